@@ -1,0 +1,49 @@
+#pragma once
+
+// Image: a decoded picture (8-bit RGBA pixels), shared and never changed once made.
+//
+//   kit::Result<kit::ImagePtr> image = kit::Image::decode(bytes);   // JPEG or PNG
+//   kit::Result<std::vector<std::uint8_t>> jpeg = (*image)->jpegData(0.8);
+//
+// Quality runs from 0.0 (smallest file) to 1.0 (best picture), as on the phone platform.
+
+#include "kit/Color.h"
+#include "kit/Geometry.h"
+#include "kit/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace kit {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image {
+public:
+    // `rgba` holds width * height * 4 bytes, row by row from the top.
+    Image(int width, int height, std::vector<std::uint8_t> rgba);
+
+    // A picture of one colour; for tests and placeholders.
+    static ImagePtr solid(int width, int height, Color color);
+
+    // Decodes JPEG or PNG bytes. Anything else, or a damaged file, is an error.
+    static Result<ImagePtr> decode(std::span<const std::uint8_t> bytes);
+
+    // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0).
+    Result<std::vector<std::uint8_t>> jpegData(double quality) const;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Size size() const { return {double(m_width), double(m_height)}; }
+    const std::vector<std::uint8_t>& rgba() const { return m_rgba; }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_rgba;
+};
+
+}
