@@ -6,6 +6,13 @@
 //   kit::Result<std::vector<std::uint8_t>> jpeg = (*image)->jpegData(0.8);
 //
 // Quality runs from 0.0 (smallest file) to 1.0 (best picture), as on the phone platform.
+// It maps linearly onto libjpeg's scale: 0.0 -> 1, 0.8 -> 80, 1.0 -> 100 (see jpegQuality);
+// colour is always subsampled 4:2:0, as phone cameras write their photos.
+//
+// decode() sniffs the first bytes: FF D8 FF is JPEG, the PNG signature is PNG. Every PNG
+// colour type and bit depth (palette, grey, 16-bit, transparency) becomes 8-bit RGBA; a JPEG
+// is opaque. Empty, foreign, truncated or damaged bytes, and pictures past 50 megapixels,
+// give an Error (code "image.decode") whose message says what was wrong; never a crash.
 
 #include "kit/Color.h"
 #include "kit/Geometry.h"
@@ -32,8 +39,12 @@ public:
     // Decodes JPEG or PNG bytes. Anything else, or a damaged file, is an error.
     static Result<ImagePtr> decode(std::span<const std::uint8_t> bytes);
 
-    // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0).
+    // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0). An image
+    // without pixels gives an Error (code "image.encode").
     Result<std::vector<std::uint8_t>> jpegData(double quality) const;
+
+    // The libjpeg quality (1 ... 100) that jpegData uses for `quality`.
+    static int jpegQuality(double quality);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

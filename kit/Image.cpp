@@ -1,0 +1,160 @@
+#include "kit/Image.h"
+
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace kit {
+
+namespace {
+
+// A damaged header can claim any size; refuse before allocating rather than after.
+constexpr std::uint64_t maxPixels = 50'000'000;
+
+struct TurboJpegDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboJpegHandle = std::unique_ptr<void, TurboJpegDeleter>;
+
+struct TurboJpegBufferDeleter {
+    void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+using TurboJpegBuffer = std::unique_ptr<unsigned char, TurboJpegBufferDeleter>;
+
+// png_image_free releases what begin_read allocated; it is safe to call more than once.
+struct PngImageFree {
+    void operator()(png_image* image) const { png_image_free(image); }
+};
+
+Error decodeError(std::string detail)
+{
+    return {"image.decode", "The picture could not be read: " + detail + "."};
+}
+
+Error encodeError(std::string detail)
+{
+    return {"image.encode", "The picture could not be saved as JPEG: " + detail + "."};
+}
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic)
+{
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+bool isJpeg(std::span<const std::uint8_t> bytes) { return startsWith(bytes, {0xFF, 0xD8, 0xFF}); }
+bool isPng(std::span<const std::uint8_t> bytes) { return startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}); }
+
+bool sizeAllowed(std::uint64_t width, std::uint64_t height)
+{
+    return width > 0 && height > 0 && width * height <= maxPixels;
+}
+
+Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes)
+{
+    TurboJpegHandle handle(tjInitDecompress());
+    if (!handle)
+        return decodeError(tjGetErrorStr2(nullptr));
+    // TurboJPEG 2.x takes non-const buffers but does not write to them.
+    auto* data = const_cast<unsigned char*>(bytes.data());
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle.get(), data, bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
+        return decodeError(std::string("damaged JPEG header (") + tjGetErrorStr2(handle.get()) + ")");
+    if (!sizeAllowed(width, height))
+        return decodeError("the JPEG is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    // Without STOPONWARNING a truncated file "succeeds" with grey rows; a damaged picture is an error here.
+    if (tjDecompress2(handle.get(), data, bytes.size(), rgba.data(), width, 0, height, TJPF_RGBA, TJFLAG_STOPONWARNING) != 0)
+        return decodeError(std::string("damaged JPEG data (") + tjGetErrorStr2(handle.get()) + ")");
+    return std::make_shared<const Image>(width, height, std::move(rgba));
+}
+
+// libpng stops once the last row is read, so a file cut just before its end chunk would pass.
+bool hasPngEnd(std::span<const std::uint8_t> bytes)
+{
+    static constexpr std::uint8_t end[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return std::search(bytes.begin(), bytes.end(), std::begin(end), std::end(end)) != bytes.end();
+}
+
+Result<ImagePtr> decodePng(std::span<const std::uint8_t> bytes)
+{
+    if (!hasPngEnd(bytes))
+        return decodeError("the PNG file is incomplete (it has no end chunk)");
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    std::unique_ptr<png_image, PngImageFree> cleanup(&image);
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return decodeError(std::string("damaged PNG header (") + image.message + ")");
+    if (!sizeAllowed(image.width, image.height))
+        return decodeError("the PNG is too large (" + std::to_string(image.width) + " x " + std::to_string(image.height) + ")");
+    // The simplified API converts every colour type and depth (palette, grey, 16-bit, tRNS).
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return decodeError(std::string("damaged PNG data (") + image.message + ")");
+    return std::make_shared<const Image>(int(image.width), int(image.height), std::move(rgba));
+}
+
+std::uint8_t channel(double component)
+{
+    return std::uint8_t(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+}
+
+}
+
+Image::Image(int width, int height, std::vector<std::uint8_t> rgba)
+    : m_width(width)
+    , m_height(height)
+    , m_rgba(std::move(rgba))
+{
+}
+
+ImagePtr Image::solid(int width, int height, Color color)
+{
+    std::vector<std::uint8_t> rgba(std::size_t(std::max(width, 0)) * std::max(height, 0) * 4);
+    const std::uint8_t pixel[4] = {channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha)};
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        std::memcpy(&rgba[i], pixel, 4);
+    return std::make_shared<const Image>(width, height, std::move(rgba));
+}
+
+Result<ImagePtr> Image::decode(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return decodeError("there are no bytes");
+    if (isJpeg(bytes))
+        return decodeJpeg(bytes);
+    if (isPng(bytes))
+        return decodePng(bytes);
+    return decodeError("it is neither a JPEG nor a PNG file");
+}
+
+int Image::jpegQuality(double quality)
+{
+    if (std::isnan(quality))
+        quality = 0;
+    return 1 + int(std::lround(std::clamp(quality, 0.0, 1.0) * 99));
+}
+
+Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const
+{
+    if (m_width <= 0 || m_height <= 0 || m_rgba.size() != std::size_t(m_width) * m_height * 4)
+        return encodeError("the picture has no pixels");
+    TurboJpegHandle handle(tjInitCompress());
+    if (!handle)
+        return encodeError(tjGetErrorStr2(nullptr));
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    int status = tjCompress2(handle.get(), m_rgba.data(), m_width, 0, m_height, TJPF_RGBA, &output, &outputSize,
+        TJSAMP_420, jpegQuality(quality), 0);
+    TurboJpegBuffer owned(output);
+    if (status != 0)
+        return encodeError(tjGetErrorStr2(handle.get()));
+    return std::vector<std::uint8_t>(output, output + outputSize);
+}
+
+}

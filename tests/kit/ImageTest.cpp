@@ -1,0 +1,247 @@
+#include "kit/Image.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Gradients and sensor-like noise: compresses like a photo, unlike a flat colour.
+kit::ImagePtr photoLike(int width, int height)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    Bytes rgba(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = &rgba[(std::size_t(y) * width + x) * 4];
+            int base[3] = {255 * x / width, 255 * y / height, 128 + int(100 * std::sin(x * 0.05 + y * 0.03))};
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = std::uint8_t(std::clamp(base[c] + noise(random), 0, 255));
+            pixel[3] = 255;
+        }
+    }
+    return std::make_shared<const kit::Image>(width, height, std::move(rgba));
+}
+
+Bytes encodePng(int width, int height, png_uint_32 format, const Bytes& pixels)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    Bytes bytes(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes jpegOf(const kit::ImagePtr& image, double quality)
+{
+    auto jpeg = image->jpegData(quality);
+    EXPECT_TRUE(jpeg.ok()) << (jpeg.ok() ? "" : jpeg.error().message);
+    return jpeg.ok() ? *jpeg : Bytes{};
+}
+
+double meanAbsoluteDifference(const kit::Image& a, const kit::Image& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba().size(); ++i)
+        sum += std::abs(int(a.rgba()[i]) - int(b.rgba()[i]));
+    return sum / double(a.rgba().size());
+}
+
+TEST(Image, JpegAtEveryQualityDecodesBackToTheSameSizeAndGrowsWithQuality)
+{
+    auto original = photoLike(320, 240);
+    std::size_t previousSize = 0;
+    for (double quality : {0.0, 0.8, 1.0}) {
+        SCOPED_TRACE(quality);
+        Bytes jpeg = jpegOf(original, quality);
+        EXPECT_GT(jpeg.size(), previousSize);
+        previousSize = jpeg.size();
+        auto decoded = kit::Image::decode(jpeg);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        EXPECT_EQ((*decoded)->width(), 320);
+        EXPECT_EQ((*decoded)->height(), 240);
+        EXPECT_EQ((*decoded)->rgba().size(), original->rgba().size());
+    }
+}
+
+TEST(Image, BestQualityJpegKeepsThePicture)
+{
+    auto original = photoLike(160, 120);
+    auto decoded = kit::Image::decode(jpegOf(original, 1.0));
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_LT(meanAbsoluteDifference(*original, **decoded), 6.0);
+    EXPECT_EQ((*decoded)->rgba()[3], 255);
+}
+
+TEST(Image, QualityMapsLinearlyOntoLibjpegScaleAndIsClamped)
+{
+    struct Case { double quality; int expected; };
+    for (auto [quality, expected] : {Case{0.0, 1}, Case{0.8, 80}, Case{1.0, 100}, Case{0.5, 51},
+             Case{-3.0, 1}, Case{7.0, 100}, Case{std::numeric_limits<double>::quiet_NaN(), 1}}) {
+        EXPECT_EQ(kit::Image::jpegQuality(quality), expected) << quality;
+    }
+}
+
+TEST(Image, PngOfEveryColourTypeDecodesToExactRgbaIncludingAlpha)
+{
+    struct Case { const char* name; png_uint_32 format; Bytes pixels; Bytes expectedRgba; };
+    const Case cases[] = {
+        {"rgba", PNG_FORMAT_RGBA, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40},
+            {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40}},
+        {"rgb", PNG_FORMAT_RGB, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30},
+            {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}},
+        {"grey with alpha", PNG_FORMAT_GA, {0, 255, 100, 0, 200, 50, 255, 255},
+            {0, 0, 0, 255, 100, 100, 100, 0, 200, 200, 200, 50, 255, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = kit::Image::decode(encodePng(2, 2, c.format, c.pixels));
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        EXPECT_EQ((*decoded)->width(), 2);
+        EXPECT_EQ((*decoded)->height(), 2);
+        EXPECT_EQ((*decoded)->rgba(), c.expectedRgba);
+    }
+}
+
+void expectDecodeError(const Bytes& bytes, const std::string& what)
+{
+    auto decoded = kit::Image::decode(bytes);
+    ASSERT_FALSE(decoded.ok()) << what << " decoded as an image";
+    EXPECT_EQ(decoded.error().code, "image.decode") << what;
+    EXPECT_THAT(decoded.error().message, testing::StartsWith("The picture could not be read: ")) << what;
+}
+
+TEST(Image, EmptyForeignAndRandomBytesAreErrors)
+{
+    std::mt19937 random(42);
+    auto randomBytes = [&](Bytes prefix, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            prefix.push_back(std::uint8_t(random()));
+        return prefix;
+    };
+    struct Case { std::string name; Bytes bytes; };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+        {"JPEG magic alone", {0xFF, 0xD8, 0xFF}},
+        {"PNG signature alone", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+        {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
+    };
+    for (int round = 0; round < 50; ++round) {
+        cases.push_back({"random " + std::to_string(round), randomBytes({}, 1 + random() % 4000)});
+        cases.push_back({"JPEG magic + random " + std::to_string(round), randomBytes({0xFF, 0xD8, 0xFF, 0xE0}, random() % 4000)});
+        cases.push_back({"PNG signature + random " + std::to_string(round),
+            randomBytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, random() % 4000)});
+    }
+    for (const Case& c : cases)
+        expectDecodeError(c.bytes, c.name);
+}
+
+TEST(Image, EveryTruncationOfAJpegOrPngIsAnError)
+{
+    auto picture = photoLike(48, 32);
+    Bytes pixels = picture->rgba();
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = std::uint8_t(i);
+    const std::pair<const char*, Bytes> files[] = {
+        {"jpeg", jpegOf(picture, 0.8)},
+        {"png", encodePng(48, 32, PNG_FORMAT_RGBA, pixels)},
+    };
+    for (const auto& [name, whole] : files) {
+        ASSERT_TRUE(kit::Image::decode(whole).ok()) << name;
+        for (std::size_t length = 0; length < whole.size(); ++length)
+            expectDecodeError(Bytes(whole.begin(), whole.begin() + length), std::string(name) + " cut to " + std::to_string(length));
+    }
+}
+
+TEST(Image, CorruptedBytesInsideAJpegOrPngNeverCrash)
+{
+    auto picture = photoLike(48, 32);
+    const Bytes files[] = {jpegOf(picture, 0.8), encodePng(48, 32, PNG_FORMAT_RGBA, picture->rgba())};
+    std::mt19937 random(3);
+    for (const Bytes& whole : files) {
+        for (int round = 0; round < 300; ++round) {
+            Bytes damaged = whole;
+            for (int flips = 0; flips < 4; ++flips)
+                damaged[8 + random() % (damaged.size() - 8)] = std::uint8_t(random());
+            auto decoded = kit::Image::decode(damaged);
+            // Some flips land in pixel data and still decode; whatever comes back is whole.
+            if (decoded.ok())
+                EXPECT_EQ((*decoded)->rgba().size(), std::size_t((*decoded)->width()) * (*decoded)->height() * 4);
+            else
+                EXPECT_FALSE(decoded.error().message.empty());
+        }
+    }
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(Bytes& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(std::uint8_t(value >> shift));
+}
+
+TEST(Image, APngHeaderClaimingAHugePictureIsRefusedBeforeAllocating)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes chunk = {'I', 'H', 'D', 'R'};
+    putBigEndian(chunk, 100000);
+    putBigEndian(chunk, 100000);
+    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
+    putBigEndian(png, 13);
+    png.insert(png.end(), chunk.begin(), chunk.end());
+    putBigEndian(png, crc32(chunk.data(), chunk.size()));
+    putBigEndian(png, 2);
+    Bytes data = {'I', 'D', 'A', 'T', 0x78, 0x9C};
+    png.insert(png.end(), data.begin(), data.end());
+    putBigEndian(png, crc32(data.data(), data.size()));
+    png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    auto decoded = kit::Image::decode(png);
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_THAT(decoded.error().message, testing::HasSubstr("too large"));
+}
+
+TEST(Image, AnImageWithoutPixelsCannotBeEncoded)
+{
+    auto empty = kit::Image::solid(0, 0, kit::Color::white());
+    auto jpeg = empty->jpegData(0.5);
+    ASSERT_FALSE(jpeg.ok());
+    EXPECT_EQ(jpeg.error().code, "image.encode");
+}
+
+TEST(Image, SolidImageHasItsColourEverywhere)
+{
+    auto image = kit::Image::solid(3, 2, kit::Color::rgb(1, 0, 0.5, 0));
+    ASSERT_EQ(image->rgba().size(), 24u);
+    for (std::size_t i = 0; i < 24; i += 4)
+        EXPECT_EQ(Bytes(image->rgba().begin() + i, image->rgba().begin() + i + 4), (Bytes{255, 0, 128, 0}));
+}
+
+}
