@@ -1,0 +1,116 @@
+#include "kit/DeviceSettings.h"
+
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kit {
+
+namespace {
+
+struct Settings {
+    std::string locale;
+    std::string timeZone;
+    std::uint64_t generation = 1;
+};
+
+std::string environmentLocale()
+{
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    // POSIX names carry a code set and a modifier that ICU does not read as such.
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX")
+        return "en_US_POSIX";
+    icu::Locale locale(name.c_str());
+    return locale.isBogus() ? "en_US_POSIX" : locale.getName();
+}
+
+std::string hostTimeZone()
+{
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    std::string text;
+    if (zone)
+        zone->getID(id).toUTF8String(text);
+    return text.empty() || text == UCAL_UNKNOWN_ZONE_ID ? "UTC" : text;
+}
+
+Settings processDefaults()
+{
+    return {environmentLocale(), hostTimeZone()};
+}
+
+Settings& settings()
+{
+    static Settings current = processDefaults();
+    return current;
+}
+
+void change(std::string Settings::*field, std::string value)
+{
+    Settings& current = settings();
+    if (current.*field == value)
+        return;
+    current.*field = std::move(value);
+    ++current.generation;
+}
+
+bool icuHasDataFor(const icu::Locale& locale)
+{
+    int32_t count = 0;
+    const icu::Locale* available = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::string_view(available[i].getLanguage()) == locale.getLanguage())
+            return true;
+    }
+    return false;
+}
+
+}
+
+const std::string& DeviceSettings::locale() { return settings().locale; }
+const std::string& DeviceSettings::timeZone() { return settings().timeZone; }
+std::uint64_t DeviceSettings::generation() { return settings().generation; }
+
+Result<void> DeviceSettings::setLocale(std::string_view identifier)
+{
+    std::string name(identifier);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = name.find('-') == std::string::npos
+        ? icu::Locale(name.c_str())
+        : icu::Locale::forLanguageTag(name, status);
+    if (name.empty() || U_FAILURE(status) || locale.isBogus() || !icuHasDataFor(locale))
+        return Error{"settings.locale", "\"" + name + "\" is not a locale this device knows."};
+    change(&Settings::locale, locale.getName());
+    return {};
+}
+
+Result<void> DeviceSettings::setTimeZone(std::string_view identifier)
+{
+    std::string name(identifier);
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    icu::UnicodeString id;
+    if (name.empty() || !zone || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
+        return Error{"settings.timeZone", "\"" + name + "\" is not a time zone this device knows."};
+    change(&Settings::timeZone, std::move(name));
+    return {};
+}
+
+void DeviceSettings::useProcessDefaults()
+{
+    Settings defaults = processDefaults();
+    change(&Settings::locale, std::move(defaults.locale));
+    change(&Settings::timeZone, std::move(defaults.timeZone));
+}
+
+}
