@@ -1,0 +1,66 @@
+#pragma once
+
+// Conversions between the kit's value types and Qt's. The kit works in points; the canvas
+// paints in points too (its painter is scaled to the window), so no unit changes here.
+
+#include "kit/Color.h"
+#include "kit/Font.h"
+#include "kit/TextAlignment.h"
+#include "kit/Geometry.h"
+#include "kit/Image.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <algorithm>
+
+namespace shell {
+
+inline QColor toQColor(const kit::Color& color)
+{
+    return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha));
+}
+
+inline QRectF toQRectF(const kit::Rect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+inline QPointF toQPointF(const kit::Point& point) { return {point.x, point.y}; }
+inline kit::Point toKitPoint(const QPointF& point) { return {point.x(), point.y()}; }
+
+// A deep copy of the kit image's pixels (the kit image is immutable and may outlive nothing).
+inline QImage toQImage(const kit::Image& image)
+{
+    QImage wrapped(image.rgba().data(), image.width(), image.height(), image.width() * 4, QImage::Format_RGBA8888);
+    return wrapped.copy();
+}
+
+// The system font is the desktop's default sans face. The size is set in pixels because the
+// canvas painter works in points: one point is one logical pixel before the window's scale.
+inline QFont toQFont(const kit::Font& font)
+{
+    QFont qfont;
+    if (font.name() != kit::Font::systemFontName)
+        qfont.setFamily(QString::fromStdString(font.name()));
+    qfont.setPixelSize(std::max(1, int(font.pointSize() + 0.5)));
+    qfont.setBold(font.isBold());
+    return qfont;
+}
+
+inline Qt::Alignment toQtAlignment(kit::TextAlignment alignment)
+{
+    switch (alignment) {
+    case kit::TextAlignment::center:
+        return Qt::AlignHCenter;
+    case kit::TextAlignment::right:
+        return Qt::AlignRight;
+    case kit::TextAlignment::justified:
+        return Qt::AlignJustify;
+    case kit::TextAlignment::natural:
+    case kit::TextAlignment::left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+}

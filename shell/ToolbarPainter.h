@@ -1,0 +1,29 @@
+#pragma once
+
+// ToolbarPainter: draws a bar of BarButtonItems (a toolbar, and the navigation bar's
+// buttons): the bar's translucent fill with a hairline at its top, and each titled item in
+// its tint colour (the item's, else the bar's, else the platform's blue), "done" items in
+// bold, disabled ones faded. Spaces draw nothing.
+
+#include "kit/BarButtonItem.h"
+#include "kit/Geometry.h"
+#include "kit/Toolbar.h"
+
+#include <QRectF>
+
+#include <vector>
+
+class QPainter;
+
+namespace shell {
+
+class ToolbarPainter {
+public:
+    static void paint(QPainter& painter, const kit::Toolbar& toolbar);
+
+    static void paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, bool hairlineAtTop);
+    static void paintItem(QPainter& painter, const kit::BarButtonItem& item, const QRectF& frame,
+                          std::optional<kit::Color> barTint, Qt::Alignment alignment = Qt::AlignCenter);
+};
+
+}

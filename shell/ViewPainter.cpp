@@ -1,0 +1,52 @@
+#include "shell/ViewPainter.h"
+
+#include "shell/ContentPainter.h"
+#include "shell/LayerPainter.h"
+#include "shell/QtConversions.h"
+
+#include <QPainter>
+
+namespace shell {
+
+void ViewPainter::paint(QPainter& painter, const kit::View& view) const
+{
+    paintAt(painter, view, view.frame().origin);
+}
+
+void ViewPainter::paintAt(QPainter& painter, const kit::View& view, kit::Point origin) const
+{
+    if (view.isHidden())
+        return;
+    painter.save();
+    painter.translate(origin.x, origin.y);
+    paintTree(painter, view);
+    painter.restore();
+}
+
+void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
+{
+    const kit::Layer& layer = view.layer();
+    QPainterPath outline = LayerPainter::outline(layer);
+    if (auto color = view.backgroundColor(); color && color->alpha > 0)
+        painter.fillPath(outline, toQColor(*color));
+    LayerPainter::paintBackground(painter, layer);
+
+    painter.save();
+    if (layer.masksToBounds())
+        painter.setClipPath(outline, Qt::IntersectClip);
+    painter.translate(-view.bounds().x(), -view.bounds().y());
+    paintContent(painter, view);
+    LayerPainter::paintSublayers(painter, layer);
+    for (const auto& subview : view.subviews())
+        paint(painter, *subview);
+    painter.restore();
+
+    LayerPainter::paintBorder(painter, layer);
+}
+
+void ViewPainter::paintContent(QPainter& painter, const kit::View& view) const
+{
+    ContentPainter(m_spinnerPhase, m_images).paint(painter, view);
+}
+
+}
