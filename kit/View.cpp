@@ -1,5 +1,7 @@
 #include "kit/View.h"
 
+#include "kit/GestureRecognizer.h"
+
 #include <algorithm>
 
 namespace kit {
@@ -25,6 +27,10 @@ View::~View()
         g_firstResponder = nullptr;
     for (auto& subview : m_subviews)
         subview->m_superview = nullptr;
+    for (auto& recognizer : m_gestureRecognizers) {
+        if (recognizer->m_view == this)
+            recognizer->m_view = nullptr;
+    }
 }
 
 void View::setFrame(Rect frame)
@@ -160,7 +166,23 @@ void View::setBackgroundColor(std::optional<Color> color)
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer)
 {
+    if (!recognizer || recognizer->m_view == this)
+        return;
+    if (recognizer->m_view)
+        recognizer->m_view->removeGestureRecognizer(*recognizer);
+    recognizer->m_view = this;
     m_gestureRecognizers.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer)
+{
+    auto keep = std::find_if(m_gestureRecognizers.begin(), m_gestureRecognizers.end(),
+        [&](const auto& r) { return r.get() == &recognizer; });
+    if (keep == m_gestureRecognizers.end())
+        return;
+    auto removed = *keep;   // alive until its back-pointer is cleared
+    m_gestureRecognizers.erase(keep);
+    removed->m_view = nullptr;
 }
 
 bool View::becomeFirstResponder()

@@ -90,8 +90,10 @@ public:
     Layer& layer() { return m_layer; }
     const Layer& layer() const { return m_layer; }
 
-    // Gesture recognisers attached to this view, in the order added.
+    // Gesture recognisers attached to this view, in the order added. Adding one that is on
+    // another view moves it here (a recogniser has one view at a time).
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
 
     // Responders.

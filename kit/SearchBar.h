@@ -1,0 +1,69 @@
+#pragma once
+
+// SearchBar: a text field for a search, with a delegate told of every change.
+//
+//   searchBar->setDelegate(this);          // held weakly
+//
+// A person's input (user driver, shell): tap() takes the keyboard; typeText() adds one
+// character at a time and deleteBackward() removes one, each followed by textDidChange
+// with the whole new text; clearByPerson() (the clear button) empties the text and tells
+// textDidChange once; pressSearch() tells searchButtonClicked. Programmatic setText()
+// tells nothing.
+
+#include "kit/View.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+class SearchBar;
+
+class SearchBarDelegate {
+public:
+    virtual ~SearchBarDelegate() = default;
+    virtual void textDidChange(SearchBar&, const std::string& /*text*/) {}
+    virtual void searchButtonClicked(SearchBar&) {}
+    virtual void textDidBeginEditing(SearchBar&) {}
+    virtual void textDidEndEditing(SearchBar&) {}
+};
+
+class SearchBar : public View {
+public:
+    // The platform's bar is 56 points high, as wide as the phone.
+    explicit SearchBar(Rect frame = Rect(0, 0, 375, 56));
+
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+
+    const std::optional<std::string>& placeholder() const { return m_placeholder; }
+    void setPlaceholder(std::optional<std::string> placeholder);
+
+    SearchBarDelegate* delegate() const { return m_delegate; }
+    void setDelegate(SearchBarDelegate* delegate) { m_delegate = delegate; }
+
+    bool isEditing() const { return isFirstResponder(); }
+    bool canBecomeFirstResponder() const override { return true; }
+
+    // A person's input; each refuses (false) unless the bar is editing (tap() unless it can
+    // be touched).
+    bool tap();
+    bool typeText(std::string_view text);
+    bool deleteBackward();
+    bool clearByPerson();
+    bool pressSearch();
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    void changeText(std::string text);
+
+    std::string m_text;
+    std::optional<std::string> m_placeholder;
+    SearchBarDelegate* m_delegate = nullptr;
+};
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// Toolbar: a bar of BarButtonItems, as shown above a picker in place of the keyboard.
+//
+//   auto toolbar = std::make_shared<kit::Toolbar>();
+//   toolbar->setBarStyle(kit::BarStyle::standard);
+//   toolbar->setTintColor(kit::Color::pureBlue());
+//   toolbar->sizeToFit();                                // phone width x 44
+//   toolbar->setItems({save, space, cancel}, kit::Animated::No);
+//
+// Items are laid out left to right; itemFrames() tells where each one lands (a flexible
+// space takes what the others leave).
+
+#include "kit/Animated.h"
+#include "kit/BarButtonItem.h"
+#include "kit/Font.h"
+#include "kit/View.h"
+
+#include <vector>
+
+namespace kit {
+
+// `standard` is the platform's default bar style.
+enum class BarStyle { standard, black };
+
+class Toolbar : public View {
+public:
+    // The phone's width in points and the bar's height, which sizeToFit gives.
+    static constexpr double phoneWidth = 375;
+    static constexpr double barHeight = 44;
+
+    explicit Toolbar(Rect frame = {});
+
+    BarStyle barStyle() const { return m_barStyle; }
+    void setBarStyle(BarStyle style);
+
+    // None means the platform's blue.
+    std::optional<Color> tintColor() const { return m_tintColor; }
+    void setTintColor(std::optional<Color> color);
+
+    const std::vector<BarButtonItemPtr>& items() const { return m_items; }
+    void setItems(std::vector<BarButtonItemPtr> items, Animated animated);
+    Animated lastItemsAnimation() const { return m_lastItemsAnimation; }
+
+    // The first item whose title is `title`; null when none.
+    BarButtonItemPtr itemWithTitle(const std::string& title) const;
+
+    // The frame of each item in the bar's coordinates, in item order.
+    std::vector<Rect> itemFrames() const;
+
+    Size sizeThatFits(Size available) const override;
+
+private:
+    double itemWidth(const BarButtonItem& item) const;
+
+    BarStyle m_barStyle = BarStyle::standard;
+    std::optional<Color> m_tintColor;
+    std::vector<BarButtonItemPtr> m_items;
+    Animated m_lastItemsAnimation = Animated::No;
+    Font m_font = Font::systemFont(17);
+};
+
+}

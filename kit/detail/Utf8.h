@@ -1,0 +1,22 @@
+#pragma once
+
+// UTF-8 helpers for the text views: counting and splitting by code point, so that a
+// keystroke is one character whatever its byte length.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::detail {
+
+// The number of code points in `text`; a stray continuation byte counts as one.
+std::size_t codePointCount(std::string_view text);
+
+// `text` cut into its code points, each as its own string.
+std::vector<std::string> splitCodePoints(std::string_view text);
+
+// The byte offset where the last code point of `text` starts (0 when empty).
+std::size_t lastCodePointOffset(std::string_view text);
+
+}
