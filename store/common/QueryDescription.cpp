@@ -1,0 +1,154 @@
+#include "store/common/QueryDescription.h"
+
+#include "store/common/Names.h"
+#include "store/common/ValueCodec.h"
+
+namespace store {
+
+namespace {
+
+using nlohmann::json;
+
+kit::Error invalidQuery(std::string message) { return {"invalid_query", std::move(message)}; }
+
+std::optional<ConstraintOp> opFromName(const std::string& name)
+{
+    if (name == "equals")
+        return ConstraintOp::Equals;
+    if (name == "atLeast")
+        return ConstraintOp::AtLeast;
+    if (name == "containsText")
+        return ConstraintOp::ContainsText;
+    return std::nullopt;
+}
+
+kit::Error invalidQueryKey(const std::string& key)
+{
+    return {"invalid_key", "The query key \"" + key + "\" is not a valid name."};
+}
+
+kit::Result<Constraint> constraintFromJson(const json& entry)
+{
+    if (!entry.is_object())
+        return invalidQuery("Each constraint of \"where\" must be an object with \"key\", \"op\" and \"value\".");
+    auto key = entry.find("key");
+    auto op = entry.find("op");
+    auto value = entry.find("value");
+    if (key == entry.end() || !key->is_string() || op == entry.end() || !op->is_string() || value == entry.end())
+        return invalidQuery("Each constraint of \"where\" needs a \"key\" text, an \"op\" text and a \"value\".");
+    const auto& keyText = key->get_ref<const std::string&>();
+    if (!isValidQueryKey(keyText))
+        return invalidQueryKey(keyText);
+    auto kind = opFromName(op->get<std::string>());
+    if (!kind)
+        return invalidQuery("The constraint \"" + op->get<std::string>() +
+                            "\" is unknown; use equals, atLeast or containsText.");
+    auto decoded = valueFromJson(*value, keyText);
+    if (!decoded)
+        return decoded.error();
+    if (*kind == ConstraintOp::ContainsText && !std::holds_alternative<std::string>(*decoded))
+        return invalidQuery("The constraint containsText on \"" + keyText + "\" needs a text value.");
+    return Constraint{keyText, *kind, std::move(*decoded)};
+}
+
+kit::Result<std::vector<Constraint>> constraintsFromJson(const json& where)
+{
+    std::vector<Constraint> constraints;
+    if (where.is_null())
+        return constraints;
+    if (!where.is_array())
+        return invalidQuery("The query's \"where\" must be a list of constraints.");
+    for (const auto& entry : where) {
+        auto constraint = constraintFromJson(entry);
+        if (!constraint)
+            return constraint.error();
+        constraints.push_back(std::move(*constraint));
+    }
+    return constraints;
+}
+
+kit::Result<std::vector<std::string>> orderFromJson(const json& order)
+{
+    std::vector<std::string> keys;
+    if (order.is_null())
+        return keys;
+    if (!order.is_array())
+        return invalidQuery("The query's \"order\" must be a list of keys.");
+    for (const auto& key : order) {
+        if (!key.is_string())
+            return invalidQuery("The query's \"order\" must be a list of keys.");
+        if (!isValidQueryKey(key.get_ref<const std::string&>()))
+            return invalidQueryKey(key.get<std::string>());
+        keys.push_back(key.get<std::string>());
+    }
+    return keys;
+}
+
+kit::Result<std::optional<int>> limitFromJson(const json& limit)
+{
+    if (limit.is_null())
+        return std::optional<int>();
+    if (!limit.is_number_integer() || limit.get<long long>() < 1 ||
+        limit.get<long long>() > QueryDescription::maximumLimit)
+        return invalidQuery("The query's \"limit\" must be a whole number from 1 to 1000.");
+    return std::optional<int>(limit.get<int>());
+}
+
+kit::Result<int> skipFromJson(const json& skip)
+{
+    if (skip.is_null())
+        return 0;
+    if (!skip.is_number_integer() || skip.get<long long>() < 0 || skip.get<long long>() > 1'000'000'000)
+        return invalidQuery("The query's \"skip\" must be a whole number, zero or more.");
+    return skip.get<int>();
+}
+
+}
+
+const char* opName(ConstraintOp op)
+{
+    switch (op) {
+    case ConstraintOp::Equals: return "equals";
+    case ConstraintOp::AtLeast: return "atLeast";
+    case ConstraintOp::ContainsText: return "containsText";
+    }
+    return "equals";
+}
+
+json queryToJson(const QueryDescription& query)
+{
+    json where = json::array();
+    for (const auto& constraint : query.constraints)
+        where.push_back({{"key", constraint.key}, {"op", opName(constraint.op)}, {"value", valueToJson(constraint.value)}});
+    json body = {{"where", std::move(where)}, {"order", query.order}, {"skip", query.skip}};
+    if (query.limit)
+        body["limit"] = *query.limit;
+    return body;
+}
+
+kit::Result<QueryDescription> queryFromJson(const std::string& className, const json& json)
+{
+    if (!isValidName(className))
+        return kit::Error{"invalid_key", "The class name \"" + className + "\" is not a valid name."};
+    if (!json.is_object())
+        return invalidQuery("The query must be a JSON object.");
+    for (const auto& [name, ignored] : json.items()) {
+        if (name != "where" && name != "order" && name != "limit" && name != "skip")
+            return invalidQuery("The query has the unknown part \"" + name + "\".");
+    }
+    auto constraints = constraintsFromJson(json.value("where", nlohmann::json()));
+    if (!constraints)
+        return constraints.error();
+    auto order = orderFromJson(json.value("order", nlohmann::json()));
+    if (!order)
+        return order.error();
+    auto limit = limitFromJson(json.value("limit", nlohmann::json()));
+    if (!limit)
+        return limit.error();
+    auto skip = skipFromJson(json.value("skip", nlohmann::json()));
+    if (!skip)
+        return skip.error();
+    return QueryDescription{className, std::move(*constraints), std::move(*order), *limit, *skip};
+}
+
+}

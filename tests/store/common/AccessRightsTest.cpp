@@ -1,0 +1,58 @@
+#include "store/common/AccessRights.h"
+
+#include <gtest/gtest.h>
+
+using namespace store;
+using nlohmann::json;
+
+TEST(AccessRights, GrantsAddRightsAndNeverRemoveThem)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    rights.grant("sharer", Access::ReadWrite);
+    rights.grant("recipient", Access::Write);
+    rights.grant("recipient", Access::Read);
+    EXPECT_EQ(rights.grants.size(), 2u);
+    EXPECT_TRUE(rights.canRead(""));
+    EXPECT_FALSE(rights.canWrite(""));
+    EXPECT_FALSE(rights.canWrite("stranger"));
+    EXPECT_TRUE(rights.canWrite("sharer"));
+    EXPECT_TRUE(rights.canWrite("recipient"));
+
+    AccessRights privateRights;
+    privateRights.grant("owner", Access::Read);
+    EXPECT_TRUE(privateRights.canRead("owner"));
+    EXPECT_FALSE(privateRights.canWrite("owner"));
+    EXPECT_FALSE(privateRights.canRead("other"));
+}
+
+TEST(AccessRights, TheAclSurvivesTheRoundTrip)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    rights.grant("u7Hq", Access::ReadWrite);
+    json acl = accessRightsToJson(rights);
+    EXPECT_EQ(acl, json::parse(R"({"*": {"read": true, "write": false}, "u7Hq": {"read": true, "write": true}})"));
+    auto decoded = accessRightsFromJson(json::parse(acl.dump()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, rights);
+
+    auto sparse = accessRightsFromJson(json::parse(R"({"*": {"read": true}, "u1": {}})"));
+    ASSERT_TRUE(sparse);
+    EXPECT_TRUE(sparse->publicRead);
+    EXPECT_FALSE(sparse->publicWrite);
+    EXPECT_FALSE(sparse->canRead("") && sparse->canWrite("u1"));
+    EXPECT_EQ(accessRightsToJson(AccessRights{}), json::object());
+}
+
+TEST(AccessRights, MalformedAclsAreRefused)
+{
+    const char* refused[] = {R"([])", R"("*")", R"({"*": true})", R"({"*": {"read": "yes"}})",
+                             R"({"u1": {"write": 1}})", R"({"": {"read": true}})"};
+    for (const char* text : refused) {
+        auto decoded = accessRightsFromJson(json::parse(text));
+        ASSERT_FALSE(decoded) << text;
+        EXPECT_EQ(decoded.error().code, "invalid_acl");
+        EXPECT_FALSE(decoded.error().message.empty());
+    }
+}

@@ -1,0 +1,69 @@
+#include "store/common/QueryDescription.h"
+
+#include "store/common/ValueCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace store;
+using nlohmann::json;
+
+TEST(QueryDescription, TheSearchQuerySurvivesTheRoundTrip)
+{
+    QueryDescription query;
+    query.className = "Event";
+    query.constraints = {
+        {"category", ConstraintOp::Equals, std::string("Arts")},
+        {"location", ConstraintOp::ContainsText, std::string("Barcelona")},
+        {"date", ConstraintOp::AtLeast, *parseIsoDate("2026-12-21T00:00:00.000Z")},
+        {"objectId", ConstraintOp::Equals, std::string("k3J9")},
+    };
+    query.order = {"date"};
+    json body = queryToJson(query);
+    EXPECT_EQ(body["where"][1], json::parse(R"({"key": "location", "op": "containsText", "value": "Barcelona"})"));
+    EXPECT_FALSE(body.contains("limit"));
+    auto decoded = queryFromJson("Event", json::parse(body.dump()));
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(*decoded, query);
+    EXPECT_EQ(decoded->effectiveLimit(), 100);
+}
+
+TEST(QueryDescription, AnEmptyBodyIsAQueryForEverything)
+{
+    auto decoded = queryFromJson("JoinEvent", json::object());
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(decoded->constraints.empty());
+    EXPECT_EQ(decoded->skip, 0);
+    auto limited = queryFromJson("JoinEvent", json::parse(R"({"limit": 1000, "skip": 5})"));
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->effectiveLimit(), 1000);
+    EXPECT_EQ(limited->skip, 5);
+}
+
+TEST(QueryDescription, BadQueriesAreRefusedWithAClearMessage)
+{
+    struct Case { const char* className; const char* body; const char* code; };
+    const Case cases[] = {
+        {"Event; DROP TABLE", "{}", "invalid_key"},
+        {"Event", "[]", "invalid_query"},
+        {"Event", R"({"where": {"key": "a"}})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a", "op": "like", "value": "x"}]})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a", "op": "equals"}]})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a'--", "op": "equals", "value": 1}]})", "invalid_key"},
+        {"Event", R"({"where": [{"key": "a", "op": "containsText", "value": 3}]})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a", "op": "atLeast", "value": {"__type": "Date", "iso": "x"}}]})", "invalid_date"},
+        {"Event", R"({"where": [{"key": "a", "op": "equals", "value": null}]})", "invalid_value"},
+        {"Event", R"({"order": ["date desc"]})", "invalid_key"},
+        {"Event", R"({"order": "date"})", "invalid_query"},
+        {"Event", R"({"limit": 1001})", "invalid_query"},
+        {"Event", R"({"limit": 0})", "invalid_query"},
+        {"Event", R"({"limit": 2.5})", "invalid_query"},
+        {"Event", R"({"skip": -1})", "invalid_query"},
+        {"Event", R"({"select": ["title"]})", "invalid_query"},
+    };
+    for (const auto& c : cases) {
+        auto decoded = queryFromJson(c.className, json::parse(c.body));
+        ASSERT_FALSE(decoded) << c.body;
+        EXPECT_EQ(decoded.error().code, c.code) << c.body << ": " << decoded.error().message;
+        EXPECT_FALSE(decoded.error().message.empty());
+    }
+}
