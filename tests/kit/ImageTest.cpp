@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <turbojpeg.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -88,6 +89,31 @@ TEST(Image, BestQualityJpegKeepsThePicture)
     ASSERT_TRUE(decoded.ok());
     EXPECT_LT(meanAbsoluteDifference(*original, **decoded), 6.0);
     EXPECT_EQ((*decoded)->rgba()[3], 255);
+}
+
+TEST(Image, AGreyJpegDecodesToOpaqueGreyRgba)
+{
+    Bytes grey(64 * 16);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = std::uint8_t(i % 64 * 4);
+    tjhandle handle = tjInitCompress();
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(handle, grey.data(), 64, 0, 16, TJPF_GRAY, &output, &size, TJSAMP_GRAY, 100, 0), 0);
+    Bytes jpeg(output, output + size);
+    tjFree(output);
+    tjDestroy(handle);
+
+    auto decoded = kit::Image::decode(jpeg);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    const Bytes& rgba = (*decoded)->rgba();
+    ASSERT_EQ(rgba.size(), 64u * 16 * 4);
+    for (std::size_t pixel = 0; pixel < grey.size(); ++pixel) {
+        EXPECT_NEAR(rgba[pixel * 4], grey[pixel], 2) << pixel;
+        EXPECT_EQ(rgba[pixel * 4], rgba[pixel * 4 + 1]);
+        EXPECT_EQ(rgba[pixel * 4], rgba[pixel * 4 + 2]);
+        EXPECT_EQ(rgba[pixel * 4 + 3], 255);
+    }
 }
 
 TEST(Image, QualityMapsLinearlyOntoLibjpegScaleAndIsClamped)
