@@ -25,6 +25,8 @@ void ViewPainter::paintAt(QPainter& painter, const kit::View& view, kit::Point o
 
 void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
 {
+    if (m_decorator)
+        m_decorator->before(painter, view);
     const kit::Layer& layer = view.layer();
     QPainterPath outline = LayerPainter::outline(layer);
     if (auto color = view.backgroundColor(); color && color->alpha > 0)
@@ -42,6 +44,8 @@ void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
     painter.restore();
 
     LayerPainter::paintBorder(painter, layer);
+    if (m_decorator)
+        m_decorator->after(painter, view);
 }
 
 void ViewPainter::paintContent(QPainter& painter, const kit::View& view) const

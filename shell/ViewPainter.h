@@ -23,6 +23,18 @@ namespace shell {
 
 class ViewPainter {
 public:
+    // Told around each visible view while it is drawn, in the view's frame coordinates
+    // (origin at the view's top left): before its background, and after its subviews.
+    // The scene draws navigation bars and alert panels through it.
+    class Decorator {
+    public:
+        virtual ~Decorator() = default;
+        virtual void before(QPainter&, const kit::View&) {}
+        virtual void after(QPainter&, const kit::View&) {}
+    };
+
+    void setDecorator(Decorator* decorator) { m_decorator = decorator; }
+
     // Draws `view` (at its frame, in the painter's current coordinates) and its subtree.
     void paint(QPainter& painter, const kit::View& view) const;
 
@@ -38,6 +50,7 @@ private:
     void paintContent(QPainter& painter, const kit::View& view) const;
 
     double m_spinnerPhase = 0;
+    Decorator* m_decorator = nullptr;
     mutable ImageCache m_images;
 };
 

@@ -1,0 +1,160 @@
+#include "shell/AlertPanel.h"
+
+#include "shell/QtConversions.h"
+
+#include "kit/TextField.h"
+#include "kit/ViewController.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace shell {
+
+namespace {
+
+constexpr double alertWidth = 270;
+constexpr double buttonHeight = 44;
+constexpr double padding = 16;
+constexpr double sheetMargin = 8;
+
+QFont titleFont(kit::AlertControllerStyle style)
+{
+    return toQFont(style == kit::AlertControllerStyle::alert ? kit::Font::boldSystemFont(17) : kit::Font::boldSystemFont(13));
+}
+
+QFont messageFont() { return toQFont(kit::Font::systemFont(13)); }
+
+double textHeight(const std::optional<std::string>& text, const QFont& font, double width)
+{
+    if (!text || text->empty())
+        return 0;
+    QRectF measured = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap | Qt::AlignHCenter,
+                                                       QString::fromStdString(*text));
+    return measured.height();
+}
+
+}
+
+AlertPanel::AlertPanel(const kit::AlertController& alert) : m_alert(alert)
+{
+    if (alert.preferredStyle() == kit::AlertControllerStyle::alert)
+        layoutAlert();
+    else
+        layoutSheet();
+}
+
+void AlertPanel::layoutAlert()
+{
+    double left = (kit::screenSize.width - alertWidth) / 2;
+    double textWidth = alertWidth - 2 * padding;
+    double titleHeight = textHeight(m_alert.alertTitle(), titleFont(m_alert.preferredStyle()), textWidth);
+    double messageHeight = textHeight(m_alert.message(), messageFont(), textWidth);
+    double header = padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding;
+
+    const auto& fields = m_alert.textFields();
+    double fieldsTop = kit::screenSize.height / 2;
+    double fieldsBottom = fieldsTop;
+    if (!fields.empty()) {
+        fieldsTop = fields.front()->frame().y() - 4;
+        fieldsBottom = fields.back()->frame().maxY() + padding;
+    }
+    const auto& actions = m_alert.actions();
+    bool sideBySide = actions.size() == 2;
+    double buttonsHeight = actions.empty() ? 0 : (sideBySide ? buttonHeight : buttonHeight * double(actions.size()));
+    double top = fieldsTop - header;
+    if (fields.empty()) {
+        // Centre the whole panel when the kit has placed no fields to build around.
+        double height = header + buttonsHeight;
+        top = (kit::screenSize.height - height) / 2;
+        fieldsBottom = top + header;
+    }
+    m_titleRect = QRectF(left + padding, top + padding, textWidth, titleHeight);
+    m_messageRect = QRectF(left + padding, m_titleRect.bottom() + 4, textWidth, messageHeight);
+    double y = fieldsBottom;
+    for (std::size_t index = 0; index < actions.size(); ++index) {
+        const auto& action = *actions[index];
+        QRectF frame = sideBySide ? QRectF(left + double(index) * alertWidth / 2, y, alertWidth / 2, buttonHeight)
+                                  : QRectF(left, y + double(index) * buttonHeight, alertWidth, buttonHeight);
+        m_buttons.push_back({action.title(), action.style(), action.isEnabled(), frame});
+    }
+    m_panels.push_back(QRectF(left, top, alertWidth, fieldsBottom + buttonsHeight - top));
+}
+
+void AlertPanel::layoutSheet()
+{
+    double width = kit::screenSize.width - 2 * sheetMargin;
+    double textWidth = width - 2 * padding;
+    double titleHeight = textHeight(m_alert.alertTitle(), titleFont(m_alert.preferredStyle()), textWidth);
+    double messageHeight = textHeight(m_alert.message(), messageFont(), textWidth);
+    double header = titleHeight + messageHeight > 0 ? padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding : 0;
+
+    std::vector<const kit::AlertAction*> stacked;
+    const kit::AlertAction* cancel = nullptr;
+    for (const auto& action : m_alert.actions()) {
+        if (action->style() == kit::AlertActionStyle::cancel && !cancel)
+            cancel = action.get();
+        else
+            stacked.push_back(action.get());
+    }
+    double bottom = kit::screenSize.height - sheetMargin;
+    if (cancel) {
+        QRectF frame(sheetMargin, bottom - buttonHeight - 4, width, buttonHeight + 4);
+        m_panels.push_back(frame);
+        m_buttons.push_back({cancel->title(), cancel->style(), cancel->isEnabled(), frame});
+        bottom = frame.top() - sheetMargin;
+    }
+    double height = header + buttonHeight * double(stacked.size());
+    double top = bottom - height;
+    m_panels.insert(m_panels.begin(), QRectF(sheetMargin, top, width, height));
+    m_titleRect = QRectF(sheetMargin + padding, top + padding, textWidth, titleHeight);
+    m_messageRect = QRectF(sheetMargin + padding, m_titleRect.bottom() + 4, textWidth, messageHeight);
+    double y = top + header;
+    for (const auto* action : stacked) {
+        m_buttons.push_back({action->title(), action->style(), action->isEnabled(), QRectF(sheetMargin, y, width, buttonHeight)});
+        y += buttonHeight;
+    }
+}
+
+void AlertPanel::paint(QPainter& painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, kit::screenSize.width, kit::screenSize.height), QColor(0, 0, 0, 102));
+    for (const QRectF& panel : m_panels) {
+        QPainterPath path;
+        path.addRoundedRect(panel, 13, 13);
+        painter.fillPath(path, QColor(248, 248, 248));
+    }
+    painter.setPen(m_alert.preferredStyle() == kit::AlertControllerStyle::alert ? QColor(0, 0, 0) : QColor(143, 143, 143));
+    painter.setFont(titleFont(m_alert.preferredStyle()));
+    if (m_alert.alertTitle())
+        painter.drawText(m_titleRect, Qt::TextWordWrap | Qt::AlignHCenter, QString::fromStdString(*m_alert.alertTitle()));
+    painter.setFont(messageFont());
+    if (m_alert.message())
+        painter.drawText(m_messageRect, Qt::TextWordWrap | Qt::AlignHCenter, QString::fromStdString(*m_alert.message()));
+    for (const Button& button : m_buttons) {
+        painter.fillRect(QRectF(button.frame.left(), button.frame.top(), button.frame.width(), 0.5), QColor(200, 200, 204));
+        if (button.frame.left() > m_panels.front().left() + 1)
+            painter.fillRect(QRectF(button.frame.left(), button.frame.top(), 0.5, button.frame.height()), QColor(200, 200, 204));
+        QColor colour = button.style == kit::AlertActionStyle::destructive ? QColor(255, 59, 48) : toQColor(kit::Color::systemBlue());
+        if (!button.enabled)
+            colour = QColor(160, 160, 160);
+        kit::Font font = button.style == kit::AlertActionStyle::cancel ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17);
+        painter.setFont(toQFont(font));
+        painter.setPen(colour);
+        painter.drawText(button.frame, Qt::AlignCenter, QString::fromStdString(button.title));
+    }
+    painter.restore();
+}
+
+std::optional<std::string> AlertPanel::actionAt(QPointF point) const
+{
+    for (const Button& button : m_buttons) {
+        if (button.frame.contains(point))
+            return button.title;
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,229 @@
+#include "shell/Scene.h"
+
+#include "shell/AlertPanel.h"
+#include "shell/HitTester.h"
+#include "shell/NavigationBar.h"
+#include "shell/QtConversions.h"
+
+#include "kit/TextField.h"
+#include "kit/Toolbar.h"
+#include "kit/Window.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace shell {
+
+Scene::Scene(kit::View& root, kit::View* statusBar) : m_root(root), m_statusBar(statusBar) {}
+
+void Scene::collectControllers()
+{
+    m_navigation.clear();
+    m_alerts.clear();
+    m_alertOrder.clear();
+    auto* window = dynamic_cast<kit::Window*>(&m_root);
+    if (window && window->rootViewController())
+        collect(*window->rootViewController());
+}
+
+void Scene::collect(kit::ViewController& controller)
+{
+    if (controller.isViewLoaded()) {
+        if (auto* navigation = dynamic_cast<kit::NavigationController*>(&controller))
+            m_navigation[&navigation->view()] = navigation;
+        if (auto* alert = dynamic_cast<kit::AlertController*>(&controller)) {
+            m_alerts[&alert->view()] = alert;
+            m_alertOrder.push_back(alert);
+        }
+    }
+    for (const auto& child : controller.children())
+        collect(*child);
+    // Presentations belong to the outermost container; only follow them from there.
+    if (&controller.presentationContext() == &controller) {
+        if (kit::ViewController* presented = controller.presentedViewController())
+            collect(*presented);
+    }
+}
+
+void Scene::paint(QPainter& painter, ViewPainter& views)
+{
+    collectControllers();
+    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+    views.setDecorator(this);
+    views.paint(painter, m_root);
+    if (m_statusBar)
+        views.paintAt(painter, *m_statusBar, {0, 0});
+    if (auto area = inputArea()) {
+        if (auto* picker = dynamic_cast<kit::PickerView*>(area->inputView)) {
+            paintPicker(painter, *picker, area->inputOrigin);
+        } else {
+            views.paintAt(painter, *area->inputView, area->inputOrigin);
+        }
+        if (area->accessory)
+            views.paintAt(painter, *area->accessory, area->accessoryOrigin);
+    }
+    views.setDecorator(nullptr);
+}
+
+void Scene::before(QPainter& painter, const kit::View& view)
+{
+    if (auto found = m_alerts.find(&view); found != m_alerts.end())
+        AlertPanel(*found->second).paint(painter);
+}
+
+void Scene::after(QPainter& painter, const kit::View& view)
+{
+    auto found = m_navigation.find(&view);
+    if (found == m_navigation.end())
+        return;
+    kit::NavigationBarState state = found->second->navigationBar();
+    if (!state.hidden)
+        NavigationBar(state).paint(painter);
+}
+
+std::optional<Scene::InputArea> Scene::inputArea() const
+{
+    auto* field = dynamic_cast<kit::TextField*>(kit::View::firstResponder());
+    if (!field || !field->inputView() || !field->isVisible())
+        return std::nullopt;
+    InputArea area;
+    area.inputView = field->inputView().get();
+    area.inputOrigin = {0, height - area.inputView->frame().height()};
+    if (const auto& accessory = field->inputAccessoryView()) {
+        area.accessory = accessory.get();
+        area.accessoryOrigin = {0, area.inputOrigin.y - accessory->frame().height()};
+    }
+    return area;
+}
+
+kit::AlertController* Scene::topAlert()
+{
+    collectControllers();
+    return m_alertOrder.empty() ? nullptr : m_alertOrder.back();
+}
+
+int Scene::pickerRowAt(const kit::PickerView& picker, double y)
+{
+    int selected = std::max(0, picker.selectedRow(0));
+    double middleTop = picker.frame().height() / 2 - pickerRowHeight / 2;
+    int row = selected + int(std::floor((y - middleTop) / pickerRowHeight));
+    return row >= 0 && row < picker.numberOfRows(0) ? row : -1;
+}
+
+void Scene::paintPicker(QPainter& painter, const kit::PickerView& picker, kit::Point origin)
+{
+    QRectF area(origin.x, origin.y, picker.frame().width(), picker.frame().height());
+    painter.save();
+    painter.fillRect(area, QColor(209, 212, 217));
+    painter.setClipRect(area);
+    int selected = std::max(0, picker.selectedRow(0));
+    double middleTop = area.top() + area.height() / 2 - pickerRowHeight / 2;
+    painter.fillRect(QRectF(area.left(), middleTop, area.width(), pickerRowHeight), QColor(255, 255, 255));
+    painter.setFont(toQFont(kit::Font::systemFont(20)));
+    int rows = picker.numberOfRows(0);
+    int visible = int(area.height() / pickerRowHeight) / 2 + 1;
+    for (int row = std::max(0, selected - visible); row < std::min(rows, selected + visible + 1); ++row) {
+        QRectF rowRect(area.left(), middleTop + (row - selected) * pickerRowHeight, area.width(), pickerRowHeight);
+        painter.setPen(row == selected ? QColor(0, 0, 0) : QColor(110, 110, 110));
+        painter.drawText(rowRect, Qt::AlignCenter, QString::fromStdString(picker.title(row, 0).value_or("?")));
+    }
+    painter.restore();
+}
+
+Scene::Target Scene::targetAt(kit::Point point)
+{
+    collectControllers();
+    if (auto area = inputArea()) {
+        Target target = targetInInputArea(*area, point);
+        if (target.kind != Target::Kind::nothing)
+            return target;
+    }
+    if (kit::AlertController* alert = topAlert()) {
+        // An alert takes every click: on its buttons, its fields, or nowhere.
+        Target target;
+        if (auto title = AlertPanel(*alert).actionAt(toQPointF(point))) {
+            target.kind = Target::Kind::alertAction;
+            target.alert = alert;
+            target.actionTitle = *title;
+            return target;
+        }
+        if (kit::View* hit = HitTester::hitTest(alert->view(), point); hit && hit != &alert->view()) {
+            target.kind = Target::Kind::view;
+            target.view = hit;
+            target.alert = alert;
+            target.local = HitTester::convert(point, alert->view(), *hit);
+        }
+        return target;
+    }
+    return targetInTree(point);
+}
+
+Scene::Target Scene::targetInInputArea(const InputArea& area, kit::Point point)
+{
+    Target target;
+    auto place = [&](kit::View& view, kit::Point origin) -> bool {
+        kit::Point inFrame{point.x - origin.x + view.frame().x(), point.y - origin.y + view.frame().y()};
+        if (!view.frame().contains(inFrame))
+            return false;
+        if (auto* picker = dynamic_cast<kit::PickerView*>(&view)) {
+            target.kind = Target::Kind::pickerRow;
+            target.picker = picker;
+            target.row = pickerRowAt(*picker, point.y - origin.y);
+            return true;
+        }
+        if (auto* toolbar = dynamic_cast<kit::Toolbar*>(&view)) {
+            std::vector<kit::Rect> frames = toolbar->itemFrames();
+            for (std::size_t index = 0; index < frames.size() && index < toolbar->items().size(); ++index) {
+                if (frames[index].contains({point.x - origin.x, point.y - origin.y}) && !toolbar->items()[index]->isSpace()) {
+                    target.kind = Target::Kind::barItem;
+                    target.barItem = toolbar->items()[index];
+                    return true;
+                }
+            }
+            return true;   // a click on the bar between items reaches nothing below it
+        }
+        if (kit::View* hit = HitTester::hitTest(view, inFrame)) {
+            target.kind = Target::Kind::view;
+            target.view = hit;
+            target.local = HitTester::convert(inFrame, view, *hit);
+        }
+        return true;
+    };
+    if (area.accessory && place(*area.accessory, area.accessoryOrigin))
+        return target;
+    if (area.inputView)
+        place(*area.inputView, area.inputOrigin);
+    return target;
+}
+
+Scene::Target Scene::targetInTree(kit::Point point)
+{
+    Target target;
+    // Navigation bars lie over their controller's view; the topmost shown one wins.
+    for (auto& [view, navigation] : m_navigation) {
+        if (!view->isVisible())
+            continue;
+        kit::NavigationBarState state = navigation->navigationBar();
+        if (state.hidden)
+            continue;
+        kit::Point local = HitTester::convert(point, m_root, *view);
+        NavigationBar bar(state);
+        if (!bar.frame().contains(toQPointF(local)))
+            continue;
+        if (auto item = bar.itemAt(toQPointF(local))) {
+            target.kind = item->item ? Target::Kind::barItem : Target::Kind::backButton;
+            target.barItem = item->item;
+            target.navigation = navigation;
+        }
+        return target;
+    }
+    if (kit::View* hit = HitTester::hitTest(m_root, point)) {
+        target.kind = Target::Kind::view;
+        target.view = hit;
+        target.local = HitTester::convert(point, m_root, *hit);
+    }
+    return target;
+}
+
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// Scene: everything the phone's screen shows, composed from the kit's state, back to
+// front: the root view tree (the window with its root screen and the screens presented
+// over it; a test may give any view), each shown navigation bar over its navigation
+// controller's view, alert and action-sheet panels over the screen they cover, the status
+// bar strip, and the first responder's input view (a picker) with its accessory (a
+// toolbar) at the bottom in place of the keyboard.
+//
+// It also answers what lies under a point (targetAt), in the same layout as it draws, so
+// that the input router can hand a click to the right kit entry point. The scene keeps no
+// state of the kit's: it looks everything up again on every call.
+
+#include "shell/ViewPainter.h"
+
+#include "kit/AlertController.h"
+#include "kit/BarButtonItem.h"
+#include "kit/NavigationController.h"
+#include "kit/PickerView.h"
+#include "kit/View.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+class QPainter;
+
+namespace shell {
+
+class Scene : public ViewPainter::Decorator {
+public:
+    static constexpr double width = 375;
+    static constexpr double height = 667;
+    static constexpr double statusBarHeight = 20;
+
+    // `root` is drawn at its frame; `statusBar` (the application's status bar view), when
+    // given, is drawn over the top strip.
+    explicit Scene(kit::View& root, kit::View* statusBar = nullptr);
+
+    void paint(QPainter& painter, ViewPainter& views);
+
+    kit::View& root() { return m_root; }
+
+    // What a click at `point` (screen points) reaches.
+    struct Target {
+        enum class Kind { nothing, view, barItem, backButton, alertAction, pickerRow };
+        Kind kind = Kind::nothing;
+        kit::View* view = nullptr;                        // view: the deepest view hit
+        kit::Point local;                                 // view: the point in its bounds
+        kit::BarButtonItemPtr barItem;                    // barItem
+        kit::NavigationController* navigation = nullptr;  // backButton
+        kit::AlertController* alert = nullptr;            // alertAction (and views inside an alert)
+        std::string actionTitle;                          // alertAction
+        kit::PickerView* picker = nullptr;                // pickerRow
+        int row = -1;                                     // pickerRow
+    };
+    Target targetAt(kit::Point point);
+
+    // Where the first responder's input view and accessory are placed (screen points);
+    // none while no input view shows.
+    struct InputArea {
+        kit::View* inputView = nullptr;
+        kit::View* accessory = nullptr;
+        kit::Point inputOrigin;
+        kit::Point accessoryOrigin;
+    };
+    std::optional<InputArea> inputArea() const;
+
+    // The top alert on screen, if any.
+    kit::AlertController* topAlert();
+
+    // Picker rows: the selected row sits in the middle of the picker; the rows around it
+    // are `pickerRowHeight` apart.
+    static constexpr double pickerRowHeight = 32;
+    static int pickerRowAt(const kit::PickerView& picker, double y);
+
+    void before(QPainter& painter, const kit::View& view) override;
+    void after(QPainter& painter, const kit::View& view) override;
+
+private:
+    void collectControllers();
+    void collect(kit::ViewController& controller);
+    Target targetInInputArea(const InputArea& area, kit::Point point);
+    Target targetInTree(kit::Point point);
+    static void paintPicker(QPainter& painter, const kit::PickerView& picker, kit::Point origin);
+
+    kit::View& m_root;
+    kit::View* m_statusBar;
+    std::map<const kit::View*, kit::NavigationController*> m_navigation;
+    std::map<const kit::View*, kit::AlertController*> m_alerts;
+    std::vector<kit::AlertController*> m_alertOrder;
+};
+
+}

@@ -1,0 +1,134 @@
+// Rendering a kit view tree through the canvas, checked by its pixels.
+
+#include "ShellTestSupport.h"
+
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/TextField.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isDark(QRgb pixel) { return qGray(pixel) < 100; }
+
+int darkPixelsIn(const QImage& image, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isDark(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+class CanvasRender : public ::testing::Test {
+protected:
+    CanvasRender() { shelltest::qtApplication(); }
+
+    QImage render()
+    {
+        shell::Canvas canvas(scene);
+        return canvas.renderImage();
+    }
+
+    std::shared_ptr<kit::View> root = std::make_shared<kit::View>(kit::Rect(0, 0, 375, 667));
+    shell::Scene scene{*root};
+};
+
+TEST_F(CanvasRender, aLabelsTextIsDrawnInsideItsFrameAndNowhereElse)
+{
+    auto label = std::make_shared<kit::Label>(kit::Rect(20, 100, 200, 30));
+    label->setText("Authentication failed");
+    root->addSubview(label);
+    QImage image = render();
+    EXPECT_GT(darkPixelsIn(image, QRect(20, 100, 200, 30)), 40);
+    EXPECT_EQ(darkPixelsIn(image, QRect(20, 140, 200, 30)), 0);
+    EXPECT_EQ(darkPixelsIn(image, QRect(230, 100, 140, 30)), 0);
+}
+
+TEST_F(CanvasRender, aHiddenViewAndItsSubtreeAreNotDrawn)
+{
+    auto box = std::make_shared<kit::View>(kit::Rect(50, 50, 100, 100));
+    auto label = std::make_shared<kit::Label>(kit::Rect(0, 0, 100, 30));
+    label->setText("Hidden text");
+    box->addSubview(label);
+    box->setBackgroundColor(kit::Color::black());
+    root->addSubview(box);
+    EXPECT_GT(darkPixelsIn(render(), QRect(50, 50, 100, 100)), 9000);
+    box->setHidden(true);
+    EXPECT_EQ(darkPixelsIn(render(), QRect(50, 50, 100, 100)), 0);
+}
+
+TEST_F(CanvasRender, aFieldShowsItsPlaceholderInGreyAndItsBorderLinesAtTheirRows)
+{
+    auto field = std::make_shared<kit::TextField>(kit::Rect(20, 200, 335, 40));
+    field->setPlaceholder("Username");
+    for (double y : {0.0, 39.0}) {
+        auto line = std::make_shared<kit::Layer>(kit::Rect(0, y, 335, 1));
+        line->setBackgroundColor(kit::Color::gray());
+        field->layer().addSublayer(line);
+    }
+    root->addSubview(field);
+    QImage image = render();
+    for (int row : {200, 239}) {
+        QRgb pixel = image.pixel(180, row);
+        EXPECT_NEAR(qRed(pixel), 128, 2) << "row " << row;
+        EXPECT_EQ(qRed(pixel), qBlue(pixel)) << "row " << row;
+    }
+    EXPECT_EQ(qGray(image.pixel(180, 201)), 255) << "no line below the top one";
+    // The placeholder is drawn, in its light grey: mid-grey glyph pixels, none black.
+    int placeholder = 0;
+    for (int y = 205; y < 235; ++y)
+        for (int x = 20; x < 200; ++x)
+            placeholder += qGray(image.pixel(x, y)) < 230 ? 1 : 0;
+    EXPECT_GT(placeholder, 20);
+    EXPECT_EQ(darkPixelsIn(image, QRect(20, 205, 180, 30)), 0);
+
+    field->setText("bob");
+    EXPECT_GT(darkPixelsIn(render(), QRect(20, 205, 180, 30)), 10) << "typed text is black";
+}
+
+TEST_F(CanvasRender, aSecureFieldShowsBulletsNotItsText)
+{
+    auto field = std::make_shared<kit::TextField>(kit::Rect(20, 200, 335, 40));
+    field->setSecureTextEntry(true);
+    field->setText("iiiiii");
+    root->addSubview(field);
+    QImage secure = render();
+    field->setSecureTextEntry(false);
+    QImage plain = render();
+    EXPECT_NE(darkPixelsIn(secure, QRect(20, 200, 200, 40)), darkPixelsIn(plain, QRect(20, 200, 200, 40)));
+    EXPECT_GT(darkPixelsIn(secure, QRect(20, 200, 200, 40)), 10);
+}
+
+struct ClipCase {
+    const char* name;
+    bool masksToBounds;
+    bool cornerIsPhoto;
+};
+
+class RoundedPhoto : public CanvasRender, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(RoundedPhoto, isClippedAtItsCornersOnlyWhenTheLayerMasks)
+{
+    auto photo = std::make_shared<kit::ImageView>(kit::Rect(100, 100, 140, 140));
+    photo->setImage(kit::Image::solid(300, 200, kit::Color::pureRed()));
+    photo->setContentMode(kit::ContentMode::scaleAspectFill);
+    photo->layer().setCornerRadius(70);
+    photo->layer().setMasksToBounds(GetParam().masksToBounds);
+    root->addSubview(photo);
+    QImage image = render();
+    QRgb centre = image.pixel(170, 170);
+    EXPECT_EQ(qRed(centre), 255);
+    EXPECT_EQ(qGreen(centre), 0);
+    QRgb corner = image.pixel(103, 103);
+    EXPECT_EQ(qGreen(corner) == 0, GetParam().cornerIsPhoto) << "corner pixel " << std::hex << corner;
+    // Aspect fill spills past the frame sideways unless clipped.
+    EXPECT_EQ(qGreen(image.pixel(90, 170)) == 0, GetParam().cornerIsPhoto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clipping, RoundedPhoto,
+                         ::testing::Values(ClipCase{"masked", true, false}, ClipCase{"unmasked", false, true}),
+                         [](const ::testing::TestParamInfo<ClipCase>& clip) { return std::string(clip.param.name); });
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the shell's tests share: a QApplication on Qt's offscreen platform (made once, on
+// first use), a fresh kit application per test, and person-like input sent to a canvas as
+// real Qt events.
+
+#include "shell/Canvas.h"
+
+#include "kit/Application.h"
+#include "kit/RunLoop.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <memory>
+#include <string>
+
+namespace shelltest {
+
+inline QApplication& qtApplication()
+{
+    static int argc = 1;
+    static char name[] = "shell_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kit::RunLoop::main().adoptCurrentThread();
+        return new QApplication(argc, argv);
+    }();
+    return *application;
+}
+
+inline void click(shell::Canvas& canvas, kit::Point point)
+{
+    QPointF at = canvas.toWidget(point);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &release);
+}
+
+inline void key(shell::Canvas& canvas, int code, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&canvas, &press);
+}
+
+inline void typeText(shell::Canvas& canvas, const std::string& text)
+{
+    for (QChar character : QString::fromStdString(text))
+        key(canvas, 0, QString(character));
+}
+
+}
