@@ -4,6 +4,7 @@
 // first use), a fresh kit application per test, and person-like input sent to a canvas as
 // real Qt events.
 
+#include "shell/AlertPanel.h"
 #include "shell/Canvas.h"
 
 #include "kit/Application.h"
@@ -30,6 +31,11 @@ inline QApplication& qtApplication()
     }();
     return *application;
 }
+
+// Inherit first, so that Qt exists before any member widget is made.
+struct WithQt {
+    WithQt() { qtApplication(); }
+};
 
 inline void click(shell::Canvas& canvas, kit::Point point)
 {
