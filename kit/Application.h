@@ -1,0 +1,101 @@
+#pragma once
+
+// Application: the process's one application object, as the platform has it.
+//
+//   kit::Application& app = kit::Application::shared();
+//   app.beginIgnoringInteractionEvents();    // the busy indicator freezes the screen
+//   ...
+//   app.endIgnoringInteractionEvents();
+//
+// Ignoring touches is counted: every begin needs exactly one end, and touches come
+// through again only when the count is back to zero. An end without a begin breaks the
+// contract: it stops a debug build, and a release build logs it and ignores it.
+//
+// Key-value lookup: value("statusBar") gives the view behind the status bar (a `View*`
+// in the std::any, 375 x 20); values set with setValue() are given back under their key;
+// an unknown key gives an empty std::any.
+//
+// The application also holds what the platform provides process-wide: the window, the
+// initial-screen factory (the interface description's first screen), the transitions
+// registered per screen class, the photo library and the camera that image pickers use,
+// and the hub that tells renderers about changes.
+
+#include "kit/ApplicationDelegate.h"
+#include "kit/RenderHub.h"
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace kit {
+
+class Camera;
+class PhotoLibrary;
+class TransitionTable;
+class View;
+class ViewController;
+class Window;
+
+class Application {
+public:
+    using ScreenFactory = std::function<std::shared_ptr<ViewController>()>;
+
+    static Application& shared();
+
+    // Touch ignoring, counted.
+    void beginIgnoringInteractionEvents();
+    void endIgnoringInteractionEvents();
+    bool isIgnoringInteractionEvents() const { return m_ignoreCount > 0; }
+
+    // Key-value lookup; see the file comment.
+    std::any value(const std::string& key) const;
+    void setValue(std::any value, const std::string& key);
+    View& statusBarView() { return *m_statusBar; }
+
+    Window& window() { return *m_window; }
+    // The window once it is shown; null before.
+    Window* keyWindow();
+
+    ApplicationDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(std::unique_ptr<ApplicationDelegate> delegate);
+
+    void setInitialViewControllerFactory(ScreenFactory factory) { m_initialScreen = std::move(factory); }
+    std::shared_ptr<ViewController> instantiateInitialViewController() const;
+
+    // Transitions of every screen of a class that has no table of its own.
+    void registerTransitions(std::type_index screenClass, std::shared_ptr<const TransitionTable> table);
+    const TransitionTable* transitionsForClass(std::type_index screenClass) const;
+
+    // Providers of the image picker's sources; none means the source is unavailable.
+    const std::shared_ptr<PhotoLibrary>& photoLibrary() const { return m_photoLibrary; }
+    void setPhotoLibrary(std::shared_ptr<PhotoLibrary> library) { m_photoLibrary = std::move(library); }
+    const std::shared_ptr<Camera>& camera() const { return m_camera; }
+    void setCamera(std::shared_ptr<Camera> camera) { m_camera = std::move(camera); }
+
+    RenderHub& renderHub() { return m_renderHub; }
+
+    // Back to the state before launch: no screens, no delegate, nothing ignored, no
+    // providers, no registrations, a plain status bar. Tests start from it; renderers stay
+    // subscribed.
+    void reset();
+
+private:
+    Application();
+    ~Application();
+
+    RenderHub m_renderHub;
+    int m_ignoreCount = 0;
+    std::map<std::string, std::any> m_values;
+    std::shared_ptr<View> m_statusBar;
+    std::shared_ptr<Window> m_window;
+    std::unique_ptr<ApplicationDelegate> m_delegate;
+    ScreenFactory m_initialScreen;
+    std::map<std::type_index, std::shared_ptr<const TransitionTable>> m_transitions;
+    std::shared_ptr<PhotoLibrary> m_photoLibrary;
+    std::shared_ptr<Camera> m_camera;
+};
+
+}

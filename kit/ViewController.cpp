@@ -1,0 +1,286 @@
+#include "kit/ViewController.h"
+
+#include "kit/Application.h"
+#include "kit/Log.h"
+#include "kit/NavigationController.h"
+#include "kit/RenderHub.h"
+#include "kit/RunLoop.h"
+#include "kit/Segue.h"
+#include "kit/TransitionTable.h"
+#include "kit/View.h"
+#include "kit/Window.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace kit {
+
+namespace {
+
+void runLater(ViewController::Completion completion)
+{
+    if (completion)
+        RunLoop::main().post(std::move(completion));
+}
+
+std::string describe(const ViewController& controller)
+{
+    return typeid(controller).name();
+}
+
+}
+
+ViewController::ViewController() : m_navigationItem(*this) {}
+
+ViewController::~ViewController()
+{
+    for (auto& child : m_children)
+        child->m_parent = nullptr;
+    if (m_presented)
+        m_presented->m_presenting = nullptr;
+}
+
+View& ViewController::view()
+{
+    return *viewPointer();
+}
+
+std::shared_ptr<View> ViewController::viewPointer()
+{
+    if (!m_view && !m_loading) {
+        m_loading = true;
+        loadView();
+        if (!m_view)
+            m_view = std::make_shared<View>(Rect({0, 0}, screenSize));
+        m_loading = false;
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void ViewController::setView(std::shared_ptr<View> view)
+{
+    m_view = std::move(view);
+}
+
+void ViewController::loadView()
+{
+    if (m_layoutBuilder)
+        setView(m_layoutBuilder(*this));
+}
+
+void ViewController::setTitle(std::string title)
+{
+    if (title == m_title)
+        return;
+    m_title = std::move(title);
+    Application::shared().renderHub().navigationItemChanged(*this);
+}
+
+void ViewController::addChild(std::shared_ptr<ViewController> child)
+{
+    if (!child || child.get() == this || child->m_parent == this)
+        return;
+    child->removeFromParent();
+    child->m_parent = this;
+    m_children.push_back(std::move(child));
+}
+
+void ViewController::removeFromParent()
+{
+    ViewController* parent = m_parent;
+    if (!parent)
+        return;
+    auto self = weak_from_this().lock();   // stay alive while this runs
+    m_parent = nullptr;
+    std::erase_if(parent->m_children, [this](const auto& child) { return child.get() == this; });
+}
+
+NavigationController* ViewController::navigationController() const
+{
+    for (ViewController* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
+        if (auto* navigation = dynamic_cast<NavigationController*>(ancestor))
+            return navigation;
+    }
+    return nullptr;
+}
+
+ViewController& ViewController::presentationContext()
+{
+    ViewController* context = this;
+    while (context->m_parent)
+        context = context->m_parent;
+    return *context;
+}
+
+ViewController* ViewController::presentedViewController()
+{
+    return presentationContext().m_presented.get();
+}
+
+void ViewController::present(std::shared_ptr<ViewController> controller, Animated animated, Completion completion)
+{
+    if (!controller)
+        return;
+    ViewController& context = presentationContext();
+    if (context.m_presented) {
+        log("Warning: attempt to present " + describe(*controller) + " on " + describe(context)
+            + " which is already presenting " + describe(*context.m_presented));
+        return;
+    }
+    if (controller->m_presenting || controller->m_parent || controller.get() == &context) {
+        log("Warning: attempt to present " + describe(*controller) + " which is already shown");
+        return;
+    }
+    if (!context.isViewLoaded() || !Window::of(context.view())) {
+        log("Warning: attempt to present " + describe(*controller) + " on " + describe(context)
+            + " whose view is not in the window hierarchy");
+        return;
+    }
+    context.presentNow(controller, animated);
+    runLater(std::move(completion));
+}
+
+void ViewController::presentNow(const std::shared_ptr<ViewController>& controller, Animated animated)
+{
+    Window* window = Window::of(view());
+    bool covers = controller->m_modalPresentationStyle == ModalPresentationStyle::fullScreen;
+    m_presented = controller;
+    controller->m_presenting = this;
+    if (covers)
+        beginAppearanceTransition(Appearance::disappearing, animated);
+    controller->beginAppearanceTransition(Appearance::appearing, animated);
+    window->addSubview(controller->viewPointer());
+    if (covers)
+        endAppearanceTransition();
+    controller->endAppearanceTransition();
+    Application::shared().renderHub().presented(*this, *controller);
+}
+
+void ViewController::dismiss(Animated animated, Completion completion)
+{
+    ViewController& context = presentationContext();
+    if (context.m_presented)
+        context.dismissPresented(animated);
+    else if (context.m_presenting)
+        context.m_presenting->dismissPresented(animated);
+    runLater(std::move(completion));
+}
+
+void ViewController::dismissPresented(Animated animated)
+{
+    auto presented = m_presented;
+    if (!presented)
+        return;
+    // Whatever the presented screen presents goes first, as on the platform.
+    if (presented->m_presented)
+        presented->dismissPresented(Animated::No);
+    bool covers = presented->m_modalPresentationStyle == ModalPresentationStyle::fullScreen;
+    presented->beginAppearanceTransition(Appearance::disappearing, animated);
+    if (covers)
+        beginAppearanceTransition(Appearance::appearing, animated);
+    if (presented->isViewLoaded())
+        presented->view().removeFromSuperview();
+    m_presented.reset();
+    presented->m_presenting = nullptr;
+    presented->endAppearanceTransition();
+    if (covers)
+        endAppearanceTransition();
+    Application::shared().renderHub().dismissed(*this, *presented);
+}
+
+const TransitionTable* ViewController::transitionTable() const
+{
+    if (m_transitions)
+        return m_transitions.get();
+    return Application::shared().transitionsForClass(typeid(*this));
+}
+
+void ViewController::performSegue(const std::string& identifier, std::any sender)
+{
+    const TransitionTable* table = transitionTable();
+    const Transition* transition = table ? table->find(identifier) : nullptr;
+    if (!transition || !transition->makeDestination) {
+        log("Error: " + describe(*this) + " has no transition with identifier '" + identifier + "'");
+        return;
+    }
+    auto destination = transition->makeDestination();
+    if (!destination) {
+        log("Error: transition '" + identifier + "' made no destination");
+        return;
+    }
+    auto self = weak_from_this().lock();   // stay alive while this runs
+    Segue segue(identifier, transition->kind, *this, destination);
+    prepare(segue, sender);
+    switch (transition->kind) {
+    case TransitionKind::push:
+        if (auto* navigation = navigationController())
+            navigation->pushViewController(destination, Animated::Yes);
+        else
+            present(destination, Animated::Yes);
+        break;
+    case TransitionKind::present:
+        present(destination, Animated::Yes);
+        break;
+    case TransitionKind::replaceRoot:
+        Application::shared().window().setRootViewController(destination);
+        break;
+    case TransitionKind::custom:
+        if (transition->perform)
+            transition->perform(segue);
+        break;
+    }
+}
+
+bool ViewController::performRowTransition(const std::string& tableIdentifier, std::any sender)
+{
+    const TransitionTable* table = transitionTable();
+    auto identifier = table ? table->rowTransition(tableIdentifier) : std::nullopt;
+    if (!identifier)
+        return false;
+    performSegue(*identifier, std::move(sender));
+    return true;
+}
+
+void ViewController::beginAppearanceTransition(Appearance appearance, Animated animated)
+{
+    bool appearing = appearance == Appearance::appearing;
+    if (appearing && (m_appearanceState == AppearanceState::appeared || m_appearanceState == AppearanceState::appearing))
+        return;
+    if (!appearing && (m_appearanceState == AppearanceState::disappeared || m_appearanceState == AppearanceState::disappearing))
+        return;
+    m_appearanceState = appearing ? AppearanceState::appearing : AppearanceState::disappearing;
+    m_appearanceAnimated = animated;
+    view();
+    if (appearing)
+        viewWillAppear(animated);
+    else
+        viewWillDisappear(animated);
+    for (ViewController* child : appearanceChildren())
+        child->beginAppearanceTransition(appearance, animated);
+}
+
+void ViewController::endAppearanceTransition()
+{
+    if (m_appearanceState == AppearanceState::appearing) {
+        m_appearanceState = AppearanceState::appeared;
+        viewDidAppear(m_appearanceAnimated);
+    } else if (m_appearanceState == AppearanceState::disappearing) {
+        m_appearanceState = AppearanceState::disappeared;
+        viewDidDisappear(m_appearanceAnimated);
+    } else {
+        return;
+    }
+    for (ViewController* child : appearanceChildren())
+        child->endAppearanceTransition();
+}
+
+std::vector<ViewController*> ViewController::appearanceChildren() const
+{
+    std::vector<ViewController*> children;
+    for (const auto& child : m_children)
+        children.push_back(child.get());
+    return children;
+}
+
+}

@@ -1,0 +1,135 @@
+#include "ControllerTestSupport.h"
+
+#include "kit/ApplicationMain.h"
+#include "kit/Log.h"
+#include "kit/NavigationController.h"
+#include "kit/RunLoop.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace kit::testing {
+namespace {
+
+using ApplicationTest = ControllerTest;
+
+TEST_F(ApplicationTest, IgnoringTouchesIsCounted)
+{
+    Application& app = Application::shared();
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+    app.beginIgnoringInteractionEvents();
+    app.beginIgnoringInteractionEvents();
+    app.endIgnoringInteractionEvents();
+    EXPECT_TRUE(app.isIgnoringInteractionEvents()) << "two begins and one end still ignore";
+    app.endIgnoringInteractionEvents();
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+}
+
+TEST_F(ApplicationTest, AnEndWithoutABeginBreaksTheContract)
+{
+    LogCapture capture;
+    EXPECT_DEBUG_DEATH(Application::shared().endIgnoringInteractionEvents(), "without a matching");
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+}
+
+TEST_F(ApplicationTest, TheStatusBarViewIsFoundUnderItsKey)
+{
+    Application& app = Application::shared();
+    std::any value = app.value("statusBar");
+    View** statusBar = std::any_cast<View*>(&value);
+    ASSERT_NE(statusBar, nullptr);
+    EXPECT_EQ(*statusBar, &app.statusBarView());
+    EXPECT_EQ((*statusBar)->frame(), Rect(0, 0, 375, 20));
+    EXPECT_FALSE(app.value("noSuchKey").has_value());
+    app.setValue(std::string("x"), "other");
+    EXPECT_EQ(std::any_cast<std::string>(app.value("other")), "x");
+}
+
+class LaunchRecorder : public ApplicationDelegate {
+public:
+    explicit LaunchRecorder(Journal& journal) : m_journal(journal) {}
+    bool didFinishLaunching(Application&, const LaunchOptions&) override
+    {
+        m_journal.push_back(std::string("didFinishLaunching window:") + (window() ? "yes" : "no"));
+        return true;
+    }
+
+private:
+    Journal& m_journal;
+};
+
+TEST_F(ApplicationTest, ApplicationMainLaunchesThenShowsTheInitialScreenThenRunsTheLoop)
+{
+    Application& app = Application::shared();
+    app.setInitialViewControllerFactory([this] {
+        journal.push_back("initial screen made");
+        auto navigation = std::make_shared<NavigationController>(screen("Login"));
+        navigation->setNavigationBarHidden(true, Animated::No);
+        return navigation;
+    });
+    int result = applicationMain(0, nullptr, [this] { return std::make_unique<LaunchRecorder>(journal); },
+                                 [this](Application& application) {
+                                     journal.push_back(std::string("loop, key window:") + (application.keyWindow() ? "yes" : "no"));
+                                 });
+    EXPECT_EQ(result, 0);
+    EXPECT_THAT(journal, ElementsAre("didFinishLaunching window:yes", "initial screen made", "Login.loadView",
+                                     "Login.viewDidLoad", "Login.viewWillAppear", "Login.viewDidAppear", "loop, key window:yes"));
+    auto* navigation = dynamic_cast<NavigationController*>(app.window().rootViewController().get());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(navigation->view().isDescendantOf(app.window()));
+}
+
+TEST_F(ApplicationTest, ApplicationMainRunsTheMainLoopUntilItStops)
+{
+    Application::shared().setInitialViewControllerFactory([this] { return screen("Login"); });
+    RunLoop::main().post([] { RunLoop::main().stop(); });
+    EXPECT_EQ(applicationMain(0, nullptr, {}), 0);
+}
+
+class RecordingRenderer : public Renderer {
+public:
+    void presented(ViewController&, ViewController&) override { events.push_back("presented"); }
+    void dismissed(ViewController&, ViewController&) override { events.push_back("dismissed"); }
+    void navigationChanged(NavigationController& navigation) override
+    {
+        events.push_back("navigation " + std::to_string(navigation.viewControllers().size()));
+    }
+    void interactionIgnoringChanged(bool ignoring) override { events.push_back(ignoring ? "ignoring" : "not ignoring"); }
+    void statusBarChanged(View&) override { events.push_back("status bar"); }
+    std::vector<std::string> events;
+};
+
+TEST_F(ApplicationTest, EveryRendererIsToldOfPresentationsNavigationTouchesAndTheStatusBar)
+{
+    RecordingRenderer first;
+    RecordingRenderer second;
+    auto firstSubscription = Application::shared().renderHub().subscribe(first);
+    auto secondSubscription = Application::shared().renderHub().subscribe(second);
+    auto navigation = std::make_shared<NavigationController>(screen("A"));
+    show(navigation);
+    first.events.clear();
+    second.events.clear();
+
+    navigation->pushViewController(screen("B"), Animated::Yes);
+    navigation->setNavigationBarHidden(true, Animated::No);
+    navigation->present(screen("C"), Animated::Yes);
+    navigation->dismiss(Animated::Yes);
+    Application::shared().beginIgnoringInteractionEvents();
+    Application::shared().beginIgnoringInteractionEvents();
+    Application::shared().endIgnoringInteractionEvents();
+    Application::shared().endIgnoringInteractionEvents();
+    Application::shared().statusBarView().setBackgroundColor(Color::rgb(0.25, 0.75, 0.96));
+
+    std::vector<std::string> expected{"navigation 2", "navigation 2", "presented", "dismissed", "ignoring", "not ignoring", "status bar"};
+    EXPECT_EQ(first.events, expected);
+    EXPECT_EQ(second.events, expected);
+
+    secondSubscription.cancel();
+    navigation->popViewController(Animated::No);
+    EXPECT_EQ(first.events.back(), "navigation 1");
+    EXPECT_EQ(second.events.back(), "status bar") << "a cancelled subscription hears nothing";
+}
+
+}
+}
