@@ -1,0 +1,35 @@
+#include "shell/ShellWindow.h"
+
+#include "kit/Application.h"
+#include "kit/ImagePickerController.h"
+#include "kit/Window.h"
+
+#include <QVBoxLayout>
+
+namespace shell {
+
+ShellWindow::ShellWindow()
+    : m_scene(kit::Application::shared().window(), &kit::Application::shared().statusBarView())
+    , m_canvas(m_scene, this)
+    , m_photos(this)
+    , m_subscription(kit::Application::shared().renderHub().subscribe(*this))
+{
+    setWindowTitle("Zelvio");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&m_canvas);
+    resize(int(Scene::width), int(Scene::height));
+    m_canvas.setFocus();
+    PhotoChooser::installCamera();
+}
+
+ShellWindow::~ShellWindow() { m_subscription.cancel(); }
+
+void ShellWindow::presented(kit::ViewController&, kit::ViewController& presented)
+{
+    m_canvas.update();
+    if (auto* picker = dynamic_cast<kit::ImagePickerController*>(&presented))
+        m_photos.pickerPresented(std::static_pointer_cast<kit::ImagePickerController>(picker->shared_from_this()));
+}
+
+}

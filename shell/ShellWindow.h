@@ -1,0 +1,45 @@
+#pragma once
+
+// ShellWindow: the desktop window that shows the kit's application: a Canvas on the kit's
+// window and status bar, kept current by subscribing to the kit's RenderHub (every change
+// of views, presentations, navigation and touch ignoring repaints), and the PhotoChooser
+// that answers image pickers. It starts at the phone's size (375 x 667) and may be resized;
+// the canvas keeps the phone's aspect.
+
+#include "shell/Canvas.h"
+#include "shell/PhotoChooser.h"
+#include "shell/Scene.h"
+
+#include "kit/RenderHub.h"
+#include "kit/Renderer.h"
+
+#include <QWidget>
+
+namespace shell {
+
+class ShellWindow : public QWidget, private kit::Renderer {
+    Q_OBJECT
+public:
+    ShellWindow();
+    ~ShellWindow() override;
+
+    Canvas& canvas() { return m_canvas; }
+
+private:
+    void viewChanged(kit::View&) override { m_canvas.update(); }
+    void subviewsChanged(kit::View&) override { m_canvas.update(); }
+    void statusBarChanged(kit::View&) override { m_canvas.update(); }
+    void presented(kit::ViewController& presenter, kit::ViewController& presented) override;
+    void dismissed(kit::ViewController&, kit::ViewController&) override { m_canvas.update(); }
+    void navigationChanged(kit::NavigationController&) override { m_canvas.update(); }
+    void navigationItemChanged(kit::ViewController&) override { m_canvas.update(); }
+    void rootViewControllerChanged(kit::Window&) override { m_canvas.update(); }
+    void interactionIgnoringChanged(bool) override { m_canvas.update(); }
+
+    Scene m_scene;
+    Canvas m_canvas;
+    PhotoChooser m_photos;
+    kit::RenderHub::Subscription m_subscription;
+};
+
+}
