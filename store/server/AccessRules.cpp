@@ -1,0 +1,23 @@
+#include "store/server/AccessRules.h"
+
+namespace store::server {
+
+bool AccessRules::mayRead(const AccessRights& rights, const Caller& caller)
+{
+    return rights.canRead(caller.value_or(std::string()));
+}
+
+WriteDecision AccessRules::mayWrite(const AccessRights& rights, const Caller& caller)
+{
+    if (!mayRead(rights, caller))
+        return WriteDecision::Hidden;
+    return rights.canWrite(caller.value_or(std::string())) ? WriteDecision::Allowed : WriteDecision::Forbidden;
+}
+
+const char* AccessRules::readableCondition()
+{
+    return "(r.public_read = 1 OR EXISTS (SELECT 1 FROM record_grant g"
+           " WHERE g.object_id = r.object_id AND g.user_id = ? AND g.can_read = 1))";
+}
+
+}

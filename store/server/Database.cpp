@@ -1,0 +1,79 @@
+#include "store/server/Database.h"
+
+#include "store/server/SqlTransaction.h"
+
+#include <sqlite3.h>
+
+namespace store::server {
+
+namespace {
+
+kit::Result<bool> isApplied(SqlConnection& sql, const std::string& id)
+{
+    auto lookup = sql.prepare("SELECT 1 FROM schema_migration WHERE id = ?1");
+    lookup.bind(1, id);
+    return lookup.step();
+}
+
+kit::Result<void> apply(SqlConnection& sql, const Migration& step)
+{
+    SqlTransaction transaction(sql);
+    if (auto done = sql.execute(step.sql.c_str()); !done)
+        return kit::Error{done.error().code, "migration " + step.id + ": " + done.error().message};
+    auto record = sql.prepare("INSERT INTO schema_migration(id, applied_at) VALUES (?1, strftime('%s','now'))");
+    record.bind(1, step.id);
+    if (auto done = record.run(); !done)
+        return done.error();
+    return transaction.commit();
+}
+
+}
+
+kit::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
+{
+    sqlite3* handle = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        kit::Error error = sqlError(handle, code);
+        sqlite3_close(handle);
+        return error;
+    }
+    std::unique_ptr<Database> database(new Database(handle));
+    SqlConnection connection(handle);
+    sqlite3_busy_timeout(handle, 5000);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+             "CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY, applied_at INTEGER NOT NULL)"}) {
+        if (auto done = connection.execute(pragma); !done)
+            return done.error();
+    }
+    return database;
+}
+
+Database::Database(sqlite3* handle)
+    : m_handle(handle)
+{
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_handle);
+}
+
+kit::Result<void> Database::migrate(const MigrationList& migrations)
+{
+    return run([&](SqlConnection& sql) -> kit::Result<void> {
+        for (const auto& step : migrations.steps()) {
+            auto applied = isApplied(sql, step.id);
+            if (!applied)
+                return applied.error();
+            if (*applied)
+                continue;
+            if (auto done = apply(sql, step); !done)
+                return done;
+        }
+        return {};
+    });
+}
+
+}

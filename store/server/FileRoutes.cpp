@@ -1,0 +1,68 @@
+#include "store/server/FileRoutes.h"
+
+#include "store/server/ErrorReply.h"
+
+#include "store/common/ValueCodec.h"
+
+namespace store::server {
+
+namespace {
+
+// A type/subtype of token characters; anything else is served as plain bytes.
+std::string cleanContentType(std::string_view sent)
+{
+    auto type = sent.substr(0, sent.find(';'));
+    bool slash = false;
+    for (char c : type) {
+        bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '+'
+            || c == '.' || c == '_';
+        if (c == '/' && !slash) {
+            slash = true;
+            continue;
+        }
+        if (!token)
+            return "application/octet-stream";
+    }
+    return slash && type.size() > 2 && type.size() < 128 ? std::string(type) : "application/octet-stream";
+}
+
+}
+
+FileRoutes::FileRoutes(FileStore& files)
+    : m_files(files)
+{
+}
+
+void FileRoutes::addTo(RouteTable& routes)
+{
+    routes.add({Method::Post, "/files/{name}", BodyKind::Bytes, SessionRequirement::Optional,
+        [this](const Request& request) { return upload(request); }});
+    routes.add({Method::Get, "/files/{id}", BodyKind::None, SessionRequirement::Optional,
+        [this](const Request& request) { return download(request); }});
+}
+
+Response FileRoutes::upload(const Request& request)
+{
+    auto saved = m_files.save(request.parameter("name"), cleanContentType(request.header("Content-Type")), request.body);
+    if (!saved) {
+        if (saved.error().code == "invalid_file_name")
+            return replyForError(saved.error(), ErrorStatus::BadRequest);
+        return internalErrorReply("upload file", saved.error());
+    }
+    return Response::json(201, fileReferenceToJson(*saved));
+}
+
+Response FileRoutes::download(const Request& request)
+{
+    auto loaded = m_files.load(request.parameter("id"));
+    if (!loaded) {
+        if (loaded.error().code == "not_found")
+            return replyForError(loaded.error(), ErrorStatus::NotFound);
+        return internalErrorReply("download file", loaded.error());
+    }
+    auto response = Response::bytes(200, loaded->contentType, std::move(loaded->bytes));
+    response.headers["X-Content-Type-Options"] = "nosniff";
+    return response;
+}
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// FileStore: uploaded files, each kept under the data folder as files/<id>, where id is
+// 256 random bits (randomId(32)). The name a file was uploaded under is kept in the
+// database as a display string only and never used as a path.
+//
+// A file is written to a temporary name, synced, renamed into place, and only then
+// recorded in the database: an acknowledged upload survives a crash, and a crash before
+// the acknowledgement leaves at most an unreferenced temporary file.
+//
+//   FileStore files(database, dataFolder / "files");
+//   auto stored = files.save("image.jpg", "image/jpeg", bytes);   // Result<FileReference>
+//   auto loaded = files.load(stored->id);                          // Result<StoredBytes>
+
+#include "store/server/Database.h"
+#include "store/server/Migration.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "kit/Result.h"
+#include "store/common/FieldValue.h"
+
+namespace store::server {
+
+struct StoredBytes {
+    std::string name;
+    std::string contentType;
+    std::string bytes;
+};
+
+class FileStore {
+public:
+    FileStore(Database& database, std::filesystem::path folder);
+
+    static void addMigrations(MigrationList& migrations);
+
+    // Errors: "invalid_file_name" (see isValidFileName), "file_error" (disk), "database_error".
+    kit::Result<FileReference> save(std::string_view name, std::string_view contentType, std::string_view bytes);
+    // Errors: "not_found", "file_error", "database_error".
+    kit::Result<StoredBytes> load(std::string_view id);
+
+    // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
+    // not "." or "..".
+    static bool isValidFileName(std::string_view name);
+
+private:
+    Database& m_database;
+    std::filesystem::path m_folder;
+};
+
+}

@@ -1,0 +1,357 @@
+#include "store/server/HttpServer.h"
+
+#include "store/server/ErrorReply.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include "kit/Log.h"
+
+namespace store::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto readTimeout = 30s;
+constexpr auto lingerTimeout = 2s;
+
+Request toRequest(http::request<http::string_body>&& message, const std::string& remote)
+{
+    Request request;
+    request.method = methodFromName(std::string_view(message.method_string().data(), message.method_string().size()));
+    request.path = std::string(message.target());
+    for (const auto& field : message)
+        request.headers[std::string(field.name_string())] = std::string(field.value());
+    request.body = std::move(message.body());
+    request.remoteAddress = remote;
+    return request;
+}
+
+http::response<http::string_body> toMessage(Response&& response, unsigned version, bool keepAlive)
+{
+    http::response<http::string_body> message{static_cast<http::status>(response.status), version};
+    message.set(http::field::server, "zelvio-store");
+    message.set(http::field::content_type, response.contentType);
+    message.set(http::field::cache_control, "no-store");
+    for (auto& [name, value] : response.headers)
+        message.set(name, value);
+    message.body() = std::move(response.body);
+    message.keep_alive(keepAlive);
+    message.prepare_payload();
+    return message;
+}
+
+// The part of a connection that does not depend on TLS; Derived supplies stream(),
+// closeGracefully() and shared_from_this().
+template<typename Derived>
+class Connection {
+public:
+    Connection(const RequestPipeline& pipeline, std::string remote)
+        : m_pipeline(pipeline)
+        , m_remote(std::move(remote))
+    {
+    }
+
+protected:
+    void readRequest()
+    {
+        m_parser.emplace();
+        m_parser->header_limit(16 * 1024);
+        m_parser->body_limit(bodyLimit(BodyKind::Bytes));
+        beast::get_lowest_layer(self().stream()).expires_after(readTimeout);
+        http::async_read_header(self().stream(), m_buffer, *m_parser,
+            beast::bind_front_handler(&Connection::onHeader, self().shared_from_this()));
+    }
+
+    beast::flat_buffer m_buffer;
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    void onHeader(beast::error_code error, std::size_t)
+    {
+        if (error)
+            return failRead(error);
+        auto& header = m_parser->get();
+        auto method = methodFromName(std::string_view(header.method_string().data(), header.method_string().size()));
+        auto limit = m_pipeline.bodyLimitFor(method, std::string_view(header.target().data(), header.target().size()));
+        auto length = m_parser->content_length();
+        if (length && *length > limit)
+            return refuseBody();
+        m_parser->body_limit(limit);
+        if (beast::iequals(header[http::field::expect], "100-continue")) {
+            m_continue = std::make_shared<http::response<http::empty_body>>(http::status::continue_, header.version());
+            return http::async_write(self().stream(), *m_continue,
+                beast::bind_front_handler(&Connection::onContinueSent, self().shared_from_this()));
+        }
+        readBody();
+    }
+
+    void onContinueSent(beast::error_code error, std::size_t)
+    {
+        if (error)
+            return;
+        readBody();
+    }
+
+    void readBody()
+    {
+        http::async_read(self().stream(), m_buffer, *m_parser,
+            beast::bind_front_handler(&Connection::onBody, self().shared_from_this()));
+    }
+
+    void onBody(beast::error_code error, std::size_t)
+    {
+        if (error)
+            return failRead(error);
+        auto message = m_parser->release();
+        bool keepAlive = message.keep_alive();
+        unsigned version = message.version();
+        Response response = m_pipeline.handle(toRequest(std::move(message), m_remote));
+        send(std::move(response), version, keepAlive);
+    }
+
+    void failRead(beast::error_code error)
+    {
+        if (error == http::error::body_limit)
+            return refuseBody();
+        if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof
+            || error == asio::error::operation_aborted || error == asio::error::connection_reset)
+            return self().closeGracefully();
+        if (error.category() == beast::error_code(http::error::bad_target).category())
+            return send(errorReply(ErrorStatus::BadRequest, "bad_request", "The request is not valid HTTP."), 11, false);
+        self().closeGracefully();
+    }
+
+    void refuseBody()
+    {
+        send(errorReply(ErrorStatus::PayloadTooLarge, "body_too_large", "The request body is too large."), 11, false);
+    }
+
+    void send(Response&& response, unsigned version, bool keepAlive)
+    {
+        m_response = std::make_shared<http::response<http::string_body>>(toMessage(std::move(response), version, keepAlive));
+        http::async_write(self().stream(), *m_response,
+            beast::bind_front_handler(&Connection::onSent, self().shared_from_this(), keepAlive));
+    }
+
+    void onSent(bool keepAlive, beast::error_code error, std::size_t)
+    {
+        m_response.reset();
+        if (error || !keepAlive)
+            return self().closeGracefully();
+        readRequest();
+    }
+
+    const RequestPipeline& m_pipeline;
+    std::string m_remote;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::shared_ptr<http::response<http::empty_body>> m_continue;
+    std::shared_ptr<http::response<http::string_body>> m_response;
+};
+
+class PlainConnection : public Connection<PlainConnection>, public std::enable_shared_from_this<PlainConnection> {
+public:
+    PlainConnection(tcp::socket&& socket, const RequestPipeline& pipeline, std::string remote)
+        : Connection(pipeline, std::move(remote))
+        , m_stream(std::move(socket))
+    {
+    }
+
+    void start() { readRequest(); }
+    beast::tcp_stream& stream() { return m_stream; }
+
+    // Half-close, then read and drop what the peer still sends for a moment, so that a
+    // client still sending a refused body reads our answer instead of a reset.
+    void closeGracefully()
+    {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        m_stream.expires_after(lingerTimeout);
+        drain();
+    }
+
+private:
+    void drain()
+    {
+        m_stream.async_read_some(asio::buffer(m_sink), [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (!error)
+                return self->drain();
+            beast::error_code ignored;
+            self->m_stream.socket().close(ignored);
+        });
+    }
+
+    beast::tcp_stream m_stream;
+    std::array<char, 16 * 1024> m_sink{};
+};
+
+class TlsConnection : public Connection<TlsConnection>, public std::enable_shared_from_this<TlsConnection> {
+public:
+    TlsConnection(tcp::socket&& socket, ssl::context& context, const RequestPipeline& pipeline, std::string remote)
+        : Connection(pipeline, std::move(remote))
+        , m_stream(std::move(socket), context)
+    {
+    }
+
+    void start()
+    {
+        beast::get_lowest_layer(m_stream).expires_after(readTimeout);
+        m_stream.async_handshake(ssl::stream_base::server, m_buffer.data(),
+            [self = shared_from_this()](beast::error_code error, std::size_t used) {
+                if (error)
+                    return;
+                self->m_buffer.consume(used);
+                self->readRequest();
+            });
+    }
+
+    beast::ssl_stream<beast::tcp_stream>& stream() { return m_stream; }
+
+    void closeGracefully()
+    {
+        beast::get_lowest_layer(m_stream).expires_after(lingerTimeout);
+        m_stream.async_shutdown([self = shared_from_this()](beast::error_code) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+        });
+    }
+
+private:
+    beast::ssl_stream<beast::tcp_stream> m_stream;
+};
+
+}
+
+class HttpServer::Impl {
+public:
+    Impl(const RequestPipeline& pipeline, HttpServerSettings settings)
+        : pipeline(pipeline)
+        , settings(std::move(settings))
+        , acceptor(asio::make_strand(context))
+        , signals(context)
+    {
+    }
+
+    kit::Result<void> setUpTls()
+    {
+        if (!settings.tls)
+            return {};
+        beast::error_code error;
+        tls.emplace(ssl::context::tls_server);
+        tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3
+            | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        tls->use_certificate_chain_file(settings.tls->certificate.string(), error);
+        if (!error)
+            tls->use_private_key_file(settings.tls->privateKey.string(), ssl::context::pem, error);
+        if (error)
+            return kit::Error{"tls_error", "cannot load the TLS certificate or key: " + error.message()};
+        return {};
+    }
+
+    kit::Result<unsigned short> listen()
+    {
+        beast::error_code error;
+        auto address = asio::ip::make_address(settings.address, error);
+        if (error)
+            return kit::Error{"invalid_address", "not an IP address: " + settings.address};
+        tcp::endpoint endpoint(address, settings.port);
+        acceptor.open(endpoint.protocol(), error);
+        if (!error)
+            acceptor.set_option(asio::socket_base::reuse_address(true), error);
+        if (!error)
+            acceptor.bind(endpoint, error);
+        if (!error)
+            acceptor.listen(asio::socket_base::max_listen_connections, error);
+        if (error)
+            return kit::Error{"listen_failed", "cannot listen on " + settings.address + ": " + error.message()};
+        return acceptor.local_endpoint().port();
+    }
+
+    void accept()
+    {
+        acceptor.async_accept(asio::make_strand(context), [this](beast::error_code error, tcp::socket socket) {
+            if (error) {
+                if (error != asio::error::operation_aborted)
+                    accept();
+                return;
+            }
+            beast::error_code ignored;
+            auto remote = socket.remote_endpoint(ignored).address().to_string();
+            if (tls)
+                std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, remote)->start();
+            else
+                std::make_shared<PlainConnection>(std::move(socket), pipeline, remote)->start();
+            accept();
+        });
+    }
+
+    const RequestPipeline& pipeline;
+    HttpServerSettings settings;
+    asio::io_context context;
+    tcp::acceptor acceptor;
+    asio::signal_set signals;
+    std::optional<ssl::context> tls;
+    std::vector<std::thread> workers;
+};
+
+HttpServer::HttpServer(const RequestPipeline& pipeline, HttpServerSettings settings)
+    : m_impl(std::make_unique<Impl>(pipeline, std::move(settings)))
+{
+}
+
+HttpServer::~HttpServer()
+{
+    stop();
+    for (auto& worker : m_impl->workers)
+        if (worker.joinable())
+            worker.join();
+}
+
+kit::Result<unsigned short> HttpServer::start()
+{
+    if (auto ready = m_impl->setUpTls(); !ready)
+        return ready.error();
+    auto port = m_impl->listen();
+    if (!port)
+        return port;
+    m_impl->signals.add(SIGINT);
+    m_impl->signals.add(SIGTERM);
+    m_impl->signals.async_wait([this](beast::error_code error, int) {
+        if (!error)
+            stop();
+    });
+    m_impl->accept();
+    for (int i = 0; i < std::max(1, m_impl->settings.threads); ++i)
+        m_impl->workers.emplace_back([this] { m_impl->context.run(); });
+    return port;
+}
+
+void HttpServer::wait()
+{
+    for (auto& worker : m_impl->workers)
+        if (worker.joinable())
+            worker.join();
+}
+
+void HttpServer::stop()
+{
+    m_impl->context.stop();
+}
+
+}

@@ -1,0 +1,169 @@
+#include "store/server/RecordRoutes.h"
+
+#include "store/server/ErrorReply.h"
+#include "store/server/JsonBody.h"
+
+#include "store/common/Names.h"
+
+namespace store::server {
+
+namespace {
+
+const char* reservedKeys[] = {"objectId", "createdAt", "updatedAt", "ACL"};
+
+std::optional<Response> checkClassName(const Request& request)
+{
+    if (isValidName(request.parameter("className")))
+        return std::nullopt;
+    return errorReply(ErrorStatus::BadRequest, "invalid_class_name",
+        "A class name starts with a letter and holds only letters, digits and \"_\" (at most 64).");
+}
+
+template<typename Map>
+std::optional<Response> checkReservedKeys(const Map& fields)
+{
+    for (const char* key : reservedKeys) {
+        if (fields.count(key))
+            return errorReply(ErrorStatus::BadRequest, "reserved_key",
+                std::string("The key \"") + key + "\" is kept by the store and cannot be a field.");
+    }
+    return std::nullopt;
+}
+
+AccessRights defaultRights(const AccessRules::Caller& caller)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    if (caller)
+        rights.grant(*caller, Access::ReadWrite);
+    return rights;
+}
+
+kit::Result<std::optional<AccessRights>> rightsFromBody(const nlohmann::json& body)
+{
+    auto acl = optionalObjectMember(body, "ACL");
+    if (!acl)
+        return acl.error();
+    if (acl->is_null())
+        return std::optional<AccessRights>();
+    auto rights = accessRightsFromJson(*acl);
+    if (!rights)
+        return rights.error();
+    return std::optional<AccessRights>(std::move(*rights));
+}
+
+Response recordReply(int status, kit::Result<std::string>&& record, std::string_view context)
+{
+    if (!record)
+        return replyForStoreError(record.error(), context);
+    return Response::bytes(status, "application/json", std::move(*record));
+}
+
+}
+
+Response replyForStoreError(const kit::Error& error, std::string_view context)
+{
+    if (error.code == "not_found")
+        return replyForError(error, ErrorStatus::NotFound);
+    if (error.code == "forbidden")
+        return replyForError(error, ErrorStatus::Forbidden);
+    if (error.code == "database_error")
+        return internalErrorReply(context, error);
+    return replyForError(error, ErrorStatus::BadRequest);
+}
+
+RecordRoutes::RecordRoutes(RecordStore& records)
+    : m_records(records)
+{
+}
+
+void RecordRoutes::addTo(RouteTable& routes)
+{
+    auto handler = [this](Response (RecordRoutes::*member)(const Request&)) {
+        return [this, member](const Request& request) { return (this->*member)(request); };
+    };
+    routes.add({Method::Post, "/classes/{className}", BodyKind::Json, SessionRequirement::Optional, handler(&RecordRoutes::create)});
+    routes.add({Method::Post, "/classes/{className}/query", BodyKind::Json, SessionRequirement::Optional, handler(&RecordRoutes::query)});
+    routes.add({Method::Get, "/classes/{className}/{objectId}", BodyKind::None, SessionRequirement::Optional, handler(&RecordRoutes::read)});
+    routes.add({Method::Put, "/classes/{className}/{objectId}", BodyKind::Json, SessionRequirement::Optional, handler(&RecordRoutes::update)});
+    routes.add({Method::Delete, "/classes/{className}/{objectId}", BodyKind::None, SessionRequirement::Optional, handler(&RecordRoutes::remove)});
+}
+
+Response RecordRoutes::create(const Request& request)
+{
+    if (auto refusal = checkClassName(request))
+        return *refusal;
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    auto fieldsJson = optionalObjectMember(*body, "fields");
+    if (!fieldsJson)
+        return replyForError(fieldsJson.error(), ErrorStatus::BadRequest);
+    auto fields = fieldsFromJson(*fieldsJson);
+    if (!fields)
+        return replyForError(fields.error(), ErrorStatus::BadRequest);
+    if (auto refusal = checkReservedKeys(*fields))
+        return *refusal;
+    auto rights = rightsFromBody(*body);
+    if (!rights)
+        return replyForError(rights.error(), ErrorStatus::BadRequest);
+    auto created = m_records.create(request.parameter("className"), *fields,
+        rights->value_or(defaultRights(request.userId)));
+    return recordReply(201, std::move(created), "create record");
+}
+
+Response RecordRoutes::read(const Request& request)
+{
+    if (auto refusal = checkClassName(request))
+        return *refusal;
+    return recordReply(200, m_records.read(request.parameter("className"), request.parameter("objectId"), request.userId),
+        "read record");
+}
+
+Response RecordRoutes::update(const Request& request)
+{
+    if (auto refusal = checkClassName(request))
+        return *refusal;
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    auto fieldsJson = optionalObjectMember(*body, "fields");
+    if (!fieldsJson)
+        return replyForError(fieldsJson.error(), ErrorStatus::BadRequest);
+    auto changes = fieldChangesFromJson(*fieldsJson);
+    if (!changes)
+        return replyForError(changes.error(), ErrorStatus::BadRequest);
+    if (auto refusal = checkReservedKeys(*changes))
+        return *refusal;
+    auto rights = rightsFromBody(*body);
+    if (!rights)
+        return replyForError(rights.error(), ErrorStatus::BadRequest);
+    auto updated = m_records.update(request.parameter("className"), request.parameter("objectId"), *changes, *rights,
+        request.userId);
+    return recordReply(200, std::move(updated), "update record");
+}
+
+Response RecordRoutes::remove(const Request& request)
+{
+    if (auto refusal = checkClassName(request))
+        return *refusal;
+    auto removed = m_records.remove(request.parameter("className"), request.parameter("objectId"), request.userId);
+    if (!removed)
+        return replyForStoreError(removed.error(), "delete record");
+    return Response::json(200, nlohmann::json::object());
+}
+
+Response RecordRoutes::query(const Request& request)
+{
+    if (auto refusal = checkClassName(request))
+        return *refusal;
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    auto query = queryFromJson(request.parameter("className"), *body);
+    if (!query)
+        return replyForError(query.error(), ErrorStatus::BadRequest);
+    return recordReply(200, m_records.query(*query, request.userId), "query records");
+}
+
+}

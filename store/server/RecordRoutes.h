@@ -1,0 +1,40 @@
+#pragma once
+
+// RecordRoutes: the HTTP face of the RecordStore.
+//
+//   POST   /classes/{className}              create   201 the record
+//   GET    /classes/{className}/{objectId}   read     200 the record | 404
+//   PUT    /classes/{className}/{objectId}   update   200 the record | 403 | 404
+//   DELETE /classes/{className}/{objectId}   delete   200 {}         | 403 | 404
+//   POST   /classes/{className}/query        query    200 {"results": [...]}
+//
+// Class names and field keys are checked by the name rule, values by the shared codec;
+// a record created without "ACL" is readable by everyone and, when the caller is logged
+// in, writable by the caller only.
+
+#include "store/server/RecordStore.h"
+#include "store/server/RouteTable.h"
+
+namespace store::server {
+
+class RecordRoutes {
+public:
+    explicit RecordRoutes(RecordStore& records);
+
+    void addTo(RouteTable& routes);
+
+    Response create(const Request& request);
+    Response read(const Request& request);
+    Response update(const Request& request);
+    Response remove(const Request& request);
+    Response query(const Request& request);
+
+private:
+    RecordStore& m_records;
+};
+
+// Maps the RecordStore's errors onto statuses (not_found 404, forbidden 403, database
+// errors a logged 500, everything else 400).
+Response replyForStoreError(const kit::Error& error, std::string_view context);
+
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// RecordStore: records of named classes in the service's SQLite database.
+//
+// A record is a row of `record` (class, objectId, times, access rights, the fields as
+// the JSON the API sends) plus one row of `record_field` per field, indexed by
+// (class, key, text) and (class, key, number), which queries join through; the grants
+// of the access rights are rows of `record_grant`, which the read rule joins. Each
+// write is one transaction: a record is stored whole or not at all.
+//
+//   RecordStore records(database);
+//   auto created = records.create("Event", fields, rights);      // Result<std::string>
+//   auto found = records.query(query, request.userId);            // {"results": [...]}
+//
+// Answers are the JSON texts the API returns (docs/api.md). Errors: "not_found" (no
+// such record, or the caller may not read it), "forbidden" (readable but not writable),
+// "database_error". Class names are not checked here: routes check them with the name
+// rule, which also lets the service keep internal classes whose names start with "_".
+
+#include "store/server/AccessRules.h"
+#include "store/server/Database.h"
+#include "store/server/Migration.h"
+
+#include <optional>
+#include <string>
+
+#include "kit/Result.h"
+#include "store/common/AccessRights.h"
+#include "store/common/FieldValue.h"
+#include "store/common/QueryDescription.h"
+#include "store/common/ValueCodec.h"
+
+namespace store::server {
+
+class RecordStore {
+public:
+    explicit RecordStore(Database& database);
+
+    static void addMigrations(MigrationList& migrations);
+
+    // A new record with a fresh objectId (or `objectId` when given, for internal classes).
+    kit::Result<std::string> create(const std::string& className, const FieldMap& fields,
+        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt);
+    kit::Result<std::string> read(const std::string& className, const std::string& objectId,
+        const AccessRules::Caller& caller);
+    // Applies `changes` (absent value: remove the key) and, when given, replaces the rights.
+    kit::Result<std::string> update(const std::string& className, const std::string& objectId,
+        const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller);
+    kit::Result<void> remove(const std::string& className, const std::string& objectId,
+        const AccessRules::Caller& caller);
+    // {"results": [records]}, only records the caller may read.
+    kit::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
+
+private:
+    Database& m_database;
+};
+
+}

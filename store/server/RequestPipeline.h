@@ -1,0 +1,50 @@
+#pragma once
+
+// RequestPipeline: the one place that decides whether a request reaches a handler.
+// In order:
+//   1. route: the path and method must name a route (404, 405);
+//   2. shape: the body's content type and size fit the route (415, 413);
+//   3. keys: X-Zelvio-Application-Id and X-Zelvio-Client-Key equal the configured ones,
+//      compared in constant time (401), unless the route is KeyCheck::None;
+//   4. session: X-Zelvio-Session, when sent, must resolve through the SessionResolver
+//      (401 for an unknown token); a SessionRequirement::Required route needs one (401);
+//   5. the handler, whose record-level access rules live in AccessRules.
+// An exception that escapes a handler becomes a logged 500.
+//
+// The HTTP layer calls bodyLimitFor() once the header has arrived (to refuse a too-large
+// body before reading it) and handle() with the whole request.
+
+#include "store/server/HttpTypes.h"
+#include "store/server/RouteTable.h"
+#include "store/server/SessionResolver.h"
+
+#include <cstddef>
+#include <string>
+
+namespace store::server {
+
+struct ClientKeys {
+    std::string applicationId;
+    std::string clientKey;
+};
+
+class RequestPipeline {
+public:
+    RequestPipeline(const RouteTable& routes, ClientKeys keys, SessionResolver& sessions);
+
+    // The largest body the route for this method and path accepts (the JSON limit when
+    // there is no such route, so that the refusal can still be read and answered).
+    std::size_t bodyLimitFor(Method method, std::string_view path) const;
+
+    Response handle(Request request) const;
+
+private:
+    const RouteTable& m_routes;
+    ClientKeys m_keys;
+    SessionResolver& m_sessions;
+};
+
+// Constant-time comparison of a sent secret with the expected one.
+bool secretsEqual(std::string_view sent, std::string_view expected);
+
+}

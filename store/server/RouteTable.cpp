@@ -1,0 +1,121 @@
+#include "store/server/RouteTable.h"
+
+#include <optional>
+
+namespace store::server {
+
+namespace {
+
+std::vector<std::string_view> splitPath(std::string_view path)
+{
+    std::vector<std::string_view> segments;
+    if (path.empty() || path.front() != '/')
+        return segments;
+    path.remove_prefix(1);
+    while (true) {
+        auto slash = path.find('/');
+        segments.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return segments;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecode(std::string_view segment)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] != '%') {
+            decoded += segment[i];
+            continue;
+        }
+        if (i + 2 >= segment.size())
+            return std::nullopt;
+        int high = hexDigit(segment[i + 1]);
+        int low = hexDigit(segment[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return decoded;
+}
+
+bool isParameter(std::string_view segment)
+{
+    return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+// Literal segments score higher than parameters, so the most specific route wins.
+std::optional<int> matchPattern(std::string_view pattern, const std::vector<std::string_view>& segments,
+    std::map<std::string, std::string>& parameters)
+{
+    auto parts = splitPath(pattern);
+    if (parts.size() != segments.size())
+        return std::nullopt;
+    int score = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!isParameter(parts[i])) {
+            if (parts[i] != segments[i])
+                return std::nullopt;
+            ++score;
+            continue;
+        }
+        auto value = percentDecode(segments[i]);
+        if (!value || value->empty())
+            return std::nullopt;
+        parameters[std::string(parts[i].substr(1, parts[i].size() - 2))] = std::move(*value);
+    }
+    return score;
+}
+
+}
+
+std::size_t bodyLimit(BodyKind kind)
+{
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    return kind == BodyKind::Bytes ? 10 * mebibyte : mebibyte;
+}
+
+void RouteTable::add(Route route)
+{
+    m_routes.push_back(std::move(route));
+}
+
+RouteTable::Match RouteTable::match(Method method, std::string_view path) const
+{
+    auto segments = splitPath(path);
+    Match best;
+    int bestScore = -1;
+    bool pathKnown = false;
+    for (const auto& route : m_routes) {
+        std::map<std::string, std::string> parameters;
+        auto score = matchPattern(route.pattern, segments, parameters);
+        if (!score)
+            continue;
+        pathKnown = true;
+        if (route.method != method || *score <= bestScore)
+            continue;
+        bestScore = *score;
+        best.outcome = Match::Outcome::Found;
+        best.route = &route;
+        best.parameters = std::move(parameters);
+    }
+    if (!best.route && pathKnown)
+        best.outcome = Match::Outcome::WrongMethod;
+    return best;
+}
+
+}

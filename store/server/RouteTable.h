@@ -1,0 +1,76 @@
+#pragma once
+
+// The service's routes as data, one line a route: method, path pattern, what the body
+// must be, whether a session is required, and the handler.
+//
+//   routes.add({Method::Get, "/classes/{className}/{objectId}", BodyKind::None,
+//               SessionRequirement::Optional, [&](const Request& r) { return records.read(r); }});
+//
+// A pattern is a path of literal segments and "{name}" segments; a "{name}" matches one
+// non-empty segment, percent-decoded, and is handed to the handler as
+// request.parameter("name"). Literal segments win over parameters, so "/users/me" and
+// "/users/{objectId}" may both exist.
+//
+// Handlers run only after the RequestPipeline has checked everything the route asks
+// for: they never check keys or sessions themselves.
+
+#include "store/server/HttpTypes.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace store::server {
+
+// What the body of a request to this route must be; also sets its size limit.
+enum class BodyKind {
+    None,  // no body expected (a body is ignored, at most the JSON limit)
+    Json,  // application/json, at most 1 MiB
+    Form,  // application/x-www-form-urlencoded, at most the JSON limit
+    Bytes, // any content type, at most 10 MiB (file uploads)
+};
+
+std::size_t bodyLimit(BodyKind kind);
+
+enum class SessionRequirement {
+    Optional, // a session header is resolved when sent; a caller without one is anonymous
+    Required, // the caller must send a valid session (else 401)
+};
+
+// Whether the application id and client key headers are checked. Only the health check
+// and the password-reset page (opened from a mail in a browser) go without them.
+enum class KeyCheck { Required, None };
+
+using Handler = std::function<Response(const Request&)>;
+
+struct Route {
+    Method method;
+    std::string pattern;
+    BodyKind body;
+    SessionRequirement session;
+    Handler handler;
+    KeyCheck keys = KeyCheck::Required;
+};
+
+class RouteTable {
+public:
+    void add(Route route);
+
+    struct Match {
+        enum class Outcome { Found, NoSuchPath, WrongMethod } outcome = Outcome::NoSuchPath;
+        const Route* route = nullptr;
+        std::map<std::string, std::string> parameters;
+    };
+
+    // The route for `method` and `path` (no query string), with its decoded parameters.
+    // WrongMethod when some route has this path but another method.
+    Match match(Method method, std::string_view path) const;
+
+    const std::vector<Route>& routes() const { return m_routes; }
+
+private:
+    std::vector<Route> m_routes;
+};
+
+}

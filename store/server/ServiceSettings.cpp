@@ -1,0 +1,61 @@
+#include "store/server/ServiceSettings.h"
+
+#include <charconv>
+
+#include <boost/asio/ip/address.hpp>
+
+namespace store::server {
+
+bool isLoopbackAddress(std::string_view address)
+{
+    boost::system::error_code error;
+    auto parsed = boost::asio::ip::make_address(std::string(address), error);
+    return !error && parsed.is_loopback();
+}
+
+kit::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
+{
+    auto colon = text.rfind(':');
+    kit::Error invalid{"invalid_listen", "--listen takes ADDRESS:PORT, such as 127.0.0.1:8631"};
+    if (colon == std::string_view::npos)
+        return invalid;
+    auto address = text.substr(0, colon);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    auto portText = text.substr(colon + 1);
+    unsigned port = 0;
+    auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (error != std::errc() || end != portText.data() + portText.size() || port > 65535 || address.empty())
+        return invalid;
+    settings.listenAddress = std::string(address);
+    settings.port = static_cast<unsigned short>(port);
+    return {};
+}
+
+kit::Result<void> parseStorage(std::string_view text, ServiceSettings& settings)
+{
+    constexpr std::string_view prefix = "sqlite:";
+    if (text.substr(0, prefix.size()) != prefix || text.size() == prefix.size())
+        return kit::Error{"invalid_storage", "--storage takes sqlite:PATH (PostgreSQL is not built into this service yet)"};
+    settings.databaseFile = std::string(text.substr(prefix.size()));
+    return {};
+}
+
+kit::Result<void> ServiceSettings::complete()
+{
+    if (dataFolder.empty())
+        return kit::Error{"invalid_settings", "--data names the folder the store keeps its data in"};
+    if (keys.applicationId.empty() || keys.clientKey.empty())
+        return kit::Error{"invalid_settings", "--application-id and --client-key are both required"};
+    if (!tls && !isLoopbackAddress(listenAddress))
+        return kit::Error{"invalid_settings",
+            "plain HTTP is only served on a loopback address; give --tls-cert and --tls-key to listen on "
+                + listenAddress};
+    if (databaseFile.empty())
+        databaseFile = dataFolder / "store.sqlite";
+    if (outboxFolder.empty())
+        outboxFolder = dataFolder / "outbox";
+    return {};
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// ServiceSettings: everything `zelvio-store serve` is started with (flags or
+// ZELVIO_STORE_* environment variables, see main.cpp and docs/api.md).
+
+#include "store/server/HttpServer.h"
+#include "store/server/RequestPipeline.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kit/Result.h"
+
+namespace store::server {
+
+struct ServiceSettings {
+    std::string listenAddress = "127.0.0.1";
+    unsigned short port = 8631;
+    std::filesystem::path dataFolder;
+    std::filesystem::path databaseFile;       // empty: dataFolder / "store.sqlite"
+    std::optional<TlsFiles> tls;
+    ClientKeys keys;
+    std::string publicUrl;                    // empty: http(s)://listen address/
+    std::string smtpUrl;                      // empty: mail goes to the outbox folder
+    std::filesystem::path outboxFolder;       // empty: dataFolder / "outbox"
+    int threads = 4;
+
+    // Fills the defaults that depend on other settings and refuses what cannot work:
+    // no data folder, missing keys, plain HTTP on an address other than loopback.
+    kit::Result<void> complete();
+};
+
+// "127.0.0.1:8631" or "[::1]:8631" into address and port; "sqlite:PATH" into a file.
+kit::Result<void> parseListen(std::string_view text, ServiceSettings& settings);
+kit::Result<void> parseStorage(std::string_view text, ServiceSettings& settings);
+
+bool isLoopbackAddress(std::string_view address);
+
+}

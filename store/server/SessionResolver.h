@@ -1,0 +1,33 @@
+#pragma once
+
+// SessionResolver: how the request pipeline learns who a session token belongs to.
+// The account side implements it (sessions are stored only as hashes of their tokens,
+// so the implementation hashes `token` and looks the hash up).
+//
+//   class Sessions : public SessionResolver {
+//       std::optional<std::string> userIdForToken(std::string_view token) override;
+//   };
+//
+// Contract: called from any worker thread, possibly at once from several; returns the
+// account's objectId for a live session, std::nullopt for an unknown, ended or expired
+// one. It must not throw.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace store::server {
+
+class SessionResolver {
+public:
+    virtual ~SessionResolver() = default;
+    virtual std::optional<std::string> userIdForToken(std::string_view token) = 0;
+};
+
+// Until the account side is installed: every token is unknown.
+class NoSessions : public SessionResolver {
+public:
+    std::optional<std::string> userIdForToken(std::string_view) override { return std::nullopt; }
+};
+
+}

@@ -1,0 +1,142 @@
+#include "store/server/SqlStatement.h"
+
+#include <sqlite3.h>
+
+namespace store::server {
+
+kit::Error sqlError(sqlite3* connection, int code)
+{
+    std::string message = sqlite3_errstr(code);
+    if (connection)
+        message += std::string(": ") + sqlite3_errmsg(connection);
+    return kit::Error{"database_error", message};
+}
+
+SqlStatement::SqlStatement(sqlite3* connection, std::string_view sql)
+    : m_connection(connection)
+{
+    int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr);
+    if (code != SQLITE_OK)
+        m_error = sqlError(connection, code);
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqlStatement::SqlStatement(SqlStatement&& other) noexcept
+    : m_connection(other.m_connection)
+    , m_statement(std::exchange(other.m_statement, nullptr))
+    , m_error(std::move(other.m_error))
+{
+}
+
+void SqlStatement::noteBind(int code)
+{
+    if (code != SQLITE_OK && !m_error)
+        m_error = sqlError(m_connection, code);
+}
+
+void SqlStatement::bind(int index, std::string_view text)
+{
+    if (m_statement)
+        noteBind(sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+}
+
+void SqlStatement::bind(int index, double number)
+{
+    if (m_statement)
+        noteBind(sqlite3_bind_double(m_statement, index, number));
+}
+
+void SqlStatement::bind(int index, std::int64_t integer)
+{
+    if (m_statement)
+        noteBind(sqlite3_bind_int64(m_statement, index, integer));
+}
+
+void SqlStatement::bind(int index, const std::optional<std::string>& textOrNull)
+{
+    if (textOrNull)
+        bind(index, std::string_view(*textOrNull));
+    else
+        bindNull(index);
+}
+
+void SqlStatement::bindNull(int index)
+{
+    if (m_statement)
+        noteBind(sqlite3_bind_null(m_statement, index));
+}
+
+void SqlStatement::bindBlob(int index, std::string_view bytes)
+{
+    if (m_statement)
+        noteBind(sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+}
+
+kit::Result<bool> SqlStatement::step()
+{
+    if (m_error)
+        return *m_error;
+    int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    return sqlError(m_connection, code);
+}
+
+kit::Result<void> SqlStatement::run()
+{
+    while (true) {
+        auto row = step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return {};
+    }
+}
+
+void SqlStatement::reset()
+{
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+bool SqlStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::string SqlStatement::text(int column) const
+{
+    auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+}
+
+double SqlStatement::number(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+std::int64_t SqlStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::string SqlStatement::blob(int column) const
+{
+    auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+}
+
+int SqlStatement::changes() const
+{
+    return sqlite3_changes(m_connection);
+}
+
+}

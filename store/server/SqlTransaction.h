@@ -1,0 +1,29 @@
+#pragma once
+
+// SqlTransaction: BEGIN IMMEDIATE on construction; commit() makes the changes durable
+// (with synchronous=FULL they are on disk when it returns); a transaction that was not
+// committed rolls back when the object dies, so an early return leaves nothing
+// half-written.
+
+#include "store/server/SqlConnection.h"
+
+namespace store::server {
+
+class SqlTransaction {
+public:
+    explicit SqlTransaction(SqlConnection& connection);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction&) = delete;
+    SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+    // Whether BEGIN worked; when it did not, commit() reports the reason.
+    bool isOpen() const { return m_begun.ok(); }
+    kit::Result<void> commit();
+
+private:
+    SqlConnection& m_connection;
+    kit::Result<void> m_begun;
+    bool m_finished = false;
+};
+
+}

@@ -1,0 +1,103 @@
+// zelvio-store: the store service of Zelvio. `zelvio-store serve --help` lists the settings.
+// Once it listens it prints one line "zelvio-store listening on ADDRESS:PORT" to standard
+// output (with the real port when --listen asks for port 0).
+
+#include "store/server/StoreService.h"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+namespace {
+
+struct Flags {
+    std::string listen = "127.0.0.1:8631";
+    std::string data;
+    std::string storage;
+    std::string tlsCertificate;
+    std::string tlsKey;
+    std::string applicationId;
+    std::string clientKey;
+    std::string publicUrl;
+    std::string smtpUrl;
+    std::string outbox;
+    int threads = 4;
+};
+
+void addServeFlags(CLI::App& serve, Flags& flags)
+{
+    serve.add_option("--listen", flags.listen, "ADDRESS:PORT to listen on (port 0: any free port)")
+        ->envname("ZELVIO_STORE_LISTEN")->capture_default_str();
+    serve.add_option("--data", flags.data, "folder for the database, files and outbox")
+        ->envname("ZELVIO_STORE_DATA")->required();
+    serve.add_option("--storage", flags.storage, "sqlite:PATH (default: sqlite:DATA/store.sqlite)")
+        ->envname("ZELVIO_STORE_STORAGE");
+    serve.add_option("--tls-cert", flags.tlsCertificate, "PEM certificate chain; TLS is required off loopback")
+        ->envname("ZELVIO_STORE_TLS_CERT");
+    serve.add_option("--tls-key", flags.tlsKey, "PEM private key of the certificate")->envname("ZELVIO_STORE_TLS_KEY");
+    serve.add_option("--application-id", flags.applicationId, "the application identifier clients must send")
+        ->envname("ZELVIO_STORE_APPLICATION_ID")->required();
+    serve.add_option("--client-key", flags.clientKey, "the client key clients must send")
+        ->envname("ZELVIO_STORE_CLIENT_KEY")->required();
+    serve.add_option("--public-url", flags.publicUrl, "the address people reach the service at, for reset links")
+        ->envname("ZELVIO_STORE_PUBLIC_URL");
+    serve.add_option("--smtp-url", flags.smtpUrl, "smtp:// or smtps:// URL mail leaves through (default: outbox)")
+        ->envname("ZELVIO_STORE_SMTP_URL");
+    serve.add_option("--outbox", flags.outbox, "folder for .eml files when no SMTP URL is given (default: DATA/outbox)")
+        ->envname("ZELVIO_STORE_OUTBOX");
+    serve.add_option("--threads", flags.threads, "worker threads")->envname("ZELVIO_STORE_THREADS")
+        ->check(CLI::Range(1, 64))->capture_default_str();
+}
+
+kit::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
+{
+    store::server::ServiceSettings settings;
+    if (auto parsed = store::server::parseListen(flags.listen, settings); !parsed)
+        return parsed.error();
+    if (!flags.storage.empty()) {
+        if (auto parsed = store::server::parseStorage(flags.storage, settings); !parsed)
+            return parsed.error();
+    }
+    if (flags.tlsCertificate.empty() != flags.tlsKey.empty())
+        return kit::Error{"invalid_settings", "--tls-cert and --tls-key go together"};
+    if (!flags.tlsCertificate.empty())
+        settings.tls = store::server::TlsFiles{flags.tlsCertificate, flags.tlsKey};
+    settings.dataFolder = flags.data;
+    settings.keys = {flags.applicationId, flags.clientKey};
+    settings.publicUrl = flags.publicUrl;
+    settings.smtpUrl = flags.smtpUrl;
+    settings.outboxFolder = flags.outbox;
+    settings.threads = flags.threads;
+    return settings;
+}
+
+int serve(const Flags& flags)
+{
+    auto settings = settingsFrom(flags);
+    if (!settings) {
+        std::cerr << "zelvio-store: " << settings.error().message << std::endl;
+        return 2;
+    }
+    auto address = settings->listenAddress;
+    auto service = store::server::StoreService::start(std::move(*settings));
+    if (!service) {
+        std::cerr << "zelvio-store: " << service.error().message << std::endl;
+        return 1;
+    }
+    std::cout << "zelvio-store listening on " << address << ":" << (*service)->port() << std::endl;
+    (*service)->wait();
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"zelvio-store: records, accounts and files for Zelvio"};
+    app.require_subcommand(1);
+    Flags flags;
+    auto* serveCommand = app.add_subcommand("serve", "run the service");
+    addServeFlags(*serveCommand, flags);
+    CLI11_PARSE(app, argc, argv);
+    return serve(flags);
+}
