@@ -1,0 +1,41 @@
+#include "store/client/RecordQuery.h"
+
+#include "store/client/UserAccount.h"
+
+namespace store {
+
+RecordQuery::RecordQuery(std::string className)
+{
+    m_description.className = std::move(className);
+}
+
+RecordQuery& RecordQuery::equals(std::string key, FieldValue value)
+{
+    m_description.constraints.push_back({std::move(key), ConstraintOp::Equals, std::move(value)});
+    return *this;
+}
+
+RecordQuery& RecordQuery::atLeast(std::string key, FieldValue value)
+{
+    m_description.constraints.push_back({std::move(key), ConstraintOp::AtLeast, std::move(value)});
+    return *this;
+}
+
+RecordQuery& RecordQuery::containsText(std::string key, std::string text)
+{
+    m_description.constraints.push_back({std::move(key), ConstraintOp::ContainsText, std::move(text)});
+    return *this;
+}
+
+RecordQuery& RecordQuery::ascendingBy(std::string key)
+{
+    m_description.order.push_back(std::move(key));
+    return *this;
+}
+
+RecordQuery userQuery()
+{
+    return RecordQuery(UserAccount::accountClassName);
+}
+
+}

@@ -1,0 +1,396 @@
+#include "store/client/RecordStore.h"
+
+#include "kit/Log.h"
+#include "kit/RunLoop.h"
+#include "store/client/detail/Answers.h"
+#include "store/client/detail/LoginFile.h"
+#include "store/client/detail/StoreConnection.h"
+#include "store/common/Names.h"
+
+namespace store {
+
+using nlohmann::json;
+using detail::postError;
+
+namespace {
+
+kit::Error usageError(std::string message) { return {"store.invalid_request", std::move(message)}; }
+
+kit::Error notConfigured()
+{
+    return {"store.not_configured", "The store client has not been configured."};
+}
+
+std::string recordPath(const Record& record)
+{
+    return "classes/" + record.className() + "/" + detail::escapePathSegment(record.objectId());
+}
+
+kit::Result<void> checkQuery(const QueryDescription& query)
+{
+    if (query.className != UserAccount::accountClassName && !isValidName(query.className))
+        return usageError("The class name \"" + query.className + "\" is not a valid name.");
+    for (const auto& constraint : query.constraints) {
+        auto* text = std::get_if<std::string>(&constraint.value);
+        if (text && !isValidUtf8(*text))
+            return usageError("The query text for \"" + constraint.key + "\" is not valid UTF-8.");
+    }
+    return {};
+}
+
+kit::Result<std::vector<RecordPtr>> recordsFromAnswer(const std::string& className, const json& answer)
+{
+    auto results = answer.find("results");
+    if (results == answer.end() || !results->is_array())
+        return detail::malformedAnswer();
+    std::vector<RecordPtr> records;
+    records.reserve(results->size());
+    for (const auto& entry : *results) {
+        auto record = detail::recordFromJson(className, entry);
+        if (!record)
+            return record.error();
+        records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+}
+
+class RecordStore::State {
+public:
+    std::unique_ptr<detail::StoreConnection> connection;
+    std::optional<detail::LoginFile> loginFile;
+    bool cacheEnabled = false;
+    std::optional<AccessRights> defaultAccess;
+    GrantCurrentUser grantCurrentUser = GrantCurrentUser::No;
+    UserAccountPtr currentUser;
+    std::string sessionToken;
+
+    void send(const std::string& method, const std::string& path, const json& body, detail::JsonCompletion done)
+    {
+        if (!connection)
+            return postError(std::move(done), notConfigured());
+        connection->sendJson(method, path, body, sessionToken, std::move(done));
+    }
+
+    AccessRights rightsForNewRecord(const Record& record) const
+    {
+        if (record.accessRights())
+            return *record.accessRights();
+        AccessRights rights = defaultAccess.value_or(AccessRights{});
+        if (grantCurrentUser == GrantCurrentUser::Yes && currentUser)
+            rights.grant(currentUser->objectId(), Access::ReadWrite);
+        return rights;
+    }
+
+    void restoreLogin()
+    {
+        currentUser = nullptr;
+        sessionToken.clear();
+        auto login = loginFile->load();
+        const auto& configuration = connection->configuration();
+        if (!login || login->serverUrl != configuration.serverUrl ||
+            login->applicationIdentifier != configuration.applicationIdentifier)
+            return;
+        auto account = std::make_shared<UserAccount>();
+        if (!account->adoptJson(login->account))
+            return;
+        currentUser = std::move(account);
+        sessionToken = login->sessionToken;
+    }
+
+    void keepLogin()
+    {
+        if (!loginFile || !connection || !currentUser)
+            return;
+        const auto& configuration = connection->configuration();
+        auto saved = loginFile->save(
+            {configuration.serverUrl, configuration.applicationIdentifier, sessionToken, currentUser->toJson()});
+        if (!saved)
+            kit::log(saved.error().message);
+    }
+
+    void forgetLogin()
+    {
+        currentUser = nullptr;
+        sessionToken.clear();
+        if (loginFile)
+            loginFile->remove();
+    }
+
+    kit::Result<void> takeLogin(const json& answer, UserAccountPtr account)
+    {
+        auto token = answer.find("sessionToken");
+        auto user = answer.find("user");
+        if (token == answer.end() || !token->is_string() || user == answer.end())
+            return detail::malformedAnswer();
+        auto adopted = account->adoptJson(*user);
+        if (!adopted)
+            return adopted;
+        account->forgetPassword();
+        currentUser = std::move(account);
+        sessionToken = token->get<std::string>();
+        keepLogin();
+        return {};
+    }
+};
+
+namespace {
+
+using StateRef = std::weak_ptr<RecordStore::State>;
+
+// Uploads the files one after the other, then calls `then` (or `completion` with the
+// first error). Each uploaded StoredFile takes its reference, so a retry skips it.
+void uploadFiles(StateRef weak, std::vector<std::pair<std::string, StoredFilePtr>> files,
+                 std::function<void()> then, DoneCompletion completion)
+{
+    auto state = weak.lock();
+    if (!state)
+        return postError(std::move(completion), detail::shutDownError());
+    if (files.empty())
+        return then();
+    StoredFilePtr file = files.back().second;
+    files.pop_back();
+    if (!state->connection)
+        return postError(std::move(completion), notConfigured());
+    const auto& bytes = file->pendingBytes();
+    state->connection->uploadBytes(
+        "files/" + detail::escapePathSegment(file->name()), std::string(bytes.begin(), bytes.end()),
+        state->sessionToken,
+        [weak, file, files = std::move(files), then = std::move(then), completion](kit::Result<json> answer) mutable {
+            if (!answer)
+                return completion(answer.error());
+            auto reference = fileReferenceFromJson(*answer);
+            if (!reference)
+                return completion(detail::malformedAnswer());
+            file->markUploaded(std::move(*reference));
+            uploadFiles(weak, std::move(files), std::move(then), std::move(completion));
+        });
+}
+
+void saveAccount(RecordStore::State& state, UserAccountPtr account, DoneCompletion completion)
+{
+    if (account->isNew())
+        return postError(std::move(completion), usageError("A new account is created with signUp, not saved."));
+    json body = {{"fields", fieldChangesToJson(account->changesSinceSave())}};
+    if (!account->username().empty())
+        body["username"] = account->username();
+    if (!account->email().empty())
+        body["email"] = account->email();
+    state.send("PUT", "users/" + detail::escapePathSegment(account->objectId()), body,
+               [account, completion = std::move(completion)](kit::Result<json> answer) {
+                   if (!answer)
+                       return completion(answer.error());
+                   completion(account->adoptJson(*answer));
+               });
+}
+
+}
+
+RecordStore::RecordStore() : m_state(std::make_shared<State>())
+{
+    // The run loop must outlive the process's store client, whose destructor posts to it.
+    kit::RunLoop::main();
+}
+
+RecordStore::~RecordStore() = default;
+
+RecordStore& RecordStore::shared()
+{
+    static RecordStore store;
+    return store;
+}
+
+void RecordStore::enableLocalCache()
+{
+    m_state->cacheEnabled = true;
+}
+
+void RecordStore::configureStore(const StoreConfiguration& configuration)
+{
+    m_state->connection.reset();
+    m_state->connection = std::make_unique<detail::StoreConnection>(configuration);
+    m_state->loginFile.emplace(configuration.dataFolder);
+    m_state->restoreLogin();
+}
+
+void RecordStore::setDefaultAccess(AccessRights rights, GrantCurrentUser grantCurrentUser)
+{
+    m_state->defaultAccess = std::move(rights);
+    m_state->grantCurrentUser = grantCurrentUser;
+}
+
+RecordPtr RecordStore::newRecord(std::string className) const
+{
+    return std::make_shared<Record>(std::move(className));
+}
+
+void RecordStore::setRecordAccess(Record& record, AccessRights rights) const
+{
+    record.setAccessRights(std::move(rights));
+}
+
+void RecordStore::findRecords(const RecordQuery& query, FindCompletion completion)
+{
+    const QueryDescription& description = query.description();
+    if (auto checked = checkQuery(description); !checked)
+        return postError(std::move(completion), checked.error());
+    bool accounts = description.className == UserAccount::accountClassName;
+    std::string path = accounts ? "users/query" : "classes/" + description.className + "/query";
+    m_state->send("POST", path, queryToJson(description),
+                  [className = description.className, completion = std::move(completion)](kit::Result<json> answer) {
+                      if (!answer)
+                          return completion(answer.error());
+                      completion(recordsFromAnswer(className, *answer));
+                  });
+}
+
+void RecordStore::saveRecord(RecordPtr record, DoneCompletion completion)
+{
+    if (!record)
+        return postError(std::move(completion), usageError("There is no record to save."));
+    StateRef weak = m_state;
+    auto afterUploads = [weak, record, completion]() {
+        auto state = weak.lock();
+        if (!state)
+            return postError(completion, detail::shutDownError());
+        record->refreshFileReferences();
+        if (auto checked = checkFields(record->fields()); !checked)
+            return postError(completion, checked.error());
+        if (auto account = std::dynamic_pointer_cast<UserAccount>(record)) {
+            auto isCurrent = state->currentUser && state->currentUser->objectId() == account->objectId();
+            return saveAccount(*state, account, [weak, account, isCurrent, completion](kit::Result<void> saved) {
+                auto current = weak.lock();
+                if (saved && isCurrent && current && current->currentUser &&
+                    current->currentUser->objectId() == account->objectId()) {
+                    current->currentUser = account;
+                    current->keepLogin();
+                }
+                completion(saved);
+            });
+        }
+        bool isNew = record->isNew();
+        json body = {{"fields", isNew ? fieldsToJson(record->fields()) : fieldChangesToJson(record->changesSinceSave())}};
+        if (isNew || record->hasAccessChanged())
+            body["ACL"] = accessRightsToJson(state->rightsForNewRecord(*record));
+        std::string path = isNew ? "classes/" + record->className() : recordPath(*record);
+        state->send(isNew ? "POST" : "PUT", path, body, [record, completion](kit::Result<json> answer) {
+            if (!answer)
+                return completion(answer.error());
+            completion(detail::adoptRecordJson(*record, *answer));
+        });
+    };
+    if (!isValidName(record->className()) && record->className() != UserAccount::accountClassName)
+        return postError(std::move(completion),
+                         usageError("The class name \"" + record->className() + "\" is not a valid name."));
+    uploadFiles(weak, record->pendingFiles(), std::move(afterUploads), completion);
+}
+
+void RecordStore::deleteRecord(RecordPtr record, DoneCompletion completion)
+{
+    if (!record || record->isNew())
+        return postError(std::move(completion), usageError("The record has not been saved, so it cannot be deleted."));
+    if (record->className() == UserAccount::accountClassName || !isValidName(record->className()))
+        return postError(std::move(completion), usageError("This record cannot be deleted."));
+    m_state->send("DELETE", recordPath(*record), json(), [completion = std::move(completion)](kit::Result<json> answer) {
+        if (!answer)
+            return completion(answer.error());
+        completion(kit::Result<void>());
+    });
+}
+
+void RecordStore::loadFileData(StoredFilePtr file, FileDataCompletion completion)
+{
+    if (!file)
+        return postError(std::move(completion), usageError("There is no file to load."));
+    if (!file->isUploaded()) {
+        kit::RunLoop::main().post([file, completion = std::move(completion)] { completion(file->pendingBytes()); });
+        return;
+    }
+    if (!m_state->connection)
+        return postError(std::move(completion), notConfigured());
+    m_state->connection->downloadBytes("files/" + detail::escapePathSegment(file->reference()->id),
+                                       m_state->sessionToken,
+                                       [completion = std::move(completion)](kit::Result<std::string> bytes) {
+                                           if (!bytes)
+                                               return completion(bytes.error());
+                                           completion(StoredFile::Bytes(bytes->begin(), bytes->end()));
+                                       });
+}
+
+void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
+{
+    if (!account)
+        return postError(std::move(completion), usageError("There is no account to sign up."));
+    StateRef weak = m_state;
+    auto afterUploads = [weak, account, completion]() {
+        auto state = weak.lock();
+        if (!state)
+            return postError(completion, detail::shutDownError());
+        account->refreshFileReferences();
+        if (auto checked = checkFields(account->fields()); !checked)
+            return postError(completion, checked.error());
+        json body = {{"username", account->username()},
+                     {"password", account->passwordToSend()},
+                     {"email", account->email()},
+                     {"fields", fieldsToJson(account->fields())}};
+        state->send("POST", "users", body, [weak, account, completion](kit::Result<json> answer) {
+            if (!answer)
+                return completion(answer.error());
+            auto current = weak.lock();
+            if (!current)
+                return completion(detail::shutDownError());
+            completion(current->takeLogin(*answer, account));
+        });
+    };
+    uploadFiles(weak, account->pendingFiles(), std::move(afterUploads), completion);
+}
+
+void RecordStore::logIn(std::string username, std::string password, LogInCompletion completion)
+{
+    StateRef weak = m_state;
+    json body = {{"username", std::move(username)}, {"password", std::move(password)}};
+    m_state->send("POST", "login", body, [weak, completion = std::move(completion)](kit::Result<json> answer) {
+        if (!answer)
+            return completion(answer.error());
+        auto state = weak.lock();
+        if (!state)
+            return completion(detail::shutDownError());
+        auto account = std::make_shared<UserAccount>();
+        auto taken = state->takeLogin(*answer, account);
+        if (!taken)
+            return completion(taken.error());
+        completion(account);
+    });
+}
+
+void RecordStore::logOut(DoneCompletion completion)
+{
+    std::string token = m_state->sessionToken;
+    m_state->forgetLogin();
+    if (token.empty() || !m_state->connection)
+        return kit::RunLoop::main().post([completion = std::move(completion)] { completion(kit::Result<void>()); });
+    m_state->connection->sendJson("POST", "logout", json(), token,
+                                  [completion = std::move(completion)](kit::Result<json> answer) {
+                                      if (!answer)
+                                          return completion(answer.error());
+                                      completion(kit::Result<void>());
+                                  });
+}
+
+UserAccountPtr RecordStore::currentUser() const
+{
+    return m_state->currentUser;
+}
+
+void RecordStore::requestPasswordReset(std::string email, DoneCompletion completion)
+{
+    m_state->send("POST", "requestPasswordReset", json{{"email", std::move(email)}},
+                  [completion = std::move(completion)](kit::Result<json> answer) {
+                      if (!answer)
+                          return completion(answer.error());
+                      completion(kit::Result<void>());
+                  });
+}
+
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// RecordStore: the store client. The process has one (RecordStore::shared(), which the
+// free functions of StoreOperations.h use); tests make their own.
+//
+// Configure it once with configureStore; it then restores the login kept from the last
+// run, so currentUser() answers at once. Every operation that talks to the store runs on
+// the client's background thread and calls its completion exactly once, on the kit's
+// main thread, after the call has returned: with a result, or with a kit::Error whose
+// message is the service's own description or one of the client's ("The store could
+// not be reached: ...", "The store did not answer in time.", "The store client was shut
+// down."). Nothing is cancelled; destroying the client delivers the shut-down error to
+// every operation still running.
+//
+//   store.configureStore({applicationIdentifier, clientKey, "https://store.example/"});
+//   store.setDefaultAccess(publicReadable, store::GrantCurrentUser::Yes);
+//   store.findRecords(store::RecordQuery("Event").ascendingBy("date"),
+//                     [](kit::Result<std::vector<store::RecordPtr>> found) { ... });
+//
+// Call everything on the main thread.
+
+#include "kit/Result.h"
+#include "store/client/Record.h"
+#include "store/client/RecordQuery.h"
+#include "store/client/StoreConfiguration.h"
+#include "store/client/StoredFile.h"
+#include "store/client/UserAccount.h"
+#include "store/common/AccessRights.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace store {
+
+enum class GrantCurrentUser { No, Yes };
+
+using FindCompletion = std::function<void(kit::Result<std::vector<RecordPtr>>)>;
+using DoneCompletion = std::function<void(kit::Result<void>)>;
+using FileDataCompletion = std::function<void(kit::Result<StoredFile::Bytes>)>;
+using LogInCompletion = std::function<void(kit::Result<UserAccountPtr>)>;
+
+class RecordStore {
+public:
+    RecordStore();
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    // The process's one store client.
+    static RecordStore& shared();
+
+    // Keeps downloaded files on the device as well as the login (which is always kept).
+    // Queries never read from the device.
+    void enableLocalCache();
+    // Points the client at a store and restores the login kept for that store, if any.
+    // A bad address is not reported here but by every operation's completion.
+    void configureStore(const StoreConfiguration& configuration);
+    // Rights for every record created later without rights of its own; with
+    // GrantCurrentUser::Yes the user logged in at creation also gets read and write.
+    void setDefaultAccess(AccessRights rights, GrantCurrentUser grantCurrentUser);
+
+    RecordPtr newRecord(std::string className) const;
+    // The record is saved with `rights` instead of the defaults.
+    void setRecordAccess(Record& record, AccessRights rights) const;
+
+    void findRecords(const RecordQuery& query, FindCompletion completion);
+    // Uploads the record's pending files, then creates it (it gets its objectId) or
+    // updates it. A UserAccount is saved as the logged-in user's own account.
+    void saveRecord(RecordPtr record, DoneCompletion completion);
+    void deleteRecord(RecordPtr record, DoneCompletion completion);
+    void loadFileData(StoredFilePtr file, FileDataCompletion completion);
+
+    // Uploads the account's pending files, then creates it; on success it is the
+    // current user.
+    void signUp(UserAccountPtr account, DoneCompletion completion);
+    void logIn(std::string username, std::string password, LogInCompletion completion);
+    // Clears the current user at once, also when the store cannot be told.
+    void logOut(DoneCompletion completion);
+    UserAccountPtr currentUser() const;
+    void requestPasswordReset(std::string email, DoneCompletion completion);
+
+    class State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}

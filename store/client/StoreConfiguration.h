@@ -1,0 +1,29 @@
+#pragma once
+
+// StoreConfiguration: how the client reaches the store, given to configureStore.
+//
+// The first three come from the app's build settings, in this order. The rest have
+// defaults that suit the app; tests name their own data folder, CA file and timeout.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace store {
+
+struct StoreConfiguration {
+    std::string applicationIdentifier;
+    std::string clientKey;
+    std::string serverUrl;   // https://host/path/ ; plain http:// only to a loopback address
+
+    // A PEM file of the certificate authorities to trust, for a private store; empty:
+    // the system's trust store.
+    std::string certificateAuthorityFile;
+    // Where the login is kept between runs; empty: $XDG_DATA_HOME/zelvio, else
+    // ~/.local/share/zelvio.
+    std::filesystem::path dataFolder;
+    // How long one request may take from start to answer.
+    std::chrono::milliseconds timeout{30'000};
+};
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Reading the store's answers: errors, records and accounts (docs/api.md).
+//
+// readAnswer turns an HTTP exchange into JSON or into the Error the app shows: a
+// transport error as it is, a refusal with the service's own "message", and anything
+// unreadable as "store.malformed_answer".
+
+#include "kit/Result.h"
+#include "store/client/Record.h"
+#include "store/client/detail/HttpExchange.h"
+
+#include <nlohmann/json.hpp>
+
+namespace store::detail {
+
+kit::Error malformedAnswer();
+
+kit::Result<nlohmann::json> readAnswer(kit::Result<HttpResponse> exchange);
+
+// Sets identity, dates, rights and fields of `record` from the store's record JSON.
+kit::Result<void> adoptRecordJson(Record& record, const nlohmann::json& json);
+
+// A Record of `className`, or a UserAccount for the account class.
+kit::Result<RecordPtr> recordFromJson(const std::string& className, const nlohmann::json& json);
+
+// The record's JSON as the store would return it (without the dates).
+nlohmann::json recordToJson(const Record& record);
+
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// StoreConnection: one configured way to the store: its checked address, the headers
+// every request carries, and the transport thread.
+//
+// Every completion is called exactly once on the main thread: with the answer's JSON (or
+// bytes), the service's refusal, or the client's own error. A refused address (plain
+// http to another machine) is delivered as an error without anything being sent.
+
+#include "store/client/StoreConfiguration.h"
+#include "store/client/detail/ServerAddress.h"
+#include "store/client/detail/Transport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace store::detail {
+
+using JsonCompletion = std::function<void(kit::Result<nlohmann::json>)>;
+using BytesCompletion = std::function<void(kit::Result<std::string>)>;
+
+class StoreConnection {
+public:
+    explicit StoreConnection(const StoreConfiguration& configuration);
+
+    const StoreConfiguration& configuration() const { return m_configuration; }
+
+    // `path` is relative to the store address, already escaped. A null `body` sends none.
+    void sendJson(const std::string& method, const std::string& path, const nlohmann::json& body,
+                  const std::string& sessionToken, JsonCompletion completion);
+    void uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,
+                     JsonCompletion completion);
+    void downloadBytes(const std::string& path, const std::string& sessionToken, BytesCompletion completion);
+
+private:
+    std::optional<HttpRequest> prepare(const std::string& method, const std::string& path,
+                                       const std::string& sessionToken);
+    kit::Error addressError() const { return m_address.error(); }
+
+    StoreConfiguration m_configuration;
+    kit::Result<ServerAddress> m_address;
+    Transport m_transport;
+};
+
+// Posts `error` to `completion` on the main thread (never calls it at once, so that every
+// completion runs after the call that started the operation has returned).
+template<typename Completion>
+void postError(Completion completion, kit::Error error);
+
+}
+
+#include "kit/RunLoop.h"
+
+template<typename Completion>
+void store::detail::postError(Completion completion, kit::Error error)
+{
+    kit::RunLoop::main().post([completion = std::move(completion), error = std::move(error)] { completion(error); });
+}

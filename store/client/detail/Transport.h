@@ -1,0 +1,36 @@
+#pragma once
+
+// Transport: the store client's one background thread, running libcurl's multi interface.
+//
+// send() may be called from any thread; the request joins the transfers in flight at
+// once (many at a time, connections kept and reused between requests). Each request's
+// completion is posted to the kit's main run loop exactly once: with the answer (any
+// HTTP status), or with an Error for a network failure ("store.unreachable"), a timeout
+// ("store.timeout") or a shut-down transport ("store.shutdown").
+//
+// The destructor stops the thread and posts the shut-down error for every request that
+// has not finished. Requests sent after that get the same error.
+
+#include "store/client/detail/HttpExchange.h"
+
+#include <memory>
+
+namespace store::detail {
+
+class Transport {
+public:
+    explicit Transport(TransportSettings settings);
+    ~Transport();
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
+    void send(HttpRequest request, HttpCompletion completion);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+kit::Error shutDownError();
+
+}
