@@ -23,7 +23,6 @@
 namespace shell {
 
 class PhotoChooser : public QObject {
-    Q_OBJECT
 public:
     explicit PhotoChooser(QWidget* dialogParent);
 

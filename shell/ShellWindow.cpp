@@ -4,6 +4,7 @@
 #include "kit/ImagePickerController.h"
 #include "kit/Window.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -20,7 +21,9 @@ ShellWindow::ShellWindow()
     layout->addWidget(&m_canvas);
     resize(int(Scene::width), int(Scene::height));
     m_canvas.setFocus();
-    PhotoChooser::installCamera();
+    // Looking for cameras loads the multimedia back end, which is slow: do it once the
+    // first frame is out, long before a person can reach a "Photo" button.
+    QTimer::singleShot(0, this, [] { PhotoChooser::installCamera(); });
 }
 
 ShellWindow::~ShellWindow() { m_subscription.cancel(); }

@@ -18,7 +18,6 @@
 namespace shell {
 
 class ShellWindow : public QWidget, private kit::Renderer {
-    Q_OBJECT
 public:
     ShellWindow();
     ~ShellWindow() override;

@@ -1,0 +1,155 @@
+// Start to first frame: the shell showing a kit screen against a bare Qt window of the same
+// size, each started as a fresh process in the same run on Qt's offscreen platform. Prints
+// the medians, their ratio (target: at most 1.5x) and the peak resident memory of both.
+//
+//   shell_bench [runs]        (a child run is `shell_bench --child shell|bare`)
+
+#include "shell/Canvas.h"
+#include "shell/RunLoopBridge.h"
+#include "shell/ShellWindow.h"
+
+#include "kit/Application.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/TextField.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long peakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+class BareWindow : public QWidget {
+public:
+    std::function<void()> painted;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), Qt::white);
+        if (painted)
+            painted();
+    }
+};
+
+void buildScreen()
+{
+    auto screen = std::make_shared<kit::ViewController>();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, 375, 667));
+    root->setBackgroundColor(kit::Color::white());
+    auto title = std::make_shared<kit::Label>(kit::Rect(20, 80, 335, 40));
+    title->setText("Zelvio");
+    root->addSubview(title);
+    for (double y : {160.0, 210.0}) {
+        auto field = std::make_shared<kit::TextField>(kit::Rect(20, y, 335, 40));
+        field->setPlaceholder(y < 200 ? "Username" : "Password");
+        root->addSubview(field);
+    }
+    auto button = std::make_shared<kit::Button>(kit::Rect(100, 280, 175, 44));
+    button->setTitle("Log in", kit::ControlState::normal);
+    root->addSubview(button);
+    screen->setView(root);
+    auto& window = kit::Application::shared().window();
+    window.setRootViewController(screen);
+    window.makeKeyAndVisible();
+}
+
+int child(const std::string& kind, Clock::time_point start, int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    auto report = [&] {
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::printf("%f %ld\n", ms, peakRssKb());
+        std::fflush(stdout);
+        QApplication::exit(0);
+    };
+    if (kind == "bare") {
+        BareWindow window;
+        window.resize(375, 667);
+        window.painted = report;
+        window.show();
+        return QApplication::exec();
+    }
+    shell::RunLoopBridge bridge;
+    shell::ShellWindow window;
+    buildScreen();
+    QObject::connect(&window.canvas(), &shell::Canvas::framePainted, report);
+    window.show();
+    return QApplication::exec();
+}
+
+struct Sample {
+    double ms;
+    long rssKb;
+};
+
+Sample runChild(const char* self, const char* kind)
+{
+    std::string command = std::string("'") + self + "' --child " + kind;
+    Sample sample{-1, -1};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%lf %ld", &sample.ms, &sample.rssKb) != 2)
+            sample = {-1, -1};
+        pclose(pipe);
+    }
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    auto start = Clock::now();
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
+        return child(argv[2], start, argc, argv);
+    int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::vector<double> bareMs, shellMs;
+    long bareRss = 0, shellRss = 0;
+    for (int run = 0; run < runs; ++run) {
+        Sample bare = runChild(argv[0], "bare");
+        Sample shell = runChild(argv[0], "shell");
+        if (bare.ms < 0 || shell.ms < 0) {
+            std::fprintf(stderr, "a child run failed\n");
+            return 1;
+        }
+        bareMs.push_back(bare.ms);
+        shellMs.push_back(shell.ms);
+        bareRss = std::max(bareRss, bare.rssKb);
+        shellRss = std::max(shellRss, shell.rssKb);
+    }
+    double bare = median(bareMs), shellTime = median(shellMs);
+    std::printf("start to first frame (median of %d): bare Qt window %.1f ms, shell with a kit screen %.1f ms, ratio %.2fx (target <= 1.5x)\n",
+                runs, bare, shellTime, shellTime / bare);
+    std::printf("peak RSS: bare Qt window %ld kB, shell %ld kB, ratio %.2fx\n", bareRss, shellRss, double(shellRss) / double(bareRss));
+    return 0;
+}
