@@ -88,6 +88,7 @@ TEST_F(TextViewTest, aRetainedDelegateLivesWithTheViewUntilReplaced)
     EXPECT_TRUE(watch.expired());
     view->typeText("b");
     EXPECT_EQ(other.texts, (std::vector<std::string>{"ab"}));
+    view->setDelegate(nullptr);
 }
 
 }
