@@ -1,0 +1,491 @@
+#include "kit/UserDriver.h"
+
+#include "kit/AlertController.h"
+#include "kit/Application.h"
+#include "kit/BarButtonItem.h"
+#include "kit/Button.h"
+#include "kit/DatePicker.h"
+#include "kit/ImagePickerController.h"
+#include "kit/NavigationController.h"
+#include "kit/PanGestureRecognizer.h"
+#include "kit/PickerView.h"
+#include "kit/Switch.h"
+#include "kit/TableView.h"
+#include "kit/TapGestureRecognizer.h"
+#include "kit/TextField.h"
+#include "kit/TextView.h"
+#include "kit/Toolbar.h"
+#include "kit/Window.h"
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+Error refusal(std::string code, std::string message)
+{
+    return Error{std::move(code), std::move(message)};
+}
+
+bool isUnder(const View& view, const View& root)
+{
+    return &view == &root || view.isDescendantOf(root);
+}
+
+// The toolbar under `root` (or `root` itself) that shows `item`; null when none.
+const Toolbar* toolbarShowing(const View& root, const BarButtonItem& item)
+{
+    if (auto* toolbar = dynamic_cast<const Toolbar*>(&root)) {
+        for (const auto& candidate : toolbar->items()) {
+            if (candidate.get() == &item)
+                return toolbar;
+        }
+    }
+    for (const auto& subview : root.subviews()) {
+        if (const Toolbar* found = toolbarShowing(*subview, item))
+            return found;
+    }
+    return nullptr;
+}
+
+TapGestureRecognizer* enabledTapRecognizer(const View& view)
+{
+    for (const auto& recognizer : view.gestureRecognizers()) {
+        auto* tap = dynamic_cast<TapGestureRecognizer*>(recognizer.get());
+        if (tap && tap->isEnabled())
+            return tap;
+    }
+    return nullptr;
+}
+
+}
+
+UserDriver::UserDriver() : m_application(Application::shared()) {}
+
+// Checks ----------------------------------------------------------------------------------
+
+Result<void> UserDriver::canAct() const
+{
+    if (m_application.isIgnoringInteractionEvents())
+        return refusal("ignoringTouches", "The application is ignoring touches");
+    return {};
+}
+
+Result<void> UserDriver::canTouch(const View& view) const
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    if (!view.isVisible())
+        return refusal("hidden", "The view is hidden");
+    if (!view.acceptsTouches())
+        return refusal("notInteractive", "The view does not take touches");
+    for (const View* root : screenRoots()) {
+        if (isUnder(view, *root))
+            return {};
+    }
+    return refusal("offScreen", "The view is not on the current screen");
+}
+
+Result<void> UserDriver::canOperate(const Control& control) const
+{
+    if (auto touchable = canTouch(control); !touchable)
+        return touchable;
+    if (!control.isEnabled())
+        return refusal("disabled", "The control is disabled");
+    return {};
+}
+
+ViewController* UserDriver::topController() const
+{
+    Window* window = m_application.keyWindow();
+    return window ? window->topPresentedViewController() : nullptr;
+}
+
+std::vector<const View*> UserDriver::screenRoots() const
+{
+    std::vector<const View*> roots{&m_application.statusBarView()};
+    ViewController* top = topController();
+    if (top && top->isViewLoaded())
+        roots.push_back(&top->view());
+    if (auto* field = dynamic_cast<TextField*>(View::firstResponder())) {
+        if (field->inputView())
+            roots.push_back(field->inputView().get());
+        if (field->inputAccessoryView())
+            roots.push_back(field->inputAccessoryView().get());
+    }
+    return roots;
+}
+
+// Touches ---------------------------------------------------------------------------------
+
+Result<void> UserDriver::tap(Control& control)
+{
+    if (auto* field = dynamic_cast<TextField*>(&control))
+        return beginEditing(*field);
+    if (auto operable = canOperate(control); !operable)
+        return operable;
+    if (auto* button = dynamic_cast<Button*>(&control)) {
+        if (!button->tap())
+            return refusal("refused", "The button did not take the tap");
+        return {};
+    }
+    if (auto* flick = dynamic_cast<Switch*>(&control)) {
+        if (!flick->toggleByPerson())
+            return refusal("refused", "The switch did not take the tap");
+        return {};
+    }
+    control.sendActions(ControlEvent::touchUpInside);
+    return {};
+}
+
+Result<void> UserDriver::tap(View& view)
+{
+    if (auto* control = dynamic_cast<Control*>(&view))
+        return tap(*control);
+    if (auto* textView = dynamic_cast<TextView*>(&view))
+        return beginEditing(*textView);
+    if (auto touchable = canTouch(view); !touchable)
+        return touchable;
+    return fireTapRecognizer(view, true);
+}
+
+Result<void> UserDriver::tapBackground(View& view)
+{
+    if (auto touchable = canTouch(view); !touchable)
+        return touchable;
+    return fireTapRecognizer(view, false);
+}
+
+Result<void> UserDriver::fireTapRecognizer(View& view, bool searchAncestors)
+{
+    for (View* candidate = &view; candidate; candidate = searchAncestors ? candidate->superview() : nullptr) {
+        if (TapGestureRecognizer* recognizer = enabledTapRecognizer(*candidate)) {
+            if (!recognizer->tap())
+                return refusal("refused", "The tap was not recognised");
+            return {};
+        }
+    }
+    return refusal("nothingToTap", "Nothing on that view responds to a tap");
+}
+
+Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
+{
+    for (View* ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        TapGestureRecognizer* recognizer = enabledTapRecognizer(*ancestor);
+        if (recognizer && recognizer->cancelsTouchesInView()) {
+            (void)recognizer->tap();
+            return refusal("absorbedByGesture", "A tap recogniser above the view took the tap");
+        }
+    }
+    return {};
+}
+
+Result<void> UserDriver::tapBarButton(BarButtonItem& item)
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    bool shown = false;
+    if (NavigationController* navigation = visibleNavigationController()) {
+        ViewController* top = navigation->topViewController();
+        shown = !navigation->isNavigationBarHidden() && top && top->navigationItem().contains(item);
+    }
+    for (const View* root : screenRoots()) {
+        if (shown)
+            break;
+        const Toolbar* toolbar = toolbarShowing(*root, item);
+        shown = toolbar && toolbar->acceptsTouches();
+    }
+    if (!shown)
+        return refusal("offScreen", "No bar on the current screen shows that button");
+    if (item.isSpace())
+        return refusal("refused", "A space is not a button");
+    if (!item.isEnabled())
+        return refusal("disabled", "The bar button is disabled");
+    (void)item.press();
+    return {};
+}
+
+Result<void> UserDriver::pan(View& view, Point translation, Point velocity)
+{
+    if (auto touchable = canTouch(view); !touchable)
+        return touchable;
+    for (const auto& recognizer : view.gestureRecognizers()) {
+        auto* panRecognizer = dynamic_cast<PanGestureRecognizer*>(recognizer.get());
+        if (panRecognizer && panRecognizer->isEnabled()) {
+            if (!panRecognizer->drag(translation, velocity))
+                return refusal("refused", "The drag was not recognised");
+            return {};
+        }
+    }
+    return refusal("nothingToPan", "Nothing on that view follows a drag");
+}
+
+// Text ------------------------------------------------------------------------------------
+
+Result<void> UserDriver::beginEditing(TextField& field)
+{
+    if (auto operable = canOperate(field); !operable)
+        return operable;
+    if (field.isEditing())
+        return {};
+    if (!field.tap())
+        return refusal("refused", "The field did not start editing");
+    return {};
+}
+
+Result<void> UserDriver::beginEditing(TextView& view)
+{
+    if (auto touchable = canTouch(view); !touchable)
+        return touchable;
+    if (view.isEditing())
+        return {};
+    if (!view.tap())
+        return refusal("refused", "The text view did not start editing");
+    return {};
+}
+
+Result<void> UserDriver::type(TextField& field, const std::string& text)
+{
+    if (auto editing = beginEditing(field); !editing)
+        return editing;
+    if (!field.isEditing())
+        return refusal("notEditing", "The field is not being edited");
+    if (!field.typeText(text))
+        return refusal("refused", "The field did not take the text");
+    return {};
+}
+
+Result<void> UserDriver::type(TextView& view, const std::string& text)
+{
+    if (auto editing = beginEditing(view); !editing)
+        return editing;
+    if (!view.isEditing())
+        return refusal("notEditing", "The text view is not being edited");
+    if (!view.typeText(text))
+        return refusal("refused", "The text view did not take the text");
+    return {};
+}
+
+Result<void> UserDriver::pressReturn(TextField& field)
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    if (!field.isEditing())
+        return refusal("notEditing", "The field is not being edited");
+    (void)field.pressReturn();
+    return {};
+}
+
+// Pickers ---------------------------------------------------------------------------------
+
+Result<void> UserDriver::selectPickerRow(PickerView& picker, int row, int component)
+{
+    if (auto touchable = canTouch(picker); !touchable)
+        return touchable;
+    if (!picker.settleOnRow(row, component))
+        return refusal("noSuchRow", "The picker has no row " + std::to_string(row));
+    return {};
+}
+
+Result<void> UserDriver::spinDatePicker(DatePicker& picker, TimePoint date)
+{
+    if (auto operable = canOperate(picker); !operable)
+        return operable;
+    if (!picker.spinTo(date))
+        return refusal("refused", "The date picker did not turn");
+    return {};
+}
+
+// Tables ----------------------------------------------------------------------------------
+
+Result<void> UserDriver::selectRow(TableView& table, IndexPath indexPath)
+{
+    if (auto touchable = canTouch(table); !touchable)
+        return touchable;
+    if (auto absorbed = tapCancellingRecognizerAbove(table); !absorbed)
+        return absorbed;
+    if (!table.tapRow(indexPath))
+        return refusal("noSuchRow", "The table has no such row");
+    return {};
+}
+
+Result<std::vector<std::string>> UserDriver::rowActionTitles(TableView& table, IndexPath indexPath)
+{
+    if (auto touchable = canTouch(table); !touchable)
+        return touchable.error();
+    std::vector<std::string> titles;
+    for (const auto& action : table.swipeActions(indexPath))
+        titles.push_back(action->title());
+    return titles;
+}
+
+Result<void> UserDriver::chooseRowAction(TableView& table, IndexPath indexPath, const std::string& title)
+{
+    if (auto touchable = canTouch(table); !touchable)
+        return touchable;
+    auto actions = table.swipeActions(indexPath);
+    auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& action) { return action->title() == title; });
+    if (found == actions.end())
+        return refusal("noSuchAction", "The row offers no action titled '" + title + "'");
+    if (!table.tapSwipeAction(std::size_t(found - actions.begin())))
+        return refusal("refused", "The row action did not run");
+    return {};
+}
+
+Result<void> UserDriver::pullToRefresh(TableView& table)
+{
+    if (auto touchable = canTouch(table); !touchable)
+        return touchable;
+    if (!table.pullToRefresh())
+        return refusal("noRefreshControl", "The table has no refresh control to pull");
+    return {};
+}
+
+// Alerts ----------------------------------------------------------------------------------
+
+Result<AlertController*> UserDriver::alertOnTop() const
+{
+    AlertController* alert = presentedAlert();
+    if (!alert)
+        return refusal("noAlert", "No alert is shown");
+    return alert;
+}
+
+Result<void> UserDriver::chooseAlertAction(const std::string& actionTitle)
+{
+    auto alert = alertOnTop();
+    if (!alert)
+        return alert.error();
+    return chooseAlertAction(**alert, actionTitle);
+}
+
+Result<void> UserDriver::chooseAlertAction(const std::string& alertTitle, const std::string& actionTitle)
+{
+    auto alert = alertOnTop();
+    if (!alert)
+        return alert.error();
+    if ((*alert)->alertTitle() != alertTitle)
+        return refusal("noAlert", "The alert shown is not titled '" + alertTitle + "'");
+    return chooseAlertAction(**alert, actionTitle);
+}
+
+Result<void> UserDriver::chooseAlertAction(AlertController& alert, const std::string& actionTitle)
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    if (topController() != &alert)
+        return refusal("offScreen", "That alert is not on top of the screen");
+    return alert.chooseAction(actionTitle);
+}
+
+Result<void> UserDriver::typeIntoAlertField(std::size_t index, const std::string& text)
+{
+    auto alert = alertOnTop();
+    if (!alert)
+        return alert.error();
+    const auto& fields = (*alert)->textFields();
+    if (index >= fields.size())
+        return refusal("noSuchField", "The alert has no text field " + std::to_string(index));
+    return type(*fields[index], text);
+}
+
+// Image picker ----------------------------------------------------------------------------
+
+Result<ImagePickerController*> UserDriver::pickerOnTop() const
+{
+    if (auto acting = canAct(); !acting)
+        return acting.error();
+    ImagePickerController* picker = presentedImagePicker();
+    if (!picker)
+        return refusal("noPicker", "No image picker is shown");
+    return picker;
+}
+
+Result<void> UserDriver::pickPhoto(std::size_t libraryIndex, std::optional<Rect> crop)
+{
+    auto picker = pickerOnTop();
+    if (!picker)
+        return picker.error();
+    return (*picker)->pickLibraryItem(libraryIndex, crop);
+}
+
+Result<void> UserDriver::takePhoto(std::optional<Rect> crop)
+{
+    auto picker = pickerOnTop();
+    if (!picker)
+        return picker.error();
+    return (*picker)->takePicture(crop);
+}
+
+Result<void> UserDriver::cancelImagePicker()
+{
+    auto picker = pickerOnTop();
+    if (!picker)
+        return picker.error();
+    (*picker)->cancel();
+    return {};
+}
+
+// Navigation ------------------------------------------------------------------------------
+
+Result<void> UserDriver::tapBack(NavigationController& navigation)
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    if (&navigation != visibleNavigationController())
+        return refusal("offScreen", "That navigation stack is not on screen");
+    if (!navigation.backButtonPressed())
+        return refusal("noBackButton", "The navigation bar shows no back button");
+    return {};
+}
+
+Result<void> UserDriver::tapBack()
+{
+    NavigationController* navigation = visibleNavigationController();
+    if (!navigation)
+        return refusal("offScreen", "No navigation stack is on screen");
+    return tapBack(*navigation);
+}
+
+// Readers ---------------------------------------------------------------------------------
+
+AlertController* UserDriver::presentedAlert() const
+{
+    return dynamic_cast<AlertController*>(topController());
+}
+
+ImagePickerController* UserDriver::presentedImagePicker() const
+{
+    return dynamic_cast<ImagePickerController*>(topController());
+}
+
+ViewController* UserDriver::visibleScreen() const
+{
+    ViewController* screen = topController();
+    while (screen && screen->shownChild())
+        screen = screen->shownChild();
+    return screen;
+}
+
+NavigationController* UserDriver::visibleNavigationController() const
+{
+    NavigationController* innermost = nullptr;
+    for (ViewController* screen = topController(); screen; screen = screen->shownChild()) {
+        if (auto* navigation = dynamic_cast<NavigationController*>(screen))
+            innermost = navigation;
+    }
+    return innermost;
+}
+
+std::vector<ViewController*> UserDriver::navigationStack() const
+{
+    std::vector<ViewController*> stack;
+    if (NavigationController* navigation = visibleNavigationController()) {
+        for (const auto& screen : navigation->viewControllers())
+            stack.push_back(screen.get());
+    }
+    return stack;
+}
+
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// UserDriver: a person using the phone. Tests drive screens with it, and the shell turns
+// clicks and keys into the same calls.
+//
+//   kit::UserDriver user;
+//   ASSERT_TRUE(user.type(*screen->userTextField, "ana"));
+//   ASSERT_TRUE(user.tap(*screen->loginButton));
+//   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert(); }, 5s));
+//   EXPECT_EQ(user.presentedAlert()->alertTitle(), "Login Error");
+//   ASSERT_TRUE(user.chooseAlertAction("OK"));
+//
+// It refuses, with an Error and without doing anything, what a person could not do:
+//   - any input while the application ignores touches ("ignoringTouches");
+//   - touching a view that is hidden ("hidden") or does not take touches
+//     ("notInteractive"), or a disabled control ("disabled");
+//   - touching a view that is not on the current screen ("offScreen"): the current screen
+//     is the view of the topmost presented controller (the window's root when nothing is
+//     presented; a navigation stack shows only its top), the status bar, and the input
+//     view and accessory of the field being edited;
+//   - a bar button that no visible bar shows, a back button that is not shown;
+//   - an alert action the shown alert lacks, a photo pick without a picker on screen, a
+//     photo from a camera the device does not have.
+//
+// A tap on a view that is not a control goes to the nearest tap recogniser on it or above
+// it on the screen. A tap on a table row under such a recogniser that cancels touches is
+// taken by the recogniser, as on the platform, and reported as "absorbedByGesture".
+
+#include "kit/Geometry.h"
+#include "kit/IndexPath.h"
+#include "kit/Result.h"
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class AlertController;
+class Application;
+class BarButtonItem;
+class Control;
+class DatePicker;
+class ImagePickerController;
+class NavigationController;
+class PickerView;
+class TableView;
+class TextField;
+class TextView;
+class View;
+class ViewController;
+
+class UserDriver {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    UserDriver();
+    explicit UserDriver(Application& application) : m_application(application) {}
+
+    // Touches.
+    [[nodiscard]] Result<void> tap(Control& control);
+    [[nodiscard]] Result<void> tap(View& view);
+    [[nodiscard]] Result<void> tap(BarButtonItem& item) { return tapBarButton(item); }
+    [[nodiscard]] Result<void> tapBarButton(BarButtonItem& item);
+    // Fires the tap recognisers of `view` (a tap on its empty background).
+    [[nodiscard]] Result<void> tapBackground(View& view);
+    [[nodiscard]] Result<void> pan(View& view, Point translation, Point velocity = {});
+
+    // Text.
+    [[nodiscard]] Result<void> beginEditing(TextField& field);
+    [[nodiscard]] Result<void> beginEditing(TextView& view);
+    // Taps into the field first when it is not being edited.
+    [[nodiscard]] Result<void> type(TextField& field, const std::string& text);
+    [[nodiscard]] Result<void> type(TextView& view, const std::string& text);
+    [[nodiscard]] Result<void> pressReturn(TextField& field);
+
+    // Pickers.
+    [[nodiscard]] Result<void> selectPickerRow(PickerView& picker, int row, int component = 0);
+    [[nodiscard]] Result<void> spinDatePicker(DatePicker& picker, TimePoint date);
+
+    // Tables.
+    [[nodiscard]] Result<void> selectRow(TableView& table, IndexPath indexPath);
+    [[nodiscard]] Result<std::vector<std::string>> rowActionTitles(TableView& table, IndexPath indexPath);
+    [[nodiscard]] Result<void> chooseRowAction(TableView& table, IndexPath indexPath, const std::string& title);
+    [[nodiscard]] Result<void> pullToRefresh(TableView& table);
+
+    // Alerts and action sheets: the one on top of the screen.
+    [[nodiscard]] Result<void> chooseAlertAction(const std::string& actionTitle);
+    [[nodiscard]] Result<void> chooseAlertAction(const std::string& alertTitle, const std::string& actionTitle);
+    [[nodiscard]] Result<void> chooseAlertAction(AlertController& alert, const std::string& actionTitle);
+    [[nodiscard]] Result<void> typeIntoAlertField(std::size_t index, const std::string& text);
+
+    // The image picker on top of the screen.
+    [[nodiscard]] Result<void> pickPhoto(std::size_t libraryIndex, std::optional<Rect> crop = std::nullopt);
+    [[nodiscard]] Result<void> takePhoto(std::optional<Rect> crop = std::nullopt);
+    [[nodiscard]] Result<void> cancelImagePicker();
+
+    // The back button of `navigation`, or of the navigation stack on screen.
+    [[nodiscard]] Result<void> tapBack(NavigationController& navigation);
+    [[nodiscard]] Result<void> tapBack();
+
+    // What the person sees.
+    AlertController* presentedAlert() const;
+    ImagePickerController* presentedImagePicker() const;
+    // The innermost screen shown: the top presented controller, then down through the
+    // children its containers show (a navigation stack's top).
+    ViewController* visibleScreen() const;
+    // The innermost navigation stack on screen; null when none.
+    NavigationController* visibleNavigationController() const;
+    std::vector<ViewController*> navigationStack() const;
+
+    // Whether a person could touch `view` now; the reason when not.
+    [[nodiscard]] Result<void> canTouch(const View& view) const;
+
+private:
+    Result<void> canAct() const;
+    Result<void> canOperate(const Control& control) const;
+    ViewController* topController() const;
+    std::vector<const View*> screenRoots() const;
+    Result<AlertController*> alertOnTop() const;
+    Result<ImagePickerController*> pickerOnTop() const;
+    Result<void> fireTapRecognizer(View& view, bool searchAncestors);
+    Result<void> tapCancellingRecognizerAbove(View& view);
+
+    Application& m_application;
+};
+
+}

@@ -1,0 +1,334 @@
+#include "ControllerTestSupport.h"
+
+#include "kit/AlertController.h"
+#include "kit/Button.h"
+#include "kit/ImagePickerController.h"
+#include "kit/NavigationController.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/PickerView.h"
+#include "kit/RunLoop.h"
+#include "kit/TableView.h"
+#include "kit/TapGestureRecognizer.h"
+#include "kit/TextField.h"
+#include "kit/Toolbar.h"
+#include "kit/UserDriver.h"
+
+#include <gmock/gmock.h>
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+namespace kit::testing {
+namespace {
+
+// A login-like screen: two fields and a button, on a navigation stack.
+class FormScreen : public RecordingScreen {
+public:
+    using RecordingScreen::RecordingScreen;
+
+    std::shared_ptr<TextField> userTextField = std::make_shared<TextField>(Rect(20, 100, 335, 40));
+    std::shared_ptr<Button> loginButton = std::make_shared<Button>(Rect(20, 200, 335, 40));
+    int taps = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        RecordingScreen::viewDidLoad();
+        view().addSubview(userTextField);
+        view().addSubview(loginButton);
+        loginButton->addAction(ControlEvent::touchUpInside, [this] { ++taps; });
+    }
+};
+
+class UserDriverTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        form = std::make_shared<FormScreen>("Login", journal);
+        navigation = std::make_shared<NavigationController>(form);
+        show(navigation);
+    }
+
+    std::shared_ptr<FormScreen> form;
+    std::shared_ptr<NavigationController> navigation;
+    UserDriver user;
+};
+
+TEST_F(UserDriverTest, TapsAreRefusedWhileTouchesAreIgnoredAndAcceptedAfter)
+{
+    Application& app = Application::shared();
+    app.beginIgnoringInteractionEvents();
+    app.beginIgnoringInteractionEvents();
+    app.endIgnoringInteractionEvents();
+    auto refused = user.tap(*form->loginButton);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, "ignoringTouches");
+    EXPECT_EQ(form->taps, 0);
+
+    app.endIgnoringInteractionEvents();
+    ASSERT_TRUE(user.tap(*form->loginButton));
+    EXPECT_EQ(form->taps, 1);
+}
+
+TEST_F(UserDriverTest, TypingGoesIntoTheFieldAndReturnGivesUpTheKeyboard)
+{
+    ASSERT_TRUE(user.type(*form->userTextField, "ana"));
+    EXPECT_EQ(form->userTextField->text(), "ana");
+    EXPECT_TRUE(form->userTextField->isFirstResponder());
+    form->userTextField->addAction(ControlEvent::editingDidEndOnExit, [] {});
+    ASSERT_TRUE(user.pressReturn(*form->userTextField));
+    EXPECT_FALSE(form->userTextField->isFirstResponder());
+    auto again = user.pressReturn(*form->userTextField);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code, "notEditing");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(FormScreen&, NavigationController&)> arrange;
+    const char* code;
+    friend void PrintTo(const RefusalCase& refusalCase, std::ostream* out) { *out << refusalCase.name; }
+};
+
+class TypingRefusalTest : public UserDriverTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TypingRefusalTest, APersonCannotTypeThere)
+{
+    GetParam().arrange(*form, *navigation);
+    auto typed = user.type(*form->userTextField, "ana");
+    ASSERT_FALSE(typed);
+    EXPECT_EQ(typed.error().code, std::string(GetParam().code));
+    EXPECT_EQ(form->userTextField->text(), "");
+    EXPECT_FALSE(form->userTextField->isFirstResponder());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypingRefusalTest,
+    ::testing::Values(
+        RefusalCase{"hiddenField", [](FormScreen& form, NavigationController&) { form.userTextField->setHidden(true); }, "hidden"},
+        RefusalCase{"insideHiddenView", [](FormScreen& form, NavigationController&) { form.view().setHidden(true); }, "hidden"},
+        RefusalCase{"disabledField", [](FormScreen& form, NavigationController&) { form.userTextField->setEnabled(false); }, "disabled"},
+        RefusalCase{"interactionOff", [](FormScreen& form, NavigationController&) { form.userTextField->setUserInteractionEnabled(false); },
+                    "notInteractive"},
+        RefusalCase{"ignoringTouches", [](FormScreen&, NavigationController&) { Application::shared().beginIgnoringInteractionEvents(); },
+                    "ignoringTouches"},
+        RefusalCase{"screenBelowTheTop",
+                    [](FormScreen&, NavigationController& stack) { stack.pushViewController(std::make_shared<ViewController>(), Animated::No); },
+                    "offScreen"},
+        RefusalCase{"underAPresentedScreen",
+                    [](FormScreen&, NavigationController& stack) { stack.present(std::make_shared<ViewController>(), Animated::No); }, "offScreen"},
+        RefusalCase{"underAnAlert",
+                    [](FormScreen&, NavigationController& stack) {
+                        stack.present(AlertController::make("Login Error", "", AlertControllerStyle::alert), Animated::No);
+                    },
+                    "offScreen"},
+        RefusalCase{"detachedFromTheWindow", [](FormScreen& form, NavigationController&) { form.userTextField->removeFromSuperview(); },
+                    "offScreen"}),
+    [](const auto& refusalCase) { return std::string(refusalCase.param.name); });
+
+TEST_F(UserDriverTest, AlertActionsAreChosenByTitleAndMissingOnesRefused)
+{
+    auto missingAlert = user.chooseAlertAction("OK");
+    ASSERT_FALSE(missingAlert);
+    EXPECT_EQ(missingAlert.error().code, "noAlert");
+
+    auto alert = AlertController::make("Reset password", "Enter your email address", AlertControllerStyle::alert);
+    alert->addTextField();
+    bool reset = false;
+    alert->addAction(AlertAction::make("Reset password", AlertActionStyle::defaultStyle, [&] { reset = true; }));
+    alert->addAction(AlertAction::make("Cancel", AlertActionStyle::cancel));
+    form->present(alert, Animated::Yes);
+
+    ASSERT_EQ(user.presentedAlert(), alert.get());
+    EXPECT_THAT(user.presentedAlert()->actionTitles(), ElementsAre("Reset password", "Cancel"));
+    auto lacking = user.chooseAlertAction("Delete");
+    ASSERT_FALSE(lacking);
+    EXPECT_EQ(lacking.error().code, "noSuchAction");
+    auto wrongAlert = user.chooseAlertAction("Login Error", "Cancel");
+    ASSERT_FALSE(wrongAlert);
+    EXPECT_EQ(wrongAlert.error().code, "noAlert");
+    auto noField = user.typeIntoAlertField(1, "x");
+    ASSERT_FALSE(noField);
+    EXPECT_EQ(noField.error().code, "noSuchField");
+
+    ASSERT_TRUE(user.typeIntoAlertField(0, "ana@example.org"));
+    EXPECT_EQ(alert->textFields()[0]->text(), "ana@example.org");
+    ASSERT_TRUE(user.chooseAlertAction("Reset password", "Reset password"));
+    EXPECT_EQ(user.presentedAlert(), nullptr);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return reset; }, 2s));
+}
+
+TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
+{
+    auto library = std::make_shared<PhotoLibrary>();
+    auto photo = Image::solid(64, 48, Color::pureRed());
+    library->add(photo);
+    Application::shared().setPhotoLibrary(library);
+
+    auto noPicker = user.pickPhoto(0);
+    ASSERT_FALSE(noPicker);
+    EXPECT_EQ(noPicker.error().code, "noPicker");
+
+    struct Keeper : ImagePickerDelegate {
+        ImagePtr original;
+        void imagePickerDidFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info) override
+        {
+            original = info.originalImage;
+            picker.dismiss(Animated::Yes);
+        }
+    } keeper;
+    auto camera = std::make_shared<ImagePickerController>();
+    camera->setSourceType(ImagePickerSourceType::camera);
+    camera->setDelegate(&keeper);
+    form->present(camera, Animated::Yes);
+    auto noCamera = user.takePhoto();
+    ASSERT_FALSE(noCamera);
+    EXPECT_EQ(noCamera.error().code, "noCamera");
+    ASSERT_TRUE(user.cancelImagePicker());
+    EXPECT_EQ(user.presentedImagePicker(), nullptr);
+
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setDelegate(&keeper);
+    form->present(picker, Animated::Yes);
+    ASSERT_EQ(user.presentedImagePicker(), picker.get());
+    ASSERT_TRUE(user.pickPhoto(0));
+    EXPECT_EQ(keeper.original, photo);
+    EXPECT_EQ(user.presentedImagePicker(), nullptr);
+}
+
+TEST_F(UserDriverTest, BarButtonsAndTheBackButtonWorkOnlyWhileTheBarShowsThem)
+{
+    auto detail = screen("Detail");
+    int maps = 0;
+    auto map = BarButtonItem::withTitle("Map", BarButtonItemStyle::done, [&] { ++maps; });
+    detail->navigationItem().setRightBarButtonItem(map);
+    navigation->pushViewController(detail, Animated::No);
+
+    EXPECT_THAT(user.navigationStack(), ElementsAre(form.get(), detail.get()));
+    EXPECT_EQ(user.visibleScreen(), detail.get());
+    ASSERT_TRUE(user.tapBarButton(*map));
+    EXPECT_EQ(maps, 1);
+
+    navigation->setNavigationBarHidden(true, Animated::No);
+    auto hiddenBar = user.tapBarButton(*map);
+    ASSERT_FALSE(hiddenBar);
+    EXPECT_EQ(hiddenBar.error().code, "offScreen");
+    auto hiddenBack = user.tapBack();
+    ASSERT_FALSE(hiddenBack);
+    EXPECT_EQ(hiddenBack.error().code, "noBackButton");
+
+    navigation->setNavigationBarHidden(false, Animated::No);
+    auto stray = BarButtonItem::withTitle("Stray", BarButtonItemStyle::plain, [&] { ++maps; });
+    EXPECT_FALSE(user.tapBarButton(*stray));
+    ASSERT_TRUE(user.tapBack());
+    EXPECT_EQ(user.visibleScreen(), form.get());
+    EXPECT_FALSE(user.tapBarButton(*map)) << "the detail screen has gone";
+    EXPECT_EQ(maps, 1);
+}
+
+class OneColumn : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    int numberOfComponents(PickerView&) override { return 1; }
+    int numberOfRows(PickerView&, int) override { return 3; }
+};
+
+TEST_F(UserDriverTest, TheInputViewAndItsToolbarAreReachableOnlyWhileTheirFieldEdits)
+{
+    OneColumn column;
+    auto picker = std::make_shared<PickerView>();
+    picker->setDataSource(&column);
+    int saves = 0;
+    auto save = BarButtonItem::withTitle("Save", BarButtonItemStyle::plain, [&] { ++saves; });
+    auto toolbar = std::make_shared<Toolbar>();
+    toolbar->setItems({save}, Animated::No);
+    form->userTextField->setInputView(picker);
+    form->userTextField->setInputAccessoryView(toolbar);
+
+    EXPECT_FALSE(user.selectPickerRow(*picker, 1));
+    EXPECT_FALSE(user.tapBarButton(*save));
+    ASSERT_TRUE(user.beginEditing(*form->userTextField));
+    ASSERT_TRUE(user.selectPickerRow(*picker, 2));
+    EXPECT_EQ(picker->selectedRow(0), 2);
+    auto noRow = user.selectPickerRow(*picker, 7);
+    ASSERT_FALSE(noRow);
+    EXPECT_EQ(noRow.error().code, "noSuchRow");
+    ASSERT_TRUE(user.tapBarButton(*save));
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(UserDriverTest, ATapOnTheBackgroundFiresItsRecogniser)
+{
+    int dismissals = 0;
+    form->view().addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++dismissals; }));
+    ASSERT_TRUE(user.tapBackground(form->view()));
+    EXPECT_EQ(dismissals, 1);
+    auto label = std::make_shared<View>(Rect(0, 0, 10, 10));
+    form->view().addSubview(label);
+    ASSERT_TRUE(user.tap(*label)) << "a tap on a plain view reaches the recogniser above it";
+    EXPECT_EQ(dismissals, 2);
+    ASSERT_TRUE(user.tap(*form->loginButton)) << "a button keeps its own taps";
+    EXPECT_EQ(dismissals, 2);
+    EXPECT_EQ(form->taps, 1);
+}
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    int numberOfRows(TableView&, int) override { return 2; }
+    TableViewCellPtr cellForRow(TableView&, IndexPath) override { return std::make_shared<TableViewCell>(); }
+    void didSelectRow(TableView&, IndexPath indexPath) override { selected.push_back(indexPath.row); }
+    std::vector<TableViewRowActionPtr> editActionsForRow(TableView&, IndexPath) override
+    {
+        return {TableViewRowAction::make(TableViewRowActionStyle::destructive, "Delete",
+                                         [this](TableViewRowAction&, IndexPath indexPath) { deleted.push_back(indexPath.row); })};
+    }
+    std::vector<int> selected;
+    std::vector<int> deleted;
+};
+
+TEST_F(UserDriverTest, RowsAreSelectedAndTheirActionsChosenByTitle)
+{
+    Rows rows;
+    auto table = std::make_shared<TableView>(Rect(0, 0, 375, 667));
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    form->view().addSubview(table);
+
+    ASSERT_TRUE(user.selectRow(*table, {0, 1}));
+    EXPECT_THAT(rows.selected, ElementsAre(1));
+    auto titles = user.rowActionTitles(*table, {0, 0});
+    ASSERT_TRUE(titles);
+    EXPECT_THAT(*titles, ElementsAre("Delete"));
+    auto lacking = user.chooseRowAction(*table, {0, 0}, "Not Join");
+    ASSERT_FALSE(lacking);
+    EXPECT_EQ(lacking.error().code, "noSuchAction");
+    ASSERT_TRUE(user.chooseRowAction(*table, {0, 0}, "Delete"));
+    EXPECT_THAT(rows.deleted, ElementsAre(0));
+    auto noRefresh = user.pullToRefresh(*table);
+    ASSERT_FALSE(noRefresh);
+    EXPECT_EQ(noRefresh.error().code, "noRefreshControl");
+}
+
+TEST_F(UserDriverTest, ARowTapUnderATapRecogniserThatCancelsTouchesIsTakenByTheRecogniser)
+{
+    Rows rows;
+    auto table = std::make_shared<TableView>(Rect(0, 0, 375, 667));
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    form->view().addSubview(table);
+    int dismissals = 0;
+    form->view().addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++dismissals; }));
+
+    auto absorbed = user.selectRow(*table, {0, 0});
+    ASSERT_FALSE(absorbed);
+    EXPECT_EQ(absorbed.error().code, "absorbedByGesture");
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(rows.selected.empty());
+
+    form->view().gestureRecognizers()[0]->setCancelsTouchesInView(false);
+    ASSERT_TRUE(user.selectRow(*table, {0, 0}));
+    EXPECT_THAT(rows.selected, ElementsAre(0));
+}
+
+}
+}
