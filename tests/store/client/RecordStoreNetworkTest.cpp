@@ -1,0 +1,215 @@
+// The client's own errors: a store that never answers, one that cannot be reached, an
+// address that is not secure, and a client shut down with requests in flight. Each is
+// checked against real sockets on this machine.
+
+#include "store/client/RecordStore.h"
+#include "support/TestPaths.h"
+#include "tests/store/client/CompletionProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A listening TCP socket that never accepts: connections complete in the kernel's
+// backlog and then hear nothing.
+class SilentListener {
+public:
+    explicit SilentListener(const std::string& address = "127.0.0.1")
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in bound{};
+        bound.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+        EXPECT_EQ(::listen(m_fd, 64), 0);
+        socklen_t length = sizeof bound;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &length);
+        m_port = ntohs(bound.sin_port);
+    }
+    ~SilentListener() { ::close(m_fd); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int port() const { return m_port; }
+    // Whether a connection is waiting in the backlog, waiting up to `timeout` for one.
+    bool hasConnection(std::chrono::milliseconds timeout = 0ms) const
+    {
+        pollfd entry{m_fd, POLLIN, 0};
+        return ::poll(&entry, 1, static_cast<int>(timeout.count())) == 1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A loopback port with nothing listening on it.
+int closedPort()
+{
+    SilentListener listener;
+    return listener.port();
+}
+
+std::string firstNonLoopbackAddress()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return {};
+    std::string found;
+    for (ifaddrs* entry = list; entry && found.empty(); entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char text[INET_ADDRSTRLEN];
+        auto* address = reinterpret_cast<sockaddr_in*>(entry->ifa_addr);
+        ::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text);
+        if ((ntohl(address->sin_addr.s_addr) >> 24) != 127)
+            found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+class RecordStoreNetworkTest : public ::testing::Test {
+protected:
+    void configure(const std::string& serverUrl, std::chrono::milliseconds timeout = 30s)
+    {
+        store::StoreConfiguration configuration;
+        configuration.applicationIdentifier = "app";
+        configuration.clientKey = "key";
+        configuration.serverUrl = serverUrl;
+        configuration.dataFolder = data.path();
+        configuration.timeout = timeout;
+        client->configureStore(configuration);
+    }
+
+    testsupport::TemporaryFolder data;
+    std::unique_ptr<store::RecordStore> client = std::make_unique<store::RecordStore>();
+};
+
+}
+
+TEST_F(RecordStoreNetworkTest, AStoreThatNeverAnswersGivesATimeoutOnce)
+{
+    SilentListener listener;
+    configure("http://127.0.0.1:" + std::to_string(listener.port()) + "/", 300ms);
+    CompletionProbe<kit::Result<std::vector<store::RecordPtr>>> found;
+    client->findRecords(store::RecordQuery("Event"), found.completion());
+    EXPECT_EQ(found.calls(), 0) << "a completion must never run inside the call";
+    ASSERT_TRUE(found.wait(10s));
+    EXPECT_TRUE(found.calledOnceOnMainThread());
+    ASSERT_FALSE(found.result());
+    EXPECT_EQ(found.result().error().code, "store.timeout");
+    EXPECT_EQ(found.result().error().message, "The store did not answer in time.");
+    EXPECT_TRUE(listener.hasConnection());
+}
+
+TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSo)
+{
+    configure("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    CompletionProbe<kit::Result<void>> saved;
+    auto record = client->newRecord("Event");
+    record->setField("title", std::string("Concert"));
+    client->saveRecord(record, saved.completion());
+    ASSERT_TRUE(saved.wait());
+    EXPECT_TRUE(saved.calledOnceOnMainThread());
+    ASSERT_FALSE(saved.result());
+    EXPECT_EQ(saved.result().error().code, "store.unreachable");
+    EXPECT_EQ(saved.result().error().message.rfind("The store could not be reached: ", 0), 0u)
+        << saved.result().error().message;
+    EXPECT_TRUE(record->isNew());
+}
+
+TEST_F(RecordStoreNetworkTest, PlainHttpToAnotherMachineIsRefusedWithoutSendingAnything)
+{
+    std::string address = firstNonLoopbackAddress();
+    std::unique_ptr<SilentListener> listener;
+    std::string url = "http://192.0.2.1/";
+    if (!address.empty()) {
+        listener = std::make_unique<SilentListener>(address);
+        url = "http://" + address + ":" + std::to_string(listener->port()) + "/";
+    }
+    configure(url);
+    CompletionProbe<kit::Result<store::UserAccountPtr>> loggedIn;
+    client->logIn("ana", "secret password", loggedIn.completion());
+    ASSERT_TRUE(loggedIn.wait());
+    EXPECT_TRUE(loggedIn.calledOnceOnMainThread());
+    ASSERT_FALSE(loggedIn.result());
+    EXPECT_EQ(loggedIn.result().error().code, "store.insecure_address");
+    EXPECT_NE(loggedIn.result().error().message.find("https"), std::string::npos);
+    if (listener) {
+        EXPECT_FALSE(listener->hasConnection()) << "nothing may be sent to " << url;
+    }
+}
+
+TEST_F(RecordStoreNetworkTest, OnlyHttpsAndLoopbackHttpAreAccepted)
+{
+    struct Case { const char* url; const char* code; };
+    const Case cases[] = {
+        {"http://10.0.0.1:8631/", "store.insecure_address"},
+        {"http://store.example/", "store.insecure_address"},
+        {"http://127.0.0.2.example/", "store.insecure_address"},
+        {"ftp://127.0.0.1/", "store.bad_address"},
+        {"not an address", "store.bad_address"},
+        {"", "store.bad_address"},
+        // Accepted addresses go on to the network, where nothing listens on port 1.
+        {"http://127.0.0.1:1/", "store.unreachable"},
+        {"http://localhost:1/", "store.unreachable"},
+        {"http://[::1]:1/", "store.unreachable"},
+        {"https://127.0.0.1:1/", "store.unreachable"},
+    };
+    for (const auto& c : cases) {
+        configure(c.url);
+        CompletionProbe<kit::Result<void>> reset;
+        client->requestPasswordReset("ana@example.org", reset.completion());
+        ASSERT_TRUE(reset.wait()) << c.url;
+        ASSERT_FALSE(reset.result()) << c.url;
+        EXPECT_EQ(reset.result().error().code, c.code) << c.url << ": " << reset.result().error().message;
+    }
+}
+
+TEST_F(RecordStoreNetworkTest, ShuttingDownDeliversEveryPendingCompletionOnce)
+{
+    SilentListener listener;
+    configure("http://127.0.0.1:" + std::to_string(listener.port()) + "/");
+    std::vector<CompletionProbe<kit::Result<std::vector<store::RecordPtr>>>> probes(20);
+    for (auto& probe : probes)
+        client->findRecords(store::RecordQuery("Event"), probe.completion());
+    ASSERT_TRUE(listener.hasConnection(10s));
+    client.reset();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return std::all_of(probes.begin(), probes.end(), [](auto& p) { return p.calls() > 0; }); }, 10s));
+    kit::RunLoop::main().runPending();
+    for (auto& probe : probes) {
+        EXPECT_TRUE(probe.calledOnceOnMainThread());
+        ASSERT_FALSE(probe.result());
+        EXPECT_EQ(probe.result().error().message, "The store client was shut down.");
+    }
+}
+
+TEST_F(RecordStoreNetworkTest, AnUnconfiguredClientAnswersWithAnError)
+{
+    CompletionProbe<kit::Result<void>> deleted;
+    auto record = client->newRecord("Event");
+    client->deleteRecord(record, deleted.completion());
+    ASSERT_TRUE(deleted.wait());
+    EXPECT_TRUE(deleted.calledOnceOnMainThread());
+    EXPECT_FALSE(deleted.result());
+
+    CompletionProbe<kit::Result<std::vector<store::RecordPtr>>> found;
+    client->findRecords(store::RecordQuery("Event"), found.completion());
+    ASSERT_TRUE(found.wait());
+    ASSERT_FALSE(found.result());
+    EXPECT_EQ(found.result().error().code, "store.not_configured");
+}
