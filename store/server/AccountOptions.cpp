@@ -1,0 +1,118 @@
+#include "store/server/AccountOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace store::server {
+
+namespace {
+
+template<typename Number>
+kit::Result<void> readNumber(const char* variable, Number& number)
+{
+    const char* text = std::getenv(variable);
+    if (!text || !*text)
+        return {};
+    std::string_view view(text);
+    Number parsed{};
+    auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), parsed);
+    if (error != std::errc() || end != view.data() + view.size())
+        return kit::Error{"invalid_settings", std::string(variable) + " must be a whole number."};
+    number = parsed;
+    return {};
+}
+
+void readText(const char* variable, std::string& text)
+{
+    if (const char* value = std::getenv(variable); value && *value)
+        text = value;
+}
+
+}
+
+void addAccountOptions(CLI::App& command, AccountOptions& options)
+{
+    auto add = [&](const char* flag, auto& value, const char* variable, const char* description) {
+        return command.add_option(flag, value, description)->envname(variable)->capture_default_str();
+    };
+    add("--reset-link-lifetime", options.resetLinkLifetime, "ZELVIO_STORE_RESET_LINK_LIFETIME",
+        "seconds a password reset link works")->check(CLI::NonNegativeNumber);
+    add("--mail-user", options.mailUser, "ZELVIO_STORE_MAIL_USER", "SMTP user name");
+    command.add_option("--mail-password", options.mailPassword, "SMTP password")->envname("ZELVIO_STORE_MAIL_PASSWORD");
+    add("--mail-starttls", options.mailStartTls, "ZELVIO_STORE_MAIL_STARTTLS", "STARTTLS on smtp://: off, try or required")
+        ->check(CLI::IsMember({"off", "try", "required"}));
+    add("--mail-from", options.mailFrom, "ZELVIO_STORE_MAIL_FROM", "From address of the reset mails");
+    add("--password-strength", options.passwordStrength, "ZELVIO_STORE_PASSWORD_STRENGTH",
+        "Argon2id cost: minimum, interactive or moderate")->check(CLI::IsMember({"minimum", "interactive", "moderate"}));
+    add("--hash-workers", options.hashWorkers, "ZELVIO_STORE_HASH_WORKERS", "threads that hash passwords")
+        ->check(CLI::Range(1, 64));
+    add("--hash-queue", options.hashQueue, "ZELVIO_STORE_HASH_QUEUE", "password hashes that may wait before 503");
+    add("--session-lifetime", options.sessionLifetime, "ZELVIO_STORE_SESSION_LIFETIME", "seconds a log-in lasts")
+        ->check(CLI::PositiveNumber);
+    add("--login-failures-per-account", options.loginFailuresPerAccount, "ZELVIO_STORE_LOGIN_FAILURES_PER_ACCOUNT",
+        "failed log-ins per window and user name before 429");
+    add("--login-failures-per-address", options.loginFailuresPerAddress, "ZELVIO_STORE_LOGIN_FAILURES_PER_ADDRESS",
+        "failed log-ins per window and client address before 429");
+    add("--login-window", options.loginWindow, "ZELVIO_STORE_LOGIN_WINDOW", "seconds of the log-in limits' window")
+        ->check(CLI::PositiveNumber);
+    add("--reset-requests-per-address", options.resetRequestsPerAddress, "ZELVIO_STORE_RESET_REQUESTS_PER_ADDRESS",
+        "password reset requests per window and client address before 429");
+    add("--reset-window", options.resetWindow, "ZELVIO_STORE_RESET_WINDOW", "seconds of the reset limit's window")
+        ->check(CLI::PositiveNumber);
+}
+
+kit::Result<AccountOptions> accountOptionsFromEnvironment()
+{
+    AccountOptions options;
+    readText("ZELVIO_STORE_MAIL_USER", options.mailUser);
+    readText("ZELVIO_STORE_MAIL_PASSWORD", options.mailPassword);
+    readText("ZELVIO_STORE_MAIL_STARTTLS", options.mailStartTls);
+    readText("ZELVIO_STORE_MAIL_FROM", options.mailFrom);
+    readText("ZELVIO_STORE_PASSWORD_STRENGTH", options.passwordStrength);
+    for (auto read : {readNumber<long long>("ZELVIO_STORE_RESET_LINK_LIFETIME", options.resetLinkLifetime),
+             readNumber<unsigned>("ZELVIO_STORE_HASH_WORKERS", options.hashWorkers),
+             readNumber<std::size_t>("ZELVIO_STORE_HASH_QUEUE", options.hashQueue),
+             readNumber<long long>("ZELVIO_STORE_SESSION_LIFETIME", options.sessionLifetime),
+             readNumber<std::size_t>("ZELVIO_STORE_LOGIN_FAILURES_PER_ACCOUNT", options.loginFailuresPerAccount),
+             readNumber<std::size_t>("ZELVIO_STORE_LOGIN_FAILURES_PER_ADDRESS", options.loginFailuresPerAddress),
+             readNumber<long long>("ZELVIO_STORE_LOGIN_WINDOW", options.loginWindow),
+             readNumber<std::size_t>("ZELVIO_STORE_RESET_REQUESTS_PER_ADDRESS", options.resetRequestsPerAddress),
+             readNumber<long long>("ZELVIO_STORE_RESET_WINDOW", options.resetWindow)})
+        if (!read)
+            return read.error();
+    return options;
+}
+
+kit::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)
+{
+    AccountSettings settings;
+    if (options.mailStartTls == "off")
+        settings.mail.startTls = Mailer::StartTls::Off;
+    else if (options.mailStartTls == "try")
+        settings.mail.startTls = Mailer::StartTls::Try;
+    else if (options.mailStartTls == "required")
+        settings.mail.startTls = Mailer::StartTls::Required;
+    else
+        return kit::Error{"invalid_settings", "--mail-starttls must be off, try or required."};
+    auto strength = PasswordHasher::strengthFromName(options.passwordStrength);
+    if (!strength)
+        return kit::Error{"invalid_settings", "--password-strength must be minimum, interactive or moderate."};
+    if (options.resetLinkLifetime < 0 || options.sessionLifetime <= 0 || options.loginWindow <= 0
+        || options.resetWindow <= 0 || options.hashWorkers == 0)
+        return kit::Error{"invalid_settings", "Lifetimes, windows and the hash workers must be positive."};
+
+    settings.mail.username = options.mailUser;
+    settings.mail.password = options.mailPassword;
+    settings.mailFrom = options.mailFrom;
+    settings.hashing = {*strength, options.hashWorkers, options.hashQueue};
+    settings.resetLinkLifetime = std::chrono::seconds(options.resetLinkLifetime);
+    settings.sessionLifetime = std::chrono::seconds(options.sessionLifetime);
+    settings.loginFailuresPerAccount = options.loginFailuresPerAccount;
+    settings.loginFailuresPerAddress = options.loginFailuresPerAddress;
+    settings.loginWindow = std::chrono::seconds(options.loginWindow);
+    settings.resetRequestsPerAddress = options.resetRequestsPerAddress;
+    settings.resetWindow = std::chrono::seconds(options.resetWindow);
+    return settings;
+}
+
+}

@@ -1,0 +1,378 @@
+#include "store/server/AccountRoutes.h"
+
+#include "store/server/Accounts.h"
+#include "store/server/EmailAddress.h"
+#include "store/server/ErrorReply.h"
+#include "store/server/JsonBody.h"
+#include "store/server/RandomId.h"
+#include "store/server/RecordRoutes.h"
+#include "store/server/SqlTransaction.h"
+
+#include "store/common/ValueCodec.h"
+
+#include <array>
+
+namespace store::server {
+
+namespace {
+
+constexpr std::size_t maximumUsernameBytes = 256;
+constexpr std::size_t maximumPasswordBytes = 4096;
+constexpr std::size_t objectIdBytes = 16;
+
+// Keys that name the account's built-in parts; as app fields they would only confuse.
+constexpr std::array reservedKeys{"username", "password", "email", "sessionToken", "ACL"};
+
+bool isReservedKey(const std::string& key)
+{
+    for (const char* reserved : reservedKeys)
+        if (key == reserved)
+            return true;
+    return false;
+}
+
+Response badRequest(std::string_view code, std::string_view message)
+{
+    return errorReply(ErrorStatus::BadRequest, code, message);
+}
+
+// The member `name` as text: absent (std::nullopt in `text`) or a string; else an error.
+kit::Result<std::optional<std::string>> optionalText(const nlohmann::json& body, const char* name)
+{
+    auto found = body.find(name);
+    if (found == body.end() || found->is_null())
+        return std::optional<std::string>();
+    if (!found->is_string())
+        return kit::Error{"invalid_body", std::string("\"") + name + "\" must be a text."};
+    return std::optional<std::string>(found->get<std::string>());
+}
+
+kit::Result<void> checkUsername(const std::optional<std::string>& username)
+{
+    if (!username || username->empty())
+        return kit::Error{"username_missing", "A username is required."};
+    if (username->size() > maximumUsernameBytes)
+        return kit::Error{"invalid_username", "The username is too long."};
+    return {};
+}
+
+kit::Result<void> checkEmail(const std::optional<std::string>& email)
+{
+    if (!email || email->empty())
+        return kit::Error{"email_missing", "An e-mail address is required."};
+    if (!EmailAddress::isWellFormed(*email))
+        return kit::Error{"invalid_email", "The e-mail address is not valid."};
+    return {};
+}
+
+template<typename Map>
+kit::Result<void> checkReserved(const Map& fields)
+{
+    for (const auto& entry : fields)
+        if (isReservedKey(entry.first))
+            return kit::Error{"invalid_key", "\"" + entry.first + "\" is part of the account itself, not one of its fields."};
+    return {};
+}
+
+AccessRights ownAccountRights(const std::string& userId)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    rights.grant(userId, Access::ReadWrite);
+    return rights;
+}
+
+std::string minutesText(RateLimiter::Clock::duration wait)
+{
+    auto minutes = std::chrono::duration_cast<std::chrono::minutes>(wait + std::chrono::seconds(59)).count();
+    if (minutes <= 1)
+        return "a minute";
+    return std::to_string(minutes) + " minutes";
+}
+
+Response invalidCredentials()
+{
+    return errorReply(ErrorStatus::Unauthorized, "invalid_credentials", "Invalid username/password.");
+}
+
+}
+
+Response busyReply()
+{
+    Response response = errorReply(ErrorStatus::InternalError, "busy", "The service is busy; please try again in a moment.");
+    response.status = 503;
+    response.headers["Retry-After"] = "1";
+    return response;
+}
+
+AccountRoutes::AccountRoutes(Database& database, RecordStore& records, Sessions& sessions, PasswordHasher& hasher,
+    const AccountSettings& settings)
+    : m_database(database)
+    , m_records(records)
+    , m_sessions(sessions)
+    , m_hasher(hasher)
+    , m_failuresPerAccount({.limit = settings.loginFailuresPerAccount, .window = settings.loginWindow})
+    , m_failuresPerAddress({.limit = settings.loginFailuresPerAddress, .window = settings.loginWindow})
+{
+}
+
+void AccountRoutes::addTo(RouteTable& routes)
+{
+    using S = SessionRequirement;
+    routes.add({Method::Post, "/users", BodyKind::Json, S::Optional, [this](const Request& r) { return signUp(r); }});
+    routes.add({Method::Post, "/login", BodyKind::Json, S::Optional, [this](const Request& r) { return logIn(r); }});
+    routes.add({Method::Post, "/logout", BodyKind::None, S::Required, [this](const Request& r) { return logOut(r); }});
+    routes.add({Method::Get, "/users/me", BodyKind::None, S::Required, [this](const Request& r) { return me(r); }});
+    routes.add({Method::Put, "/users/{objectId}", BodyKind::Json, S::Required, [this](const Request& r) { return update(r); }});
+    routes.add({Method::Post, "/users/query", BodyKind::Json, S::Required, [this](const Request& r) { return query(r); }});
+}
+
+nlohmann::json AccountRoutes::accountJson(const std::string& recordJson, const std::string& username,
+    const std::string& email, bool ownAccount)
+{
+    auto record = nlohmann::json::parse(recordJson, nullptr, false);
+    nlohmann::json account = nlohmann::json::object();
+    account["objectId"] = record.value("objectId", "");
+    account["username"] = username;
+    if (ownAccount)
+        account["email"] = email;
+    account["createdAt"] = record.value("createdAt", nlohmann::json());
+    account["updatedAt"] = record.value("updatedAt", nlohmann::json());
+    account["fields"] = record.value("fields", nlohmann::json::object());
+    return account;
+}
+
+Response AccountRoutes::signUp(const Request& request)
+{
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    auto username = optionalText(*body, "username");
+    auto password = optionalText(*body, "password");
+    auto email = optionalText(*body, "email");
+    auto fieldsJson = optionalObjectMember(*body, "fields");
+    for (const auto* member : {&username, &password, &email})
+        if (!*member)
+            return replyForError(member->error(), ErrorStatus::BadRequest);
+    if (!fieldsJson)
+        return replyForError(fieldsJson.error(), ErrorStatus::BadRequest);
+    if (auto checked = checkUsername(*username); !checked)
+        return replyForError(checked.error(), ErrorStatus::BadRequest);
+    if (!*password || (*password)->empty())
+        return badRequest("password_missing", "A password is required.");
+    if ((*password)->size() > maximumPasswordBytes)
+        return badRequest("invalid_password", "The password is too long.");
+    if (auto checked = checkEmail(*email); !checked)
+        return replyForError(checked.error(), ErrorStatus::BadRequest);
+    auto fields = fieldsFromJson(*fieldsJson);
+    if (!fields)
+        return replyForError(fields.error(), ErrorStatus::BadRequest);
+    if (auto checked = checkReserved(*fields); !checked)
+        return replyForError(checked.error(), ErrorStatus::BadRequest);
+
+    // A taken name is refused before a hash is spent on it; the insert checks again.
+    auto existing = m_database.run([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
+    if (!existing)
+        return internalErrorReply("sign-up", existing.error());
+    if (*existing)
+        return errorReply(ErrorStatus::Conflict, "username_taken", "Account already exists for this username.");
+
+    auto hash = m_hasher.hash(**password);
+    if (!hash)
+        return hash.error().code == "busy" ? busyReply() : internalErrorReply("sign-up", hash.error());
+
+    std::string objectId = randomId(objectIdBytes);
+    auto record = m_records.create(Accounts::fieldsClass, *fields, ownAccountRights(objectId), objectId);
+    if (!record)
+        return replyForStoreError(record.error(), "sign-up");
+
+    auto token = m_database.run([&](SqlConnection& sql) -> kit::Result<std::string> {
+        SqlTransaction transaction(sql);
+        if (auto created = Accounts::create(sql, {objectId, **username, **email, *hash}); !created)
+            return created.error();
+        auto session = m_sessions.start(sql, objectId);
+        if (!session)
+            return session.error();
+        if (auto committed = transaction.commit(); !committed)
+            return committed.error();
+        return session;
+    });
+    if (!token) {
+        (void)m_records.remove(Accounts::fieldsClass, objectId, objectId);
+        if (token.error().code == "username_taken")
+            return replyForError(token.error(), ErrorStatus::Conflict);
+        return internalErrorReply("sign-up", token.error());
+    }
+    return sessionReply(201, objectId, **username, **email, *token);
+}
+
+Response AccountRoutes::logIn(const Request& request)
+{
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    auto username = optionalText(*body, "username");
+    auto password = optionalText(*body, "password");
+    if (!username || !password)
+        return replyForError(!username ? username.error() : password.error(), ErrorStatus::BadRequest);
+    if (!*username || !*password || (*username)->empty() || (*password)->empty())
+        return badRequest("credentials_missing", "Both a username and a password are required.");
+
+    std::string accountKey = "user:" + **username;
+    std::string addressKey = "address:" + request.remoteAddress;
+    auto wait = std::max(m_failuresPerAccount.retryAfter(accountKey), m_failuresPerAddress.retryAfter(addressKey));
+    if (wait > RateLimiter::Clock::duration::zero())
+        return errorReply(ErrorStatus::TooManyRequests, "too_many_attempts",
+            "Too many failed log-in attempts. Please try again in " + minutesText(wait) + ".");
+
+    auto account = m_database.run([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
+    if (!account)
+        return internalErrorReply("log-in", account.error());
+    std::optional<std::string> storedHash;
+    if (*account)
+        storedHash = (*account)->passwordHash;
+    auto matches = m_hasher.verify(**password, storedHash);
+    if (!matches)
+        return busyReply();
+    if (!*matches) {
+        m_failuresPerAccount.record(accountKey);
+        m_failuresPerAddress.record(addressKey);
+        return invalidCredentials();
+    }
+
+    const Account& found = **account;
+    auto token = startSession(found.objectId);
+    if (!token)
+        return internalErrorReply("log-in", token.error());
+    return sessionReply(200, found.objectId, found.username, found.email, *token);
+}
+
+Response AccountRoutes::logOut(const Request& request)
+{
+    if (auto ended = m_sessions.end(request.sessionToken.value_or("")); !ended)
+        return internalErrorReply("log-out", ended.error());
+    return Response::json(200, nlohmann::json::object());
+}
+
+Response AccountRoutes::me(const Request& request)
+{
+    const std::string& userId = *request.userId;
+    auto account = m_database.run([&](SqlConnection& sql) { return Accounts::findById(sql, userId); });
+    if (!account)
+        return internalErrorReply("current account", account.error());
+    if (!*account)
+        return errorReply(ErrorStatus::NotFound, "not_found", "The account does not exist.");
+    auto record = m_records.read(Accounts::fieldsClass, userId, userId);
+    if (!record)
+        return replyForStoreError(record.error(), "current account");
+    return Response::json(200, accountJson(*record, (*account)->username, (*account)->email, true));
+}
+
+Response AccountRoutes::update(const Request& request)
+{
+    const std::string& targetId = request.parameter("objectId");
+    const std::string& userId = *request.userId;
+    auto target = m_database.run([&](SqlConnection& sql) { return Accounts::findById(sql, targetId); });
+    if (!target)
+        return internalErrorReply("account update", target.error());
+    if (!*target)
+        return errorReply(ErrorStatus::NotFound, "not_found", "The account does not exist.");
+    if (targetId != userId)
+        return errorReply(ErrorStatus::Forbidden, "forbidden", "Only the account's own user may change it.");
+
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    if (body->contains("password"))
+        return badRequest("password_not_changeable", "The password cannot be changed here; ask for a password reset mail.");
+    auto username = optionalText(*body, "username");
+    auto email = optionalText(*body, "email");
+    auto changesJson = optionalObjectMember(*body, "fields");
+    if (!username || !email || !changesJson)
+        return replyForError(!username ? username.error() : !email ? email.error() : changesJson.error(), ErrorStatus::BadRequest);
+    if (*username)
+        if (auto checked = checkUsername(*username); !checked)
+            return replyForError(checked.error(), ErrorStatus::BadRequest);
+    if (*email)
+        if (auto checked = checkEmail(*email); !checked)
+            return replyForError(checked.error(), ErrorStatus::BadRequest);
+    auto changes = fieldChangesFromJson(*changesJson);
+    if (!changes)
+        return replyForError(changes.error(), ErrorStatus::BadRequest);
+    if (auto checked = checkReserved(*changes); !checked)
+        return replyForError(checked.error(), ErrorStatus::BadRequest);
+
+    auto identity = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+        SqlTransaction transaction(sql);
+        if (auto updated = Accounts::updateIdentity(sql, userId, *username, *email); !updated)
+            return updated;
+        return transaction.commit();
+    });
+    if (!identity) {
+        if (identity.error().code == "username_taken")
+            return replyForError(identity.error(), ErrorStatus::Conflict);
+        return internalErrorReply("account update", identity.error());
+    }
+    auto record = m_records.update(Accounts::fieldsClass, userId, *changes, std::nullopt, userId);
+    if (!record)
+        return replyForStoreError(record.error(), "account update");
+    return Response::json(200,
+        accountJson(*record, username->value_or((*target)->username), email->value_or((*target)->email), true));
+}
+
+Response AccountRoutes::query(const Request& request)
+{
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    // The query codec checks class names by the public rule; the internal class is set after.
+    auto parsed = queryFromJson("User", *body);
+    if (!parsed)
+        return replyForError(parsed.error(), ErrorStatus::BadRequest);
+    QueryDescription description = std::move(*parsed);
+    description.className = Accounts::fieldsClass;
+    for (const auto& constraint : description.constraints)
+        if (isReservedKey(constraint.key))
+            return badRequest("invalid_key", "Accounts can be queried by their objectId and own fields only.");
+    for (const auto& key : description.order)
+        if (isReservedKey(key))
+            return badRequest("invalid_key", "Accounts can be ordered by their own fields only.");
+
+    auto answer = m_records.query(description, *request.userId);
+    if (!answer)
+        return replyForStoreError(answer.error(), "account query");
+    auto records = nlohmann::json::parse(*answer, nullptr, false);
+    nlohmann::json results = nlohmann::json::array();
+    auto listed = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+        for (const auto& record : records.value("results", nlohmann::json::array())) {
+            std::string objectId = record.value("objectId", "");
+            auto account = Accounts::findById(sql, objectId);
+            if (!account)
+                return account.error();
+            if (!*account)
+                continue;
+            bool own = objectId == *request.userId;
+            results.push_back(accountJson(record.dump(), (*account)->username, (*account)->email, own));
+        }
+        return {};
+    });
+    if (!listed)
+        return internalErrorReply("account query", listed.error());
+    return Response::json(200, {{"results", results}});
+}
+
+Response AccountRoutes::sessionReply(int status, const std::string& userId, const std::string& username,
+    const std::string& email, const std::string& token)
+{
+    auto record = m_records.read(Accounts::fieldsClass, userId, userId);
+    if (!record)
+        return replyForStoreError(record.error(), "session answer");
+    return Response::json(status, {{"user", accountJson(*record, username, email, true)}, {"sessionToken", token}});
+}
+
+kit::Result<std::string> AccountRoutes::startSession(const std::string& userId)
+{
+    return m_database.run([&](SqlConnection& sql) { return m_sessions.start(sql, userId); });
+}
+
+}

@@ -1,0 +1,39 @@
+#include "store/server/AccountService.h"
+
+#include "store/server/Accounts.h"
+
+namespace store::server {
+
+void AccountService::addMigrations(MigrationList& migrations)
+{
+    Accounts::addMigrations(migrations);
+    Sessions::addMigrations(migrations);
+    PasswordReset::addMigrations(migrations);
+}
+
+kit::Result<std::unique_ptr<AccountService>> AccountService::create(Database& database, RecordStore& records,
+    const AccountSettings& settings)
+{
+    auto mailer = Mailer::fromSettings(settings.mail);
+    if (!mailer)
+        return mailer.error();
+    return std::make_unique<AccountService>(database, records, settings, std::move(*mailer));
+}
+
+AccountService::AccountService(Database& database, RecordStore& records, const AccountSettings& settings,
+    std::unique_ptr<Mailer> mailer)
+    : m_hasher(settings.hashing)
+    , m_mail(std::move(mailer))
+    , m_sessions(database, {.lifetime = settings.sessionLifetime})
+    , m_accounts(database, records, m_sessions, m_hasher, settings)
+    , m_reset(database, m_hasher, m_mail, settings)
+{
+}
+
+void AccountService::addTo(RouteTable& routes)
+{
+    m_accounts.addTo(routes);
+    m_reset.addTo(routes);
+}
+
+}

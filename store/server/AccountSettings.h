@@ -1,0 +1,37 @@
+#pragma once
+
+// AccountSettings: every setting of the account side of zelvio-store, with the defaults
+// the service runs with. AccountOptions.h lists the flags and environment variables
+// that set them; the public URL, the SMTP URL and the outbox folder are the service's
+// own settings (ServiceSettings).
+
+#include "store/server/Mailer.h"
+#include "store/server/PasswordHasher.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace store::server {
+
+struct AccountSettings {
+    // The address people reach the service at, without a trailing slash; reset links
+    // start with it. A function, as the port is only known once the service listens.
+    std::function<std::string()> publicUrl;
+    std::chrono::seconds resetLinkLifetime{3600};
+
+    Mailer::Settings mail;
+    std::string mailFrom = "no-reply@zelvio.invalid";
+
+    PasswordHasher::Settings hashing;
+    std::chrono::seconds sessionLifetime{std::chrono::hours(24 * 365)};
+
+    std::size_t loginFailuresPerAccount = 10;
+    std::size_t loginFailuresPerAddress = 50;
+    std::chrono::seconds loginWindow{900};
+    std::size_t resetRequestsPerAddress = 10;
+    std::chrono::seconds resetWindow{3600};
+};
+
+}

@@ -1,0 +1,135 @@
+#include "store/server/Accounts.h"
+
+#include "store/server/EmailAddress.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace store::server {
+
+namespace {
+
+const char* schema = R"sql(
+CREATE TABLE account (
+    object_id TEXT PRIMARY KEY,
+    username TEXT NOT NULL UNIQUE,
+    email TEXT NOT NULL,
+    email_key TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX account_by_email ON account(email_key);
+)sql";
+
+constexpr const char* columns = "object_id, username, email, password_hash";
+
+std::int64_t nowMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Account accountFrom(const SqlStatement& row)
+{
+    return Account{row.text(0), row.text(1), row.text(2), row.text(3)};
+}
+
+kit::Result<std::optional<Account>> findOne(SqlConnection& sql, const std::string& where, const std::string& value)
+{
+    auto select = sql.prepare("SELECT " + std::string(columns) + " FROM account WHERE " + where + " = ?1");
+    select.bind(1, std::string_view(value));
+    auto row = select.step();
+    if (!row)
+        return row.error();
+    if (!*row)
+        return std::optional<Account>();
+    return std::optional<Account>(accountFrom(select));
+}
+
+bool isUniqueViolation(SqlConnection& sql)
+{
+    return sqlite3_extended_errcode(sql.handle()) == SQLITE_CONSTRAINT_UNIQUE
+        || sqlite3_extended_errcode(sql.handle()) == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+kit::Error usernameTaken()
+{
+    return kit::Error{"username_taken", "Account already exists for this username."};
+}
+
+}
+
+void Accounts::addMigrations(MigrationList& migrations)
+{
+    migrations.add({"accounts-1", schema});
+}
+
+kit::Result<void> Accounts::create(SqlConnection& sql, const Account& account)
+{
+    auto insert = sql.prepare("INSERT INTO account(object_id, username, email, email_key, password_hash, created_at,"
+                              " updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
+    insert.bind(1, std::string_view(account.objectId));
+    insert.bind(2, std::string_view(account.username));
+    insert.bind(3, std::string_view(account.email));
+    insert.bind(4, std::string_view(EmailAddress::normalized(account.email)));
+    insert.bind(5, std::string_view(account.passwordHash));
+    insert.bind(6, nowMilliseconds());
+    auto done = insert.run();
+    if (!done && isUniqueViolation(sql))
+        return usernameTaken();
+    return done;
+}
+
+kit::Result<std::optional<Account>> Accounts::findByUsername(SqlConnection& sql, const std::string& username)
+{
+    return findOne(sql, "username", username);
+}
+
+kit::Result<std::optional<Account>> Accounts::findById(SqlConnection& sql, const std::string& objectId)
+{
+    return findOne(sql, "object_id", objectId);
+}
+
+kit::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, const std::string& email)
+{
+    auto select = sql.prepare("SELECT " + std::string(columns) + " FROM account WHERE email_key = ?1");
+    select.bind(1, std::string_view(EmailAddress::normalized(email)));
+    std::vector<Account> found;
+    for (;;) {
+        auto row = select.step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return found;
+        found.push_back(accountFrom(select));
+    }
+}
+
+kit::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::string& objectId,
+    const std::optional<std::string>& username, const std::optional<std::string>& email)
+{
+    auto update = sql.prepare("UPDATE account SET username = coalesce(?2, username), email = coalesce(?3, email),"
+                              " email_key = coalesce(?4, email_key), updated_at = ?5 WHERE object_id = ?1");
+    update.bind(1, std::string_view(objectId));
+    update.bind(2, username);
+    update.bind(3, email);
+    update.bind(4, email ? std::optional<std::string>(EmailAddress::normalized(*email)) : std::nullopt);
+    update.bind(5, nowMilliseconds());
+    auto done = update.run();
+    if (!done && isUniqueViolation(sql))
+        return usernameTaken();
+    return done;
+}
+
+kit::Result<void> Accounts::setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash)
+{
+    auto update = sql.prepare("UPDATE account SET password_hash = ?2, updated_at = ?3 WHERE object_id = ?1");
+    update.bind(1, std::string_view(objectId));
+    update.bind(2, std::string_view(hash));
+    update.bind(3, nowMilliseconds());
+    return update.run();
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// Accounts: the credentials of the user accounts, one row of `account` each: objectId,
+// user name (unique, compared exactly as typed), e-mail address (as typed, plus a
+// lower-case form for lookups), the Argon2id hash of the password, and the times.
+//
+// The application's own fields of an account ("name", "surname", "birthday", "image",
+// any typed field) are a record of the internal class "_User" with the same objectId in
+// the RecordStore, so that queries over accounts work exactly like queries over records.
+// That record is readable by everyone with the app keys and writable by its own user.
+// Only an objectId that has an `account` row is an account: a "_User" record left by an
+// interrupted sign-up is never listed.
+//
+//   auto id = accounts.create(sql, {.username = "ana", .email = "ana@example.org"}, hash);
+//   auto account = accounts.findByUsername(sql, "ana");
+//
+// Every function works on the connection the caller holds (inside Database::run), so
+// callers compose them into one transaction. Errors: "username_taken" for a second
+// account of one user name, "database_error" for anything else.
+
+#include "store/server/Migration.h"
+#include "store/server/SqlConnection.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/Result.h"
+
+namespace store::server {
+
+struct Account {
+    std::string objectId;
+    std::string username;
+    std::string email;
+    std::string passwordHash;
+};
+
+class Accounts {
+public:
+    // The class name of the records that hold the accounts' own fields.
+    static constexpr const char* fieldsClass = "_User";
+
+    static void addMigrations(MigrationList& migrations);
+
+    static kit::Result<void> create(SqlConnection& sql, const Account& account);
+
+    static kit::Result<std::optional<Account>> findByUsername(SqlConnection& sql, const std::string& username);
+    static kit::Result<std::optional<Account>> findById(SqlConnection& sql, const std::string& objectId);
+    // Every account whose address equals `email` without regard to ASCII letter case.
+    static kit::Result<std::vector<Account>> findByEmail(SqlConnection& sql, const std::string& email);
+
+    // Changes the user name and/or the e-mail address (absent: unchanged).
+    static kit::Result<void> updateIdentity(SqlConnection& sql, const std::string& objectId,
+        const std::optional<std::string>& username, const std::optional<std::string>& email);
+
+    static kit::Result<void> setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash);
+};
+
+}

@@ -1,0 +1,66 @@
+#include "store/server/MailQueue.h"
+
+#include "kit/Log.h"
+
+namespace store::server {
+
+namespace {
+
+std::string domainOf(const std::string& address)
+{
+    auto at = address.rfind('@');
+    return at == std::string::npos ? std::string("?") : address.substr(at + 1);
+}
+
+}
+
+MailQueue::MailQueue(std::unique_ptr<Mailer> mailer, std::size_t capacity)
+    : m_mailer(std::move(mailer))
+    , m_capacity(capacity)
+    , m_thread([this] { run(); })
+{
+}
+
+MailQueue::~MailQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_mailArrived.notify_all();
+    m_thread.join();
+}
+
+bool MailQueue::post(Mail mail)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_waiting.size() >= m_capacity) {
+            kit::log("mail: queue full, dropped a mail to a recipient at " + domainOf(mail.to));
+            return false;
+        }
+        m_waiting.push_back(std::move(mail));
+    }
+    m_mailArrived.notify_one();
+    return true;
+}
+
+void MailQueue::run()
+{
+    for (;;) {
+        Mail mail;
+        {
+            std::unique_lock lock(m_mutex);
+            m_mailArrived.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return;
+            mail = std::move(m_waiting.front());
+            m_waiting.pop_front();
+        }
+        auto delivered = m_mailer->deliver(mail);
+        if (!delivered)
+            kit::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
+    }
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// MailQueue: sends mail on a thread of its own, so that a slow or absent SMTP server never
+// holds up a request, and so that a request's answer never depends on whether its mail
+// went out (a reset request for a known address answers exactly as one for an unknown
+// address).
+//
+//   MailQueue queue(std::move(mailer));
+//   queue.post(mail);        // returns at once
+//
+// A failed delivery is logged (the mailer's message, the recipient's domain only) and
+// dropped. At most `capacity` mails wait; beyond that a post is refused and logged. The
+// destructor sends what is waiting, then stops.
+
+#include "store/server/Mailer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace store::server {
+
+class MailQueue {
+public:
+    explicit MailQueue(std::unique_ptr<Mailer> mailer, std::size_t capacity = 1000);
+    ~MailQueue();
+    MailQueue(const MailQueue&) = delete;
+    MailQueue& operator=(const MailQueue&) = delete;
+
+    // Whether the mail was queued.
+    bool post(Mail mail);
+
+    const Mailer& mailer() const { return *m_mailer; }
+
+private:
+    void run();
+
+    std::unique_ptr<Mailer> m_mailer;
+    std::size_t m_capacity;
+    std::mutex m_mutex;
+    std::condition_variable m_mailArrived;
+    std::deque<Mail> m_waiting;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+}

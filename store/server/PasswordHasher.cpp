@@ -1,0 +1,134 @@
+#include "store/server/PasswordHasher.h"
+
+#include "store/server/SecretToken.h"
+
+#include <sodium.h>
+
+#include <cstdlib>
+#include <future>
+
+namespace store::server {
+
+namespace {
+
+struct Cost {
+    unsigned long long opsLimit;
+    std::size_t memLimit;
+};
+
+Cost costOf(PasswordHasher::Strength strength)
+{
+    switch (strength) {
+    case PasswordHasher::Strength::Minimum:
+        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    case PasswordHasher::Strength::Moderate:
+        return {crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE};
+    case PasswordHasher::Strength::Interactive:
+        break;
+    }
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+}
+
+PasswordHasher::PasswordHasher(Settings settings)
+    : m_settings(settings)
+{
+    if (sodium_init() < 0)
+        std::abort();
+    if (m_settings.workers == 0)
+        m_settings.workers = 1;
+    // The decoy must cost what a real hash costs, so it is made with the same settings.
+    auto decoy = hashNow(SecretToken::generate().text);
+    m_decoyHash = decoy ? decoy.value() : std::string();
+    for (unsigned i = 0; i < m_settings.workers; ++i)
+        m_workers.emplace_back([this] { work(); });
+}
+
+PasswordHasher::~PasswordHasher()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_jobArrived.notify_all();
+    for (auto& worker : m_workers)
+        worker.join();
+}
+
+kit::Result<std::string> PasswordHasher::hash(const std::string& password)
+{
+    std::promise<kit::Result<std::string>> answer;
+    auto future = answer.get_future();
+    auto queued = enqueue([&] { answer.set_value(hashNow(password)); });
+    if (!queued)
+        return queued.error();
+    return future.get();
+}
+
+kit::Result<bool> PasswordHasher::verify(const std::string& password, const std::optional<std::string>& storedHash)
+{
+    std::promise<bool> answer;
+    auto future = answer.get_future();
+    auto queued = enqueue([&] { answer.set_value(verifyNow(password, storedHash)); });
+    if (!queued)
+        return queued.error();
+    return future.get();
+}
+
+kit::Result<std::string> PasswordHasher::hashNow(const std::string& password) const
+{
+    Cost cost = costOf(m_settings.strength);
+    char encoded[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(encoded, password.data(), password.size(), cost.opsLimit, cost.memLimit) != 0)
+        return kit::Error{"hash_failed", "The password could not be stored; try again later."};
+    return std::string(encoded);
+}
+
+bool PasswordHasher::verifyNow(const std::string& password, const std::optional<std::string>& storedHash) const
+{
+    const std::string& hash = storedHash ? *storedHash : m_decoyHash;
+    bool matches = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    return matches && storedHash.has_value();
+}
+
+std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const std::string& name)
+{
+    if (name == "minimum")
+        return Strength::Minimum;
+    if (name == "interactive")
+        return Strength::Interactive;
+    if (name == "moderate")
+        return Strength::Moderate;
+    return std::nullopt;
+}
+
+kit::Result<void> PasswordHasher::enqueue(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_jobs.size() >= m_settings.queueLength)
+            return kit::Error{"busy", "The service is busy; try again in a moment."};
+        m_jobs.push_back(std::move(job));
+    }
+    m_jobArrived.notify_one();
+    return {};
+}
+
+void PasswordHasher::work()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_jobArrived.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+}

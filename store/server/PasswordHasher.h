@@ -1,0 +1,80 @@
+#pragma once
+
+// PasswordHasher: Argon2id hashing and verification of passwords (libsodium's
+// crypto_pwhash_str), on a small fixed pool of worker threads with a bounded queue.
+//
+// Each hash holds tens of megabytes for a fraction of a second, so the number of hashes
+// running at once is the number of workers, and at most `queueLength` more wait. A request
+// beyond that is refused at once with the error code "busy" (the service answers 503), so
+// that a burst of log-ins costs at most workers x memory, never the machine.
+//
+//   auto matches = hasher.verify(password, storedHash);   // blocks until a worker is done
+//   if (!matches) return busyReply(matches.error());
+//   if (!*matches) return wrongPassword();
+//
+// hash() and verify() block their caller (a request thread) until a worker has done the
+// job; they may be called from any number of threads at once. The destructor finishes
+// what is queued first.
+//
+// verify() with no stored hash (an unknown user) checks the password against a hash of
+// a random secret made at construction, so that it costs the same time as a real check
+// and always answers false: the time of an answer does not tell whether a user exists.
+
+#include "kit/Result.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace store::server {
+
+class PasswordHasher {
+public:
+    // How costly one hash is: libsodium's interactive limits (64 MiB, 2 passes), its
+    // moderate ones (256 MiB, 3 passes), or its minimum ones, for tests that hash a lot.
+    enum class Strength { Minimum, Interactive, Moderate };
+
+    struct Settings {
+        Strength strength = Strength::Interactive;
+        unsigned workers = 2;
+        std::size_t queueLength = 32;
+    };
+
+    explicit PasswordHasher(Settings settings);
+    ~PasswordHasher();
+    PasswordHasher(const PasswordHasher&) = delete;
+    PasswordHasher& operator=(const PasswordHasher&) = delete;
+
+    // The encoded hash of `password` ("$argon2id$v=19$m=..."), or "busy" when the queue
+    // is full, or "hash_failed" when the hash cannot be made (out of memory).
+    kit::Result<std::string> hash(const std::string& password);
+
+    // Whether `password` matches `storedHash` (absent: an unknown account, always false),
+    // or "busy" when the queue is full.
+    kit::Result<bool> verify(const std::string& password, const std::optional<std::string>& storedHash);
+
+    // "minimum", "interactive" or "moderate"; std::nullopt for anything else.
+    static std::optional<Strength> strengthFromName(const std::string& name);
+
+private:
+    kit::Result<std::string> hashNow(const std::string& password) const;
+    bool verifyNow(const std::string& password, const std::optional<std::string>& storedHash) const;
+    kit::Result<void> enqueue(std::function<void()> job);
+    void work();
+
+    Settings m_settings;
+    std::string m_decoyHash;
+    std::mutex m_mutex;
+    std::condition_variable m_jobArrived;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+}

@@ -1,0 +1,229 @@
+#include "store/server/PasswordReset.h"
+
+#include "store/server/AccountRoutes.h"
+#include "store/server/Accounts.h"
+#include "store/server/EmailAddress.h"
+#include "store/server/ErrorReply.h"
+#include "store/server/FormFields.h"
+#include "store/server/JsonBody.h"
+#include "store/server/ResetPage.h"
+#include "store/server/SecretToken.h"
+#include "store/server/Sessions.h"
+#include "store/server/SqlTransaction.h"
+
+#include "kit/Log.h"
+
+#include <chrono>
+
+namespace store::server {
+
+namespace {
+
+std::int64_t nowMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string lifetimeText(std::chrono::seconds lifetime)
+{
+    auto minutes = std::chrono::duration_cast<std::chrono::minutes>(lifetime).count();
+    if (minutes >= 120 && minutes % 60 == 0)
+        return std::to_string(minutes / 60) + " hours";
+    if (minutes >= 2)
+        return std::to_string(minutes) + " minutes";
+    return std::to_string(lifetime.count()) + " seconds";
+}
+
+Response unusableLink()
+{
+    return ResetPage::failure(404, ResetPage::linkUnusable);
+}
+
+}
+
+PasswordReset::PasswordReset(Database& database, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings)
+    : m_database(database)
+    , m_hasher(hasher)
+    , m_mail(mail)
+    , m_settings(settings)
+    , m_requestsPerAddress({.limit = settings.resetRequestsPerAddress, .window = settings.resetWindow})
+{
+}
+
+void PasswordReset::addMigrations(MigrationList& migrations)
+{
+    migrations.add({"password-reset-1",
+        "CREATE TABLE password_reset ("
+        " token_digest TEXT PRIMARY KEY,"
+        " user_id TEXT NOT NULL REFERENCES account(object_id) ON DELETE CASCADE,"
+        " created_at INTEGER NOT NULL,"
+        " expires_at INTEGER NOT NULL,"
+        " spent_at INTEGER"
+        ") WITHOUT ROWID;"
+        "CREATE INDEX password_reset_by_user ON password_reset(user_id);"});
+}
+
+void PasswordReset::addTo(RouteTable& routes)
+{
+    using S = SessionRequirement;
+    routes.add({Method::Post, "/requestPasswordReset", BodyKind::Json, S::Optional,
+        [this](const Request& r) { return requestReset(r); }});
+    routes.add({Method::Get, "/reset/{token}", BodyKind::None, S::Optional,
+        [this](const Request& r) { return showForm(r); }, KeyCheck::None});
+    routes.add({Method::Post, "/reset/{token}", BodyKind::Form, S::Optional,
+        [this](const Request& r) { return setPassword(r); }, KeyCheck::None});
+}
+
+Response PasswordReset::requestReset(const Request& request)
+{
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return replyForError(body.error(), ErrorStatus::BadRequest);
+    auto found = body->find("email");
+    if (found == body->end() || !found->is_string() || found->get<std::string>().empty())
+        return errorReply(ErrorStatus::BadRequest, "email_missing", "An e-mail address is required to reset a password.");
+    std::string email = found->get<std::string>();
+    if (!EmailAddress::isWellFormed(email))
+        return errorReply(ErrorStatus::BadRequest, "invalid_email", "The e-mail address is not valid.");
+
+    std::string addressKey = "address:" + request.remoteAddress;
+    if (!m_requestsPerAddress.allows(addressKey))
+        return errorReply(ErrorStatus::TooManyRequests, "too_many_requests",
+            "Too many password reset requests. Please try again later.");
+    m_requestsPerAddress.record(addressKey);
+
+    auto accounts = m_database.run([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
+    if (!accounts)
+        return internalErrorReply("password reset request", accounts.error());
+    for (const auto& account : *accounts)
+        if (auto sent = sendLink(account.objectId, account.username, account.email); !sent)
+            return internalErrorReply("password reset request", sent.error());
+    return Response::json(200, nlohmann::json::object());
+}
+
+Response PasswordReset::showForm(const Request& request)
+{
+    const std::string& token = request.parameter("token");
+    if (!SecretToken::hasTokenShape(token))
+        return unusableLink();
+    auto owner = accountOfLink(SecretToken::digestOf(token));
+    if (!owner)
+        return internalErrorReply("password reset page", owner.error());
+    if (!*owner)
+        return unusableLink();
+    return ResetPage::form(token);
+}
+
+Response PasswordReset::setPassword(const Request& request)
+{
+    const std::string& token = request.parameter("token");
+    if (!SecretToken::hasTokenShape(token))
+        return unusableLink();
+    std::string digest = SecretToken::digestOf(token);
+    auto owner = accountOfLink(digest);
+    if (!owner)
+        return internalErrorReply("password reset", owner.error());
+    if (!*owner)
+        return unusableLink();
+
+    auto fields = FormFields::parse(request.body);
+    if (!fields)
+        return ResetPage::form(token, 400, ResetPage::formMalformed);
+    auto password = fields->value("password");
+    if (!password || password->empty())
+        return ResetPage::form(token, 400, ResetPage::passwordMissing);
+    auto confirmation = fields->value("confirmation");
+    if (confirmation && *confirmation != *password)
+        return ResetPage::form(token, 400, ResetPage::passwordsDiffer);
+
+    auto hash = m_hasher.hash(*password);
+    if (!hash) {
+        if (hash.error().code == "busy")
+            return ResetPage::failure(503, "The service is busy. Please submit the form again in a moment.");
+        kit::log("password reset: hashing failed: " + hash.error().message);
+        return ResetPage::failure(500, "The password could not be changed. Please try again later.");
+    }
+
+    // Spending the link is the guard: of two submissions at once, only one changes a row.
+    auto spent = m_database.run([&](SqlConnection& sql) -> kit::Result<bool> {
+        SqlTransaction transaction(sql);
+        auto now = nowMilliseconds();
+        auto spend = sql.prepare("UPDATE password_reset SET spent_at = ?2"
+                                 " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
+        spend.bind(1, std::string_view(digest));
+        spend.bind(2, now);
+        if (auto done = spend.run(); !done)
+            return done.error();
+        if (spend.changes() != 1)
+            return false;
+        if (auto done = Accounts::setPasswordHash(sql, **owner, *hash); !done)
+            return done.error();
+        if (auto done = Sessions::endAllOf(sql, **owner); !done)
+            return done.error();
+        // The new password makes every other link of the account stale.
+        auto others = sql.prepare("UPDATE password_reset SET spent_at = ?2 WHERE user_id = ?1 AND spent_at IS NULL");
+        others.bind(1, std::string_view(**owner));
+        others.bind(2, now);
+        if (auto done = others.run(); !done)
+            return done.error();
+        if (auto committed = transaction.commit(); !committed)
+            return committed.error();
+        return true;
+    });
+    if (!spent) {
+        kit::log("password reset: " + spent.error().message);
+        return ResetPage::failure(500, "The password could not be changed. Please try again later.");
+    }
+    if (!*spent)
+        return unusableLink();
+    return ResetPage::done();
+}
+
+kit::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
+{
+    return m_database.run([&](SqlConnection& sql) -> kit::Result<std::optional<std::string>> {
+        auto select = sql.prepare("SELECT user_id FROM password_reset"
+                                  " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
+        select.bind(1, std::string_view(digest));
+        select.bind(2, nowMilliseconds());
+        auto row = select.step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return std::optional<std::string>();
+        return std::optional<std::string>(select.text(0));
+    });
+}
+
+kit::Result<void> PasswordReset::sendLink(const std::string& userId, const std::string& username, const std::string& email)
+{
+    SecretToken token = SecretToken::generate();
+    auto stored = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+        auto now = nowMilliseconds();
+        auto insert = sql.prepare("INSERT INTO password_reset(token_digest, user_id, created_at, expires_at)"
+                                  " VALUES (?1, ?2, ?3, ?4)");
+        insert.bind(1, std::string_view(token.digest));
+        insert.bind(2, std::string_view(userId));
+        insert.bind(3, now);
+        insert.bind(4, now + static_cast<std::int64_t>(m_settings.resetLinkLifetime.count()) * 1000);
+        return insert.run();
+    });
+    if (!stored)
+        return stored;
+    m_mail.post(linkMail(username, email, token.text));
+    return {};
+}
+
+Mail PasswordReset::linkMail(const std::string& username, const std::string& email, const std::string& token) const
+{
+    std::string link = m_settings.publicUrl() + "/reset/" + token;
+    std::string body = "Hello " + username + ",\n\n"
+        + "someone, probably you, asked to reset the password of your Zelvio account \"" + username + "\".\n"
+        + "Open this link to choose a new password:\n\n" + link + "\n\n"
+        + "The link works once and for " + lifetimeText(m_settings.resetLinkLifetime) + ". "
+        + "If you did not ask for it, ignore this mail: your password stays as it is.\n";
+    return Mail{m_settings.mailFrom, email, "Reset your Zelvio password", body};
+}
+
+}

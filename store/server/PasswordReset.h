@@ -1,0 +1,57 @@
+#pragma once
+
+// PasswordReset: the mailed, single-use links that let a person who forgot a password
+// choose a new one.
+//
+//   POST /requestPasswordReset {"email": "..."}   200 {} | 400 | 429       (app keys)
+//   GET  /reset/{token}    the new-password form; spends nothing        (no app keys)
+//   POST /reset/{token}    form field "password": sets it, spends the link, ends every
+//                          session of the account                       (no app keys)
+//
+// A request for a well-formed address answers 200 {} whether or not an account has it;
+// only when one has, a mail with a link <public-url>/reset/<token> is queued. The link
+// works once and for `resetLinkLifetime`; the database keeps only the token's digest.
+// The page routes are opened from a mail in a browser, so they carry no app keys; they
+// are safe without them because only the holder of the token can use them, and the form
+// is bound to its token, so a page elsewhere cannot forge a change (no CSRF).
+//
+// Reset requests are limited per client address (`resetRequestsPerAddress` per
+// `resetWindow`), so the service cannot be used to flood a mailbox.
+
+#include "store/server/AccountSettings.h"
+#include "store/server/Database.h"
+#include "store/server/MailQueue.h"
+#include "store/server/Migration.h"
+#include "store/server/PasswordHasher.h"
+#include "store/server/RateLimiter.h"
+#include "store/server/RouteTable.h"
+
+namespace store::server {
+
+class PasswordReset {
+public:
+    PasswordReset(Database& database, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings);
+
+    // The link table; needs the account table of Accounts::addMigrations first.
+    static void addMigrations(MigrationList& migrations);
+
+    void addTo(RouteTable& routes);
+
+    Response requestReset(const Request& request);
+    Response showForm(const Request& request);
+    Response setPassword(const Request& request);
+
+private:
+    // The account a usable (unspent, unexpired) link belongs to.
+    kit::Result<std::optional<std::string>> accountOfLink(const std::string& digest);
+    kit::Result<void> sendLink(const std::string& userId, const std::string& username, const std::string& email);
+    Mail linkMail(const std::string& username, const std::string& email, const std::string& token) const;
+
+    Database& m_database;
+    PasswordHasher& m_hasher;
+    MailQueue& m_mail;
+    const AccountSettings& m_settings;
+    RateLimiter m_requestsPerAddress;
+};
+
+}

@@ -1,0 +1,127 @@
+#include "support/SmtpServer.h"
+
+#include "support/Polling.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+struct Socket {
+    int fd;
+    Socket() : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+sockaddr_in loopback(unsigned short port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+}
+
+unsigned short freeLoopbackPort()
+{
+    Socket socket;
+    auto address = loopback(0);
+    if (::bind(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot bind a loopback port");
+    socklen_t length = sizeof address;
+    ::getsockname(socket.fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+bool acceptsConnections(unsigned short port)
+{
+    Socket socket;
+    auto address = loopback(port);
+    return ::connect(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+SmtpServer::SmtpServer()
+    : m_port(freeLoopbackPort())
+{
+    std::string listen = "127.0.0.1:" + std::to_string(m_port);
+    std::string mailbox = (m_folder.path() / "mail").string();
+    m_pid = ::fork();
+    if (m_pid < 0)
+        throw std::runtime_error("cannot start the SMTP server");
+    if (m_pid == 0) {
+        ::setpgid(0, 0);
+        execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+            "aiosmtpd.handlers.Mailbox", mailbox.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool ready = pollUntil([this] {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return true;
+        }
+        return acceptsConnections(m_port);
+    }, std::chrono::seconds(20));
+    if (!ready || m_pid < 0)
+        throw std::runtime_error("the SMTP server (python3 -m aiosmtpd) did not start");
+}
+
+SmtpServer::~SmtpServer()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    bool ended = pollUntil([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::seconds(5));
+    if (!ended) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::string SmtpServer::url() const
+{
+    return "smtp://127.0.0.1:" + std::to_string(m_port);
+}
+
+std::vector<std::string> SmtpServer::messages() const
+{
+    // A maildir delivers into tmp/ and renames into new/, so new/ holds whole messages.
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path() / "mail" / "new", error))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+    });
+    std::vector<std::string> messages;
+    for (const auto& file : files)
+        messages.push_back(readFile(file));
+    return messages;
+}
+
+}
