@@ -1,34 +1,8 @@
 #include "store/server/AccountOptions.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <CLI/CLI.hpp>
 
 namespace store::server {
-
-namespace {
-
-template<typename Number>
-kit::Result<void> readNumber(const char* variable, Number& number)
-{
-    const char* text = std::getenv(variable);
-    if (!text || !*text)
-        return {};
-    std::string_view view(text);
-    Number parsed{};
-    auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), parsed);
-    if (error != std::errc() || end != view.data() + view.size())
-        return kit::Error{"invalid_settings", std::string(variable) + " must be a whole number."};
-    number = parsed;
-    return {};
-}
-
-void readText(const char* variable, std::string& text)
-{
-    if (const char* value = std::getenv(variable); value && *value)
-        text = value;
-}
-
-}
 
 void addAccountOptions(CLI::App& command, AccountOptions& options)
 {
@@ -59,28 +33,6 @@ void addAccountOptions(CLI::App& command, AccountOptions& options)
         "password reset requests per window and client address before 429");
     add("--reset-window", options.resetWindow, "ZELVIO_STORE_RESET_WINDOW", "seconds of the reset limit's window")
         ->check(CLI::PositiveNumber);
-}
-
-kit::Result<AccountOptions> accountOptionsFromEnvironment()
-{
-    AccountOptions options;
-    readText("ZELVIO_STORE_MAIL_USER", options.mailUser);
-    readText("ZELVIO_STORE_MAIL_PASSWORD", options.mailPassword);
-    readText("ZELVIO_STORE_MAIL_STARTTLS", options.mailStartTls);
-    readText("ZELVIO_STORE_MAIL_FROM", options.mailFrom);
-    readText("ZELVIO_STORE_PASSWORD_STRENGTH", options.passwordStrength);
-    for (auto read : {readNumber<long long>("ZELVIO_STORE_RESET_LINK_LIFETIME", options.resetLinkLifetime),
-             readNumber<unsigned>("ZELVIO_STORE_HASH_WORKERS", options.hashWorkers),
-             readNumber<std::size_t>("ZELVIO_STORE_HASH_QUEUE", options.hashQueue),
-             readNumber<long long>("ZELVIO_STORE_SESSION_LIFETIME", options.sessionLifetime),
-             readNumber<std::size_t>("ZELVIO_STORE_LOGIN_FAILURES_PER_ACCOUNT", options.loginFailuresPerAccount),
-             readNumber<std::size_t>("ZELVIO_STORE_LOGIN_FAILURES_PER_ADDRESS", options.loginFailuresPerAddress),
-             readNumber<long long>("ZELVIO_STORE_LOGIN_WINDOW", options.loginWindow),
-             readNumber<std::size_t>("ZELVIO_STORE_RESET_REQUESTS_PER_ADDRESS", options.resetRequestsPerAddress),
-             readNumber<long long>("ZELVIO_STORE_RESET_WINDOW", options.resetWindow)})
-        if (!read)
-            return read.error();
-    return options;
 }
 
 kit::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)

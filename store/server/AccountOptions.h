@@ -21,16 +21,18 @@
 //
 //   AccountOptions options;
 //   addAccountOptions(*serveCommand, options);      // flags, with the environment as fallback
-//   ... or, without a command line: auto options = accountOptionsFromEnvironment();
+//   ... parse ...
 //   auto settings = accountSettingsFrom(options);   // Result: the names are checked
 
 #include "store/server/AccountSettings.h"
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 #include "kit/Result.h"
+
+namespace CLI {
+class App;
+}
 
 namespace store::server {
 
@@ -52,10 +54,6 @@ struct AccountOptions {
 };
 
 void addAccountOptions(CLI::App& command, AccountOptions& options);
-
-// The options as the environment variables above give them; a variable that is not a
-// number where one is needed is an error.
-kit::Result<AccountOptions> accountOptionsFromEnvironment();
 
 // Checks the names and fills everything but the mail transport and the public URL,
 // which come from the service's own settings.

@@ -27,8 +27,7 @@ std::string publicUrlOf(const ServiceSettings& settings)
 
 void installAccounts(ServiceContext& context)
 {
-    auto options = accountOptionsFromEnvironment();
-    auto settings = options ? accountSettingsFrom(*options) : kit::Result<AccountSettings>(options.error());
+    auto settings = accountSettingsFrom(context.settings.accountOptions);
     if (!settings) {
         kit::log("zelvio-store: accounts are off: " + settings.error().message);
         return;

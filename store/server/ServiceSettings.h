@@ -3,6 +3,7 @@
 // ServiceSettings: everything `zelvio-store serve` is started with (flags or
 // ZELVIO_STORE_* environment variables, see main.cpp and docs/api.md).
 
+#include "store/server/AccountOptions.h"
 #include "store/server/HttpServer.h"
 #include "store/server/RequestPipeline.h"
 
@@ -25,6 +26,7 @@ struct ServiceSettings {
     std::string smtpUrl;                      // empty: mail goes to the outbox folder
     std::filesystem::path outboxFolder;       // empty: dataFolder / "outbox"
     int threads = 4;
+    AccountOptions accountOptions;            // the account side's own (AccountOptions.h)
 
     // Fills the defaults that depend on other settings and refuses what cannot work:
     // no data folder, missing keys, plain HTTP on an address other than loopback.

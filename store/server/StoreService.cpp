@@ -80,6 +80,8 @@ kit::Result<void> StoreService::Parts::assemble()
     if (!bound)
         return bound.error();
     port = *bound;
+    // Parts that build addresses from the settings (reset links) need the bound port.
+    settings.port = port;
     return {};
 }
 

@@ -22,6 +22,7 @@ struct Flags {
     std::string smtpUrl;
     std::string outbox;
     int threads = 4;
+    store::server::AccountOptions accounts;
 };
 
 void addServeFlags(CLI::App& serve, Flags& flags)
@@ -47,6 +48,7 @@ void addServeFlags(CLI::App& serve, Flags& flags)
         ->envname("ZELVIO_STORE_OUTBOX");
     serve.add_option("--threads", flags.threads, "worker threads")->envname("ZELVIO_STORE_THREADS")
         ->check(CLI::Range(1, 64))->capture_default_str();
+    store::server::addAccountOptions(serve, flags.accounts);
 }
 
 kit::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
@@ -68,6 +70,7 @@ kit::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
     settings.smtpUrl = flags.smtpUrl;
     settings.outboxFolder = flags.outbox;
     settings.threads = flags.threads;
+    settings.accountOptions = flags.accounts;
     return settings;
 }
 
