@@ -1,0 +1,31 @@
+#include "app/PickerToolbar.h"
+
+#include <vector>
+
+PickerToolbar PickerToolbar::signUp() { return {kit::Color::systemBlue(), {"Save"}, std::nullopt}; }
+
+PickerToolbar PickerToolbar::profile() { return {kit::Color::pureBlue(), {"Done"}, std::nullopt}; }
+
+PickerToolbar PickerToolbar::newEvent() { return {kit::Color::pureBlue(), {"Save"}, std::nullopt}; }
+
+PickerToolbar PickerToolbar::search()
+{
+    return {kit::Color::pureBlue(), {"Save", kit::BarButtonItemStyle::done}, ToolbarButton{"Cancel"}};
+}
+
+std::shared_ptr<kit::Toolbar> makePickerToolbar(const PickerToolbar& layout, PickerActions actions)
+{
+    auto toolbar = std::make_shared<kit::Toolbar>();
+    toolbar->setBarStyle(kit::BarStyle::standard);
+    toolbar->setTintColor(layout.tintColor);
+    toolbar->sizeToFit();
+    toolbar->setUserInteractionEnabled(true);
+
+    std::vector<kit::BarButtonItemPtr> items;
+    items.push_back(kit::BarButtonItem::withTitle(layout.save.title, layout.save.style, std::move(actions.save)));
+    items.push_back(kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace));
+    if (layout.cancel)
+        items.push_back(kit::BarButtonItem::withTitle(layout.cancel->title, layout.cancel->style, std::move(actions.cancel)));
+    toolbar->setItems(std::move(items), kit::Animated::No);
+    return toolbar;
+}

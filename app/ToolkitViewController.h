@@ -1,0 +1,69 @@
+#pragma once
+
+// ToolkitViewController: the base of every screen, with the small routines that screens
+// share: a one-button alert, the busy indicator that freezes the application, dismissing
+// the keyboard by a tap anywhere, and the hairline borders of form fields.
+//
+//   class NewUserViewController : public ToolkitViewController, public FormTextFieldDelegate {
+//   public:
+//       NewUserViewController() : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday) {}
+//       ...
+//   };
+//
+//   startActivityIndicator();
+//   signUp(..., [this](auto result) {
+//       stopActivityIndicator();
+//       if (!result) createAlert("Error de registro", result.error().message);
+//   });
+//
+// Busy indicator. startActivityIndicator() puts a new gray 50 x 50 indicator in the middle
+// of the main view, starts it and makes the whole application ignore touches;
+// stopActivityIndicator() stops the latest one (it hides itself; it stays in the view) and
+// lets touches through again. Ignoring is counted application-wide, so every start needs
+// exactly one stop. A stop with no start before it breaks the contract: a debug build
+// stops on an assertion, a release build logs it and does nothing.
+//
+// Borders. topBottomBorder(field) draws the lines of FieldBorder.h with the rule for the
+// top line that the screen gives at construction.
+//
+// Keyboard. hideKeyboardWhenTappingAround() adds to the main view a tap recogniser (the
+// platform's default settings) whose action is dismissKeyboard(); dismissKeyboard() makes
+// whatever field in the main view holds the keyboard give it up, by force.
+//
+// Main thread only, like every screen.
+
+#include "app/FieldBorder.h"
+
+#include "kit/ActivityIndicatorView.h"
+#include "kit/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace kit {
+class TextField;
+}
+
+class ToolkitViewController : public kit::ViewController {
+public:
+    explicit ToolkitViewController(TopLineRule topLineRule = TopLineRule::always);
+
+    // Presents, animated, an alert with `title` and `message` and one "OK" (default
+    // style) that only closes it.
+    void createAlert(std::string title, std::string message);
+
+    // The indicator of the latest start; null before the first.
+    kit::ActivityIndicatorView* activityIndicator() const { return m_activityIndicator.get(); }
+    void startActivityIndicator();
+    void stopActivityIndicator();
+
+    void hideKeyboardWhenTappingAround();
+    void dismissKeyboard();
+
+    TopLineRule topLineRule() const { return m_topLineRule; }
+    void topBottomBorder(kit::TextField& textField);
+
+private:
+    TopLineRule m_topLineRule;
+    std::shared_ptr<kit::ActivityIndicatorView> m_activityIndicator;
+};
