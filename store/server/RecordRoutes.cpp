@@ -52,10 +52,18 @@ kit::Result<std::optional<AccessRights>> rightsFromBody(const nlohmann::json& bo
     return std::optional<AccessRights>(std::move(*rights));
 }
 
-Response recordReply(int status, kit::Result<std::string>&& record, std::string_view context)
+// A caller without a session who may not write is unknown rather than refused.
+Response refusalFor(const kit::Error& error, const Request& request, std::string_view context)
+{
+    if (error.code == "forbidden" && !request.userId)
+        return errorReply(ErrorStatus::Unauthorized, "session_required", "Please log in first.");
+    return replyForStoreError(error, context);
+}
+
+Response recordReply(int status, kit::Result<std::string>&& record, const Request& request, std::string_view context)
 {
     if (!record)
-        return replyForStoreError(record.error(), context);
+        return refusalFor(record.error(), request, context);
     return Response::bytes(status, "application/json", std::move(*record));
 }
 
@@ -109,7 +117,7 @@ Response RecordRoutes::create(const Request& request)
         return replyForError(rights.error(), ErrorStatus::BadRequest);
     auto created = m_records.create(request.parameter("className"), *fields,
         rights->value_or(defaultRights(request.userId)));
-    return recordReply(201, std::move(created), "create record");
+    return recordReply(201, std::move(created), request, "create record");
 }
 
 Response RecordRoutes::read(const Request& request)
@@ -117,7 +125,7 @@ Response RecordRoutes::read(const Request& request)
     if (auto refusal = checkClassName(request))
         return *refusal;
     return recordReply(200, m_records.read(request.parameter("className"), request.parameter("objectId"), request.userId),
-        "read record");
+        request, "read record");
 }
 
 Response RecordRoutes::update(const Request& request)
@@ -140,7 +148,7 @@ Response RecordRoutes::update(const Request& request)
         return replyForError(rights.error(), ErrorStatus::BadRequest);
     auto updated = m_records.update(request.parameter("className"), request.parameter("objectId"), *changes, *rights,
         request.userId);
-    return recordReply(200, std::move(updated), "update record");
+    return recordReply(200, std::move(updated), request, "update record");
 }
 
 Response RecordRoutes::remove(const Request& request)
@@ -149,7 +157,7 @@ Response RecordRoutes::remove(const Request& request)
         return *refusal;
     auto removed = m_records.remove(request.parameter("className"), request.parameter("objectId"), request.userId);
     if (!removed)
-        return replyForStoreError(removed.error(), "delete record");
+        return refusalFor(removed.error(), request, "delete record");
     return Response::json(200, nlohmann::json::object());
 }
 
@@ -163,7 +171,7 @@ Response RecordRoutes::query(const Request& request)
     auto query = queryFromJson(request.parameter("className"), *body);
     if (!query)
         return replyForError(query.error(), ErrorStatus::BadRequest);
-    return recordReply(200, m_records.query(*query, request.userId), "query records");
+    return recordReply(200, m_records.query(*query, request.userId), request, "query records");
 }
 
 }

@@ -1,0 +1,136 @@
+// Bad input of every kind gets a clear JSON error, the service keeps serving, and
+// nothing is half-written.
+
+#include "support/HttpClient.h"
+#include "support/StoreCaller.h"
+#include "support/StoreServer.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::HttpClient;
+using testsupport::StoreCaller;
+using testsupport::StoreServer;
+
+namespace {
+
+struct BadRequest {
+    const char* name;
+    const char* method;
+    std::string path;
+    std::string body;
+    std::string contentType;
+    long status;
+    const char* code;
+};
+
+std::string bigJson(std::size_t size)
+{
+    return R"({"fields": {"title": ")" + std::string(size, 'x') + R"("}})";
+}
+
+std::string query(const std::string& where)
+{
+    return R"({"where": [)" + where + "]}";
+}
+
+std::vector<BadRequest> badRequests()
+{
+    const std::string json = "application/json";
+    return {
+        {"malformed JSON", "POST", "/classes/Event", R"({"fields": {"title": "x")", json, 400, "invalid_json"},
+        {"a body that is not an object", "POST", "/classes/Event", "[1, 2]", json, 400, "invalid_body"},
+        {"fields that are not an object", "POST", "/classes/Event", R"({"fields": "title"})", json, 400, "invalid_body"},
+        {"a value of no known kind", "POST", "/classes/Event", R"({"fields": {"title": [1, 2]}})", json, 400, "invalid_value"},
+        {"a date that does not exist", "POST", "/classes/Event",
+            R"({"fields": {"date": {"__type": "Date", "iso": "2026-02-30T10:00:00.000Z"}}})", json, 400, "invalid_date"},
+        {"an ACL with a text for a flag", "POST", "/classes/Event", R"({"fields": {}, "ACL": {"*": {"read": "yes"}}})",
+            json, 400, "invalid_acl"},
+        {"a field key with a quote", "POST", "/classes/Event", R"({"fields": {"ti'tle": "x"}})", json, 400, "invalid_key"},
+        {"a field key with SQL", "POST", "/classes/Event", R"({"fields": {"title\" OR 1=1 --": "x"}})", json, 400,
+            "invalid_key"},
+        {"a field named like the record's id", "POST", "/classes/Event", R"({"fields": {"objectId": "x"}})", json, 400,
+            "invalid_key"},
+        {"a class name with a quote", "POST", "/classes/Ev%27ent", R"({"fields": {}})", json, 400, "invalid_class_name"},
+        {"a class name with a semicolon and SQL", "POST", "/classes/Event%3BDROP%20TABLE%20record", R"({"fields": {}})",
+            json, 400, "invalid_class_name"},
+        {"invalid UTF-8 in a text", "POST", "/classes/Event", "{\"fields\": {\"title\": \"caf\xC3\x28\"}}", json, 400,
+            "invalid_json"},
+        {"an unknown constraint", "POST", "/classes/Event/query", query(R"({"key": "title", "op": "like", "value": "%"})"),
+            json, 400, "invalid_query"},
+        {"a query key with SQL", "POST", "/classes/Event/query",
+            query(R"({"key": "title); DROP TABLE record; --", "op": "equals", "value": "x"})"), json, 400, "invalid_key"},
+        {"containsText with a number", "POST", "/classes/Event/query",
+            query(R"({"key": "title", "op": "containsText", "value": 3})"), json, 400, "invalid_query"},
+        {"a limit over the maximum", "POST", "/classes/Event/query", R"({"limit": 1001})", json, 400, "invalid_query"},
+        {"a JSON body sent as text", "POST", "/classes/Event", R"({"fields": {}})", "text/plain", 415,
+            "unsupported_media_type"},
+        {"a JSON body over 1 MiB", "POST", "/classes/Event", bigJson(1024 * 1024), json, 413, "body_too_large"},
+        {"a file over 10 MiB", "POST", "/files/image.jpg", std::string(10 * 1024 * 1024 + 1, 'j'), "image/jpeg", 413,
+            "body_too_large"},
+        {"a file name that climbs out of folders", "POST", "/files/..%2F..%2Fetc%2Fpasswd", "root:x:0:0", "text/plain",
+            400, "invalid_file_name"},
+        {"a file id that is a path", "GET", "/files/..%2F..%2Fstore.sqlite", "", "", 404, "not_found"},
+        {"an address that does not exist", "GET", "/nothing/here", "", "", 404, "not_found"},
+        {"a method the address does not take", "PATCH", "/classes/Event/abc", "{}", json, 405, "method_not_allowed"},
+    };
+}
+
+class BadInput : public testing::Test {
+protected:
+    StoreServer store;
+    StoreCaller caller{store};
+
+    std::size_t storedEvents() { return testsupport::objectIds(caller.query("Event", {})).size(); }
+};
+
+}
+
+TEST_F(BadInput, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
+{
+    ASSERT_EQ(caller.create("Event", {{"title", "kept"}}).status, 201);
+    for (const auto& bad : badRequests()) {
+        SCOPED_TRACE(bad.name);
+        auto answer = caller.http().send(bad.method, bad.path, bad.body, bad.contentType);
+        EXPECT_EQ(answer.status, bad.status) << answer.body << answer.transportError;
+        auto json = answer.json();
+        ASSERT_TRUE(json.is_object()) << answer.body;
+        EXPECT_EQ(json.value("code", ""), bad.code);
+        EXPECT_FALSE(json.value("message", "").empty());
+        EXPECT_EQ(caller.http().get("/health").status, 200);
+        EXPECT_EQ(storedEvents(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(store.dataFolder() / "etc"));
+}
+
+TEST_F(BadInput, AnUpdateWithABadValueLeavesTheRecordAsItWas)
+{
+    auto created = caller.create("Event", {{"title", "before"}, {"category", "Arts"}}, nlohmann::json{{"*", {{"read", true}, {"write", true}}}});
+    ASSERT_EQ(created.status, 201);
+    std::string id = created.json()["objectId"];
+    auto refused = caller.http().put("/classes/Event/" + id, R"({"fields": {"title": "after", "category": [1]}})");
+    EXPECT_EQ(refused.status, 400);
+    auto read = caller.read("Event", id);
+    EXPECT_EQ(read.json()["fields"]["title"], "before");
+    EXPECT_EQ(read.json()["fields"]["category"], "Arts");
+}
+
+TEST_F(BadInput, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
+{
+    HttpClient stranger(store.baseUrl());
+    EXPECT_EQ(stranger.get("/health").status, 200);
+    auto refused = stranger.post("/classes/Event", R"({"fields": {}})");
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.json().value("code", ""), "invalid_client_key");
+    stranger.setHeader("X-Zelvio-Application-Id", StoreServer::applicationId);
+    stranger.setHeader("X-Zelvio-Client-Key", std::string(StoreServer::clientKey) + "x");
+    EXPECT_EQ(stranger.post("/classes/Event", R"({"fields": {}})").status, 401);
+    EXPECT_EQ(storedEvents(), 0u);
+}
+
+TEST_F(BadInput, AnUnknownSessionIsRefusedNotTreatedAsAnonymous)
+{
+    caller.http().setHeader("X-Zelvio-Session", "not-a-session");
+    auto refused = caller.create("Event", {{"title", "x"}});
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.json().value("code", ""), "invalid_session");
+}

@@ -1,0 +1,95 @@
+// Every query the app runs is answered through an index: the query plan never scans the
+// record table or the field table as a whole.
+
+#include "store/server/Database.h"
+#include "store/server/RecordQuerySql.h"
+#include "store/server/RecordStore.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace store;
+using namespace store::server;
+
+namespace {
+
+struct AppQuery {
+    const char* name;
+    QueryDescription query;
+};
+
+FieldMap eventFields(int i)
+{
+    return {{"userId", std::string("user") + std::to_string(i % 50)}, {"title", std::string("Event")},
+        {"category", std::string(i % 2 ? "Arts" : "Music")}, {"location", std::string("Plaza, Barcelona")},
+        {"isPrivate", false}, {"date", Date(std::chrono::milliseconds(1'800'000'000'000LL + i * 60'000LL))},
+        {"latitude", 41.38}, {"longitude", 2.17}};
+}
+
+std::vector<AppQuery> appQueries()
+{
+    Date from(std::chrono::milliseconds(1'800'000'000'000LL));
+    return {
+        {"search", {"Event", {{"category", ConstraintOp::Equals, std::string("Arts")},
+                                 {"location", ConstraintOp::ContainsText, std::string("Barcelona")},
+                                 {"date", ConstraintOp::AtLeast, from}}, {"date"}, std::nullopt, 0}},
+        {"created list", {"Event", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
+        {"event by objectId", {"Event", {{"objectId", ConstraintOp::Equals, std::string("abc")}}, {}, std::nullopt, 0}},
+        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"join state", {"JoinEvent", {{"userId", ConstraintOp::Equals, std::string("user7")},
+                                         {"eventId", ConstraintOp::Equals, std::string("abc")}}, {}, std::nullopt, 0}},
+        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::Equals, std::string("abc")},
+                                            {"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
+    };
+}
+
+std::vector<std::string> planOf(Database& database, const QueryDescription& query)
+{
+    auto compiled = RecordQuerySql::compile(query, std::string("user7"));
+    return database.run([&](SqlConnection& sql) {
+        auto explain = sql.prepare("EXPLAIN QUERY PLAN " + compiled.text);
+        compiled.bindTo(explain);
+        std::vector<std::string> lines;
+        while (true) {
+            auto row = explain.step();
+            if (!row || !*row)
+                break;
+            lines.push_back(explain.text(3));
+        }
+        return lines;
+    });
+}
+
+}
+
+TEST(QueryPlan, EveryAppQueryIsAnsweredThroughAnIndex)
+{
+    testsupport::TemporaryFolder folder;
+    auto database = Database::open(folder.path() / "store.sqlite");
+    ASSERT_TRUE(database) << database.error().message;
+    MigrationList migrations;
+    RecordStore::addMigrations(migrations);
+    ASSERT_TRUE((*database)->migrate(migrations));
+    RecordStore records(**database);
+    AccessRights rights;
+    rights.publicRead = true;
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(records.create("Event", eventFields(i), rights));
+    ASSERT_TRUE((*database)->run([](SqlConnection& sql) { return sql.execute("ANALYZE"); }));
+
+    for (const auto& appQuery : appQueries()) {
+        auto plan = planOf(**database, appQuery.query);
+        ASSERT_FALSE(plan.empty()) << appQuery.name;
+        std::cout << appQuery.name << ":\n";
+        for (const auto& line : plan) {
+            std::cout << "    " << line << "\n";
+            bool fullScan = line.rfind("SCAN ", 0) == 0 && line.find("USING") == std::string::npos;
+            EXPECT_FALSE(fullScan) << appQuery.name << ": " << line;
+        }
+    }
+}

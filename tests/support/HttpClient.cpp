@@ -1,0 +1,130 @@
+#include "support/HttpClient.h"
+
+#include <curl/curl.h>
+
+namespace testsupport {
+
+namespace {
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+    void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+};
+
+}
+
+nlohmann::json HttpResponse::json() const
+{
+    return nlohmann::json::parse(body, nullptr, false);
+}
+
+HttpClient::HttpClient(std::string baseUrl)
+    : m_baseUrl(std::move(baseUrl))
+    , m_curl(curl_easy_init())
+{
+    while (!m_baseUrl.empty() && m_baseUrl.back() == '/')
+        m_baseUrl.pop_back();
+}
+
+HttpClient::~HttpClient()
+{
+    curl_easy_cleanup(static_cast<CURL*>(m_curl));
+}
+
+void HttpClient::setHeader(const std::string& name, const std::string& value)
+{
+    if (value.empty())
+        m_headers.erase(name);
+    else
+        m_headers[name] = value;
+}
+
+HttpResponse HttpClient::get(std::string_view path)
+{
+    return send("GET", path, {}, {});
+}
+
+HttpResponse HttpClient::post(std::string_view path, std::string_view body, std::string_view contentType)
+{
+    return send("POST", path, body, contentType);
+}
+
+HttpResponse HttpClient::put(std::string_view path, std::string_view body, std::string_view contentType)
+{
+    return send("PUT", path, body, contentType);
+}
+
+HttpResponse HttpClient::remove(std::string_view path)
+{
+    return send("DELETE", path, {}, {});
+}
+
+HttpResponse HttpClient::send(std::string_view method, std::string_view path, std::string_view body,
+    std::string_view contentType)
+{
+    auto* curl = static_cast<CURL*>(m_curl);
+    curl_easy_reset(curl);
+    HttpResponse response;
+    std::string url = m_baseUrl + std::string(path);
+    std::string methodText(method);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, methodText.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    if (!m_caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str());
+    if (method != "GET" && method != "DELETE") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data() ? body.data() : "");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    }
+    HeaderList headers;
+    for (const auto& [name, value] : m_headers)
+        headers.add(name + ": " + value);
+    if (!contentType.empty())
+        headers.add("Content-Type: " + std::string(contentType));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+        response.transportError = errorText[0] ? errorText : curl_easy_strerror(code);
+        response.status = 0;
+        return response;
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    char* type = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+    if (type)
+        response.contentType = type;
+    return response;
+}
+
+std::string encodePathSegment(std::string_view text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '.' || c == '~';
+        if (plain) {
+            encoded += static_cast<char>(c);
+            continue;
+        }
+        encoded += '%';
+        encoded += hex[c >> 4];
+        encoded += hex[c & 15];
+    }
+    return encoded;
+}
+
+}

@@ -1,0 +1,185 @@
+#include "support/StoreServer.h"
+
+#include "support/HttpClient.h"
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* listeningLine = "zelvio-store listening on 127.0.0.1:";
+
+std::filesystem::path binary()
+{
+    return binaryDir() / "store" / "server" / "zelvio-store";
+}
+
+}
+
+StoreServer::StoreServer()
+    : StoreServer(Options{})
+{
+}
+
+StoreServer::StoreServer(Options options)
+    : m_options(std::move(options))
+{
+    start();
+}
+
+StoreServer::~StoreServer()
+{
+    stop();
+}
+
+std::string StoreServer::baseUrl() const
+{
+    bool tls = !m_options.tlsCertificate.empty();
+    return std::string(tls ? "https" : "http") + "://" + (tls ? "localhost" : "127.0.0.1") + ":"
+        + std::to_string(m_port);
+}
+
+std::string StoreServer::output() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_output;
+}
+
+void StoreServer::authorize(HttpClient& client) const
+{
+    client.setHeader("X-Zelvio-Application-Id", applicationId);
+    client.setHeader("X-Zelvio-Client-Key", clientKey);
+    if (!m_options.tlsCertificate.empty())
+        client.setCaFile((m_options.caFile.empty() ? m_options.tlsCertificate : m_options.caFile).string());
+}
+
+void StoreServer::start()
+{
+    if (m_pid > 0)
+        return;
+    std::vector<std::string> arguments = {binary().string(), "serve", "--listen", "127.0.0.1:0", "--data",
+        (dataFolder() / "data").string(), "--application-id", applicationId, "--client-key", clientKey, "--threads", "4"};
+    if (!m_options.tlsCertificate.empty()) {
+        arguments.insert(arguments.end(), {"--tls-cert", m_options.tlsCertificate.string(), "--tls-key",
+                                              m_options.tlsKey.string()});
+    }
+    arguments.insert(arguments.end(), m_options.arguments.begin(), m_options.arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("StoreServer: cannot create a pipe");
+    pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("StoreServer: cannot fork");
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    m_pid = pid;
+    {
+        std::lock_guard lock(m_mutex);
+        m_outputStart = m_output.size();
+        m_outputClosed = false;
+    }
+    m_reader = std::thread([this, descriptor = pipeEnds[0]] { readOutput(descriptor); });
+    waitForPort();
+    waitForHealth();
+}
+
+void StoreServer::readOutput(int descriptor)
+{
+    char buffer[4096];
+    while (true) {
+        auto count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        std::lock_guard lock(m_mutex);
+        if (count <= 0) {
+            m_outputClosed = true;
+            m_changed.notify_all();
+            break;
+        }
+        m_output.append(buffer, static_cast<std::size_t>(count));
+        m_changed.notify_all();
+    }
+    ::close(descriptor);
+}
+
+void StoreServer::waitForPort()
+{
+    std::unique_lock lock(m_mutex);
+    std::size_t found = std::string::npos;
+    bool arrived = m_changed.wait_for(lock, 20s, [&] {
+        found = m_output.find(listeningLine, m_outputStart);
+        return (found != std::string::npos && m_output.find('\n', found) != std::string::npos) || m_outputClosed;
+    });
+    if (!arrived || found == std::string::npos) {
+        std::string output = m_output.substr(m_outputStart);
+        lock.unlock();
+        kill();
+        throw std::runtime_error("zelvio-store did not start: " + output);
+    }
+    m_port = static_cast<unsigned short>(std::stoi(m_output.substr(found + std::string(listeningLine).size())));
+}
+
+void StoreServer::waitForHealth()
+{
+    HttpClient client(baseUrl());
+    authorize(client);
+    auto answer = client.get("/health");
+    if (answer.status != 200) {
+        auto output = this->output();
+        kill();
+        throw std::runtime_error("zelvio-store does not answer /health: " + answer.transportError + " " + output);
+    }
+}
+
+void StoreServer::kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    reap();
+}
+
+void StoreServer::stop()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    auto ended = std::async(std::launch::async, [pid = m_pid] { ::waitpid(pid, nullptr, 0); });
+    if (ended.wait_for(10s) != std::future_status::ready)
+        ::kill(m_pid, SIGKILL);
+    ended.wait();
+    m_pid = -1;
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void StoreServer::reap()
+{
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// StoreServer: a real zelvio-store process for tests, started from the build
+// (ZELVIO_BINARY_DIR/store/server/zelvio-store) on a free loopback port chosen by the
+// service itself (--listen 127.0.0.1:0; the fixture reads the port from the line the
+// service prints), with a fresh temporary data folder.
+//
+//   testsupport::StoreServer store;                    // started and answering /health
+//   testsupport::HttpClient http(store.baseUrl());
+//   store.authorize(http);                             // application id and client key
+//   ...
+//   store.kill();                                      // kill -9, as a crash would
+//   store.start();                                     // again, on the same data folder
+//
+// Construction throws std::runtime_error when the service does not come up within 20 s
+// (with the service's output in the message). The process is stopped (SIGTERM, then
+// SIGKILL) and the data folder removed when the object dies.
+//
+// Options add command-line arguments (for instance "--smtp-url", smtp.url()), and TLS:
+// with a certificate and key the service serves HTTPS and baseUrl() is https://.
+
+#include "support/TestPaths.h"
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class HttpClient;
+
+class StoreServer {
+public:
+    static constexpr const char* applicationId = "zelvioTestApplicationIdentifier000000001";
+    static constexpr const char* clientKey = "zelvioTestClientKey000000000000000000001";
+
+    struct Options {
+        std::vector<std::string> arguments;   // added after the fixture's own
+        std::filesystem::path tlsCertificate;  // both set: HTTPS
+        std::filesystem::path tlsKey;
+        std::filesystem::path caFile;          // trusted by authorize(); default: the certificate
+    };
+
+    StoreServer();
+    explicit StoreServer(Options options);
+    ~StoreServer();
+    StoreServer(const StoreServer&) = delete;
+    StoreServer& operator=(const StoreServer&) = delete;
+
+    // Starts the service on the data folder (a no-op while it runs) and waits until its
+    // /health answers. The port may change between starts.
+    void start();
+    // SIGKILL and reap: the service gets no chance to flush or clean up.
+    void kill();
+    // SIGTERM, and SIGKILL when it has not ended after 10 s.
+    void stop();
+    bool isRunning() const { return m_pid > 0; }
+
+    unsigned short port() const { return m_port; }
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT" (or https), no trailing slash
+    const std::filesystem::path& dataFolder() const { return m_folder.path(); }
+    // Everything the service wrote to stdout and stderr so far.
+    std::string output() const;
+
+    // Sets the application id and client key headers on `client`, and for TLS the CA file.
+    void authorize(HttpClient& client) const;
+
+private:
+    void readOutput(int descriptor);
+    void waitForPort();
+    void waitForHealth();
+    void reap();
+
+    Options m_options;
+    TemporaryFolder m_folder;
+    pid_t m_pid = -1;
+    unsigned short m_port = 0;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_output;
+    std::size_t m_outputStart = 0;
+    bool m_outputClosed = false;
+};
+
+}
