@@ -493,7 +493,10 @@ void TableView::boundsDidChange()
 {
     if (m_refreshControl)
         m_refreshControl->setFrame(Rect(0, -RefreshControl::height, bounds().width(), RefreshControl::height));
+    bool reloading = m_needsReload;
     layoutIfNeeded();
+    if (!reloading)
+        placeHeaderAndFooter();   // a reload has placed them already
 }
 
 }

@@ -165,7 +165,7 @@ bool TextField::tap()
 
 bool TextField::typeText(std::string_view text)
 {
-    if (!m_editing)
+    if (!m_editing || m_inputView)
         return false;
     for (const std::string& character : detail::splitCodePoints(text)) {
         if (!m_editing)
@@ -180,7 +180,7 @@ bool TextField::typeText(std::string_view text)
 
 bool TextField::deleteBackward()
 {
-    if (!m_editing)
+    if (!m_editing || m_inputView)
         return false;
     if (m_text.empty())
         return true;

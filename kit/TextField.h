@@ -21,8 +21,10 @@
 //   - pressReturn(): asks textFieldShouldReturn (yes without a delegate); on yes sends
 //     editingDidEndOnExit, and the field gives up the keyboard when anything listens to
 //     that event. Returns the delegate's answer.
-// These refuse (return false) when the field is not editing. Programmatic setText() fires
-// nothing. Ranges are byte offsets into the UTF-8 text.
+// These refuse (return false) when the field is not editing; typeText and deleteBackward
+// also refuse while an inputView (a picker) stands in for the keyboard, since there are no
+// keys to press. Programmatic setText() fires nothing. Ranges are byte offsets into the
+// UTF-8 text.
 //
 // Secure entry: text() is the real text and displayedText() one bullet per character; as
 // on the platform, the first keystroke after editing begins again replaces the whole text.

@@ -267,6 +267,9 @@ TEST_F(TableViewTest, headerAndFooterViewsFrameTheRows)
     EXPECT_EQ(table->rectForRow({0, 0}).y(), 100);
     EXPECT_EQ(footer->frame(), kit::Rect(0, 188, 375, 30));
     EXPECT_EQ(header->frame().width(), 375);
+    table->setFrame(kit::Rect(0, 0, 320, 440));
+    EXPECT_EQ(header->frame().width(), 320);
+    EXPECT_EQ(table->visibleCells().front()->frame().width(), 320);
 }
 
 TEST_F(TableViewTest, cellsWithoutAReuseIdentifierAreNotPooled)

@@ -263,6 +263,16 @@ TEST_F(TextFieldTest, theLeftViewSitsAtTheLeftEdgeCentredAndFollowsAnOverride)
     EXPECT_FALSE(padded->isLeftViewShown());
 }
 
+TEST_F(TextFieldTest, aFieldWithAPickerForAKeyboardCannotBeTypedInto)
+{
+    field->setInputView(std::make_shared<kit::View>(kit::Rect(0, 0, 375, 216)));
+    ASSERT_TRUE(field->tap());
+    EXPECT_FALSE(field->typeText("Arts"));
+    EXPECT_FALSE(field->deleteBackward());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->pressReturn());
+}
+
 TEST_F(TextFieldTest, aDisabledFieldCannotTakeTheKeyboard)
 {
     field->setEnabled(false);
