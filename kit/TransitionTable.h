@@ -14,7 +14,8 @@
 // Kinds: `push` pushes the destination on the source's navigation stack (presents it when
 // the source has none); `present` presents it modally from the source; `replaceRoot`
 // makes it the key window's root screen; `custom` runs the given function (a side-menu
-// container replacing its front screen).
+// container replacing its front screen). A custom transition may have no factory: its
+// segue then has no destination (a return to a screen that is already there).
 
 #include <functional>
 #include <map>

@@ -49,14 +49,15 @@ const Toolbar* toolbarShowing(const View& root, const BarButtonItem& item)
     return nullptr;
 }
 
-TapGestureRecognizer* enabledTapRecognizer(const View& view)
+std::vector<TapGestureRecognizer*> enabledTapRecognizers(const View& view)
 {
+    std::vector<TapGestureRecognizer*> recognizers;
     for (const auto& recognizer : view.gestureRecognizers()) {
         auto* tap = dynamic_cast<TapGestureRecognizer*>(recognizer.get());
         if (tap && tap->isEnabled())
-            return tap;
+            recognizers.push_back(tap);
     }
-    return nullptr;
+    return recognizers;
 }
 
 }
@@ -160,11 +161,15 @@ Result<void> UserDriver::tapBackground(View& view)
 Result<void> UserDriver::fireTapRecognizer(View& view, bool searchAncestors)
 {
     for (View* candidate = &view; candidate; candidate = searchAncestors ? candidate->superview() : nullptr) {
-        if (TapGestureRecognizer* recognizer = enabledTapRecognizer(*candidate)) {
-            if (!recognizer->tap())
-                return refusal("refused", "The tap was not recognised");
-            return {};
-        }
+        auto recognizers = enabledTapRecognizers(*candidate);
+        if (recognizers.empty())
+            continue;
+        bool recognised = false;
+        for (TapGestureRecognizer* recognizer : recognizers)
+            recognised = recognizer->tap() || recognised;
+        if (!recognised)
+            return refusal("refused", "The tap was not recognised");
+        return {};
     }
     return refusal("nothingToTap", "Nothing on that view responds to a tap");
 }
@@ -172,11 +177,14 @@ Result<void> UserDriver::fireTapRecognizer(View& view, bool searchAncestors)
 Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
 {
     for (View* ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
-        TapGestureRecognizer* recognizer = enabledTapRecognizer(*ancestor);
-        if (recognizer && recognizer->cancelsTouchesInView()) {
+        auto recognizers = enabledTapRecognizers(*ancestor);
+        bool cancels = std::any_of(recognizers.begin(), recognizers.end(),
+                                   [](TapGestureRecognizer* recognizer) { return recognizer->cancelsTouchesInView(); });
+        if (!cancels)
+            continue;
+        for (TapGestureRecognizer* recognizer : recognizers)
             (void)recognizer->tap();
-            return refusal("absorbedByGesture", "A tap recogniser above the view took the tap");
-        }
+        return refusal("absorbedByGesture", "A tap recogniser above the view took the tap");
     }
     return {};
 }

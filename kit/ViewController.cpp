@@ -11,6 +11,8 @@
 #include "kit/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace kit {
@@ -25,7 +27,10 @@ void runLater(ViewController::Completion completion)
 
 std::string describe(const ViewController& controller)
 {
-    return typeid(controller).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(controller).name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(typeid(controller).name());
 }
 
 }
@@ -200,12 +205,15 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
 {
     const TransitionTable* table = transitionTable();
     const Transition* transition = table ? table->find(identifier) : nullptr;
-    if (!transition || !transition->makeDestination) {
+    if (!transition) {
         log("Error: " + describe(*this) + " has no transition with identifier '" + identifier + "'");
         return;
     }
-    auto destination = transition->makeDestination();
-    if (!destination) {
+    // Only a custom transition may go without a destination of its own (back to a screen
+    // that is already there, say).
+    auto destination = transition->makeDestination ? transition->makeDestination() : nullptr;
+    bool custom = transition->kind == TransitionKind::custom;
+    if (!destination && !custom) {
         log("Error: transition '" + identifier + "' made no destination");
         return;
     }
@@ -230,6 +238,7 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
             transition->perform(segue);
         break;
     }
+    Application::shared().renderHub().transitionTaken(*this, identifier, *destination);
 }
 
 bool ViewController::performRowTransition(const std::string& tableIdentifier, std::any sender)
