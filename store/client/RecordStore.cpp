@@ -3,6 +3,7 @@
 #include "kit/Log.h"
 #include "kit/RunLoop.h"
 #include "store/client/detail/Answers.h"
+#include "store/client/detail/FileCache.h"
 #include "store/client/detail/LoginFile.h"
 #include "store/client/detail/StoreConnection.h"
 #include "store/common/Names.h"
@@ -58,19 +59,43 @@ kit::Result<std::vector<RecordPtr>> recordsFromAnswer(const std::string& classNa
 
 class RecordStore::State {
 public:
+    std::weak_ptr<State> self;
     std::unique_ptr<detail::StoreConnection> connection;
     std::optional<detail::LoginFile> loginFile;
+    std::optional<detail::FileCache> fileCache;
     bool cacheEnabled = false;
     std::optional<AccessRights> defaultAccess;
     GrantCurrentUser grantCurrentUser = GrantCurrentUser::No;
     UserAccountPtr currentUser;
     std::string sessionToken;
 
-    void send(const std::string& method, const std::string& path, const json& body, detail::JsonCompletion done)
+    // Log-in, sign-up and reset requests go without the session, so that a session the
+    // store has ended (say, by a password reset) cannot lock the user out.
+    enum class Session { Send, Omit };
+
+    void send(const std::string& method, const std::string& path, const json& body, detail::JsonCompletion done,
+              Session session = Session::Send)
     {
         if (!connection)
             return postError(std::move(done), notConfigured());
-        connection->sendJson(method, path, body, sessionToken, std::move(done));
+        if (session == Session::Omit)
+            return connection->sendJson(method, path, body, std::string(), std::move(done));
+        connection->sendJson(method, path, body, sessionToken, watchSession(std::move(done)));
+    }
+
+    // A refusal of the session the client holds ends the kept login: the user has to log
+    // in again, and currentUser says so.
+    detail::JsonCompletion watchSession(detail::JsonCompletion done)
+    {
+        if (sessionToken.empty())
+            return done;
+        std::weak_ptr<State> weak = self;
+        return [weak, token = sessionToken, done = std::move(done)](kit::Result<json> answer) {
+            auto state = weak.lock();
+            if (!answer && answer.error().code == "invalid_session" && state && state->sessionToken == token)
+                state->forgetLogin();
+            done(std::move(answer));
+        };
     }
 
     AccessRights rightsForNewRecord(const Record& record) const
@@ -189,6 +214,7 @@ void saveAccount(RecordStore::State& state, UserAccountPtr account, DoneCompleti
 
 RecordStore::RecordStore() : m_state(std::make_shared<State>())
 {
+    m_state->self = m_state;
     // The run loop must outlive the process's store client, whose destructor posts to it.
     kit::RunLoop::main();
 }
@@ -210,7 +236,9 @@ void RecordStore::configureStore(const StoreConfiguration& configuration)
 {
     m_state->connection.reset();
     m_state->connection = std::make_unique<detail::StoreConnection>(configuration);
-    m_state->loginFile.emplace(configuration.dataFolder);
+    auto dataFolder = configuration.dataFolder.empty() ? detail::LoginFile::defaultFolder() : configuration.dataFolder;
+    m_state->loginFile.emplace(dataFolder);
+    m_state->fileCache.emplace(dataFolder / "files");
     m_state->restoreLogin();
 }
 
@@ -309,11 +337,21 @@ void RecordStore::loadFileData(StoredFilePtr file, FileDataCompletion completion
     }
     if (!m_state->connection)
         return postError(std::move(completion), notConfigured());
-    m_state->connection->downloadBytes("files/" + detail::escapePathSegment(file->reference()->id),
-                                       m_state->sessionToken,
-                                       [completion = std::move(completion)](kit::Result<std::string> bytes) {
+    const std::string& id = file->reference()->id;
+    const detail::FileCache* cache = m_state->cacheEnabled ? &*m_state->fileCache : nullptr;
+    if (auto kept = cache ? cache->read(id) : std::nullopt) {
+        kit::RunLoop::main().post([bytes = std::move(*kept), completion = std::move(completion)] {
+            completion(StoredFile::Bytes(bytes.begin(), bytes.end()));
+        });
+        return;
+    }
+    std::optional<detail::FileCache> keepIn = cache ? std::optional(*cache) : std::nullopt;
+    m_state->connection->downloadBytes("files/" + detail::escapePathSegment(id), m_state->sessionToken,
+                                       [id, keepIn, completion = std::move(completion)](kit::Result<std::string> bytes) {
                                            if (!bytes)
                                                return completion(bytes.error());
+                                           if (keepIn)
+                                               keepIn->write(id, *bytes);
                                            completion(StoredFile::Bytes(bytes->begin(), bytes->end()));
                                        });
 }
@@ -341,7 +379,7 @@ void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
             if (!current)
                 return completion(detail::shutDownError());
             completion(current->takeLogin(*answer, account));
-        });
+        }, State::Session::Omit);
     };
     uploadFiles(weak, account->pendingFiles(), std::move(afterUploads), completion);
 }
@@ -361,7 +399,7 @@ void RecordStore::logIn(std::string username, std::string password, LogInComplet
         if (!taken)
             return completion(taken.error());
         completion(account);
-    });
+    }, State::Session::Omit);
 }
 
 void RecordStore::logOut(DoneCompletion completion)
@@ -390,7 +428,8 @@ void RecordStore::requestPasswordReset(std::string email, DoneCompletion complet
                       if (!answer)
                           return completion(answer.error());
                       completion(kit::Result<void>());
-                  });
+                  },
+                  State::Session::Omit);
 }
 
 }

@@ -51,8 +51,8 @@ public:
     // The process's one store client.
     static RecordStore& shared();
 
-    // Keeps downloaded files on the device as well as the login (which is always kept).
-    // Queries never read from the device.
+    // Keeps downloaded files on the device (under the data folder), as well as the login,
+    // which is kept in any case. Queries never read from the device.
     void enableLocalCache();
     // Points the client at a store and restores the login kept for that store, if any.
     // A bad address is not reported here but by every operation's completion.
