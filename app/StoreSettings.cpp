@@ -1,0 +1,23 @@
+#include "app/StoreSettings.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string environmentOr(const char* name, std::string fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : std::move(fallback);
+}
+
+}
+
+store::StoreConfiguration builtStoreConfiguration()
+{
+    store::StoreConfiguration configuration;
+    configuration.applicationIdentifier = ZELVIO_APPLICATION_IDENTIFIER;
+    configuration.clientKey = ZELVIO_CLIENT_KEY;
+    configuration.serverUrl = environmentOr("ZELVIO_SERVER_URL", ZELVIO_SERVER_URL);
+    configuration.certificateAuthorityFile = environmentOr("ZELVIO_STORE_CA_FILE", "");
+    return configuration;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Turning store records into the values the screens hold.
+//
+// eventFromRecord builds the Event at once, without its photo, and starts loading the
+// photo; when the bytes arrive they are decoded and attached to that same shared Event,
+// so every list and screen holding it sees the picture the next time it draws. A photo
+// that cannot be loaded or decoded leaves the event without one, silently.
+//
+//   for (auto& record : records) {
+//       if (auto event = eventFromRecord(*record, store))
+//           events.push_back(event);
+//   }
+//
+// A record that lacks a key every event has (title, description, user, date, category),
+// or holds one with the wrong kind, is not an event the screens can show: it gives null
+// and a line in the diagnostic log. The place and its coordinates may be missing.
+//
+// Main thread only, like the store's completions.
+
+#include "Model/Event.h"
+#include "Model/User.h"
+#include "store/client/Record.h"
+#include "store/client/RecordStore.h"
+#include "store/client/UserAccount.h"
+
+#include <functional>
+
+// The search's rule: only records whose "isPrivate" is present, a boolean, and false.
+bool isPublicEvent(const store::Record& record);
+
+EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store);
+
+// Another user's account as the share screen lists it: the e-mail is left empty, the
+// birthday may be missing, the photo arrives later as for events.
+UserPtr userFromAccount(const store::UserAccount& account, store::RecordStore& store);
+
+// Starts loading `file` and hands the decoded picture to `attach`; nothing happens when
+// the file is missing or its bytes are not a picture.
+void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach);

@@ -1,0 +1,74 @@
+#include "app/AppDelegate.h"
+
+#include "backend/Schema.h"
+#include "kit/Application.h"
+#include "tests/store/client/StoreClientFixture.h"
+
+#include <any>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class AppDelegateLaunch : public StoreClientFixture {
+protected:
+    // Launches an AppDelegate over a fresh client kept in `dataFolder`, as the app does at
+    // start; answers the delegate's result.
+    bool launch(store::RecordStore& on, const std::filesystem::path& dataFolder,
+        const kit::LaunchOptions& options = {})
+    {
+        AppDelegate delegate(on, configurationFor(server, dataFolder));
+        return delegate.didFinishLaunching(kit::Application::shared(), options);
+    }
+};
+
+TEST_F(AppDelegateLaunch, answersTrueWhateverTheLaunchOptionsAfterPausingOneSecond)
+{
+    const kit::LaunchOptions none;
+    const kit::LaunchOptions withOptions{{"url", std::string("zelvio://event/123")}, {"source", 7}};
+    for (const kit::LaunchOptions* options : {&none, &withOptions}) {
+        store::RecordStore launched;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(launch(launched, clientData.path() / "launch", *options));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, AppDelegate::launchPause);
+    }
+}
+
+TEST_F(AppDelegateLaunch, recordsCreatedAfterLaunchAreReadableByAllAndChangeableOnlyByTheirCreator)
+{
+    store::RecordStore app;
+    ASSERT_TRUE(launch(app, clientData.path() / "creator"));
+    auto creator = signUpAs(app, "creator");
+    auto join = app.newRecord(schema::joinEventClass);
+    join->setField(schema::key::userId, creator->objectId());
+    join->setField(schema::key::eventId, std::string("event-1"));
+    ASSERT_TRUE(save(app, join));
+
+    auto otherDevice = clientFor(clientData.path() / "other");
+    signUpAs(*otherDevice, "other");
+    auto seen = find(*otherDevice, store::RecordQuery(schema::joinEventClass).equals("objectId", join->objectId()));
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(seen->size(), 1u) << "readable by every user";
+
+    seen->front()->setField(schema::key::eventId, std::string("event-2"));
+    EXPECT_FALSE(save(*otherDevice, seen->front())) << "another user may not change it";
+    EXPECT_FALSE(remove(*otherDevice, seen->front())) << "nor delete it";
+    EXPECT_TRUE(remove(app, join)) << "its creator may";
+}
+
+TEST_F(AppDelegateLaunch, aLoginFromAnEarlierRunIsTheCurrentUserRightAfterLaunch)
+{
+    auto folder = clientData.path() / "device";
+    std::string userId;
+    {
+        store::RecordStore firstRun;
+        ASSERT_TRUE(launch(firstRun, folder));
+        userId = signUpAs(firstRun, "returning")->objectId();
+    }
+    store::RecordStore secondRun;
+    ASSERT_TRUE(launch(secondRun, folder));
+    ASSERT_TRUE(secondRun.currentUser());
+    EXPECT_EQ(secondRun.currentUser()->objectId(), userId);
+}
+
+}
