@@ -1,0 +1,241 @@
+// Accounts through the client: sign-up, log-in and log-out, the login kept between runs,
+// and the access rights that records carry for their creator and for a ShareEvent.
+
+#include "tests/store/client/StoreClientFixture.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+using namespace std::chrono_literals;
+using store::RecordQuery;
+
+namespace {
+
+class RecordStoreAccountTest : public StoreClientFixture {
+protected:
+    void SetUp() override { installAppDefaults(*client); }
+
+    // What the app installs at startup: readable by everyone, writable by the creator.
+    static void installAppDefaults(store::RecordStore& on)
+    {
+        store::AccessRights rights;
+        rights.publicRead = true;
+        on.setDefaultAccess(rights, store::GrantCurrentUser::Yes);
+    }
+
+    std::unique_ptr<store::RecordStore> otherDevice()
+    {
+        auto made = clientFor(otherData.path());
+        installAppDefaults(*made);
+        return made;
+    }
+
+    kit::Result<store::UserAccountPtr> logIn(store::RecordStore& on, const std::string& username,
+                                             const std::string& password)
+    {
+        return await<kit::Result<store::UserAccountPtr>>([&](auto done) { on.logIn(username, password, done); });
+    }
+
+    kit::Result<void> logOut(store::RecordStore& on)
+    {
+        return await<kit::Result<void>>([&](auto done) { on.logOut(done); });
+    }
+
+    std::filesystem::path loginFile() const { return clientData.path() / "store-login.json"; }
+
+    testsupport::TemporaryFolder otherData;
+};
+
+}
+
+TEST_F(RecordStoreAccountTest, ASignedUpAccountIsTheCurrentUserAndSurvivesARestartOfTheClient)
+{
+    auto account = signUpAs(*client, "ana");
+    ASSERT_FALSE(account->objectId().empty());
+    EXPECT_EQ(client->currentUser(), account) << "the same shared account the app handed in";
+
+    client.reset();
+    struct stat status{};
+    ASSERT_EQ(::stat(loginFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::ifstream in(loginFile());
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept.find("correct horse"), std::string::npos) << "the password is never kept";
+
+    client = clientFor(clientData.path());
+    auto restored = client->currentUser();
+    ASSERT_TRUE(restored) << "currentUser answers at once after a restart";
+    EXPECT_EQ(restored->objectId(), account->objectId());
+    EXPECT_EQ(restored->username(), "ana");
+    EXPECT_EQ(restored->text("name"), "Name of ana");
+
+    // The kept session still works: the user may create records as herself.
+    installAppDefaults(*client);
+    auto join = client->newRecord("JoinEvent");
+    join->setField("userId", restored->objectId());
+    ASSERT_TRUE(save(*client, join));
+    ASSERT_TRUE(join->accessRights());
+    EXPECT_TRUE(join->accessRights()->canWrite(restored->objectId()));
+}
+
+TEST_F(RecordStoreAccountTest, LogOutClearsTheLoginAlsoForTheNextRun)
+{
+    signUpAs(*client, "bea");
+    ASSERT_TRUE(logOut(*client));
+    EXPECT_FALSE(client->currentUser());
+    EXPECT_FALSE(std::filesystem::exists(loginFile()));
+    client = clientFor(clientData.path());
+    EXPECT_FALSE(client->currentUser());
+}
+
+TEST_F(RecordStoreAccountTest, LogOutClearsTheCurrentUserEvenWhenTheStoreIsDown)
+{
+    signUpAs(*client, "carla");
+    server.kill();
+    auto done = logOut(*client);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().code, "store.unreachable");
+    EXPECT_FALSE(client->currentUser());
+    EXPECT_FALSE(std::filesystem::exists(loginFile()));
+}
+
+TEST_F(RecordStoreAccountTest, LogInGivesTheAccountOrTheServicesMessage)
+{
+    signUpAs(*client, "dani");
+    ASSERT_TRUE(logOut(*client));
+
+    auto refused = logIn(*client, "dani", "not the password");
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().message.empty());
+    EXPECT_EQ(refused.error().code.rfind("store.", 0), std::string::npos) << "the service's refusal";
+    EXPECT_FALSE(client->currentUser());
+
+    auto account = logIn(*client, "dani", "correct horse dani");
+    ASSERT_TRUE(account) << account.error().message;
+    EXPECT_EQ((*account)->username(), "dani");
+    EXPECT_EQ((*account)->email(), "dani@example.org");
+    EXPECT_EQ(client->currentUser(), *account);
+}
+
+TEST_F(RecordStoreAccountTest, ADuplicateUserNameIsRefusedWithTheServicesMessage)
+{
+    signUpAs(*client, "eva");
+    auto device = otherDevice();
+    auto again = std::make_shared<store::UserAccount>();
+    again->setUsername("eva");
+    again->setPassword("another password");
+    again->setEmail("eva2@example.org");
+    auto done = await<kit::Result<void>>([&](auto completion) { device->signUp(again, completion); });
+    ASSERT_FALSE(done);
+    EXPECT_FALSE(done.error().message.empty());
+    EXPECT_FALSE(device->currentUser());
+}
+
+TEST_F(RecordStoreAccountTest, ARecordWithTheDefaultRightsIsChangedOnlyByItsCreator)
+{
+    auto owner = signUpAs(*client, "fer");
+    auto event = client->newRecord("Event");
+    event->setField("userId", owner->objectId());
+    event->setField("title", std::string("mine"));
+    ASSERT_TRUE(save(*client, event));
+
+    auto device = otherDevice();
+    signUpAs(*device, "gala");
+    auto seen = find(*device, RecordQuery("Event").equals("objectId", event->objectId()));
+    ASSERT_TRUE(seen && seen->size() == 1u) << "readable by everyone";
+    auto theirs = seen->front();
+    theirs->setField("title", std::string("not yours"));
+    EXPECT_FALSE(save(*device, theirs));
+    auto refused = remove(*device, theirs);
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().message.empty());
+
+    EXPECT_TRUE(remove(*client, event));
+}
+
+TEST_F(RecordStoreAccountTest, AShareEventIsDeletedByItsRecipientThroughItsOwnRights)
+{
+    auto recipientDevice = otherDevice();
+    auto recipient = signUpAs(*recipientDevice, "hugo");
+    auto sharer = signUpAs(*client, "irene");
+
+    auto share = client->newRecord("ShareEvent");
+    share->setField("eventId", std::string("someEvent"));
+    share->setField("userId", recipient->objectId());
+    share->setField("currentUserId", sharer->objectId());
+    store::AccessRights rights;
+    rights.publicRead = true;
+    rights.grant(sharer->objectId(), store::Access::ReadWrite);
+    rights.grant(recipient->objectId(), store::Access::ReadWrite);
+    client->setRecordAccess(*share, rights);
+    ASSERT_TRUE(save(*client, share));
+
+    auto mine = find(*recipientDevice, RecordQuery("ShareEvent").equals("userId", recipient->objectId()));
+    ASSERT_TRUE(mine && mine->size() == 1u);
+    EXPECT_TRUE(remove(*recipientDevice, mine->front()));
+    auto after = find(*client, RecordQuery("ShareEvent").equals("objectId", share->objectId()));
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->empty());
+}
+
+TEST_F(RecordStoreAccountTest, SignUpUploadsThePhotoAndTheProfileSaveKeepsTheLogin)
+{
+    auto account = std::make_shared<store::UserAccount>();
+    account->setUsername("julia");
+    account->setPassword("correct horse julia");
+    account->setEmail("julia@example.org");
+    account->setField("image", store::makeStoredFile("image.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}));
+    ASSERT_TRUE(await<kit::Result<void>>([&](auto done) { client->signUp(account, done); }));
+    auto photo = account->file("image");
+    ASSERT_TRUE(photo && photo->isUploaded());
+
+    account->setField("surname", std::string("Puig"));
+    ASSERT_TRUE(save(*client, account));
+    auto others = otherDevice();
+    signUpAs(*others, "karl");
+    auto listed = find(*others, store::userQuery());
+    ASSERT_TRUE(listed) << listed.error().message;
+    auto found = std::find_if(listed->begin(), listed->end(), [&](auto& r) { return r->objectId() == account->objectId(); });
+    ASSERT_NE(found, listed->end());
+    auto asAccount = std::dynamic_pointer_cast<store::UserAccount>(*found);
+    ASSERT_TRUE(asAccount);
+    EXPECT_EQ(asAccount->username(), "julia");
+    EXPECT_EQ(asAccount->text("surname"), "Puig");
+    EXPECT_EQ(asAccount->email(), "") << "another user's e-mail never arrives";
+
+    client = clientFor(clientData.path());
+    ASSERT_TRUE(client->currentUser());
+    EXPECT_EQ(client->currentUser()->text("surname"), "Puig") << "the kept login follows the profile save";
+}
+
+TEST_F(RecordStoreAccountTest, APasswordResetRequestSucceedsForAWellFormedAddress)
+{
+    signUpAs(*client, "kim");
+    EXPECT_TRUE(await<kit::Result<void>>([&](auto done) { client->requestPasswordReset("kim@example.org", done); }));
+    auto refused = await<kit::Result<void>>([&](auto done) { client->requestPasswordReset("", done); });
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().message.empty());
+}
+
+TEST_F(RecordStoreAccountTest, ASessionTheStoreHasEndedEndsTheKeptLoginAndLogInStillWorks)
+{
+    signUpAs(*client, "lola");
+    // The same login on a second device, which then logs out and so ends the session.
+    std::filesystem::copy_file(loginFile(), otherData.path() / "store-login.json");
+    auto device = otherDevice();
+    ASSERT_TRUE(device->currentUser());
+    ASSERT_TRUE(logOut(*device));
+
+    auto record = client->newRecord("JoinEvent");
+    record->setField("userId", std::string("x"));
+    auto refused = save(*client, record);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, "invalid_session");
+    EXPECT_FALSE(client->currentUser());
+    EXPECT_FALSE(std::filesystem::exists(loginFile()));
+
+    auto again = logIn(*client, "lola", "correct horse lola");
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_TRUE(save(*client, record));
+}
