@@ -1,0 +1,327 @@
+// The accounts of zelvio-store over real HTTP: sign-up, log-in, log-out, the current
+// account, changing one's own account, listing accounts, and what no answer may show.
+
+#include "support/HttpClient.h"
+#include "support/Polling.h"
+#include "support/StoreCaller.h"
+#include "support/StoreServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using testsupport::HttpResponse;
+using testsupport::StoreCaller;
+using testsupport::StoreServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Cheap hashes: these tests are about the routes, not about the cost of Argon2id.
+StoreServer::Options fastHashing(std::vector<std::string> more = {})
+{
+    StoreServer::Options options;
+    options.arguments = {"--password-strength", "minimum"};
+    options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+    return options;
+}
+
+std::string password(const std::string& username)
+{
+    return "correct horse " + username; // what StoreCaller::signUp sets
+}
+
+HttpResponse logIn(StoreCaller& caller, const std::string& username, const std::string& secret)
+{
+    return caller.http().post("/login", nlohmann::json{{"username", username}, {"password", secret}}.dump());
+}
+
+class AccountTest : public ::testing::Test {
+protected:
+    StoreServer store{fastHashing()};
+};
+
+struct SignUpCase {
+    const char* name;
+    nlohmann::json body;
+    long status;
+    const char* code;
+    const char* message;
+};
+
+const SignUpCase signUpCases[] = {
+    {"no username", {{"password", "p"}, {"email", "a@example.org"}}, 400, "username_missing", "A username is required."},
+    {"empty username", {{"username", ""}, {"password", "p"}, {"email", "a@example.org"}}, 400, "username_missing", "A username is required."},
+    {"username not a text", {{"username", 7}, {"password", "p"}, {"email", "a@example.org"}}, 400, "invalid_body", "\"username\" must be a text."},
+    {"no password", {{"username", "a"}, {"email", "a@example.org"}}, 400, "password_missing", "A password is required."},
+    {"empty password", {{"username", "a"}, {"password", ""}, {"email", "a@example.org"}}, 400, "password_missing", "A password is required."},
+    {"no e-mail", {{"username", "a"}, {"password", "p"}}, 400, "email_missing", "An e-mail address is required."},
+    {"empty e-mail", {{"username", "a"}, {"password", "p"}, {"email", ""}}, 400, "email_missing", "An e-mail address is required."},
+    {"e-mail without @", {{"username", "a"}, {"password", "p"}, {"email", "ana.example.org"}}, 400, "invalid_email", "The e-mail address is not valid."},
+    {"e-mail with two @", {{"username", "a"}, {"password", "p"}, {"email", "ana@x@example.org"}}, 400, "invalid_email", "The e-mail address is not valid."},
+    {"e-mail with a space", {{"username", "a"}, {"password", "p"}, {"email", "ana @example.org"}}, 400, "invalid_email", "The e-mail address is not valid."},
+    {"e-mail without a dot in the domain", {{"username", "a"}, {"password", "p"}, {"email", "ana@localhost"}}, 400, "invalid_email", "The e-mail address is not valid."},
+    {"e-mail with a line break", {{"username", "a"}, {"password", "p"}, {"email", "ana@example.org\r\nBcc: x@y.org"}}, 400, "invalid_email", "The e-mail address is not valid."},
+    {"a field named password", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"password", "x"}}}}, 400, "invalid_key", "\"password\" is part of the account itself, not one of its fields."},
+    {"a field of a wrong kind", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"birthday", {{"__type", "Date"}, {"iso", "yesterday"}}}}}}, 400, "invalid_date", nullptr},
+};
+
+TEST_F(AccountTest, SignUpRefusesIncompleteOrMalformedAccountsWithAClearMessage)
+{
+    StoreCaller anonymous(store);
+    for (const auto& scenario : signUpCases) {
+        SCOPED_TRACE(scenario.name);
+        auto answer = anonymous.http().post("/users", scenario.body.dump());
+        EXPECT_EQ(answer.status, scenario.status);
+        EXPECT_EQ(answer.json().value("code", ""), scenario.code) << answer.body;
+        if (scenario.message)
+            EXPECT_EQ(answer.json().value("message", ""), scenario.message);
+        else
+            EXPECT_FALSE(answer.json().value("message", "").empty());
+    }
+    // None of them left an account behind: the name is still free.
+    auto created = anonymous.http().post("/users", nlohmann::json{{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}}.dump());
+    EXPECT_EQ(created.status, 201) << created.body;
+}
+
+TEST_F(AccountTest, SignUpReturnsTheAccountWithItsEmailAndASessionThatWorks)
+{
+    StoreCaller anonymous(store);
+    nlohmann::json body = {{"username", "ana"}, {"password", "s3cret"}, {"email", "Ana@Example.org"},
+        {"fields", {{"name", "Ana"}, {"surname", "Ruiz"}, {"birthday", testsupport::dateValue("1990-05-01T00:00:00.000Z")},
+                       {"image", {{"__type", "File"}, {"name", "image.jpg"}, {"id", "abc"}}}}}};
+    auto answer = anonymous.http().post("/users", body.dump());
+    ASSERT_EQ(answer.status, 201) << answer.body;
+    auto json = answer.json();
+    EXPECT_EQ(json["user"]["username"], "ana");
+    EXPECT_EQ(json["user"]["email"], "Ana@Example.org");
+    EXPECT_EQ(json["user"]["fields"], body["fields"]);
+    std::string token = json["sessionToken"];
+    EXPECT_EQ(token.size(), 43u);
+
+    testsupport::HttpClient http(store.baseUrl());
+    store.authorize(http);
+    http.setHeader("X-Zelvio-Session", token);
+    auto me = http.get("/users/me");
+    ASSERT_EQ(me.status, 200) << me.body;
+    EXPECT_EQ(me.json(), json["user"]);
+}
+
+TEST_F(AccountTest, ASecondAccountWithTheSameUsernameIsRefused)
+{
+    StoreCaller::signUp(store, "ana");
+    StoreCaller anonymous(store);
+    auto answer = anonymous.http().post("/users",
+        nlohmann::json{{"username", "ana"}, {"password", "other"}, {"email", "other@example.org"}}.dump());
+    EXPECT_EQ(answer.status, 409);
+    EXPECT_EQ(answer.json()["message"], "Account already exists for this username.");
+    // The first account is untouched.
+    EXPECT_EQ(logIn(anonymous, "ana", password("ana")).status, 200);
+    EXPECT_EQ(logIn(anonymous, "ana", "other").status, 401);
+}
+
+TEST_F(AccountTest, LogInGivesAFreshSessionAndTheOwnAccount)
+{
+    auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}});
+    StoreCaller device(store);
+    auto answer = logIn(device, "ana", password("ana"));
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    auto json = answer.json();
+    EXPECT_EQ(json["user"]["objectId"], ana.userId());
+    EXPECT_EQ(json["user"]["email"], "ana@example.org");
+    EXPECT_EQ(json["user"]["fields"]["name"], "Ana");
+    EXPECT_NE(json["sessionToken"], ana.sessionToken());
+}
+
+TEST_F(AccountTest, AWrongPasswordAndAnUnknownUserGetTheSameAnswer)
+{
+    StoreCaller::signUp(store, "ana");
+    StoreCaller device(store);
+    auto wrongPassword = logIn(device, "ana", "wrong");
+    auto unknownUser = logIn(device, "nobody", "wrong");
+    auto wrongCase = logIn(device, "ANA", password("ana"));
+    for (const auto* answer : {&wrongPassword, &unknownUser, &wrongCase}) {
+        EXPECT_EQ(answer->status, 401);
+        EXPECT_EQ(answer->json()["message"], "Invalid username/password.");
+    }
+    EXPECT_EQ(wrongPassword.body, unknownUser.body);
+    auto empty = logIn(device, "ana", "");
+    EXPECT_EQ(empty.status, 400);
+    EXPECT_EQ(empty.json()["message"], "Both a username and a password are required.");
+}
+
+TEST_F(AccountTest, LogOutEndsOnlyThatSession)
+{
+    auto phone = StoreCaller::signUp(store, "ana");
+    StoreCaller laptop(store);
+    std::string laptopToken = logIn(laptop, "ana", password("ana")).json()["sessionToken"];
+    laptop.http().setHeader("X-Zelvio-Session", laptopToken);
+
+    EXPECT_EQ(phone.http().post("/logout", "").status, 200);
+    auto afterLogOut = phone.http().get("/users/me");
+    EXPECT_EQ(afterLogOut.status, 401);
+    EXPECT_EQ(afterLogOut.json()["code"], "invalid_session");
+    EXPECT_EQ(laptop.http().get("/users/me").status, 200);
+}
+
+TEST_F(AccountTest, AccountRoutesNeedASession)
+{
+    StoreCaller anonymous(store);
+    auto ana = StoreCaller::signUp(store, "ana");
+    for (auto answer : {anonymous.http().get("/users/me"), anonymous.http().post("/logout", ""),
+             anonymous.http().post("/users/query", "{}"),
+             anonymous.http().put("/users/" + ana.userId(), R"({"fields": {"name": "X"}})")}) {
+        EXPECT_EQ(answer.status, 401);
+        EXPECT_EQ(answer.json()["code"], "session_required");
+    }
+}
+
+TEST_F(AccountTest, AUserChangesTheirOwnAccountButNoOtherOne)
+{
+    auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}, {"surname", "Ruiz"}});
+    auto bea = StoreCaller::signUp(store, "bea", {{"name", "Bea"}});
+
+    auto changed = ana.http().put("/users/" + ana.userId(),
+        R"({"username": "ana2", "email": "ana2@example.org", "fields": {"name": "Anna", "surname": null}})");
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    EXPECT_EQ(changed.json()["username"], "ana2");
+    EXPECT_EQ(changed.json()["email"], "ana2@example.org");
+    EXPECT_EQ(changed.json()["fields"], (nlohmann::json{{"name", "Anna"}}));
+    EXPECT_EQ(ana.http().get("/users/me").json()["fields"]["name"], "Anna");
+    StoreCaller device(store);
+    EXPECT_EQ(logIn(device, "ana2", password("ana")).status, 200);
+    EXPECT_EQ(logIn(device, "ana", password("ana")).status, 401);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* body;
+        long status;
+        const char* code;
+    } cases[] = {
+        {"another user's account", "/users/" + bea.userId(), R"({"fields": {"name": "Mallory"}})", 403, "forbidden"},
+        {"an account that does not exist", "/users/AAAAAAAAAAAAAAAAAAAAAA", R"({"fields": {}})", 404, "not_found"},
+        {"a user name that is taken", "/users/" + ana.userId(), R"({"username": "bea"})", 409, "username_taken"},
+        {"a password", "/users/" + ana.userId(), R"({"password": "new"})", 400, "password_not_changeable"},
+        {"an empty user name", "/users/" + ana.userId(), R"({"username": ""})", 400, "username_missing"},
+        {"a malformed e-mail", "/users/" + ana.userId(), R"({"email": "ana at example"})", 400, "invalid_email"},
+        {"a field named email", "/users/" + ana.userId(), R"({"fields": {"email": "x@y.org"}})", 400, "invalid_key"},
+    };
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        auto answer = ana.http().put(scenario.path, scenario.body);
+        EXPECT_EQ(answer.status, scenario.status) << answer.body;
+        EXPECT_EQ(answer.json().value("code", ""), scenario.code);
+    }
+    // Nothing of the refused changes stuck.
+    EXPECT_EQ(bea.http().get("/users/me").json()["fields"]["name"], "Bea");
+    auto me = ana.http().get("/users/me").json();
+    EXPECT_EQ(me["username"], "ana2");
+    EXPECT_EQ(me["email"], "ana2@example.org");
+    EXPECT_EQ(logIn(device, "ana2", password("ana")).status, 200);
+}
+
+TEST_F(AccountTest, TheAccountListShowsPublicFieldsInTheAskedOrder)
+{
+    auto carla = StoreCaller::signUp(store, "carla", {{"name", "Carla"}});
+    auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}});
+    auto bea = StoreCaller::signUp(store, "bea", {{"name", "Bea"}});
+
+    auto answer = bea.http().post("/users/query", R"({"order": ["name"]})");
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    auto results = answer.json()["results"];
+    ASSERT_EQ(results.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& account : results) {
+        names.push_back(account["username"]);
+        EXPECT_EQ(account.contains("email"), account["objectId"] == bea.userId()) << account.dump();
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre("ana", "bea", "carla"));
+
+    auto one = bea.http().post("/users/query",
+        nlohmann::json{{"where", {testsupport::equals("objectId", ana.userId())}}}.dump());
+    ASSERT_EQ(one.json()["results"].size(), 1u);
+    EXPECT_EQ(one.json()["results"][0]["fields"]["name"], "Ana");
+
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* code;
+    } refused[] = {
+        {"a constraint on the e-mail", R"({"where": [{"key": "email", "op": "equals", "value": "ana@example.org"}]})", "invalid_key"},
+        {"an order by password", R"({"order": ["password"]})", "invalid_key"},
+        {"a limit over 1000", R"({"limit": 1001})", "invalid_query"},
+    };
+    for (const auto& scenario : refused) {
+        SCOPED_TRACE(scenario.name);
+        auto refusal = bea.http().post("/users/query", scenario.body);
+        EXPECT_EQ(refusal.status, 400) << refusal.body;
+        EXPECT_EQ(refusal.json().value("code", ""), scenario.code);
+    }
+}
+
+TEST_F(AccountTest, TheAccountListAnswersAtMostOneHundredByDefault)
+{
+    auto first = StoreCaller::signUp(store, "user000");
+    for (int i = 1; i <= 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "user%03d", i);
+        StoreCaller::signUp(store, name);
+    }
+    EXPECT_EQ(first.http().post("/users/query", "{}").json()["results"].size(), 100u);
+    EXPECT_EQ(first.http().post("/users/query", R"({"limit": 1000})").json()["results"].size(), 101u);
+    EXPECT_EQ(first.http().post("/users/query", R"({"limit": 10, "skip": 95})").json()["results"].size(), 6u);
+}
+
+TEST_F(AccountTest, NoAnswerShowsAPasswordHashOrAnotherUsersEmail)
+{
+    std::vector<HttpResponse> answers;
+    StoreCaller anonymous(store);
+    auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}});
+    auto bea = StoreCaller::signUp(store, "bea", {{"name", "Bea"}});
+    answers.push_back(logIn(anonymous, "bea", password("bea")));
+    answers.push_back(bea.http().get("/users/me"));
+    answers.push_back(bea.http().post("/users/query", R"({"order": ["name"]})"));
+    answers.push_back(bea.http().post("/users/query", nlohmann::json{{"where", {testsupport::equals("objectId", ana.userId())}}}.dump()));
+    answers.push_back(bea.http().put("/users/" + bea.userId(), R"({"fields": {"name": "Beatriz"}})"));
+    answers.push_back(bea.http().put("/users/" + ana.userId(), R"({"fields": {"name": "Mallory"}})"));
+    answers.push_back(bea.http().post("/classes/_User/query", "{}"));
+    answers.push_back(bea.http().get("/classes/_User/" + ana.userId()));
+    answers.push_back(anonymous.http().post("/users", R"({"username": "ana", "password": "x", "email": "z@example.org"})"));
+    for (const auto& answer : answers) {
+        EXPECT_EQ(answer.body.find("$argon2"), std::string::npos) << answer.body;
+        EXPECT_EQ(answer.body.find("ana@example.org"), std::string::npos) << answer.body;
+        EXPECT_EQ(answer.body.find(password("bea")), std::string::npos) << answer.body;
+    }
+}
+
+TEST(AccountLimitTest, TheEleventhFailedLogInIsRefusedEvenWithTheRightPassword)
+{
+    StoreServer store(fastHashing({"--login-window", "2"}));
+    StoreCaller::signUp(store, "ana");
+    StoreCaller::signUp(store, "bea");
+    StoreCaller device(store);
+    for (int attempt = 1; attempt <= 10; ++attempt)
+        ASSERT_EQ(logIn(device, "ana", "guess" + std::to_string(attempt)).status, 401) << attempt;
+    auto eleventh = logIn(device, "ana", password("ana"));
+    EXPECT_EQ(eleventh.status, 429);
+    EXPECT_EQ(eleventh.json()["code"], "too_many_attempts");
+    EXPECT_THAT(eleventh.json().value("message", ""), ::testing::StartsWith("Too many failed log-in attempts."));
+    // Another account from the same address is not locked by ana's failures.
+    EXPECT_EQ(logIn(device, "bea", password("bea")).status, 200);
+    // Once the window has passed, the right password gets in again.
+    EXPECT_TRUE(testsupport::pollUntil([&] { return logIn(device, "ana", password("ana")).status == 200; }, 10s, 250ms));
+}
+
+TEST(AccountLimitTest, FailuresFromOneAddressAcrossAccountsAreLimitedToo)
+{
+    StoreServer store(fastHashing({"--login-failures-per-address", "5", "--login-failures-per-account", "100"}));
+    StoreCaller::signUp(store, "ana");
+    StoreCaller device(store);
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        ASSERT_EQ(logIn(device, "someone" + std::to_string(attempt), "guess").status, 401);
+    EXPECT_EQ(logIn(device, "ana", password("ana")).status, 429);
+}
+
+}
