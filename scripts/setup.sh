@@ -17,7 +17,7 @@ packages=(
   xvfb xauth
   chromium
   nginx-light
-  openssl
+  openssl curl
   procps psmisc
 )
 
