@@ -103,6 +103,11 @@ void RenderHub::navigationItemChanged(ViewController& controller)
     tell([&](Renderer& renderer) { renderer.navigationItemChanged(controller); });
 }
 
+void RenderHub::transitionTaken(ViewController& source, const std::string& identifier, ViewController& destination)
+{
+    tell([&](Renderer& renderer) { renderer.transitionTaken(source, identifier, destination); });
+}
+
 void RenderHub::rootViewControllerChanged(Window& window)
 {
     tell([&](Renderer& renderer) { renderer.rootViewControllerChanged(window); });

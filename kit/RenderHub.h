@@ -50,6 +50,7 @@ public:
     void navigationChanged(NavigationController& navigation);
     void navigationItemChanged(ViewController& controller);
     void rootViewControllerChanged(Window& window);
+    void transitionTaken(ViewController& source, const std::string& identifier, ViewController& destination);
     void interactionIgnoringChanged(bool ignoring);
 
 private:

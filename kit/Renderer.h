@@ -12,6 +12,8 @@
 // A renderer never changes the kit's state from these calls: a person's input goes back
 // through the UserDriver, the same entry points that tests use.
 
+#include <string>
+
 namespace kit {
 
 class NavigationController;
@@ -40,6 +42,11 @@ public:
 
     // The window's root screen changed, or the window was shown.
     virtual void rootViewControllerChanged(Window&) {}
+
+    // A screen took the named transition; `destination` is now shown (or, for a custom
+    // transition, whatever its perform step made of it). Told after the transition.
+    virtual void transitionTaken(ViewController& /*source*/, const std::string& /*identifier*/,
+                                 ViewController& /*destination*/) {}
 
     // The application began or ended ignoring touches (only when the state flips).
     virtual void interactionIgnoringChanged(bool /*ignoring*/) {}
