@@ -1,0 +1,110 @@
+#include "accounts/LoginViewController.h"
+
+#include "app/LoginLayout.h"
+
+#include "kit/AlertController.h"
+#include "kit/NavigationController.h"
+#include "kit/TextField.h"
+
+namespace {
+
+std::string messageOr(const kit::Error& error, const char* fallback)
+{
+    return error.message.empty() ? fallback : error.message;
+}
+
+}
+
+LoginViewController::LoginViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
+
+std::shared_ptr<LoginViewController> LoginViewController::self()
+{
+    return std::static_pointer_cast<LoginViewController>(shared_from_this());
+}
+
+void LoginViewController::loadView() { setView(buildLoginLayout(*this)); }
+
+void LoginViewController::viewDidLoad()
+{
+    ToolkitViewController::viewDidLoad();
+    hideKeyboardWhenTappingAround();
+}
+
+void LoginViewController::viewWillAppear(kit::Animated animated)
+{
+    ToolkitViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+}
+
+void LoginViewController::viewDidAppear(kit::Animated animated)
+{
+    ToolkitViewController::viewDidAppear(animated);
+    if (m_recordStore.currentUser())
+        performSegue("fromLoginToMain");
+}
+
+bool LoginViewController::infoCompleted()
+{
+    if (userTextField->text().empty() || passwordTextField->text().empty()) {
+        createAlert("Authentication failed", "Invalid username and password. Try again.");
+        return false;
+    }
+    return true;
+}
+
+void LoginViewController::loginButton()
+{
+    if (!infoCompleted())
+        return;
+    startActivityIndicator();
+    // The screen stays alive until the answer, so that the indicator's stop always comes.
+    m_recordStore.logIn(userTextField->text(), passwordTextField->text(),
+                        [screen = self()](kit::Result<store::UserAccountPtr> answer) {
+                            screen->stopActivityIndicator();
+                            screen->showLoginAnswer(answer);
+                        });
+}
+
+void LoginViewController::showLoginAnswer(const kit::Result<store::UserAccountPtr>& answer)
+{
+    if (!answer) {
+        createAlert("Login Error", messageOr(answer.error(), "Error! Try again, please"));
+        return;
+    }
+    performSegue("fromLoginToMain");
+}
+
+void LoginViewController::newUserButton() { performSegue("fromLoginToNewUser"); }
+
+void LoginViewController::recoveryPasswordButton()
+{
+    auto alert = kit::AlertController::make("Reset password", "Enter your email address", kit::AlertControllerStyle::alert);
+    alert->addTextField([](kit::TextField& field) {
+        field.setPlaceholder("Email");
+        field.setKeyboardType(kit::KeyboardType::emailAddress);
+    });
+    // The alert owns its actions: they hold it, and the screen, weakly.
+    std::weak_ptr<kit::AlertController> weakAlert = alert;
+    std::weak_ptr<kit::ViewController> weakScreen = weak_from_this();
+    alert->addAction(kit::AlertAction::make("Reset password", kit::AlertActionStyle::defaultStyle, [weakAlert, weakScreen] {
+        auto shown = weakAlert.lock();
+        auto screen = weakScreen.lock();
+        if (shown && screen)
+            static_cast<LoginViewController&>(*screen).requestPasswordReset(shown->textFields().front()->text());
+    }));
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
+    present(alert, kit::Animated::Yes);
+}
+
+void LoginViewController::requestPasswordReset(std::string email)
+{
+    m_recordStore.requestPasswordReset(email, [screen = self(), email](kit::Result<void> answer) {
+        if (!answer) {
+            screen->createAlert("Error has ocurred during reset password process",
+                                messageOr(answer.error(), "Sorry, error has occurred"));
+            return;
+        }
+        screen->createAlert("Reset password", "Check " + email + " email inbox and follow the provided instructions");
+    });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// LoginViewController: the entry screen. A registered user logs in with user name and
+// password; a new user goes on to the sign-up form ("fromLoginToNewUser"); a user who
+// forgot the password asks the store to mail a reset link. Whenever the screen has
+// appeared while the store client holds a logged-in account (a login kept from an earlier
+// run, or the account just created by sign-up) it moves on to the main screen by itself
+// ("fromLoginToMain").
+//
+//   auto login = makeLoginScreen(store);   // app/Navigation: with its transitions
+//
+// The layout comes from app/LoginLayout. The screen talks to the RecordStore it was
+// given (the process's shared client by default).
+//
+// Texts shown:
+//   empty user name or password   "Authentication failed" / "Invalid username and password. Try again."
+//   a failed login                "Login Error" / the store's message, else "Error! Try again, please"
+//   the reset dialog              "Reset password" / "Enter your email address", a field "Email",
+//                                 actions "Reset password" and "Cancel"
+//   a failed reset                "Error has ocurred during reset password process" / the store's
+//                                 message, else "Sorry, error has occurred"
+//   a reset sent                  "Reset password" / "Check <address> email inbox and follow the
+//                                 provided instructions"
+//
+// Nothing is trimmed: a field of spaces counts as filled and is sent as typed. A login
+// freezes the application with the busy indicator until its answer; a reset does not.
+
+#include "app/FormTextFieldDelegate.h"
+#include "app/ToolkitViewController.h"
+
+#include "store/client/RecordStore.h"
+
+#include <string>
+
+namespace kit {
+class TextField;
+}
+
+class LoginViewController : public ToolkitViewController, public FormTextFieldDelegate {
+public:
+    explicit LoginViewController(store::RecordStore& recordStore = store::RecordStore::shared());
+
+    // View elements, set by the layout when the view loads; the view tree owns them.
+    kit::TextField* userTextField = nullptr;
+    kit::TextField* passwordTextField = nullptr;
+
+    // Actions.
+    void loginButton();
+    void newUserButton();
+    void recoveryPasswordButton();
+    // Whether both fields are filled; shows "Authentication failed" when not.
+    bool infoCompleted();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(kit::Animated animated) override;
+    void viewDidAppear(kit::Animated animated) override;
+
+private:
+    std::shared_ptr<LoginViewController> self();
+    void requestPasswordReset(std::string email);
+    void showLoginAnswer(const kit::Result<store::UserAccountPtr>& answer);
+
+    store::RecordStore& m_recordStore;
+};

@@ -1,0 +1,163 @@
+#include "accounts/NewUserViewController.h"
+
+#include "app/DateConventions.h"
+#include "app/DatePickerInstallation.h"
+#include "app/NewUserLayout.h"
+#include "app/ScreenAction.h"
+
+#include "kit/AlertController.h"
+#include "kit/DatePicker.h"
+#include "kit/ImageView.h"
+#include "kit/Log.h"
+#include "kit/TextField.h"
+
+#include "store/client/StoredFile.h"
+#include "store/client/UserAccount.h"
+
+#include <chrono>
+
+namespace {
+
+std::string messageOr(const kit::Error& error, const char* fallback)
+{
+    return error.message.empty() ? fallback : error.message;
+}
+
+}
+
+NewUserViewController::NewUserViewController(store::RecordStore& recordStore)
+    : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday), m_recordStore(recordStore)
+{
+}
+
+std::shared_ptr<NewUserViewController> NewUserViewController::self()
+{
+    return std::static_pointer_cast<NewUserViewController>(shared_from_this());
+}
+
+void NewUserViewController::loadView() { setView(buildNewUserLayout(*this)); }
+
+void NewUserViewController::viewDidLoad()
+{
+    ToolkitViewController::viewDidLoad();
+    newImageView->layer().setCornerRadius(70);
+    newImageView->layer().setMasksToBounds(true);
+    for (kit::TextField* field : {newNameTextField, newUserTextField, newEmailTextField, birthdayTextField})
+        topBottomBorder(*field);
+    hideKeyboardWhenTappingAround();
+}
+
+void NewUserViewController::birthdayTextFieldEditing()
+{
+    auto picker = installDatePicker(*birthdayTextField, DatePickerSettings::signUpBirthday(),
+                                    {screenAction(*this, &NewUserViewController::savePicker), {}});
+    picker->addAction(kit::ControlEvent::valueChanged, screenAction(*this, &NewUserViewController::datePickerValueChanged));
+    m_birthdayPicker = picker;
+}
+
+void NewUserViewController::datePickerValueChanged()
+{
+    // installDatePicker already writes the date on every change; writing the same text
+    // again changes nothing, and keeps this action true to its name.
+    if (auto picker = m_birthdayPicker.lock())
+        birthdayTextField->setText(birthdayText(picker->date()));
+}
+
+void NewUserViewController::savePicker() { birthdayTextField->resignFirstResponder(); }
+
+bool NewUserViewController::shouldChangeCharacters(kit::TextField& textField, kit::TextRange, std::string_view)
+{
+    return &textField != birthdayTextField;
+}
+
+void NewUserViewController::newUploadPhotoButton()
+{
+    auto sheet = kit::AlertController::make("Select image", "", kit::AlertControllerStyle::actionSheet);
+    sheet->addAction(kit::AlertAction::make("Library", kit::AlertActionStyle::defaultStyle,
+                                            screenAction(*this, &NewUserViewController::loadFromLibrary)));
+    sheet->addAction(kit::AlertAction::make("Photo", kit::AlertActionStyle::defaultStyle,
+                                            screenAction(*this, &NewUserViewController::takePhoto)));
+    sheet->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
+    present(sheet, kit::Animated::Yes);
+}
+
+void NewUserViewController::loadFromLibrary() { presentImagePicker(kit::ImagePickerSourceType::photoLibrary); }
+
+void NewUserViewController::takePhoto()
+{
+    if (!kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::camera)) {
+        createAlert("Camera unavailable", "This device has no camera.");
+        return;
+    }
+    presentImagePicker(kit::ImagePickerSourceType::camera);
+}
+
+void NewUserViewController::presentImagePicker(kit::ImagePickerSourceType source)
+{
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->setDelegate(this);
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    present(picker, kit::Animated::Yes);
+}
+
+void NewUserViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
+                                                        const kit::ImagePickerInfo& info)
+{
+    if (info.originalImage)
+        newImageView->setImage(info.originalImage);
+    picker.dismiss(kit::Animated::Yes);
+}
+
+bool NewUserViewController::infoCompleted()
+{
+    bool incomplete = newNameTextField->text().empty() || newSurnameTextField->text().empty()
+        || newUserTextField->text().empty() || newPasswordTextField->text().empty()
+        || newEmailTextField->text().empty() || birthdayTextField->text().empty() || !newImageView->image();
+    if (incomplete) {
+        createAlert("Check fields", "Please, fill in all fields");
+        return false;
+    }
+    return true;
+}
+
+store::UserAccountPtr NewUserViewController::accountFromForm() const
+{
+    auto account = std::make_shared<store::UserAccount>();
+    account->setField("name", store::FieldValue(newNameTextField->text()));
+    account->setField("surname", store::FieldValue(newSurnameTextField->text()));
+    account->setUsername(newUserTextField->text());
+    account->setPassword(newPasswordTextField->text());
+    account->setEmail(newEmailTextField->text());
+    if (auto birthday = birthdayFromText(birthdayTextField->text()))
+        account->setField("birthday", store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*birthday)));
+    auto jpeg = newImageView->image()->jpegData(0.0);
+    if (jpeg)
+        account->setField("image", store::makeStoredFile("image.jpg", std::move(*jpeg)));
+    else
+        kit::log("Error: the photo could not be encoded: " + jpeg.error().message);
+    return account;
+}
+
+void NewUserViewController::signUpButton()
+{
+    if (!infoCompleted())
+        return;
+    startActivityIndicator();
+    // The screen stays alive until the answer, so that the indicator's stop always comes.
+    m_recordStore.signUp(accountFromForm(), [screen = self()](kit::Result<void> answer) {
+        screen->stopActivityIndicator();
+        screen->showSignUpAnswer(answer);
+    });
+}
+
+void NewUserViewController::showSignUpAnswer(const kit::Result<void>& answer)
+{
+    if (!answer) {
+        createAlert("SignUp Error", messageOr(answer.error(), "Error! Try again, please"));
+        return;
+    }
+    performSegue("fromNewUserToLogin");
+}
+
+void NewUserViewController::cancelButton() { performSegue("fromNewUserToLogin"); }

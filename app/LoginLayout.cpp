@@ -1,0 +1,74 @@
+#include "app/LoginLayout.h"
+
+#include "accounts/LoginViewController.h"
+#include "app/ScreenAction.h"
+
+#include "kit/Button.h"
+#include "kit/Color.h"
+#include "kit/Font.h"
+#include "kit/Label.h"
+#include "kit/TextField.h"
+#include "kit/View.h"
+#include "kit/ViewController.h"
+
+namespace {
+
+constexpr double margin = 40;
+constexpr double width = kit::screenSize.width - 2 * margin;
+
+std::shared_ptr<kit::Label> makeTitle()
+{
+    auto title = std::make_shared<kit::Label>(kit::Rect(margin, 120, width, 50));
+    title->setText("Zelvio");
+    title->setFont(kit::Font::boldSystemFont(36));
+    title->setTextAlignment(kit::TextAlignment::center);
+    title->setAccessibilityIdentifier("titleLabel");
+    return title;
+}
+
+std::shared_ptr<kit::TextField> makeField(double y, std::string placeholder, std::string identifier)
+{
+    auto field = std::make_shared<kit::TextField>(kit::Rect(margin, y, width, 40));
+    field->setPlaceholder(std::move(placeholder));
+    field->setBorderStyle(kit::TextBorderStyle::roundedRect);
+    field->setAccessibilityIdentifier(std::move(identifier));
+    return field;
+}
+
+std::shared_ptr<kit::Button> makeButton(double y, std::string title, std::string identifier, std::function<void()> action)
+{
+    auto button = std::make_shared<kit::Button>(kit::Rect(margin, y, width, 44));
+    button->setTitle(std::move(title), kit::ControlState::normal);
+    button->setAccessibilityIdentifier(std::move(identifier));
+    button->addAction(kit::ControlEvent::touchUpInside, std::move(action));
+    return button;
+}
+
+}
+
+std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
+{
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height));
+    root->setBackgroundColor(kit::Color::white());
+    root->addSubview(makeTitle());
+
+    auto user = makeField(220, "User", "userTextField");
+    user->setReturnKeyType(kit::ReturnKeyType::next);
+    auto password = makeField(270, "Password", "passwordTextField");
+    password->setSecureTextEntry(true);
+    password->setReturnKeyType(kit::ReturnKeyType::go);
+    for (const auto& field : {user, password}) {
+        field->setDelegate(&screen);
+        root->addSubview(field);
+    }
+    screen.userTextField = user.get();
+    screen.passwordTextField = password.get();
+
+    auto logIn = makeButton(330, "Log in", "loginButton", screenAction(screen, &LoginViewController::loginButton));
+    logIn->setFont(kit::Font::boldSystemFont(17));
+    root->addSubview(logIn);
+    root->addSubview(makeButton(384, "New user", "newUserButton", screenAction(screen, &LoginViewController::newUserButton)));
+    root->addSubview(makeButton(560, "Forgot your password?", "recoveryPasswordButton",
+                                screenAction(screen, &LoginViewController::recoveryPasswordButton)));
+    return root;
+}

@@ -1,0 +1,80 @@
+#include "app/Navigation.h"
+
+#include "accounts/LoginViewController.h"
+#include "accounts/NewUserViewController.h"
+#include "app/PendingMainScreen.h"
+
+#include "kit/Application.h"
+#include "kit/NavigationController.h"
+#include "kit/Segue.h"
+#include "kit/TransitionTable.h"
+#include "kit/Window.h"
+
+namespace {
+
+std::shared_ptr<kit::NavigationController> loginStack(std::shared_ptr<LoginViewController> login)
+{
+    auto navigation = std::make_shared<kit::NavigationController>(std::move(login));
+    navigation->setNavigationBarHidden(true, kit::Animated::No);
+    return navigation;
+}
+
+std::shared_ptr<kit::TransitionTable> loginTransitions(store::RecordStore& recordStore,
+                                                       std::weak_ptr<LoginViewController> login)
+{
+    auto table = std::make_shared<kit::TransitionTable>();
+    table->add("fromLoginToMain", kit::TransitionKind::replaceRoot, [] { return std::make_shared<PendingMainScreen>(); });
+    table->add("fromLoginToNewUser", kit::TransitionKind::present, [&recordStore, login] {
+        return std::make_shared<kit::NavigationController>(makeNewUserScreen(recordStore, login));
+    });
+    return table;
+}
+
+void returnToLogin(kit::Segue& segue)
+{
+    // The login screen that presented the form is still in its stack: going back is
+    // taking the form away.
+    if (segue.destination()->parent()) {
+        segue.source().dismiss(kit::Animated::Yes);
+        return;
+    }
+    auto login = std::static_pointer_cast<LoginViewController>(segue.destination());
+    kit::Application::shared().window().setRootViewController(loginStack(login));
+}
+
+std::shared_ptr<kit::TransitionTable> newUserTransitions(store::RecordStore& recordStore,
+                                                         std::weak_ptr<LoginViewController> login)
+{
+    auto table = std::make_shared<kit::TransitionTable>();
+    table->addCustom(
+        "fromNewUserToLogin",
+        [&recordStore, login]() -> std::shared_ptr<kit::ViewController> {
+            if (auto existing = login.lock())
+                return existing;
+            return makeLoginScreen(recordStore);
+        },
+        returnToLogin);
+    return table;
+}
+
+}
+
+std::shared_ptr<kit::NavigationController> makeInitialScreen(store::RecordStore& recordStore)
+{
+    return loginStack(makeLoginScreen(recordStore));
+}
+
+std::shared_ptr<LoginViewController> makeLoginScreen(store::RecordStore& recordStore)
+{
+    auto login = std::make_shared<LoginViewController>(recordStore);
+    login->setTransitionTable(loginTransitions(recordStore, login));
+    return login;
+}
+
+std::shared_ptr<NewUserViewController> makeNewUserScreen(store::RecordStore& recordStore,
+                                                         std::weak_ptr<LoginViewController> login)
+{
+    auto newUser = std::make_shared<NewUserViewController>(recordStore);
+    newUser->setTransitionTable(newUserTransitions(recordStore, std::move(login)));
+    return newUser;
+}

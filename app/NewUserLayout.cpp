@@ -1,0 +1,104 @@
+#include "app/NewUserLayout.h"
+
+#include "accounts/NewUserViewController.h"
+#include "app/ScreenAction.h"
+
+#include "kit/BarButtonItem.h"
+#include "kit/Button.h"
+#include "kit/Color.h"
+#include "kit/ImageView.h"
+#include "kit/NavigationController.h"
+#include "kit/TextField.h"
+#include "kit/View.h"
+#include "kit/ViewController.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double margin = 20;
+constexpr double width = kit::screenSize.width - 2 * margin;
+// Below the navigation bar and the status bar.
+constexpr double top = 20 + kit::NavigationController::barHeight;
+constexpr double fieldHeight = 40;
+constexpr double fieldGap = 6;
+
+struct FieldDescription {
+    kit::TextField* NewUserViewController::*member;
+    const char* placeholder;
+    const char* identifier;
+};
+
+const std::vector<FieldDescription>& fieldDescriptions()
+{
+    static const std::vector<FieldDescription> fields = {
+        {&NewUserViewController::newNameTextField, "Name", "newNameTextField"},
+        {&NewUserViewController::newSurnameTextField, "Surname", "newSurnameTextField"},
+        {&NewUserViewController::newUserTextField, "User", "newUserTextField"},
+        {&NewUserViewController::newPasswordTextField, "Password", "newPasswordTextField"},
+        {&NewUserViewController::newEmailTextField, "Email", "newEmailTextField"},
+        {&NewUserViewController::birthdayTextField, "Birthday", "birthdayTextField"},
+    };
+    return fields;
+}
+
+std::shared_ptr<kit::Button> makeButton(kit::Rect frame, std::string title, std::string identifier, std::function<void()> action)
+{
+    auto button = std::make_shared<kit::Button>(frame);
+    button->setTitle(std::move(title), kit::ControlState::normal);
+    button->setAccessibilityIdentifier(std::move(identifier));
+    button->addAction(kit::ControlEvent::touchUpInside, std::move(action));
+    return button;
+}
+
+void addPhoto(kit::View& root, NewUserViewController& screen)
+{
+    auto image = std::make_shared<kit::ImageView>(kit::Rect((kit::screenSize.width - 140) / 2, top + 10, 140, 140));
+    image->setContentMode(kit::ContentMode::scaleAspectFill);
+    image->setBackgroundColor(kit::Color::lightGray());
+    image->setAccessibilityIdentifier("newImageView");
+    screen.newImageView = image.get();
+    root.addSubview(image);
+    root.addSubview(makeButton(kit::Rect(margin, top + 152, width, 30), "Choose photo", "newUploadPhotoButton",
+                               screenAction(screen, &NewUserViewController::newUploadPhotoButton)));
+}
+
+void addFields(kit::View& root, NewUserViewController& screen)
+{
+    double y = top + 190;
+    for (const FieldDescription& description : fieldDescriptions()) {
+        auto field = std::make_shared<kit::TextField>(kit::Rect(margin, y, width, fieldHeight));
+        field->setPlaceholder(description.placeholder);
+        field->setAccessibilityIdentifier(description.identifier);
+        field->setDelegate(&screen);
+        screen.*description.member = field.get();
+        root.addSubview(field);
+        y += fieldHeight + fieldGap;
+    }
+    screen.newPasswordTextField->setSecureTextEntry(true);
+    screen.newEmailTextField->setKeyboardType(kit::KeyboardType::emailAddress);
+    screen.birthdayTextField->addAction(kit::ControlEvent::editingDidBegin,
+                                        screenAction(screen, &NewUserViewController::birthdayTextFieldEditing));
+}
+
+void addBar(NewUserViewController& screen)
+{
+    screen.navigationItem().setTitle("New user");
+    screen.navigationItem().setLeftBarButtonItem(kit::BarButtonItem::withTitle(
+        "Cancel", kit::BarButtonItemStyle::plain, screenAction(screen, &NewUserViewController::cancelButton)));
+}
+
+}
+
+std::shared_ptr<kit::View> buildNewUserLayout(NewUserViewController& screen)
+{
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height));
+    root->setBackgroundColor(kit::Color::white());
+    addPhoto(*root, screen);
+    addFields(*root, screen);
+    root->addSubview(makeButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Sign up", "signUpButton",
+                                screenAction(screen, &NewUserViewController::signUpButton)));
+    addBar(screen);
+    return root;
+}

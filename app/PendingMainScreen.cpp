@@ -1,0 +1,3 @@
+#include "app/PendingMainScreen.h"
+
+PendingMainScreen::PendingMainScreen() { setTitle("Zelvio"); }
