@@ -9,6 +9,7 @@
 #include "kit/NavigationController.h"
 #include "kit/PanGestureRecognizer.h"
 #include "kit/PickerView.h"
+#include "kit/SearchBar.h"
 #include "kit/Switch.h"
 #include "kit/TableView.h"
 #include "kit/TapGestureRecognizer.h"
@@ -146,6 +147,8 @@ Result<void> UserDriver::tap(View& view)
         return tap(*control);
     if (auto* textView = dynamic_cast<TextView*>(&view))
         return beginEditing(*textView);
+    if (auto* bar = dynamic_cast<SearchBar*>(&view))
+        return beginEditing(*bar);
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
     return fireTapRecognizer(view, true);
@@ -282,6 +285,47 @@ Result<void> UserDriver::pressReturn(TextField& field)
     if (!field.isEditing())
         return refusal("notEditing", "The field is not being edited");
     (void)field.pressReturn();
+    return {};
+}
+
+Result<void> UserDriver::deleteBackward(TextField& field)
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    if (!field.isEditing())
+        return refusal("notEditing", "The field is not being edited");
+    if (!field.deleteBackward())
+        return refusal("refused", "The field kept its text");
+    return {};
+}
+
+Result<void> UserDriver::beginEditing(SearchBar& bar)
+{
+    if (auto touchable = canTouch(bar); !touchable)
+        return touchable;
+    if (bar.isEditing())
+        return {};
+    if (!bar.tap())
+        return refusal("refused", "The search bar did not start editing");
+    return {};
+}
+
+Result<void> UserDriver::type(SearchBar& bar, const std::string& text)
+{
+    if (auto editing = beginEditing(bar); !editing)
+        return editing;
+    if (!bar.typeText(text))
+        return refusal("refused", "The search bar did not take the text");
+    return {};
+}
+
+Result<void> UserDriver::pressSearch(SearchBar& bar)
+{
+    if (auto acting = canAct(); !acting)
+        return acting;
+    if (!bar.isEditing())
+        return refusal("notEditing", "The search bar is not being edited");
+    (void)bar.pressSearch();
     return {};
 }
 

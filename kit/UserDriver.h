@@ -46,6 +46,7 @@ class DatePicker;
 class ImagePickerController;
 class NavigationController;
 class PickerView;
+class SearchBar;
 class TableView;
 class TextField;
 class TextView;
@@ -75,6 +76,12 @@ public:
     [[nodiscard]] Result<void> type(TextField& field, const std::string& text);
     [[nodiscard]] Result<void> type(TextView& view, const std::string& text);
     [[nodiscard]] Result<void> pressReturn(TextField& field);
+    [[nodiscard]] Result<void> deleteBackward(TextField& field);
+
+    // Search bars: typing taps into the bar first when it is not being edited.
+    [[nodiscard]] Result<void> beginEditing(SearchBar& bar);
+    [[nodiscard]] Result<void> type(SearchBar& bar, const std::string& text);
+    [[nodiscard]] Result<void> pressSearch(SearchBar& bar);
 
     // Pickers.
     [[nodiscard]] Result<void> selectPickerRow(PickerView& picker, int row, int component = 0);

@@ -7,6 +7,7 @@
 #include "kit/PhotoLibrary.h"
 #include "kit/PickerView.h"
 #include "kit/RunLoop.h"
+#include "kit/SearchBar.h"
 #include "kit/TableView.h"
 #include "kit/TapGestureRecognizer.h"
 #include "kit/TextField.h"
@@ -328,6 +329,31 @@ TEST_F(UserDriverTest, ARowTapUnderATapRecogniserThatCancelsTouchesIsTakenByTheR
     form->view().gestureRecognizers()[0]->setCancelsTouchesInView(false);
     ASSERT_TRUE(user.selectRow(*table, {0, 0}));
     EXPECT_THAT(rows.selected, ElementsAre(0));
+}
+
+TEST_F(UserDriverTest, ASearchBarTakesTypingAndTheSearchKeyOnlyWhileShown)
+{
+    struct Listener : SearchBarDelegate {
+        std::vector<std::string> texts;
+        int searches = 0;
+        void textDidChange(SearchBar&, const std::string& text) override { texts.push_back(text); }
+        void searchButtonClicked(SearchBar&) override { ++searches; }
+    } listener;
+    auto bar = std::make_shared<SearchBar>();
+    bar->setDelegate(&listener);
+    form->view().addSubview(bar);
+
+    ASSERT_TRUE(user.type(*bar, "Ma"));
+    EXPECT_THAT(listener.texts, ElementsAre("M", "Ma"));
+    ASSERT_TRUE(user.pressSearch(*bar));
+    EXPECT_EQ(listener.searches, 1);
+
+    bar->resignFirstResponder();
+    bar->setHidden(true);
+    auto hidden = user.type(*bar, "d");
+    ASSERT_FALSE(hidden);
+    EXPECT_EQ(hidden.error().code, "hidden");
+    EXPECT_EQ(bar->text(), "Ma");
 }
 
 }
