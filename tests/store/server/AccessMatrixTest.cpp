@@ -1,0 +1,174 @@
+// Who may read, find, change and delete a record, as one table: for the app's default
+// rights (everyone reads, the creator writes), for ShareEvent's rights (everyone reads,
+// sharer and recipient write) and for a private record (the creator alone).
+
+#include "support/StoreCaller.h"
+#include "support/StoreServer.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::StoreCaller;
+using testsupport::StoreServer;
+
+namespace {
+
+enum class Rights { Default, Share, Private };
+enum class Caller { Owner, Recipient, Other, NoSession, WrongKey };
+enum class Operation { Read, Query, Update, Delete };
+
+struct Case {
+    Rights rights;
+    Caller caller;
+    Operation operation;
+    long status;
+    bool found = false; // for queries: whether the record is in the answer
+};
+
+const char* rightsName(Rights rights)
+{
+    switch (rights) {
+    case Rights::Default: return "default rights";
+    case Rights::Share: return "ShareEvent rights";
+    case Rights::Private: return "private";
+    }
+    return "";
+}
+
+const char* callerName(Caller caller)
+{
+    const char* names[] = {"owner", "recipient", "other user", "no session", "wrong client key"};
+    return names[static_cast<int>(caller)];
+}
+
+const char* operationName(Operation operation)
+{
+    const char* names[] = {"read", "query", "update", "delete"};
+    return names[static_cast<int>(operation)];
+}
+
+// Reads, queries, updates, deletes for each caller.
+std::vector<Case> cases()
+{
+    using enum Operation;
+    std::vector<Case> table;
+    auto row = [&](Rights rights, Caller caller, long read, bool found, long queryStatus, long update, long remove) {
+        table.push_back({rights, caller, Read, read});
+        table.push_back({rights, caller, Query, queryStatus, found});
+        table.push_back({rights, caller, Update, update});
+        table.push_back({rights, caller, Delete, remove});
+    };
+    row(Rights::Default, Caller::Owner, 200, true, 200, 200, 200);
+    row(Rights::Default, Caller::Recipient, 200, true, 200, 403, 403);
+    row(Rights::Default, Caller::Other, 200, true, 200, 403, 403);
+    row(Rights::Default, Caller::NoSession, 200, true, 200, 401, 401);
+    row(Rights::Default, Caller::WrongKey, 401, false, 401, 401, 401);
+    row(Rights::Share, Caller::Owner, 200, true, 200, 200, 200);
+    row(Rights::Share, Caller::Recipient, 200, true, 200, 200, 200);
+    row(Rights::Share, Caller::Other, 200, true, 200, 403, 403);
+    row(Rights::Share, Caller::NoSession, 200, true, 200, 401, 401);
+    row(Rights::Share, Caller::WrongKey, 401, false, 401, 401, 401);
+    row(Rights::Private, Caller::Owner, 200, true, 200, 200, 200);
+    row(Rights::Private, Caller::Recipient, 404, false, 200, 404, 404);
+    row(Rights::Private, Caller::Other, 404, false, 200, 404, 404);
+    row(Rights::Private, Caller::NoSession, 404, false, 200, 404, 404);
+    row(Rights::Private, Caller::WrongKey, 401, false, 401, 401, 401);
+    return table;
+}
+
+class AccessMatrix : public testing::Test {
+protected:
+    StoreServer store;
+    StoreCaller owner = StoreCaller::signUp(store, "owner");
+    StoreCaller recipient = StoreCaller::signUp(store, "recipient");
+    StoreCaller other = StoreCaller::signUp(store, "other");
+    StoreCaller anonymous{store};
+    StoreCaller wrongKey{store};
+
+    void SetUp() override { wrongKey.http().setHeader("X-Zelvio-Client-Key", "zelvioWrongClientKey"); }
+
+    nlohmann::json aclFor(Rights rights)
+    {
+        nlohmann::json acl = {{owner.userId(), {{"read", true}, {"write", true}}}};
+        if (rights != Rights::Private)
+            acl["*"] = {{"read", true}};
+        if (rights == Rights::Share)
+            acl[recipient.userId()] = {{"read", true}, {"write", true}};
+        return acl;
+    }
+
+    StoreCaller& callerFor(Caller caller)
+    {
+        switch (caller) {
+        case Caller::Owner: return owner;
+        case Caller::Recipient: return recipient;
+        case Caller::Other: return other;
+        case Caller::NoSession: return anonymous;
+        case Caller::WrongKey: break;
+        }
+        return wrongKey;
+    }
+};
+
+}
+
+TEST_F(AccessMatrix, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
+{
+    for (const auto& entry : cases()) {
+        SCOPED_TRACE(std::string(rightsName(entry.rights)) + ", " + callerName(entry.caller) + ", "
+            + operationName(entry.operation));
+        auto created = owner.create("ShareEvent", {{"eventId", "e1"}, {"userId", recipient.userId()}, {"note", "before"}},
+            aclFor(entry.rights));
+        ASSERT_EQ(created.status, 201) << created.body;
+        std::string id = created.json()["objectId"];
+        auto& caller = callerFor(entry.caller);
+
+        switch (entry.operation) {
+        case Operation::Read:
+            EXPECT_EQ(caller.read("ShareEvent", id).status, entry.status);
+            break;
+        case Operation::Query: {
+            auto answer = caller.query("ShareEvent", {testsupport::equals("objectId", id)});
+            EXPECT_EQ(answer.status, entry.status) << answer.body;
+            EXPECT_EQ(testsupport::objectIds(answer).size(), entry.found ? 1u : 0u);
+            break;
+        }
+        case Operation::Update: {
+            auto answer = caller.update("ShareEvent", id, {{"note", "after"}});
+            EXPECT_EQ(answer.status, entry.status) << answer.body;
+            auto stored = owner.read("ShareEvent", id).json();
+            EXPECT_EQ(stored["fields"]["note"], entry.status == 200 ? "after" : "before");
+            break;
+        }
+        case Operation::Delete: {
+            auto answer = caller.remove("ShareEvent", id);
+            EXPECT_EQ(answer.status, entry.status) << answer.body;
+            EXPECT_EQ(owner.read("ShareEvent", id).status, entry.status == 200 ? 404 : 200);
+            break;
+        }
+        }
+    }
+}
+
+TEST_F(AccessMatrix, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(owner.create("Event", {{"n", i}}, aclFor(Rights::Private)).status, 201);
+    ASSERT_EQ(owner.create("Event", {{"n", 10}}, aclFor(Rights::Default)).status, 201);
+    auto answer = other.query("Event", {}, {"n"}, 1);
+    ASSERT_EQ(testsupport::objectIds(answer).size(), 1u);
+    EXPECT_EQ(answer.json()["results"][0]["fields"]["n"], 10);
+    EXPECT_EQ(testsupport::objectIds(owner.query("Event", {}, {"n"})).size(), 6u);
+}
+
+TEST_F(AccessMatrix, ChangingTheRightsNeedsTheWriteRight)
+{
+    auto created = owner.create("Event", {{"title", "mine"}}, aclFor(Rights::Default));
+    std::string id = created.json()["objectId"];
+    nlohmann::json takeOver = {{"ACL", {{other.userId(), {{"read", true}, {"write", true}}}}}};
+    EXPECT_EQ(other.http().put("/classes/Event/" + id, takeOver.dump()).status, 403);
+    EXPECT_EQ(owner.read("Event", id).status, 200);
+    nlohmann::json handOver = {{"ACL", {{other.userId(), {{"read", true}, {"write", true}}}}}};
+    EXPECT_EQ(owner.http().put("/classes/Event/" + id, handOver.dump()).status, 200);
+    EXPECT_EQ(owner.read("Event", id).status, 404);
+    EXPECT_EQ(other.read("Event", id).status, 200);
+}
