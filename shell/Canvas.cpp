@@ -4,7 +4,10 @@
 
 #include "kit/ActivityIndicatorView.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -17,6 +20,7 @@ namespace {
 
 constexpr int spinnerFrameMs = 1000 / 12;
 constexpr double spinnerTurnMs = 1000;
+constexpr int refusalCueMs = 150;
 
 }
 
@@ -28,6 +32,16 @@ Canvas::Canvas(Scene& scene, QWidget* parent) : QWidget(parent), m_scene(scene),
     m_animation.setInterval(spinnerFrameMs);
     connect(&m_animation, &QTimer::timeout, this, &Canvas::animate);
     m_animation.start();
+    m_refusalCue.setSingleShot(true);
+    m_refusalCue.setInterval(refusalCueMs);
+    connect(&m_refusalCue, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void Canvas::answered(const kit::Result<void>& result)
+{
+    if (!result && result.error().code != "nothingThere")
+        m_refusalCue.start();
+    update();
 }
 
 double Canvas::scale() const { return std::min(width() / Scene::width, height() / Scene::height); }
@@ -55,6 +69,11 @@ void Canvas::paintEvent(QPaintEvent*)
     painter.setClipRect(QRectF(0, 0, Scene::width, Scene::height));
     m_painter.setSpinnerPhase(double(m_clock.elapsed() % qint64(spinnerTurnMs)) / spinnerTurnMs);
     m_scene.paint(painter, m_painter);
+    if (m_refusalCue.isActive()) {
+        painter.setClipping(false);
+        painter.setPen(QPen(QColor(255, 59, 48, 160), 3));
+        painter.drawRect(QRectF(1.5, 1.5, Scene::width - 3, Scene::height - 3));
+    }
     painter.end();
     emit framePainted();
 }
@@ -78,18 +97,43 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    kit::Point point = toPoints(event->position());
-    if (point.x < 0 || point.y < 0 || point.x >= Scene::width || point.y >= Scene::height)
+    kit::Point from = toPoints(m_pressPoint);
+    kit::Point to = toPoints(event->position());
+    if (from.x < 0 || from.y < 0 || from.x >= Scene::width || from.y >= Scene::height)
         return;
-    m_input.click(point);
-    update();
+    answered(m_input.drag(from, to));
+}
+
+void Canvas::contextMenuEvent(QContextMenuEvent* event)
+{
+    kit::Point point = toPoints(event->pos());
+    auto titles = m_input.rowActions(point);
+    if (!titles) {
+        answered(titles.error());
+        return;
+    }
+    if (titles->empty())
+        return;
+    if (auto chosen = m_menuChooser(*titles, event->globalPos()))
+        answered(m_input.chooseRowAction(point, *chosen));
+}
+
+std::optional<std::string> Canvas::chooseFromMenu(const std::vector<std::string>& titles, QPoint where)
+{
+    QMenu menu;
+    for (const std::string& title : titles)
+        menu.addAction(QString::fromStdString(title));
+    QAction* chosen = menu.exec(where);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->text().toStdString();
 }
 
 void Canvas::wheelEvent(QWheelEvent* event)
 {
     int steps = -event->angleDelta().y() / 120;
-    if (steps != 0 && m_input.scroll(toPoints(event->position()), steps))
-        update();
+    if (steps != 0)
+        answered(m_input.scroll(toPoints(event->position()), steps));
     event->accept();
 }
 
@@ -98,19 +142,18 @@ void Canvas::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        m_input.pressReturn();
-        break;
+        answered(m_input.pressReturn());
+        return;
     case Qt::Key_Backspace:
-        m_input.deleteBackward();
-        break;
+        answered(m_input.deleteBackward());
+        return;
     default:
         if (!event->text().isEmpty() && event->text().at(0).isPrint())
-            m_input.typeText(event->text().toStdString());
+            answered(m_input.typeText(event->text().toStdString()));
         else
             QWidget::keyPressEvent(event);
         return;
     }
-    update();
 }
 
 void Canvas::animate()

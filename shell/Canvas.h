@@ -2,7 +2,8 @@
 
 // Canvas: the phone's screen in a Qt widget. It draws a Scene (375 x 667 points) scaled to
 // the widget, keeping the aspect ratio (the rest is a dark margin), and turns the person's
-// mouse clicks, wheel turns and keys into kit input through an InputRouter.
+// mouse clicks, drags, right clicks, wheel turns and keys into kit input through an
+// InputRouter.
 //
 //   shell::Scene scene(window, &statusBar);
 //   shell::Canvas canvas(scene);
@@ -10,8 +11,11 @@
 //   canvas.show();
 //
 // Keys go to the kit's first responder: text is typed, Return presses return, Backspace
-// deletes. While a busy indicator turns the canvas animates it; while the application
-// ignores touches, the router refuses every input.
+// deletes. A press and release further apart than a few points is a drag (scrolling a
+// table, swiping a row, pulling to refresh). A right click on a table row offers its row
+// actions in a context menu. While a busy indicator turns the canvas animates it. Input the
+// kit refuses (touches ignored, a hidden or disabled control) changes nothing; the canvas
+// only outlines the screen briefly so the person sees the click was not taken.
 
 #include "shell/InputRouter.h"
 #include "shell/Scene.h"
@@ -21,6 +25,11 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace shell {
 
@@ -38,6 +47,14 @@ public:
 
     InputRouter& input() { return m_input; }
 
+    // How a right click offers row actions: given the titles and where (global pixels),
+    // the chosen title or none. A context menu by default; tests give their own.
+    using MenuChooser = std::function<std::optional<std::string>(const std::vector<std::string>&, QPoint)>;
+    void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
+
+    // Whether the last input was refused (its cue is showing).
+    bool isShowingRefusal() const { return m_refusalCue.isActive(); }
+
     QSize sizeHint() const override { return {int(Scene::width), int(Scene::height)}; }
 
 signals:
@@ -50,12 +67,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     double scale() const;
     QPointF offset() const;
     void animate();
     bool anySpinnerTurning(const kit::View& view) const;
+    void answered(const kit::Result<void>& result);
+    static std::optional<std::string> chooseFromMenu(const std::vector<std::string>& titles, QPoint where);
 
     Scene& m_scene;
     InputRouter m_input;
@@ -63,6 +83,8 @@ private:
     QTimer m_animation;
     QElapsedTimer m_clock;
     QPointF m_pressPoint;
+    QTimer m_refusalCue;
+    MenuChooser m_menuChooser = &Canvas::chooseFromMenu;
 };
 
 }

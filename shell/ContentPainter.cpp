@@ -2,6 +2,7 @@
 
 #include "shell/ImageCache.h"
 #include "shell/QtConversions.h"
+#include "shell/TextAreaPainter.h"
 #include "shell/ToolbarPainter.h"
 
 #include "kit/ActivityIndicatorView.h"
@@ -236,6 +237,10 @@ void ContentPainter::paint(QPainter& painter, const kit::View& view) const
         paintSpinner(painter, *spinner, m_spinnerPhase);
     else if (auto* toolbar = dynamic_cast<const kit::Toolbar*>(&view))
         ToolbarPainter::paint(painter, *toolbar);
+    else if (auto* textView = dynamic_cast<const kit::TextView*>(&view))
+        TextAreaPainter::paint(painter, *textView);
+    else if (auto* searchBar = dynamic_cast<const kit::SearchBar*>(&view))
+        TextAreaPainter::paint(painter, *searchBar);
 }
 
 }

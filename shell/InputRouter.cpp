@@ -1,105 +1,206 @@
 #include "shell/InputRouter.h"
 
-#include "kit/Application.h"
-#include "kit/Button.h"
-#include "kit/Switch.h"
-#include "kit/TapGestureRecognizer.h"
+#include "shell/DatePickerPanel.h"
+
+#include "kit/Control.h"
+#include "kit/SearchBar.h"
 #include "kit/TextField.h"
 #include "kit/TextView.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace shell {
 
-bool InputRouter::isRefusingInput() { return kit::Application::shared().isIgnoringInteractionEvents(); }
+namespace {
 
-bool InputRouter::click(kit::Point point)
+kit::Error nothingThere() { return kit::Error{"nothingThere", "Nothing under the pointer takes that"}; }
+
+kit::Result<void> fromBool(bool taken, const char* what)
 {
-    if (isRefusingInput())
-        return false;
+    if (!taken)
+        return kit::Error{"refused", std::string(what) + " did not take the input"};
+    return {};
+}
+
+}
+
+kit::Result<void> InputRouter::click(kit::Point point)
+{
     Scene::Target target = m_scene.targetAt(point);
     switch (target.kind) {
     case Scene::Target::Kind::nothing:
-        return false;
+        return nothingThere();
     case Scene::Target::Kind::view:
         return tapView(*target.view);
     case Scene::Target::Kind::barItem:
-        return target.barItem->press();
+        return m_driver.tapBarButton(*target.barItem);
     case Scene::Target::Kind::backButton:
-        return target.navigation->backButtonPressed();
+        return m_driver.tapBack(*target.navigation);
     case Scene::Target::Kind::alertAction:
-        return target.alert->chooseAction(target.actionTitle).ok();
+        return m_driver.chooseAlertAction(*target.alert, target.actionTitle);
     case Scene::Target::Kind::pickerRow:
-        return target.row >= 0 && target.picker->settleOnRow(target.row, 0);
+        if (target.row < 0)
+            return nothingThere();
+        return m_driver.selectPickerRow(*target.picker, target.row);
+    case Scene::Target::Kind::rowAction:
+        return m_driver.chooseRowAction(*target.table, target.indexPath, target.actionTitle);
+    case Scene::Target::Kind::dateSpinner:
+        if (target.direction == 0)
+            return nothingThere();
+        return m_driver.spinDatePicker(*target.datePicker, DatePickerPanel(*target.datePicker).stepped(target.column, target.direction));
     }
-    return false;
+    return nothingThere();
 }
 
-// The control nearest the hit takes the tap; otherwise the nearest tap recogniser on the
-// way up does (a screen's "tap anywhere to dismiss the keyboard").
-bool InputRouter::tapView(kit::View& view)
+// The control nearest the hit takes the tap, then a table row; otherwise the driver looks
+// for a tap recogniser on the way up (a screen's "tap anywhere to dismiss the keyboard").
+kit::Result<void> InputRouter::tapView(kit::View& view)
 {
     for (kit::View* step = &view; step; step = step->superview()) {
-        if (auto* button = dynamic_cast<kit::Button*>(step))
-            return button->tap();
-        if (auto* field = dynamic_cast<kit::TextField*>(step))
-            return field->tap();
-        if (auto* control = dynamic_cast<kit::Switch*>(step))
-            return control->toggleByPerson();
+        if (auto* control = dynamic_cast<kit::Control*>(step))
+            return m_driver.tap(*control);
         if (auto* textView = dynamic_cast<kit::TextView*>(step))
-            return textView->tap();
-    }
-    for (kit::View* step = &view; step; step = step->superview()) {
-        for (const auto& recognizer : step->gestureRecognizers()) {
-            if (auto* tap = dynamic_cast<kit::TapGestureRecognizer*>(recognizer.get()); tap && tap->tap())
-                return true;
+            return m_driver.beginEditing(*textView);
+        if (auto* searchBar = dynamic_cast<kit::SearchBar*>(step)) {
+            if (auto touchable = m_driver.canTouch(*searchBar); !touchable)
+                return touchable;
+            return fromBool(searchBar->isEditing() || searchBar->tap(), "The search bar");
+        }
+        auto* cell = dynamic_cast<kit::TableViewCell*>(step);
+        if (auto* table = cell ? dynamic_cast<kit::TableView*>(cell->superview()) : nullptr) {
+            for (kit::IndexPath path : table->indexPathsForVisibleRows()) {
+                if (table->cellForRow(path).get() == cell)
+                    return m_driver.selectRow(*table, path);
+            }
         }
     }
-    return false;
+    return m_driver.tap(view);
 }
 
-bool InputRouter::typeText(const std::string& text)
+kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to)
 {
-    if (isRefusingInput() || text.empty())
-        return false;
-    if (auto* field = dynamic_cast<kit::TextField*>(kit::View::firstResponder()))
-        return field->typeText(text);
-    if (auto* textView = dynamic_cast<kit::TextView*>(kit::View::firstResponder()))
-        return textView->typeText(text);
-    return false;
+    double dx = to.x - from.x, dy = to.y - from.y;
+    if (std::hypot(dx, dy) < dragThreshold)
+        return click(from);
+    if (std::abs(dx) > std::abs(dy)) {
+        // A swipe to the left reveals the row's actions; to the right, hides them again.
+        auto row = m_scene.tableRowAt(from);
+        if (!row)
+            return nothingThere();
+        if (dx > 0) {
+            if (row->table->swipedRow() != row->indexPath)
+                return nothingThere();
+            // A tap while actions show only hides them; the driver reports no selection.
+            (void)m_driver.selectRow(*row->table, row->indexPath);
+            return {};
+        }
+        auto titles = m_driver.rowActionTitles(*row->table, row->indexPath);
+        if (!titles)
+            return titles.error();
+        if (titles->empty())
+            return kit::Error{"noRowActions", "The row has no actions"};
+        m_scene.revealRowActions(*row->table, row->indexPath, row->table->swipeActions(row->indexPath));
+        return {};
+    }
+    kit::TableView* table = m_scene.tableAt(from);
+    if (!table)
+        return nothingThere();
+    if (dy >= kit::RefreshControl::height && table->contentOffset().y <= 0 && table->refreshControl())
+        return m_driver.pullToRefresh(*table);
+    return scrollTable(*table, -dy);
 }
 
-bool InputRouter::pressReturn()
+kit::Result<void> InputRouter::scrollTable(kit::TableView& table, double dy)
 {
-    if (isRefusingInput())
-        return false;
-    if (auto* field = dynamic_cast<kit::TextField*>(kit::View::firstResponder()))
-        return field->pressReturn();
-    if (auto* textView = dynamic_cast<kit::TextView*>(kit::View::firstResponder()))
-        return textView->typeText("\n");
-    return false;
+    if (auto touchable = m_driver.canTouch(table); !touchable)
+        return touchable;
+    kit::Point offset = table.contentOffset();
+    return fromBool(table.scrollTo({offset.x, offset.y + dy}), "The table");
 }
 
-bool InputRouter::deleteBackward()
+kit::Result<void> InputRouter::scroll(kit::Point point, int steps)
 {
-    if (isRefusingInput())
-        return false;
-    if (auto* field = dynamic_cast<kit::TextField*>(kit::View::firstResponder()))
-        return field->deleteBackward();
-    if (auto* textView = dynamic_cast<kit::TextView*>(kit::View::firstResponder()))
-        return textView->deleteBackward();
-    return false;
-}
-
-bool InputRouter::scroll(kit::Point point, int steps)
-{
-    if (isRefusingInput() || steps == 0)
-        return false;
+    if (steps == 0)
+        return nothingThere();
     Scene::Target target = m_scene.targetAt(point);
     if (target.kind == Scene::Target::Kind::pickerRow) {
         int rows = target.picker->numberOfRows(0);
-        int row = std::clamp(target.picker->selectedRow(0) + steps, 0, std::max(0, rows - 1));
-        return rows > 0 && target.picker->settleOnRow(row, 0);
+        if (rows <= 0)
+            return nothingThere();
+        int row = std::clamp(target.picker->selectedRow(0) + steps, 0, rows - 1);
+        return m_driver.selectPickerRow(*target.picker, row);
     }
-    return false;
+    if (target.kind == Scene::Target::Kind::dateSpinner)
+        return m_driver.spinDatePicker(*target.datePicker, DatePickerPanel(*target.datePicker).stepped(target.column, steps));
+    if (kit::TableView* table = m_scene.tableAt(point))
+        return scrollTable(*table, steps * wheelStep);
+    return nothingThere();
+}
+
+kit::Result<std::vector<std::string>> InputRouter::rowActions(kit::Point point)
+{
+    auto row = m_scene.tableRowAt(point);
+    if (!row)
+        return nothingThere();
+    return m_driver.rowActionTitles(*row->table, row->indexPath);
+}
+
+kit::Result<void> InputRouter::chooseRowAction(kit::Point point, const std::string& title)
+{
+    auto row = m_scene.tableRowAt(point);
+    if (!row)
+        return nothingThere();
+    return m_driver.chooseRowAction(*row->table, row->indexPath, title);
+}
+
+kit::Result<void> InputRouter::typeText(const std::string& text)
+{
+    if (text.empty())
+        return nothingThere();
+    kit::View* responder = kit::View::firstResponder();
+    if (auto* field = dynamic_cast<kit::TextField*>(responder))
+        return m_driver.type(*field, text);
+    if (auto* textView = dynamic_cast<kit::TextView*>(responder))
+        return m_driver.type(*textView, text);
+    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder)) {
+        if (auto touchable = m_driver.canTouch(*searchBar); !touchable)
+            return touchable;
+        return fromBool(searchBar->typeText(text), "The search bar");
+    }
+    return nothingThere();
+}
+
+kit::Result<void> InputRouter::pressReturn()
+{
+    kit::View* responder = kit::View::firstResponder();
+    if (auto* field = dynamic_cast<kit::TextField*>(responder))
+        return m_driver.pressReturn(*field);
+    if (auto* textView = dynamic_cast<kit::TextView*>(responder))
+        return m_driver.type(*textView, "\n");
+    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder)) {
+        if (auto touchable = m_driver.canTouch(*searchBar); !touchable)
+            return touchable;
+        return fromBool(searchBar->pressSearch(), "The search bar");
+    }
+    return nothingThere();
+}
+
+kit::Result<void> InputRouter::deleteBackward()
+{
+    // The driver types but does not erase; the same reachability check guards the erase.
+    kit::View* responder = kit::View::firstResponder();
+    if (!responder)
+        return nothingThere();
+    if (auto touchable = m_driver.canTouch(*responder); !touchable)
+        return touchable;
+    if (auto* field = dynamic_cast<kit::TextField*>(responder))
+        return fromBool(field->deleteBackward(), "The field");
+    if (auto* textView = dynamic_cast<kit::TextView*>(responder))
+        return fromBool(textView->deleteBackward(), "The text view");
+    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder))
+        return fromBool(searchBar->deleteBackward(), "The search bar");
+    return nothingThere();
 }
 
 }

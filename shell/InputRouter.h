@@ -1,18 +1,30 @@
 #pragma once
 
-// InputRouter: turns a person's clicks, keys and wheel turns on the canvas into the kit's
-// person-input entry points, the same ones the tests' user driver uses (Button::tap,
-// TextField::tap / typeText / deleteBackward / pressReturn, Switch::toggleByPerson,
-// BarButtonItem::press, AlertController::chooseAction, PickerView::settleOnRow, tap
-// gesture recognisers). It decides nothing about screens: it only finds what lies under
-// the pointer (through the Scene) and passes the input on.
+// InputRouter: turns a person's clicks, drags, keys and wheel turns on the canvas into the
+// kit's user actions, through kit::UserDriver, the same calls the tests make. It decides
+// nothing about screens: it finds what lies under the pointer (through the Scene) and
+// hands the input to the driver, which refuses what a person could not do (touches
+// ignored, hidden, disabled, not on the current screen). A refused input changes nothing;
+// every method returns the driver's answer so the canvas can show a short cue.
 //
-// While the application ignores touches (a busy indicator turns), every input is refused,
-// as on the phone. Each method returns whether the input reached something.
+//   click        a control, text field or view (its tap recogniser), a table row, a bar
+//                button, the back button, an alert action, a list-picker row, a step of a
+//                date-picker spinner, a revealed row action
+//   drag         sideways over a table row: reveals its actions; down at a table's top:
+//                pull to refresh; otherwise scrolls the table under the start point
+//   scroll       a wheel turn: moves a picker's rows or spinner, or scrolls a table
+//   rowActions   the titles of a row's actions (the canvas offers them in a context menu),
+//                then chooseRowAction runs the chosen one
+//
+// Keys go to the first responder: a text field, a text view or a search bar.
 
 #include "shell/Scene.h"
 
+#include "kit/Result.h"
+#include "kit/UserDriver.h"
+
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -20,19 +32,32 @@ class InputRouter {
 public:
     explicit InputRouter(Scene& scene) : m_scene(scene) {}
 
-    bool click(kit::Point point);
-    bool typeText(const std::string& text);
-    bool pressReturn();
-    bool deleteBackward();
-    // A wheel turn over `point`: `steps` rows down (negative: up).
-    bool scroll(kit::Point point, int steps);
+    kit::Result<void> click(kit::Point point);
+    // From `from` to `to`, screen points.
+    kit::Result<void> drag(kit::Point from, kit::Point to);
+    // A wheel turn over `point`: `steps` notches down (negative: up).
+    kit::Result<void> scroll(kit::Point point, int steps);
 
-    static bool isRefusingInput();
+    kit::Result<std::vector<std::string>> rowActions(kit::Point point);
+    kit::Result<void> chooseRowAction(kit::Point point, const std::string& title);
+
+    kit::Result<void> typeText(const std::string& text);
+    kit::Result<void> pressReturn();
+    kit::Result<void> deleteBackward();
+
+    // How far one wheel notch scrolls a table, in points.
+    static constexpr double wheelStep = 40;
+    // A drag shorter than this (points) is a click.
+    static constexpr double dragThreshold = 8;
+
+    kit::UserDriver& driver() { return m_driver; }
 
 private:
-    bool tapView(kit::View& view);
+    kit::Result<void> tapView(kit::View& view);
+    kit::Result<void> scrollTable(kit::TableView& table, double dy);
 
     Scene& m_scene;
+    kit::UserDriver m_driver;
 };
 
 }

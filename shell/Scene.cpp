@@ -1,9 +1,11 @@
 #include "shell/Scene.h"
 
 #include "shell/AlertPanel.h"
+#include "shell/DatePickerPanel.h"
 #include "shell/HitTester.h"
 #include "shell/NavigationBar.h"
 #include "shell/QtConversions.h"
+#include "shell/TablePainter.h"
 
 #include "kit/TextField.h"
 #include "kit/Toolbar.h"
@@ -22,6 +24,8 @@ void Scene::collectControllers()
     m_navigation.clear();
     m_alerts.clear();
     m_alertOrder.clear();
+    m_tables.clear();
+    collectTables(m_root);
     auto* window = dynamic_cast<kit::Window*>(&m_root);
     if (window && window->rootViewController())
         collect(*window->rootViewController());
@@ -46,9 +50,36 @@ void Scene::collect(kit::ViewController& controller)
     }
 }
 
+void Scene::collectTables(kit::View& view)
+{
+    if (view.isHidden())
+        return;
+    if (auto* table = dynamic_cast<kit::TableView*>(&view)) {
+        table->layoutIfNeeded();
+        m_tables[table] = table;
+    }
+    // Laying a table out changes its subviews: walk a copy.
+    std::vector<std::shared_ptr<kit::View>> subviews = view.subviews();
+    for (const auto& subview : subviews)
+        collectTables(*subview);
+}
+
+void Scene::revealRowActions(kit::TableView& table, kit::IndexPath row, std::vector<kit::TableViewRowActionPtr> actions)
+{
+    m_revealed = {table.weak_from_this(), row, std::move(actions)};
+}
+
+std::vector<kit::TableViewRowActionPtr> Scene::revealedFor(kit::TableView& table) const
+{
+    if (m_revealed.table.lock().get() != &table || table.swipedRow() != m_revealed.row)
+        return {};
+    return m_revealed.actions;
+}
+
 void Scene::paint(QPainter& painter, ViewPainter& views)
 {
     collectControllers();
+    m_spinnerPhase = views.spinnerPhase();
     painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     views.setDecorator(this);
     views.paint(painter, m_root);
@@ -57,6 +88,8 @@ void Scene::paint(QPainter& painter, ViewPainter& views)
     if (auto area = inputArea()) {
         if (auto* picker = dynamic_cast<kit::PickerView*>(area->inputView)) {
             paintPicker(painter, *picker, area->inputOrigin);
+        } else if (auto* datePicker = dynamic_cast<kit::DatePicker*>(area->inputView)) {
+            DatePickerPanel(*datePicker).paint(painter, toQPointF(area->inputOrigin));
         } else {
             views.paintAt(painter, *area->inputView, area->inputOrigin);
         }
@@ -74,6 +107,10 @@ void Scene::before(QPainter& painter, const kit::View& view)
 
 void Scene::after(QPainter& painter, const kit::View& view)
 {
+    if (auto table = m_tables.find(&view); table != m_tables.end())
+        TablePainter::paintOver(painter, *table->second, revealedFor(*table->second), m_spinnerPhase);
+    if (auto* cell = dynamic_cast<const kit::TableViewCell*>(&view))
+        TablePainter::paintOverCell(painter, *cell);
     auto found = m_navigation.find(&view);
     if (found == m_navigation.end())
         return;
@@ -172,6 +209,17 @@ Scene::Target Scene::targetInInputArea(const InputArea& area, kit::Point point)
             target.row = pickerRowAt(*picker, point.y - origin.y);
             return true;
         }
+        if (auto* datePicker = dynamic_cast<kit::DatePicker*>(&view)) {
+            DatePickerPanel panel(*datePicker);
+            auto column = panel.columnAt(point.x - origin.x);
+            if (column) {
+                target.kind = Target::Kind::dateSpinner;
+                target.datePicker = datePicker;
+                target.column = *column;
+                target.direction = DatePickerPanel::directionAt(*datePicker, point.y - origin.y);
+            }
+            return true;
+        }
         if (auto* toolbar = dynamic_cast<kit::Toolbar*>(&view)) {
             std::vector<kit::Rect> frames = toolbar->itemFrames();
             for (std::size_t index = 0; index < frames.size() && index < toolbar->items().size(); ++index) {
@@ -197,8 +245,61 @@ Scene::Target Scene::targetInInputArea(const InputArea& area, kit::Point point)
     return target;
 }
 
+Scene::Target Scene::rowActionAt(kit::Point point)
+{
+    Target target;
+    auto table = m_revealed.table.lock();
+    auto found = table ? m_tables.find(table.get()) : m_tables.end();
+    if (found == m_tables.end() || !found->second->isVisible())
+        return target;
+    kit::TableView& shown = *found->second;
+    std::vector<kit::TableViewRowActionPtr> actions = revealedFor(shown);
+    kit::Point local = HitTester::convert(point, m_root, shown);
+    if (!shown.bounds().contains(local))
+        return target;
+    std::vector<QRectF> frames = TablePainter::actionFrames(shown, m_revealed.row, actions.size());
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        if (frames[index].contains(toQPointF(local))) {
+            target.kind = Target::Kind::rowAction;
+            target.table = &shown;
+            target.indexPath = m_revealed.row;
+            target.actionTitle = actions[index]->title();
+        }
+    }
+    return target;
+}
+
+kit::TableView* Scene::tableAt(kit::Point point)
+{
+    collectControllers();
+    Target target = targetAt(point);
+    for (kit::View* step = target.view; step; step = step->superview()) {
+        if (auto* table = dynamic_cast<kit::TableView*>(step))
+            return table;
+    }
+    return nullptr;
+}
+
+std::optional<Scene::TableRow> Scene::tableRowAt(kit::Point point)
+{
+    Target target = targetAt(point);
+    for (kit::View* step = target.view; step; step = step->superview()) {
+        auto* cell = dynamic_cast<kit::TableViewCell*>(step);
+        auto* table = cell ? dynamic_cast<kit::TableView*>(cell->superview()) : nullptr;
+        if (!table)
+            continue;
+        for (kit::IndexPath path : table->indexPathsForVisibleRows()) {
+            if (table->cellForRow(path).get() == cell)
+                return TableRow{table, path};
+        }
+    }
+    return std::nullopt;
+}
+
 Scene::Target Scene::targetInTree(kit::Point point)
 {
+    if (Target action = rowActionAt(point); action.kind != Target::Kind::nothing)
+        return action;
     Target target;
     // Navigation bars lie over their controller's view; the topmost shown one wins.
     for (auto& [view, navigation] : m_navigation) {

@@ -4,8 +4,10 @@
 // front: the root view tree (the window with its root screen and the screens presented
 // over it; a test may give any view), each shown navigation bar over its navigation
 // controller's view, alert and action-sheet panels over the screen they cover, the status
-// bar strip, and the first responder's input view (a picker) with its accessory (a
-// toolbar) at the bottom in place of the keyboard.
+// bar strip, and the first responder's input view (a list or date picker) with its
+// accessory (a toolbar) at the bottom in place of the keyboard. Tables are brought up to
+// date (layoutIfNeeded) before they are drawn or clicked, and drawn with their section
+// headers, separators and revealed row actions over their cells.
 //
 // It also answers what lies under a point (targetAt), in the same layout as it draws, so
 // that the input router can hand a click to the right kit entry point. The scene keeps no
@@ -15,8 +17,10 @@
 
 #include "kit/AlertController.h"
 #include "kit/BarButtonItem.h"
+#include "kit/DatePicker.h"
 #include "kit/NavigationController.h"
 #include "kit/PickerView.h"
+#include "kit/TableView.h"
 #include "kit/View.h"
 
 #include <map>
@@ -43,7 +47,7 @@ public:
 
     // What a click at `point` (screen points) reaches.
     struct Target {
-        enum class Kind { nothing, view, barItem, backButton, alertAction, pickerRow };
+        enum class Kind { nothing, view, barItem, backButton, alertAction, pickerRow, rowAction, dateSpinner };
         Kind kind = Kind::nothing;
         kit::View* view = nullptr;                        // view: the deepest view hit
         kit::Point local;                                 // view: the point in its bounds
@@ -53,6 +57,11 @@ public:
         std::string actionTitle;                          // alertAction
         kit::PickerView* picker = nullptr;                // pickerRow
         int row = -1;                                     // pickerRow
+        kit::TableView* table = nullptr;                  // rowAction (actionTitle too)
+        kit::IndexPath indexPath;                         // rowAction
+        kit::DatePicker* datePicker = nullptr;            // dateSpinner
+        std::size_t column = 0;                           // dateSpinner
+        int direction = 0;                                // dateSpinner: -1 back, +1 on
     };
     Target targetAt(kit::Point point);
 
@@ -65,6 +74,17 @@ public:
         kit::Point accessoryOrigin;
     };
     std::optional<InputArea> inputArea() const;
+
+    // The table row under `point`, if a table row lies there.
+    struct TableRow {
+        kit::TableView* table = nullptr;
+        kit::IndexPath indexPath;
+    };
+    std::optional<TableRow> tableRowAt(kit::Point point);
+    // The table under `point` (whether or not a row lies there).
+    kit::TableView* tableAt(kit::Point point);
+    // The shell shows `actions` at the right of `row` while the table keeps that row swiped.
+    void revealRowActions(kit::TableView& table, kit::IndexPath row, std::vector<kit::TableViewRowActionPtr> actions);
 
     // The top alert on screen, if any.
     kit::AlertController* topAlert();
@@ -79,6 +99,9 @@ public:
 
 private:
     void collectControllers();
+    void collectTables(kit::View& view);
+    std::vector<kit::TableViewRowActionPtr> revealedFor(kit::TableView& table) const;
+    Target rowActionAt(kit::Point point);
     void collect(kit::ViewController& controller);
     Target targetInInputArea(const InputArea& area, kit::Point point);
     Target targetInTree(kit::Point point);
@@ -89,6 +112,14 @@ private:
     std::map<const kit::View*, kit::NavigationController*> m_navigation;
     std::map<const kit::View*, kit::AlertController*> m_alerts;
     std::vector<kit::AlertController*> m_alertOrder;
+    std::map<const kit::View*, kit::TableView*> m_tables;
+    struct Revealed {
+        std::weak_ptr<kit::View> table;
+        kit::IndexPath row;
+        std::vector<kit::TableViewRowActionPtr> actions;
+    };
+    Revealed m_revealed;
+    double m_spinnerPhase = 0;
 };
 
 }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace shell {
 
 ShellWindow::ShellWindow()
@@ -22,8 +24,13 @@ ShellWindow::ShellWindow()
     resize(int(Scene::width), int(Scene::height));
     m_canvas.setFocus();
     // Looking for cameras loads the multimedia back end, which is slow: do it once the
-    // first frame is out, long before a person can reach a "Photo" button.
-    QTimer::singleShot(0, this, [] { PhotoChooser::installCamera(); });
+    // first frame is out (a zero timer set now would run before the window is first
+    // exposed), long before a person can reach a "Photo" button.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_canvas, &Canvas::framePainted, this, [connection] {
+        QObject::disconnect(*connection);
+        QTimer::singleShot(0, [] { PhotoChooser::installCamera(); });
+    });
 }
 
 ShellWindow::~ShellWindow() { m_subscription.cancel(); }

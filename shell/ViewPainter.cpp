@@ -4,6 +4,8 @@
 #include "shell/LayerPainter.h"
 #include "shell/QtConversions.h"
 
+#include "kit/TableView.h"
+
 #include <QPainter>
 
 namespace shell {
@@ -34,7 +36,8 @@ void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
     LayerPainter::paintBackground(painter, layer);
 
     painter.save();
-    if (layer.masksToBounds())
+    // A table scrolls its rows under its edges, so it always clips, as a scroll view does.
+    if (layer.masksToBounds() || dynamic_cast<const kit::TableView*>(&view))
         painter.setClipPath(outline, Qt::IntersectClip);
     painter.translate(-view.bounds().x(), -view.bounds().y());
     paintContent(painter, view);

@@ -1,0 +1,29 @@
+#pragma once
+
+// TextAreaPainter: draws the text of a kit::TextView and the field of a kit::SearchBar.
+//
+// A text view's text is wrapped at word boundaries inside its bounds less its text
+// container inset and, on both sides, the line-fragment padding, from the top, in its
+// font, colour and alignment; its subviews (a placeholder label, say) are drawn by the
+// view painter as any subviews. A search bar is a grey bar with a rounded white field
+// showing the text, else the placeholder in grey, and a caret while it edits.
+
+#include "kit/SearchBar.h"
+#include "kit/TextView.h"
+
+#include <QRectF>
+
+class QPainter;
+
+namespace shell {
+
+class TextAreaPainter {
+public:
+    static void paint(QPainter& painter, const kit::TextView& view);
+    static void paint(QPainter& painter, const kit::SearchBar& bar);
+
+    // Where a text view's text is laid out, in its bounds coordinates.
+    static QRectF textRect(const kit::TextView& view);
+};
+
+}
