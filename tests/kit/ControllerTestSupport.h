@@ -52,6 +52,29 @@ private:
     Journal& m_journal;
 };
 
+// A container showing one child at a time, as a side-menu container does with its front.
+class FrontContainer : public ViewController {
+public:
+    void setFront(std::shared_ptr<ViewController> front)
+    {
+        addChild(front);
+        m_front = front.get();
+        view().addSubview(front->viewPointer());
+    }
+    ViewController* shownChild() const override { return m_front; }
+
+protected:
+    std::vector<ViewController*> appearanceChildren() const override
+    {
+        if (m_front)
+            return {m_front};
+        return {};
+    }
+
+private:
+    ViewController* m_front = nullptr;
+};
+
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { Application::shared().reset(); }

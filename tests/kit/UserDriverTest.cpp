@@ -356,5 +356,24 @@ TEST_F(UserDriverTest, ASearchBarTakesTypingAndTheSearchKeyOnlyWhileShown)
     EXPECT_EQ(bar->text(), "Ma");
 }
 
+TEST_F(UserDriverTest, TheScreenShownIsFoundThroughContainersAndTheirStacks)
+{
+    auto container = std::make_shared<FrontContainer>();
+    auto search = screen("Main");
+    int toggles = 0;
+    auto menuButton = BarButtonItem::withTitle("Menu", BarButtonItemStyle::plain, [&] { ++toggles; });
+    search->navigationItem().setLeftBarButtonItem(menuButton);
+    auto front = std::make_shared<NavigationController>(search);
+    container->setFront(front);
+    show(container);
+
+    EXPECT_EQ(user.visibleScreen(), search.get());
+    EXPECT_EQ(user.visibleNavigationController(), front.get());
+    EXPECT_THAT(user.navigationStack(), ElementsAre(search.get()));
+    ASSERT_TRUE(user.tapBarButton(*menuButton));
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(user.tap(*form->loginButton)) << "the old screen has left the window";
+}
+
 }
 }

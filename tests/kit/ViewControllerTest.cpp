@@ -127,6 +127,40 @@ TEST_F(ViewControllerTest, AScreenInsideANavigationStackSeesWhatItsStackPresents
     EXPECT_EQ(navigation->visibleViewController(), b.get());
 }
 
+TEST_F(ViewControllerTest, AContainerForwardsItsAppearanceToTheChildItShows)
+{
+    auto container = std::make_shared<FrontContainer>();
+    auto front = screen("Front");
+    auto rear = screen("Rear");
+    container->addChild(rear);
+    container->setFront(front);
+    journal.clear();
+    Application::shared().window().setRootViewController(container);
+    Application::shared().window().makeKeyAndVisible();
+    EXPECT_THAT(journal, ElementsAre("Front.viewWillAppear", "Front.viewDidAppear"));
+    EXPECT_EQ(front->presentationContext().presentedViewController(), nullptr);
+    EXPECT_EQ(&front->presentationContext(), container.get());
+}
+
+TEST_F(ViewControllerTest, DismissingAPresentationTakesAwayWhatItPresents)
+{
+    auto a = screen("A");
+    show(a);
+    auto b = screen("B");
+    auto c = screen("C");
+    a->present(b, Animated::No);
+    b->present(c, Animated::No);
+    EXPECT_EQ(b->presentedViewController(), c.get());
+    journal.clear();
+    a->dismiss(Animated::Yes);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentedViewController(), nullptr);
+    EXPECT_EQ(c->presentingViewController(), nullptr);
+    EXPECT_FALSE(c->view().isDescendantOf(Application::shared().window()));
+    EXPECT_EQ(a->appearanceState(), AppearanceState::appeared);
+    EXPECT_EQ(journal.back(), "A.viewDidAppear");
+}
+
 // Transitions -----------------------------------------------------------------------------
 
 class TransitionTest : public ControllerTest {
