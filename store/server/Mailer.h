@@ -25,11 +25,11 @@ public:
     enum class StartTls { Off, Try, Required };
 
     struct Settings {
-        std::string smtpUrl;             // empty: write to the outbox folder
-        std::string username;            // optional SMTP credentials (also possible in the URL)
-        std::string password;
+        std::string smtpUrl{};           // empty: write to the outbox folder
+        std::string username{};          // optional SMTP credentials (also possible in the URL)
+        std::string password{};
         StartTls startTls = StartTls::Try;
-        std::filesystem::path outboxFolder;
+        std::filesystem::path outboxFolder{};
         std::chrono::seconds timeout{30};
     };
 

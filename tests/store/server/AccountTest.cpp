@@ -75,10 +75,11 @@ TEST_F(AccountTest, SignUpRefusesIncompleteOrMalformedAccountsWithAClearMessage)
         auto answer = anonymous.http().post("/users", scenario.body.dump());
         EXPECT_EQ(answer.status, scenario.status);
         EXPECT_EQ(answer.json().value("code", ""), scenario.code) << answer.body;
-        if (scenario.message)
+        if (scenario.message) {
             EXPECT_EQ(answer.json().value("message", ""), scenario.message);
-        else
+        } else {
             EXPECT_FALSE(answer.json().value("message", "").empty());
+        }
     }
     // None of them left an account behind: the name is still free.
     auto created = anonymous.http().post("/users", nlohmann::json{{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}}.dump());
