@@ -43,8 +43,9 @@ public:
     // The window's root screen changed, or the window was shown.
     virtual void rootViewControllerChanged(Window&) {}
 
-    // A screen took the named transition; `destination` is now shown (or, for a custom
-    // transition, whatever its perform step made of it). Told after the transition.
+    // A screen is taking the named transition: told after the source's prepare() and
+    // before `destination` is shown, so that transitions taken from inside another one
+    // (a screen that moves on as soon as it appears) are told in the order taken.
     virtual void transitionTaken(ViewController& /*source*/, const std::string& /*identifier*/,
                                  ViewController& /*destination*/) {}
 

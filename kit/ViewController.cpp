@@ -220,6 +220,7 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
     auto self = weak_from_this().lock();   // stay alive while this runs
     Segue segue(identifier, transition->kind, *this, destination);
     prepare(segue, sender);
+    Application::shared().renderHub().transitionTaken(*this, identifier, *destination);
     switch (transition->kind) {
     case TransitionKind::push:
         if (auto* navigation = navigationController())
@@ -238,7 +239,6 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
             transition->perform(segue);
         break;
     }
-    Application::shared().renderHub().transitionTaken(*this, identifier, *destination);
 }
 
 bool ViewController::performRowTransition(const std::string& tableIdentifier, std::any sender)
