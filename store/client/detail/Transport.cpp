@@ -46,12 +46,22 @@ struct Transfer {
     EasyHandle easy;
     HeaderList headers;
     HttpResponse response;
+    bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
+// Files are at most 10 MiB and answers at most 1,000 records; anything far larger is not
+// an answer of the store's, and is not held in memory.
+constexpr std::size_t maximumAnswerSize = 64 * 1024 * 1024;
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
-    static_cast<Transfer*>(target)->response.body.append(data, size * count);
+    auto* transfer = static_cast<Transfer*>(target);
+    if (transfer->response.body.size() + size * count > maximumAnswerSize) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->response.body.append(data, size * count);
     return size * count;
 }
 
@@ -202,6 +212,11 @@ private:
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         m_transfers.erase(found);
         curl_multi_remove_handle(m_multi.get(), easy);
+        if (transfer->tooLarge) {
+            deliver(std::move(transfer->completion),
+                    kit::Error{"store.malformed_answer", "The store's answer was too large."});
+            return;
+        }
         if (code != CURLE_OK) {
             deliver(std::move(transfer->completion), transferError(code, transfer->errorText));
             return;
