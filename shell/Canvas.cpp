@@ -39,7 +39,9 @@ Canvas::Canvas(Scene& scene, QWidget* parent) : QWidget(parent), m_scene(scene),
 
 void Canvas::answered(const kit::Result<void>& result)
 {
-    if (!result && result.error().code != "nothingThere")
+    // A click on empty background is no refusal: nothing there wanted a tap.
+    bool empty = !result && (result.error().code == "nothingThere" || result.error().code == "nothingToTap");
+    if (!result && !empty)
         m_refusalCue.start();
     update();
 }

@@ -6,11 +6,14 @@
 
 #include "shell/AlertPanel.h"
 #include "shell/Canvas.h"
+#include "shell/TablePainter.h"
 
 #include "kit/Application.h"
 #include "kit/RunLoop.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -44,6 +47,34 @@ inline void click(shell::Canvas& canvas, kit::Point point)
     QCoreApplication::sendEvent(&canvas, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&canvas, &release);
+}
+
+// A left-button press at `from`, a move and a release at `to` (screen points).
+inline void drag(shell::Canvas& canvas, kit::Point from, kit::Point to)
+{
+    QPointF start = canvas.toWidget(from), end = canvas.toWidget(to);
+    QMouseEvent press(QEvent::MouseButtonPress, start, canvas.mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &press);
+    QMouseEvent move(QEvent::MouseMove, end, canvas.mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, canvas.mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &release);
+}
+
+// A wheel turn of `notches` towards the person (scrolling down) over `point`.
+inline void wheel(shell::Canvas& canvas, kit::Point point, int notches)
+{
+    QPointF at = canvas.toWidget(point);
+    QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&canvas, &event);
+}
+
+inline void rightClick(shell::Canvas& canvas, kit::Point point)
+{
+    QPoint at = canvas.toWidget(point).toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas.mapToGlobal(at));
+    QCoreApplication::sendEvent(&canvas, &event);
 }
 
 inline void key(shell::Canvas& canvas, int code, const QString& text = {})
