@@ -4,6 +4,15 @@
 
 namespace store::detail {
 
+bool isHeaderSafe(std::string_view value)
+{
+    for (unsigned char c : value) {
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 TransportSettings transportSettings(const StoreConfiguration& configuration)
@@ -11,11 +20,19 @@ TransportSettings transportSettings(const StoreConfiguration& configuration)
     return {configuration.certificateAuthorityFile, configuration.timeout};
 }
 
+kit::Result<ServerAddress> checkedAddress(const StoreConfiguration& configuration)
+{
+    if (!isHeaderSafe(configuration.applicationIdentifier) || !isHeaderSafe(configuration.clientKey))
+        return kit::Error{"store.bad_configuration",
+                          "The store's application identifier or client key holds characters that cannot be sent."};
+    return ServerAddress::parse(configuration.serverUrl);
+}
+
 }
 
 StoreConnection::StoreConnection(const StoreConfiguration& configuration)
     : m_configuration(configuration),
-      m_address(ServerAddress::parse(configuration.serverUrl)),
+      m_address(checkedAddress(configuration)),
       m_transport(transportSettings(configuration))
 {
 }
@@ -30,7 +47,7 @@ std::optional<HttpRequest> StoreConnection::prepare(const std::string& method, c
     request.url = m_address->resolve(path);
     request.headers = {"X-Zelvio-Application-Id: " + m_configuration.applicationIdentifier,
                        "X-Zelvio-Client-Key: " + m_configuration.clientKey};
-    if (!sessionToken.empty())
+    if (!sessionToken.empty() && isHeaderSafe(sessionToken))
         request.headers.push_back("X-Zelvio-Session: " + sessionToken);
     return request;
 }

@@ -46,6 +46,9 @@ private:
     Transport m_transport;
 };
 
+// Whether `value` can travel in a header as it is (no line breaks or other controls).
+bool isHeaderSafe(std::string_view value);
+
 // Posts `error` to `completion` on the main thread (never calls it at once, so that every
 // completion runs after the call that started the operation has returned).
 template<typename Completion>

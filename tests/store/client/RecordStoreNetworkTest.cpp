@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -212,4 +213,47 @@ TEST_F(RecordStoreNetworkTest, AnUnconfiguredClientAnswersWithAnError)
     ASSERT_TRUE(found.wait());
     ASSERT_FALSE(found.result());
     EXPECT_EQ(found.result().error().code, "store.not_configured");
+}
+
+TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
+{
+    SilentListener listener;
+    configure("http://127.0.0.1:" + std::to_string(listener.port()) + "/");
+    struct Case { const char* name; std::function<store::RecordPtr()> record; const char* code; };
+    const Case cases[] = {
+        {"invalid UTF-8", [&] {
+             auto r = client->newRecord("Event");
+             r->setField("title", std::string("caf\xC3"));
+             return r;
+         }, "invalid_value"},
+        {"a key with quotes", [&] {
+             auto r = client->newRecord("Event");
+             r->setField("ti\"tle", std::string("x"));
+             return r;
+         }, "invalid_key"},
+        {"a class name with SQL", [&] { return client->newRecord("Event; DROP TABLE records"); }, "store.invalid_request"},
+        {"no record", [] { return store::RecordPtr(); }, "store.invalid_request"},
+    };
+    for (const auto& c : cases) {
+        CompletionProbe<kit::Result<void>> saved;
+        client->saveRecord(c.record(), saved.completion());
+        ASSERT_TRUE(saved.wait()) << c.name;
+        EXPECT_TRUE(saved.calledOnceOnMainThread()) << c.name;
+        ASSERT_FALSE(saved.result()) << c.name;
+        EXPECT_EQ(saved.result().error().code, c.code) << c.name;
+        EXPECT_FALSE(saved.result().error().message.empty());
+    }
+    EXPECT_FALSE(listener.hasConnection());
+
+    store::StoreConfiguration injected;
+    injected.applicationIdentifier = "app\r\nX-Other: 1";
+    injected.serverUrl = "http://127.0.0.1:" + std::to_string(listener.port()) + "/";
+    injected.dataFolder = data.path();
+    client->configureStore(injected);
+    CompletionProbe<kit::Result<void>> reset;
+    client->requestPasswordReset("ana@example.org", reset.completion());
+    ASSERT_TRUE(reset.wait());
+    ASSERT_FALSE(reset.result());
+    EXPECT_EQ(reset.result().error().code, "store.bad_configuration");
+    EXPECT_FALSE(listener.hasConnection());
 }
