@@ -148,6 +148,8 @@ void ViewController::present(std::shared_ptr<ViewController> controller, Animate
 
 void ViewController::presentNow(const std::shared_ptr<ViewController>& controller, Animated animated)
 {
+    // A callback below may take this screen out of the window (a new root, say).
+    auto self = weak_from_this().lock();
     Window* window = Window::of(view());
     bool covers = controller->m_modalPresentationStyle == ModalPresentationStyle::fullScreen;
     m_presented = controller;
@@ -164,6 +166,7 @@ void ViewController::presentNow(const std::shared_ptr<ViewController>& controlle
 
 void ViewController::dismiss(Animated animated, Completion completion)
 {
+    auto self = weak_from_this().lock();
     ViewController& context = presentationContext();
     if (context.m_presented)
         context.dismissPresented(animated);
@@ -174,6 +177,8 @@ void ViewController::dismiss(Animated animated, Completion completion)
 
 void ViewController::dismissPresented(Animated animated)
 {
+    // A callback below may take this screen out of the window (a new root, say).
+    auto self = weak_from_this().lock();
     auto presented = m_presented;
     if (!presented)
         return;
@@ -258,6 +263,7 @@ void ViewController::beginAppearanceTransition(Appearance appearance, Animated a
         return;
     if (!appearing && (m_appearanceState == AppearanceState::disappeared || m_appearanceState == AppearanceState::disappearing))
         return;
+    auto self = weak_from_this().lock();   // a callback may release this screen
     m_appearanceState = appearing ? AppearanceState::appearing : AppearanceState::disappearing;
     m_appearanceAnimated = animated;
     view();
@@ -265,12 +271,13 @@ void ViewController::beginAppearanceTransition(Appearance appearance, Animated a
         viewWillAppear(animated);
     else
         viewWillDisappear(animated);
-    for (ViewController* child : appearanceChildren())
+    for (const auto& child : appearanceChildrenKeptAlive())
         child->beginAppearanceTransition(appearance, animated);
 }
 
 void ViewController::endAppearanceTransition()
 {
+    auto self = weak_from_this().lock();   // a callback may release this screen
     if (m_appearanceState == AppearanceState::appearing) {
         m_appearanceState = AppearanceState::appeared;
         viewDidAppear(m_appearanceAnimated);
@@ -280,8 +287,18 @@ void ViewController::endAppearanceTransition()
     } else {
         return;
     }
-    for (ViewController* child : appearanceChildren())
+    for (const auto& child : appearanceChildrenKeptAlive())
         child->endAppearanceTransition();
+}
+
+std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildrenKeptAlive() const
+{
+    std::vector<std::shared_ptr<ViewController>> children;
+    for (ViewController* child : appearanceChildren()) {
+        if (auto kept = child->weak_from_this().lock())
+            children.push_back(std::move(kept));
+    }
+    return children;
 }
 
 std::vector<ViewController*> ViewController::appearanceChildren() const

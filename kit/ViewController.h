@@ -138,6 +138,7 @@ private:
     void setParent(ViewController* parent) { m_parent = parent; }
     void presentNow(const std::shared_ptr<ViewController>& controller, Animated animated);
     void dismissPresented(Animated animated);
+    std::vector<std::shared_ptr<ViewController>> appearanceChildrenKeptAlive() const;
 
     std::shared_ptr<View> m_view;
     bool m_loading = false;

@@ -38,11 +38,13 @@ void Window::makeKeyAndVisible()
     if (m_shown)
         return;
     m_shown = true;
-    if (!m_rootViewController)
+    auto root = m_rootViewController;
+    if (!root)
         return;
-    m_rootViewController->beginAppearanceTransition(ViewController::Appearance::appearing, Animated::No);
-    addSubview(m_rootViewController->viewPointer());
-    m_rootViewController->endAppearanceTransition();
+    root->beginAppearanceTransition(ViewController::Appearance::appearing, Animated::No);
+    if (root == m_rootViewController)
+        addSubview(root->viewPointer());
+    root->endAppearanceTransition();
     Application::shared().renderHub().rootViewControllerChanged(*this);
 }
 

@@ -161,6 +161,42 @@ TEST_F(ViewControllerTest, DismissingAPresentationTakesAwayWhatItPresents)
     EXPECT_EQ(journal.back(), "A.viewDidAppear");
 }
 
+class MovingOnScreen : public ViewController {
+public:
+    std::function<void()> onDidAppear;
+
+protected:
+    void viewDidAppear(Animated) override
+    {
+        if (onDidAppear)
+            onDidAppear();
+    }
+};
+
+TEST_F(ViewControllerTest, AScreenThatReplacesTheRootWhenItReappearsLeavesNothingDangling)
+{
+    auto login = std::make_shared<MovingOnScreen>();
+    auto replacement = screen("Main");
+    {
+        auto navigation = std::make_shared<NavigationController>(login);
+        show(navigation);
+    }
+    // A renderer reads the presenter after the dismissal, as the shell does to redraw.
+    struct TitleReader : Renderer {
+        std::string presenterTitle = "unread";
+        void dismissed(ViewController& presenter, ViewController&) override { presenterTitle = presenter.title(); }
+    } reader;
+    auto subscription = Application::shared().renderHub().subscribe(reader);
+    auto form = screen("NewUser");
+    login->present(form, Animated::Yes);
+    login->onDidAppear = [&] { Application::shared().window().setRootViewController(replacement); };
+    form->dismiss(Animated::Yes);
+    EXPECT_EQ(Application::shared().window().rootViewController(), replacement);
+    EXPECT_EQ(replacement->appearanceState(), AppearanceState::appeared);
+    EXPECT_EQ(login->navigationController(), nullptr) << "the old stack is gone";
+    EXPECT_EQ(reader.presenterTitle, "");
+}
+
 // Transitions -----------------------------------------------------------------------------
 
 class TransitionTest : public ControllerTest {
