@@ -375,5 +375,23 @@ TEST_F(UserDriverTest, TheScreenShownIsFoundThroughContainersAndTheirStacks)
     EXPECT_FALSE(user.tap(*form->loginButton)) << "the old screen has left the window";
 }
 
+TEST_F(UserDriverTest, AnActionSheetChoiceCanPresentTheNextScreenOnceTheSheetHasGone)
+{
+    Application::shared().setPhotoLibrary(std::make_shared<PhotoLibrary>(std::vector<ImagePtr>{Image::solid(8, 8, Color::white())}));
+    auto sheet = AlertController::make("Select image", "", AlertControllerStyle::actionSheet);
+    sheet->addAction(AlertAction::make("Library", AlertActionStyle::defaultStyle, [this] {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setAllowsEditing(true);
+        form->present(picker, Animated::Yes);
+    }));
+    sheet->addAction(AlertAction::make("Cancel", AlertActionStyle::cancel));
+    form->present(sheet, Animated::Yes);
+
+    ASSERT_TRUE(user.chooseAlertAction("Select image", "Library"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return user.presentedImagePicker() != nullptr; }, 2s));
+    ASSERT_TRUE(user.pickPhoto(0, Rect(0, 0, 4, 4)));
+    EXPECT_EQ(user.visibleScreen(), form.get()) << "with no delegate the picker closes itself";
+}
+
 }
 }
