@@ -201,6 +201,12 @@ kit::Result<void> PasswordReset::sendLink(const std::string& userId, const std::
     SecretToken token = SecretToken::generate();
     auto stored = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
         auto now = nowMilliseconds();
+        // Links that can no longer be used are dropped as the account asks for a new one.
+        auto stale = sql.prepare("DELETE FROM password_reset WHERE user_id = ?1 AND (spent_at IS NOT NULL OR expires_at <= ?2)");
+        stale.bind(1, std::string_view(userId));
+        stale.bind(2, now);
+        if (auto done = stale.run(); !done)
+            return done;
         auto insert = sql.prepare("INSERT INTO password_reset(token_digest, user_id, created_at, expires_at)"
                                   " VALUES (?1, ?2, ?3, ?4)");
         insert.bind(1, std::string_view(token.digest));

@@ -36,6 +36,12 @@ kit::Result<std::string> Sessions::start(SqlConnection& sql, const std::string& 
 {
     SecretToken token = SecretToken::generate();
     auto now = secondsNow();
+    // Expired sessions are dropped as their account logs in again, so the table stays small.
+    auto expired = sql.prepare("DELETE FROM account_session WHERE user_id = ?1 AND expires_at <= ?2");
+    expired.bind(1, std::string_view(userId));
+    expired.bind(2, now);
+    if (auto done = expired.run(); !done)
+        return done.error();
     auto insert = sql.prepare("INSERT INTO account_session(token_digest, user_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, std::string_view(token.digest));
     insert.bind(2, std::string_view(userId));
