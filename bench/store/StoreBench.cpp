@@ -107,13 +107,14 @@ std::vector<std::string> someObjectIds(Database& database, int count)
     });
 }
 
-// The same statement the service runs, prepared once, every row read.
+// The same statement the service runs, prepared once (as the service keeps it), every
+// row read.
 std::function<void()> rawQuery(Database& database, const QueryDescription& query)
 {
     auto compiled = std::make_shared<RecordQuerySql>(RecordQuerySql::compile(query, std::nullopt));
     return [&database, compiled] {
-        database.run([&](SqlConnection& sql) {
-            auto select = sql.prepare(compiled->text);
+        database.read([&](SqlConnection& sql) {
+            auto& select = sql.cached(compiled->text);
             compiled->bindTo(select);
             std::size_t bytes = 0;
             while (true) {

@@ -2,11 +2,16 @@
 
 #include "store/server/SqlTransaction.h"
 
+#include <functional>
+#include <thread>
+
 #include <sqlite3.h>
 
 namespace store::server {
 
 namespace {
+
+constexpr int readerCount = 8;
 
 kit::Result<bool> isApplied(SqlConnection& sql, const std::string& id)
 {
@@ -29,35 +34,63 @@ kit::Result<void> apply(SqlConnection& sql, const Migration& step)
 
 }
 
-kit::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
+kit::Result<sqlite3*> Database::openConnection(const std::filesystem::path& file)
 {
     sqlite3* handle = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &handle,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         kit::Error error = sqlError(handle, code);
         sqlite3_close(handle);
         return error;
     }
-    std::unique_ptr<Database> database(new Database(handle));
-    SqlConnection connection(handle);
     sqlite3_busy_timeout(handle, 5000);
+    return handle;
+}
+
+kit::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
+{
+    std::unique_ptr<Database> database(new Database());
+    auto writer = openConnection(file);
+    if (!writer)
+        return writer.error();
+    database->m_writer = std::make_unique<Connection>(*writer);
+    SqlConnection connection(*writer);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
              "CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY, applied_at INTEGER NOT NULL)"}) {
         if (auto done = connection.execute(pragma); !done)
             return done.error();
     }
+    for (int i = 0; i < readerCount; ++i) {
+        auto reader = openConnection(file);
+        if (!reader)
+            return reader.error();
+        database->m_readers.push_back(std::make_unique<Connection>(*reader));
+        if (auto done = SqlConnection(*reader).execute("PRAGMA query_only=ON"); !done)
+            return done.error();
+    }
     return database;
-}
-
-Database::Database(sqlite3* handle)
-    : m_handle(handle)
-{
 }
 
 Database::~Database()
 {
-    sqlite3_close_v2(m_handle);
+    // close_v2 waits for the cached statements, which the Connection finalizes after.
+    sqlite3_close_v2(m_writer->handle);
+    for (auto& reader : m_readers)
+        sqlite3_close_v2(reader->handle);
+}
+
+Database::Connection& Database::reader()
+{
+    // A free reader if there is one; otherwise wait for the one this thread maps to.
+    for (auto& candidate : m_readers) {
+        if (candidate->mutex.try_lock()) {
+            candidate->mutex.unlock();
+            return *candidate;
+        }
+    }
+    auto index = std::hash<std::thread::id>()(std::this_thread::get_id()) % m_readers.size();
+    return *m_readers[index];
 }
 
 kit::Result<void> Database::migrate(const MigrationList& migrations)

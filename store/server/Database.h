@@ -4,9 +4,10 @@
 // synchronous=FULL so that a write acknowledged to a caller survives a kill -9 or a
 // power cut, foreign keys on and a busy timeout.
 //
-// One connection serves the process; run() hands it out under a lock, so callers on
-// different worker threads never overlap. Keep slow work (password hashing, file I/O)
-// outside run().
+// One connection writes; run() hands it out under a lock, so writers on different
+// worker threads never overlap. read() hands out one of a few more connections that only
+// read (WAL lets them run beside each other and beside the writer, each seeing the last
+// committed state). Keep slow work (password hashing, file I/O) outside both.
 //
 //   auto database = Database::open(dataFolder / "store.sqlite");
 //   if (!database) return database.error();
@@ -15,11 +16,13 @@
 
 #include "store/server/Migration.h"
 #include "store/server/SqlConnection.h"
+#include "store/server/StatementCache.h"
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include "kit/Result.h"
 
@@ -30,7 +33,6 @@ namespace store::server {
 class Database {
 public:
     static kit::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
-    ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -41,16 +43,40 @@ public:
     template<typename Work>
     auto run(Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
     {
-        std::lock_guard lock(m_mutex);
-        SqlConnection connection(m_handle);
-        return work(connection);
+        return withConnection(*m_writer, std::forward<Work>(work));
     }
 
-private:
-    explicit Database(sqlite3* handle);
+    // As run(), on a connection that refuses writes (PRAGMA query_only).
+    template<typename Work>
+    auto read(Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
+    {
+        return withConnection(reader(), std::forward<Work>(work));
+    }
 
-    sqlite3* m_handle;
-    std::mutex m_mutex;
+    ~Database();
+
+private:
+    struct Connection {
+        explicit Connection(sqlite3* opened) : handle(opened), cache(opened) {}
+        sqlite3* handle;
+        StatementCache cache;
+        std::mutex mutex;
+    };
+
+    Database() = default;
+    static kit::Result<sqlite3*> openConnection(const std::filesystem::path& file);
+    Connection& reader();
+
+    template<typename Work>
+    static auto withConnection(Connection& connection, Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
+    {
+        std::lock_guard lock(connection.mutex);
+        SqlConnection handle(connection.handle, &connection.cache);
+        return work(handle);
+    }
+
+    std::unique_ptr<Connection> m_writer;
+    std::vector<std::unique_ptr<Connection>> m_readers;
 };
 
 }

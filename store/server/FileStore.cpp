@@ -148,8 +148,8 @@ kit::Result<StoredBytes> FileStore::load(std::string_view id)
     kit::Error notFound{"not_found", "The file does not exist."};
     if (!looksLikeRandomId(id, fileIdBytes))
         return notFound;
-    auto metadata = m_database.run([&](SqlConnection& sql) -> kit::Result<std::optional<StoredBytes>> {
-        auto select = sql.prepare("SELECT name, content_type FROM stored_file WHERE id = ?1");
+    auto metadata = m_database.read([&](SqlConnection& sql) -> kit::Result<std::optional<StoredBytes>> {
+        auto& select = sql.cached("SELECT name, content_type FROM stored_file WHERE id = ?1");
         select.bind(1, id);
         auto row = select.step();
         if (!row)

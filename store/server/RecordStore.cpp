@@ -83,7 +83,7 @@ kit::Error notFound()
 kit::Result<void> insertFields(SqlConnection& sql, const std::string& objectId, const std::string& className,
     const FieldMap& fields)
 {
-    auto insert = sql.prepare("INSERT INTO record_field(object_id, key, class, kind, text, number)"
+    auto& insert = sql.cached("INSERT INTO record_field(object_id, key, class, kind, text, number)"
                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const auto& [key, value] : fields) {
         auto stored = storedValue(value);
@@ -105,7 +105,7 @@ kit::Result<void> insertFields(SqlConnection& sql, const std::string& objectId, 
 
 kit::Result<void> insertGrants(SqlConnection& sql, const std::string& objectId, const AccessRights& rights)
 {
-    auto insert = sql.prepare("INSERT OR REPLACE INTO record_grant(object_id, user_id, can_read, can_write)"
+    auto& insert = sql.cached("INSERT OR REPLACE INTO record_grant(object_id, user_id, can_read, can_write)"
                               " VALUES (?1, ?2, ?3, ?4)");
     for (const auto& grant : rights.grants) {
         insert.bind(1, objectId);
@@ -121,7 +121,7 @@ kit::Result<void> insertGrants(SqlConnection& sql, const std::string& objectId, 
 
 kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, const std::string& objectId)
 {
-    auto remove = sql.prepare(statement);
+    auto& remove = sql.cached(statement);
     remove.bind(1, objectId);
     return remove.run();
 }
@@ -129,7 +129,7 @@ kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, const st
 kit::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId)
 {
-    auto select = sql.prepare("SELECT object_id, created_at, updated_at, acl, fields FROM record"
+    auto& select = sql.cached("SELECT object_id, created_at, updated_at, acl, fields FROM record"
                               " WHERE object_id = ?1 AND class = ?2");
     select.bind(1, objectId);
     select.bind(2, className);
@@ -157,7 +157,7 @@ FieldMap fieldsOf(const StoredRecord& record)
 kit::Result<void> writeRecordRow(SqlConnection& sql, const std::string& className, const StoredRecord& record,
     const AccessRights& rights)
 {
-    auto insert = sql.prepare("INSERT OR REPLACE INTO record(object_id, class, created_at, updated_at, public_read,"
+    auto& insert = sql.cached("INSERT OR REPLACE INTO record(object_id, class, created_at, updated_at, public_read,"
                               " public_write, acl, fields) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     insert.bind(1, record.objectId);
     insert.bind(2, className);
@@ -224,7 +224,7 @@ kit::Result<std::string> RecordStore::create(const std::string& className, const
 kit::Result<std::string> RecordStore::read(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
-    auto loaded = m_database.run([&](SqlConnection& sql) { return loadRecord(sql, className, objectId); });
+    auto loaded = m_database.read([&](SqlConnection& sql) { return loadRecord(sql, className, objectId); });
     if (!loaded)
         return loaded.error();
     if (!*loaded || !AccessRules::mayRead(rightsOf(**loaded), caller))
@@ -257,7 +257,7 @@ kit::Result<std::string> RecordStore::update(const std::string& className, const
             if (auto done = deleteRows(sql, statement, objectId); !done)
                 return done.error();
         }
-        auto update = sql.prepare("UPDATE record SET updated_at = ?2, public_read = ?3, public_write = ?4, acl = ?5,"
+        auto& update = sql.cached("UPDATE record SET updated_at = ?2, public_read = ?3, public_write = ?4, acl = ?5,"
                                   " fields = ?6 WHERE object_id = ?1");
         update.bind(1, objectId);
         update.bind(2, record.updatedAt);
@@ -294,8 +294,8 @@ kit::Result<void> RecordStore::remove(const std::string& className, const std::s
 kit::Result<std::string> RecordStore::query(const QueryDescription& query, const AccessRules::Caller& caller)
 {
     auto compiled = RecordQuerySql::compile(query, caller);
-    return m_database.run([&](SqlConnection& sql) -> kit::Result<std::string> {
-        auto select = sql.prepare(compiled.text);
+    return m_database.read([&](SqlConnection& sql) -> kit::Result<std::string> {
+        auto& select = sql.cached(compiled.text);
         compiled.bindTo(select);
         std::string answer = "{\"results\":[";
         bool first = true;

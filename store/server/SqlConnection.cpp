@@ -1,8 +1,25 @@
 #include "store/server/SqlConnection.h"
 
+#include "store/server/StatementCache.h"
+
 #include <sqlite3.h>
 
 namespace store::server {
+
+SqlConnection::~SqlConnection()
+{
+    for (auto* statement : m_used)
+        statement->reset();
+}
+
+SqlStatement& SqlConnection::cached(std::string_view sql)
+{
+    if (!m_cache)
+        return m_uncached.emplace_back(m_handle, sql);
+    SqlStatement& statement = m_cache->statement(sql);
+    m_used.push_back(&statement);
+    return statement;
+}
 
 kit::Result<void> SqlConnection::execute(const char* sql)
 {

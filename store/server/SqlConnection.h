@@ -11,10 +11,16 @@
 //       if (auto done = insert.run(); !done) return done.error();
 //       return transaction.commit();
 //   });
+//
+// cached(sql) hands out a prepared statement kept between calls (see StatementCache);
+// every cached statement used is reset when the SqlConnection goes away, so none keeps a
+// read snapshot open after the work is done.
 
 #include "store/server/SqlStatement.h"
 
 #include <string_view>
+#include <deque>
+#include <vector>
 
 #include "kit/Result.h"
 
@@ -22,11 +28,19 @@ struct sqlite3;
 
 namespace store::server {
 
+class StatementCache;
+
 class SqlConnection {
 public:
-    explicit SqlConnection(sqlite3* handle) : m_handle(handle) {}
+    explicit SqlConnection(sqlite3* handle, StatementCache* cache = nullptr) : m_handle(handle), m_cache(cache) {}
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
 
     SqlStatement prepare(std::string_view sql) { return SqlStatement(m_handle, sql); }
+    // A prepared statement from the connection's cache (prepared on first use), reset.
+    // Valid until this SqlConnection goes away. SQL text from the service only.
+    SqlStatement& cached(std::string_view sql);
     // Runs SQL text that carries no values from outside (schema, pragmas, BEGIN).
     kit::Result<void> execute(const char* sql);
 
@@ -34,6 +48,9 @@ public:
 
 private:
     sqlite3* m_handle;
+    StatementCache* m_cache;
+    std::vector<SqlStatement*> m_used;
+    std::deque<SqlStatement> m_uncached;
 };
 
 }
