@@ -98,6 +98,13 @@ void AlertController::loadView()
     layoutTextFields();
 }
 
+void AlertController::viewDidAppear(Animated animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (!m_textFields.empty())
+        m_textFields.front()->becomeFirstResponder();
+}
+
 void AlertController::layoutTextFields()
 {
     double totalHeight = double(m_textFields.size()) * (fieldHeight + fieldSpacing);

@@ -14,7 +14,7 @@
 // Alerts never block. A person's choice (chooseAction(); the UserDriver and the shell call
 // it) dismisses the alert and then runs the action's handler, later on the run loop; the
 // alert stays alive until its handler has run. The presenter stays on screen beneath and
-// gets no appearance callbacks.
+// gets no appearance callbacks. Once shown, the first text field has the keyboard.
 //
 // As on the platform: an action sheet takes no text fields, and an alert takes at most one
 // cancel action; the extra is logged and ignored.
@@ -62,6 +62,8 @@ public:
 
 protected:
     void loadView() override;
+    // The first text field takes the keyboard, as on the platform.
+    void viewDidAppear(Animated animated) override;
 
 private:
     void layoutTextFields();

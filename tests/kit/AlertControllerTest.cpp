@@ -85,6 +85,10 @@ TEST_F(AlertControllerTest, TextFieldsAreConfiguredAndShownInTheAlert)
     EXPECT_EQ(alert->textFields()[0]->keyboardType(), KeyboardType::emailAddress);
     EXPECT_TRUE(alert->textFields()[0]->isDescendantOf(alert->view()));
     EXPECT_TRUE(alert->view().isDescendantOf(Application::shared().window()));
+    EXPECT_TRUE(alert->textFields()[0]->isFirstResponder()) << "the field has the keyboard once shown";
+    alert->addAction(AlertAction::make("Cancel", AlertActionStyle::cancel));
+    ASSERT_TRUE(alert->chooseAction("Cancel"));
+    EXPECT_EQ(View::firstResponder(), nullptr) << "the keyboard goes with the alert";
 }
 
 TEST_F(AlertControllerTest, WhatThePlatformRefusesIsLoggedAndIgnored)
