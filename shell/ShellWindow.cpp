@@ -4,6 +4,9 @@
 #include "kit/ImagePickerController.h"
 #include "kit/Window.h"
 
+#include <QFile>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,6 +37,22 @@ ShellWindow::ShellWindow()
 }
 
 ShellWindow::~ShellWindow() { m_subscription.cancel(); }
+
+void ShellWindow::saveFirstFrameTo(const QString& path)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_canvas, &Canvas::framePainted, this, [this, connection, path] {
+        QObject::disconnect(*connection);
+        // After this turn, once the frame has reached the window system.
+        QTimer::singleShot(0, this, [this, path] {
+            QScreen* shown = screen();
+            QPixmap shot = shown ? shown->grabWindow(winId()) : grab();
+            QString partial = path + ".part";
+            if (!shot.save(partial, "PNG") || !QFile::rename(partial, path))
+                qWarning("zelvio: could not write the screenshot to %s", qPrintable(path));
+        });
+    });
+}
 
 void ShellWindow::presented(kit::ViewController&, kit::ViewController& presented)
 {

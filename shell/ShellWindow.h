@@ -5,6 +5,10 @@
 // of views, presentations, navigation and touch ignoring repaints), and the PhotoChooser
 // that answers image pickers. It starts at the phone's size (375 x 667) and may be resized;
 // the canvas keeps the phone's aspect.
+//
+// saveFirstFrameTo(path) writes what the screen shows of the window, once its first frame
+// is out, to a PNG at `path` (written beside it and renamed, so a reader never sees half a
+// file); main() asks for it when ZELVIO_SHELL_SCREENSHOT names a file.
 
 #include "shell/Canvas.h"
 #include "shell/PhotoChooser.h"
@@ -23,6 +27,8 @@ public:
     ~ShellWindow() override;
 
     Canvas& canvas() { return m_canvas; }
+
+    void saveFirstFrameTo(const QString& path);
 
 private:
     void viewChanged(kit::View&) override { m_canvas.update(); }

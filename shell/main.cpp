@@ -1,17 +1,26 @@
 // zelvio: the desktop program. Qt's thread becomes the kit's main thread, Qt's event loop
 // drives the kit's run loop, and the app's program entry runs with Qt's loop as its loop.
+// SIGTERM and SIGINT close the window's loop as closing the window does (exit code 0).
+// ZELVIO_SHELL_SCREENSHOT=file.png saves the first frame shown, for smoke runs.
 
 #include "app/ProgramEntry.h"
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
+#include "shell/TerminationWatcher.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    shell::TerminationWatcher termination;
     QApplication qt(argc, argv);
+    termination.start();
     shell::RunLoopBridge bridge;
     shell::ShellWindow window;
+    if (const char* screenshot = std::getenv("ZELVIO_SHELL_SCREENSHOT"); screenshot && *screenshot)
+        window.saveFirstFrameTo(QString::fromLocal8Bit(screenshot));
     bridge.setAfterTurn([&window] { window.canvas().update(); });
     return zelvioMain(argc, argv, [&window](kit::Application&) {
         window.show();
