@@ -7,8 +7,9 @@
 //   kit::RenderHub::Subscription subscription = hub.subscribe(renderer);
 //   // ... the renderer is told until `subscription` is destroyed.
 //
-// A renderer may subscribe or unsubscribe others while it is being told; the change
-// applies from the next report.
+// A renderer may subscribe or unsubscribe others while it is being told; one that leaves
+// is not told any more. Views have one observer: a hub takes that place while it has
+// subscribers and gives it up when the last one leaves, so use the application's hub.
 
 #include "kit/Renderer.h"
 #include "kit/View.h"
