@@ -236,3 +236,17 @@ TEST_F(RecordStoreTest, AHundredQueriesInFlightAllCompleteOnce)
         EXPECT_EQ(probes[i].result()->front()->objectId(), events[i % events.size()]->objectId());
     }
 }
+
+TEST_F(RecordStoreTest, AClientDestroyedDuringASaveWithAFileStillCompletesItOnce)
+{
+    auto event = client->newRecord("Event");
+    event->setField("image", store::makeStoredFile("image.jpg", store::StoredFile::Bytes(100'000, 7)));
+    CompletionProbe<kit::Result<void>> saved;
+    client->saveRecord(event, saved.completion());
+    client.reset();
+    ASSERT_TRUE(saved.wait());
+    EXPECT_TRUE(saved.calledOnceOnMainThread());
+    ASSERT_FALSE(saved.result());
+    EXPECT_EQ(saved.result().error().message, "The store client was shut down.");
+    EXPECT_TRUE(event->isNew());
+}
