@@ -2,7 +2,12 @@
 // size, each started as a fresh process in the same run on Qt's offscreen platform. Prints
 // the medians, their ratio (target: at most 1.5x) and the peak resident memory of both.
 //
-//   shell_bench [runs]        (a child run is `shell_bench --child shell|bare`)
+// Also printed, as a reference and not as the baseline: the same bare window drawing one
+// line of text. The first text any Qt program draws loads the font database (fontconfig
+// reads its configuration and caches), which takes most of the shell's extra time; this
+// line shows how much of the gap that one load is.
+//
+//   shell_bench [runs]        (a child run is `shell_bench --child shell|bare|text`)
 
 #include "shell/Canvas.h"
 #include "shell/RunLoopBridge.h"
@@ -45,11 +50,15 @@ long peakRssKb()
 class BareWindow : public QWidget {
 public:
     std::function<void()> painted;
+    bool drawText = false;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(rect(), Qt::white);
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (drawText)
+            painter.drawText(QPointF(20, 100), "Zelvio");
         if (painted)
             painted();
     }
@@ -87,8 +96,9 @@ int child(const std::string& kind, Clock::time_point start, int argc, char** arg
         std::fflush(stdout);
         QApplication::exit(0);
     };
-    if (kind == "bare") {
+    if (kind == "bare" || kind == "text") {
         BareWindow window;
+        window.drawText = kind == "text";
         window.resize(375, 667);
         window.painted = report;
         window.show();
@@ -133,23 +143,27 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return child(argv[2], start, argc, argv);
     int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<double> bareMs, shellMs;
+    std::vector<double> bareMs, shellMs, textMs;
     long bareRss = 0, shellRss = 0;
     for (int run = 0; run < runs; ++run) {
         Sample bare = runChild(argv[0], "bare");
         Sample shell = runChild(argv[0], "shell");
-        if (bare.ms < 0 || shell.ms < 0) {
+        Sample text = runChild(argv[0], "text");
+        if (bare.ms < 0 || shell.ms < 0 || text.ms < 0) {
             std::fprintf(stderr, "a child run failed\n");
             return 1;
         }
         bareMs.push_back(bare.ms);
         shellMs.push_back(shell.ms);
+        textMs.push_back(text.ms);
         bareRss = std::max(bareRss, bare.rssKb);
         shellRss = std::max(shellRss, shell.rssKb);
     }
     double bare = median(bareMs), shellTime = median(shellMs);
     std::printf("start to first frame (median of %d): bare Qt window %.1f ms, shell with a kit screen %.1f ms, ratio %.2fx (target <= 1.5x)\n",
                 runs, bare, shellTime, shellTime / bare);
+    double text = median(textMs);
+    std::printf("reference: bare Qt window drawing one line of text %.1f ms; shell / that %.2fx\n", text, shellTime / text);
     std::printf("peak RSS: bare Qt window %ld kB, shell %ld kB, ratio %.2fx\n", bareRss, shellRss, double(shellRss) / double(bareRss));
     return 0;
 }
