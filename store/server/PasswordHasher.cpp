@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <memory>
 
 namespace store::server {
 
@@ -60,7 +61,10 @@ kit::Result<std::string> PasswordHasher::hash(const std::string& password)
 {
     std::promise<kit::Result<std::string>> answer;
     auto future = answer.get_future();
-    auto queued = enqueue([&] { answer.set_value(hashNow(password)); });
+    auto queued = enqueue([&]() -> Delivery {
+        auto result = std::make_shared<kit::Result<std::string>>(hashNow(password));
+        return [&answer, result] { answer.set_value(std::move(*result)); };
+    });
     if (!queued)
         return queued.error();
     return future.get();
@@ -70,7 +74,10 @@ kit::Result<bool> PasswordHasher::verify(const std::string& password, const std:
 {
     std::promise<bool> answer;
     auto future = answer.get_future();
-    auto queued = enqueue([&] { answer.set_value(verifyNow(password, storedHash)); });
+    auto queued = enqueue([&]() -> Delivery {
+        bool matches = verifyNow(password, storedHash);
+        return [&answer, matches] { answer.set_value(matches); };
+    });
     if (!queued)
         return queued.error();
     return future.get();
@@ -103,11 +110,12 @@ std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const s
     return std::nullopt;
 }
 
-kit::Result<void> PasswordHasher::enqueue(std::function<void()> job)
+kit::Result<void> PasswordHasher::enqueue(Job job)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_jobs.size() >= m_settings.queueLength)
+        // Idle workers take jobs at once; beyond them at most queueLength jobs wait.
+        if (m_jobs.size() + m_running >= m_settings.workers + m_settings.queueLength)
             return kit::Error{"busy", "The service is busy; try again in a moment."};
         m_jobs.push_back(std::move(job));
     }
@@ -118,7 +126,7 @@ kit::Result<void> PasswordHasher::enqueue(std::function<void()> job)
 void PasswordHasher::work()
 {
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(m_mutex);
             m_jobArrived.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
@@ -126,8 +134,14 @@ void PasswordHasher::work()
                 return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            ++m_running;
         }
-        job();
+        Delivery deliver = job();
+        {
+            std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        deliver();
     }
 }
 

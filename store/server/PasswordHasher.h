@@ -65,14 +65,21 @@ public:
 private:
     kit::Result<std::string> hashNow(const std::string& password) const;
     bool verifyNow(const std::string& password, const std::optional<std::string>& storedHash) const;
-    kit::Result<void> enqueue(std::function<void()> job);
+    // A job does the costly work and returns how to hand its result over; the worker counts
+    // itself idle before the hand-over, so that a caller who got an answer and asks again
+    // at once finds the worker free.
+    using Delivery = std::function<void()>;
+    using Job = std::function<Delivery()>;
+
+    kit::Result<void> enqueue(Job job);
     void work();
 
     Settings m_settings;
     std::string m_decoyHash;
     std::mutex m_mutex;
     std::condition_variable m_jobArrived;
-    std::deque<std::function<void()>> m_jobs;
+    std::deque<Job> m_jobs;
+    std::size_t m_running = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

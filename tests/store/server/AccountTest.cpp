@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <thread>
+
 using testsupport::HttpResponse;
 using testsupport::StoreCaller;
 using testsupport::StoreServer;
@@ -295,6 +298,40 @@ TEST_F(AccountTest, NoAnswerShowsAPasswordHashOrAnotherUsersEmail)
         EXPECT_EQ(answer.body.find("ana@example.org"), std::string::npos) << answer.body;
         EXPECT_EQ(answer.body.find(password("bea")), std::string::npos) << answer.body;
     }
+}
+
+TEST(AccountLimitTest, LogInsBeyondTheHashingPoolAreAnsweredBusy)
+{
+    StoreServer::Options options;
+    options.arguments = {"--hash-workers", "1", "--hash-queue", "0"};
+    StoreServer store(options);
+    StoreCaller::signUp(store, "ana");
+    std::atomic<int> loggedIn = 0;
+    std::atomic<int> busy = 0;
+    std::atomic<int> other = 0;
+    std::vector<std::thread> devices;
+    for (int i = 0; i < 4; ++i) {
+        devices.emplace_back([&] {
+            StoreCaller device(store);
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                auto answer = logIn(device, "ana", password("ana"));
+                if (answer.status == 200)
+                    ++loggedIn;
+                else if (answer.status == 503 && answer.json().value("code", "") == "busy")
+                    ++busy;
+                else
+                    ++other;
+            }
+        });
+    }
+    for (auto& device : devices)
+        device.join();
+    EXPECT_GE(loggedIn.load(), 1);
+    EXPECT_GE(busy.load(), 1);
+    EXPECT_EQ(other.load(), 0);
+    // Busy answers count as no failure: the account is not locked by them.
+    StoreCaller device(store);
+    EXPECT_EQ(logIn(device, "ana", password("ana")).status, 200);
 }
 
 TEST(AccountLimitTest, TheEleventhFailedLogInIsRefusedEvenWithTheRightPassword)

@@ -76,4 +76,14 @@ TEST(PasswordHasherTest, ABurstBeyondTheWorkersAndTheQueueIsRefusedAsBusy)
     EXPECT_TRUE(hasher.hash("after"));
 }
 
+TEST(PasswordHasherTest, AWorkerThatHasAnsweredIsFreeForTheNextCallAtOnce)
+{
+    // No waiting place at all: only an idle worker takes a job.
+    PasswordHasher hasher({.strength = PasswordHasher::Strength::Minimum, .workers = 1, .queueLength = 0});
+    for (int i = 0; i < 200; ++i) {
+        auto hash = hasher.hash("one after the other");
+        ASSERT_TRUE(hash) << "call " << i << ": " << hash.error().message;
+    }
+}
+
 }
