@@ -77,10 +77,12 @@ void NavigationController::replaceTop(const std::shared_ptr<ViewController>& fro
 {
     auto self = weak_from_this().lock();   // stay alive while this runs
     bool onScreen = appearanceState() == AppearanceState::appeared;
+    // While the stack itself is coming on screen, the new top joins its appearance.
+    bool comingOnScreen = appearanceState() == AppearanceState::appearing;
     bool topChanges = from != to;
     for (const auto& controller : stack)
         adopt(controller);
-    if (onScreen && topChanges) {
+    if ((onScreen || comingOnScreen) && topChanges) {
         if (from)
             from->beginAppearanceTransition(Appearance::disappearing, animated);
         if (to)
@@ -102,6 +104,8 @@ void NavigationController::replaceTop(const std::shared_ptr<ViewController>& fro
             from->endAppearanceTransition();
         if (to)
             to->endAppearanceTransition();
+    } else if (comingOnScreen && topChanges && from) {
+        from->endAppearanceTransition();
     }
     notifyChanged();
 }

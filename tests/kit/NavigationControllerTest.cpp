@@ -137,5 +137,29 @@ TEST_F(NavigationControllerTest, ThePersonsBackButtonPopsOnlyWhenTheBarShowsIt)
     EXPECT_EQ(navigation->topViewController(), a.get());
 }
 
+class PushingOnAppear : public RecordingScreen {
+public:
+    using RecordingScreen::RecordingScreen;
+    std::shared_ptr<ViewController> next;
+
+protected:
+    void viewWillAppear(Animated animated) override
+    {
+        RecordingScreen::viewWillAppear(animated);
+        if (auto pushed = std::exchange(next, nullptr))
+            navigationController()->pushViewController(pushed, Animated::No);
+    }
+};
+
+TEST_F(NavigationControllerTest, AScreenPushedWhileTheStackComesOnScreenAppearsWithIt)
+{
+    auto root = std::make_shared<PushingOnAppear>("Root", journal);
+    auto pushed = screen("Pushed");
+    root->next = pushed;
+    show(std::make_shared<NavigationController>(root));
+    EXPECT_EQ(pushed->appearanceState(), AppearanceState::appeared);
+    EXPECT_EQ(root->appearanceState(), AppearanceState::disappeared);
+}
+
 }
 }
