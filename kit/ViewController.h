@@ -8,6 +8,10 @@
 //       void viewDidAppear(kit::Animated animated) override { ViewController::viewDidAppear(animated); ... }
 //   };
 //
+// Controllers live in std::shared_ptr: a window, a container or a presenter owns them; a
+// child points back to its parent, and a presented controller to its presenter, without
+// owning it.
+//
 // Loading: the first call of view() calls loadView() (a screen's interface description
 // overrides it, or gives a layout builder; the default is an empty 375x667 view) and then
 // viewDidLoad(), exactly once in the controller's life.
@@ -22,8 +26,9 @@
 // Presentation: present() puts a controller over this screen; one presentation at a time
 // per presenter (a second one while one is shown is logged and ignored, as the platform
 // does). Presentations belong to the outermost container of the presenter (its
-// presentation context), so a screen inside a navigation stack sees them too. Completions
-// run later, on the run loop.
+// presentation context), so a screen inside a navigation stack sees them too. A presenter
+// whose view is not in the window cannot present (logged, ignored). Completions run later,
+// on the run loop.
 //
 // Transitions: performSegue(identifier, sender) looks the identifier up in this
 // controller's TransitionTable (its own, else the one registered for its class with the
