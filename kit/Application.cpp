@@ -96,6 +96,8 @@ const TransitionTable* Application::transitionsForClass(std::type_index screenCl
 
 void Application::reset()
 {
+    if (View* responder = View::firstResponder())
+        (void)responder->endEditing(true);
     m_window->reset();
     if (m_ignoreCount > 0) {
         m_ignoreCount = 0;

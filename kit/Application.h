@@ -77,8 +77,8 @@ public:
 
     RenderHub& renderHub() { return m_renderHub; }
 
-    // Back to the state before launch: no screens, no delegate, nothing ignored, no
-    // providers, no registrations, a plain status bar. Tests start from it; renderers stay
+    // Back to the state before launch: no screens, no keyboard, no delegate, nothing
+    // ignored, no providers, no registrations, a plain status bar. Tests start from it; renderers stay
     // subscribed.
     void reset();
 
