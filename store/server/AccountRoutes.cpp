@@ -171,7 +171,7 @@ Response AccountRoutes::signUp(const Request& request)
         return replyForError(checked.error(), ErrorStatus::BadRequest);
 
     // A taken name is refused before a hash is spent on it; the insert checks again.
-    auto existing = m_database.run([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
+    auto existing = m_database.read([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
     if (!existing)
         return internalErrorReply("sign-up", existing.error());
     if (*existing)
@@ -225,7 +225,7 @@ Response AccountRoutes::logIn(const Request& request)
         return errorReply(ErrorStatus::TooManyRequests, "too_many_attempts",
             "Too many failed log-in attempts. Please try again in " + minutesText(wait) + ".");
 
-    auto account = m_database.run([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
+    auto account = m_database.read([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
     if (!account)
         return internalErrorReply("log-in", account.error());
     std::optional<std::string> storedHash;
@@ -257,7 +257,7 @@ Response AccountRoutes::logOut(const Request& request)
 Response AccountRoutes::me(const Request& request)
 {
     const std::string& userId = *request.userId;
-    auto account = m_database.run([&](SqlConnection& sql) { return Accounts::findById(sql, userId); });
+    auto account = m_database.read([&](SqlConnection& sql) { return Accounts::findById(sql, userId); });
     if (!account)
         return internalErrorReply("current account", account.error());
     if (!*account)
@@ -272,7 +272,7 @@ Response AccountRoutes::update(const Request& request)
 {
     const std::string& targetId = request.parameter("objectId");
     const std::string& userId = *request.userId;
-    auto target = m_database.run([&](SqlConnection& sql) { return Accounts::findById(sql, targetId); });
+    auto target = m_database.read([&](SqlConnection& sql) { return Accounts::findById(sql, targetId); });
     if (!target)
         return internalErrorReply("account update", target.error());
     if (!*target)
@@ -343,7 +343,7 @@ Response AccountRoutes::query(const Request& request)
         return replyForStoreError(answer.error(), "account query");
     auto records = nlohmann::json::parse(*answer, nullptr, false);
     nlohmann::json results = nlohmann::json::array();
-    auto listed = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+    auto listed = m_database.read([&](SqlConnection& sql) -> kit::Result<void> {
         for (const auto& record : records.value("results", nlohmann::json::array())) {
             std::string objectId = record.value("objectId", "");
             auto account = Accounts::findById(sql, objectId);

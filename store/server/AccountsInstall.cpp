@@ -25,13 +25,11 @@ std::string publicUrlOf(const ServiceSettings& settings)
 
 }
 
-void installAccounts(ServiceContext& context)
+kit::Result<void> installAccounts(ServiceContext& context)
 {
     auto settings = accountSettingsFrom(context.settings.accountOptions);
-    if (!settings) {
-        kit::log("zelvio-store: accounts are off: " + settings.error().message);
-        return;
-    }
+    if (!settings)
+        return settings.error();
     const ServiceSettings& service = context.settings;
     settings->mail.smtpUrl = service.smtpUrl;
     settings->mail.outboxFolder = service.outboxFolder;
@@ -39,15 +37,14 @@ void installAccounts(ServiceContext& context)
 
     auto& kept = context.keep(std::make_unique<AccountSettings>(std::move(*settings)));
     auto accounts = AccountService::create(context.database, context.records, kept);
-    if (!accounts) {
-        kit::log("zelvio-store: accounts are off: " + accounts.error().message);
-        return;
-    }
+    if (!accounts)
+        return accounts.error();
     AccountService::addMigrations(context.migrations);
     auto& accountService = context.keep(std::move(*accounts));
     accountService.addTo(context.routes);
     context.sessions = &accountService.sessions();
     kit::log("zelvio-store: mail goes to the " + accountService.mailer().description());
+    return {};
 }
 
 }

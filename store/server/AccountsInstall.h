@@ -5,14 +5,15 @@
 //
 // Its own settings are ServiceSettings::accountOptions (flags and environment variables
 // listed in AccountOptions.h); the public URL, SMTP URL and outbox folder are the
-// service's own settings. A setting that
-// cannot be used is logged and the account side is left out, so the service refuses
-// every session and account route rather than run with settings nobody asked for.
+// service's own settings. A setting that cannot be used is an error, and the service
+// does not start.
 
 #include "store/server/ServiceContext.h"
 
+#include "kit/Result.h"
+
 namespace store::server {
 
-void installAccounts(ServiceContext& context);
+kit::Result<void> installAccounts(ServiceContext& context);
 
 }

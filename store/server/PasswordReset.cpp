@@ -93,7 +93,7 @@ Response PasswordReset::requestReset(const Request& request)
             "Too many password reset requests. Please try again later.");
     m_requestsPerAddress.record(addressKey);
 
-    auto accounts = m_database.run([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
+    auto accounts = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
     if (!accounts)
         return internalErrorReply("password reset request", accounts.error());
     for (const auto& account : *accounts)
@@ -182,7 +182,7 @@ Response PasswordReset::setPassword(const Request& request)
 
 kit::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
 {
-    return m_database.run([&](SqlConnection& sql) -> kit::Result<std::optional<std::string>> {
+    return m_database.read([&](SqlConnection& sql) -> kit::Result<std::optional<std::string>> {
         auto select = sql.prepare("SELECT user_id FROM password_reset"
                                   " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
         select.bind(1, std::string_view(digest));

@@ -74,7 +74,7 @@ std::optional<std::string> Sessions::userIdForToken(std::string_view token)
     if (!SecretToken::hasTokenShape(token))
         return std::nullopt;
     std::string digest = SecretToken::digestOf(token);
-    return m_database.run([&](SqlConnection& sql) -> std::optional<std::string> {
+    return m_database.read([&](SqlConnection& sql) -> std::optional<std::string> {
         auto lookup = sql.prepare("SELECT user_id FROM account_session WHERE token_digest = ?1 AND expires_at > ?2");
         lookup.bind(1, std::string_view(digest));
         lookup.bind(2, secondsNow());

@@ -67,7 +67,8 @@ kit::Result<void> StoreService::Parts::assemble()
 
     context = std::make_unique<ServiceContext>(ServiceContext{*database, migrations, routes, settings, *records, nullptr, {}});
 #ifdef ZELVIO_STORE_HAS_ACCOUNTS
-    installAccounts(*context);
+    if (auto installed = installAccounts(*context); !installed)
+        return installed.error();
 #endif
     if (auto migrated = database->migrate(migrations); !migrated)
         return migrated.error();

@@ -362,4 +362,28 @@ TEST(AccountLimitTest, FailuresFromOneAddressAcrossAccountsAreLimitedToo)
     EXPECT_EQ(logIn(device, "ana", password("ana")).status, 429);
 }
 
+TEST(AccountSettingsTest, UnusableAccountSettingsKeepTheServiceFromStarting)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {"a mail URL of another scheme", {"--smtp-url", "http://mail.example.org"}, "The mail URL must start with smtp:// or smtps://."},
+        {"an unknown STARTTLS mode", {"--mail-starttls", "sometimes"}, "--mail-starttls"},
+        {"an unknown hashing strength", {"--password-strength", "weak"}, "--password-strength"},
+    };
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        StoreServer::Options options;
+        options.arguments = scenario.arguments;
+        try {
+            StoreServer store(options);
+            ADD_FAILURE() << "the service started";
+        } catch (const std::runtime_error& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(scenario.message));
+        }
+    }
+}
+
 }
