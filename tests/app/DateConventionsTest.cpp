@@ -3,11 +3,13 @@
 #include "kit/DeviceSettings.h"
 
 #include <gtest/gtest.h>
+
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
 #include <cctype>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -16,6 +18,8 @@ using namespace std::chrono;
 struct Place {
     const char* locale;
     const char* timeZone;
+
+    friend void PrintTo(const Place& place, std::ostream* out) { *out << place.locale << " in " << place.timeZone; }
 };
 
 const Place places[] = {
