@@ -15,6 +15,8 @@ void addAccountOptions(CLI::App& command, AccountOptions& options)
     command.add_option("--mail-password", options.mailPassword, "SMTP password")->envname("ZELVIO_STORE_MAIL_PASSWORD");
     add("--mail-starttls", options.mailStartTls, "ZELVIO_STORE_MAIL_STARTTLS", "STARTTLS on smtp://: off, try or required")
         ->check(CLI::IsMember({"off", "try", "required"}));
+    add("--mail-ca-file", options.mailCaFile, "ZELVIO_STORE_MAIL_CA_FILE",
+        "PEM certificate authority of a private mail server");
     add("--mail-from", options.mailFrom, "ZELVIO_STORE_MAIL_FROM", "From address of the reset mails");
     add("--password-strength", options.passwordStrength, "ZELVIO_STORE_PASSWORD_STRENGTH",
         "Argon2id cost: minimum, interactive or moderate")->check(CLI::IsMember({"minimum", "interactive", "moderate"}));
@@ -55,6 +57,7 @@ kit::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)
 
     settings.mail.username = options.mailUser;
     settings.mail.password = options.mailPassword;
+    settings.mail.caFile = options.mailCaFile;
     settings.mailFrom = options.mailFrom;
     settings.hashing = {*strength, options.hashWorkers, options.hashQueue};
     settings.resetLinkLifetime = std::chrono::seconds(options.resetLinkLifetime);

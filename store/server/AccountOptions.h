@@ -8,6 +8,7 @@
 //   --mail-user NAME              ZELVIO_STORE_MAIL_USER              (SMTP credentials; may also be
 //   --mail-password SECRET        ZELVIO_STORE_MAIL_PASSWORD           in the SMTP URL; never logged)
 //   --mail-starttls MODE          ZELVIO_STORE_MAIL_STARTTLS          try (off, try, required)
+//   --mail-ca-file FILE           ZELVIO_STORE_MAIL_CA_FILE           (PEM authority of a private mail server)
 //   --mail-from ADDRESS           ZELVIO_STORE_MAIL_FROM              no-reply@zelvio.invalid
 //   --password-strength LEVEL     ZELVIO_STORE_PASSWORD_STRENGTH      interactive (minimum, moderate)
 //   --hash-workers N              ZELVIO_STORE_HASH_WORKERS           2
@@ -41,6 +42,7 @@ struct AccountOptions {
     std::string mailUser;
     std::string mailPassword;
     std::string mailStartTls = "try";
+    std::string mailCaFile;
     std::string mailFrom = "no-reply@zelvio.invalid";
     std::string passwordStrength = "interactive";
     unsigned hashWorkers = 2;

@@ -30,6 +30,7 @@ public:
         std::string password{};
         StartTls startTls = StartTls::Try;
         std::filesystem::path outboxFolder{};
+        std::filesystem::path caFile{};  // PEM authority for a private mail server's certificate
         std::chrono::seconds timeout{30};
     };
 

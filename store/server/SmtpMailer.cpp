@@ -70,6 +70,8 @@ kit::Result<void> SmtpMailer::deliver(const Mail& mail)
     curl_easy_setopt(handle, CURLOPT_URL, m_settings.smtpUrl.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_USE_SSL, useSslOption(m_settings.startTls));
+    if (!m_settings.caFile.empty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, m_settings.caFile.c_str());
     if (!m_settings.username.empty()) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, m_settings.username.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, m_settings.password.c_str());

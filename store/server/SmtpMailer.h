@@ -4,7 +4,8 @@
 //
 // The URL is smtp://host[:port] (plain, upgraded with STARTTLS as settings say) or
 // smtps://host[:port] (TLS from the first byte); credentials come from the settings or
-// from the URL's user part. Server certificates are verified. One connection per mail:
+// from the URL's user part. Server certificates are verified, against the system's
+// authorities or the one `caFile` names. One connection per mail:
 // the service sends few mails, and a fresh connection cannot carry a broken session.
 //
 // Failures come back as an error whose message names the curl failure, never the URL's

@@ -68,15 +68,32 @@ bool acceptsConnections(unsigned short port)
 SmtpServer::SmtpServer()
     : m_port(freeLoopbackPort())
 {
-    std::string listen = "127.0.0.1:" + std::to_string(m_port);
-    std::string mailbox = (m_folder.path() / "mail").string();
+    launch({});
+}
+
+SmtpServer::SmtpServer(Tls tls)
+    : m_port(freeLoopbackPort())
+{
+    launch({"--tlscert", tls.certificate.string(), "--tlskey", tls.key.string()});
+}
+
+void SmtpServer::launch(std::vector<std::string> arguments)
+{
+    std::vector<std::string> command = {"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
+        "127.0.0.1:" + std::to_string(m_port)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    // The handler class takes the maildir folder as its last argument.
+    command.insert(command.end(), {"-c", "aiosmtpd.handlers.Mailbox", (m_folder.path() / "mail").string()});
+    std::vector<char*> argv;
+    for (auto& argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     m_pid = ::fork();
     if (m_pid < 0)
         throw std::runtime_error("cannot start the SMTP server");
     if (m_pid == 0) {
         ::setpgid(0, 0);
-        execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
-            "aiosmtpd.handlers.Mailbox", mailbox.c_str(), static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         _exit(127);
     }
     bool ready = pollUntil([this] {

@@ -8,6 +8,8 @@
 //   ASSERT_TRUE(testsupport::pollUntil([&] { return smtp.messages().size() == 1; }, 10s));
 //   std::string mail = smtp.messages()[0];
 //
+// With a certificate and key it offers STARTTLS and accepts mail only after it.
+//
 // The server is stopped (SIGTERM, then SIGKILL) and its folder removed when the object
 // dies. Construction throws std::runtime_error when the server cannot be started.
 
@@ -22,7 +24,13 @@ namespace testsupport {
 
 class SmtpServer {
 public:
+    struct Tls {
+        std::filesystem::path certificate;
+        std::filesystem::path key;
+    };
+
     SmtpServer();
+    explicit SmtpServer(Tls tls);
     ~SmtpServer();
     SmtpServer(const SmtpServer&) = delete;
     SmtpServer& operator=(const SmtpServer&) = delete;
@@ -34,6 +42,8 @@ public:
     std::vector<std::string> messages() const;
 
 private:
+    void launch(std::vector<std::string> arguments);
+
     TemporaryFolder m_folder;
     unsigned short m_port = 0;
     pid_t m_pid = -1;

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,49 @@ TEST(MailerTest, StartTlsRequiredRefusesAServerWithoutIt)
     SmtpMailer mailer({.smtpUrl = smtp.url(), .startTls = Mailer::StartTls::Required, .timeout = 10s});
     EXPECT_FALSE(mailer.deliver(sampleMail()));
     EXPECT_TRUE(smtp.messages().empty());
+}
+
+// A self-signed certificate for 127.0.0.1; it is its own authority.
+void makeCertificate(const std::filesystem::path& folder)
+{
+    auto command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost"
+                   " -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout "
+        + (folder / "key.pem").string() + " -out " + (folder / "cert.pem").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(MailerTest, StartTlsUpgradesToAServerThatDemandsItAndItsCertificateIsChecked)
+{
+    testsupport::TemporaryFolder certificates;
+    makeCertificate(certificates.path());
+    auto authority = certificates.path() / "cert.pem";
+    testsupport::SmtpServer smtp({.certificate = authority, .key = certificates.path() / "key.pem"});
+
+    struct Case {
+        const char* name;
+        Mailer::StartTls startTls;
+        bool trustsTheCertificate;
+        bool delivered;
+    } cases[] = {
+        {"STARTTLS when offered", Mailer::StartTls::Try, true, true},
+        {"STARTTLS required", Mailer::StartTls::Required, true, true},
+        {"no STARTTLS, which the server refuses", Mailer::StartTls::Off, true, false},
+        {"an authority that did not sign the certificate", Mailer::StartTls::Required, false, false},
+    };
+    std::size_t expected = 0;
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        Mailer::Settings settings{.smtpUrl = smtp.url(), .startTls = scenario.startTls, .timeout = 10s};
+        if (scenario.trustsTheCertificate)
+            settings.caFile = authority;
+        else
+            settings.caFile = "/etc/ssl/certs/ca-certificates.crt";
+        auto delivered = SmtpMailer(settings).deliver(sampleMail());
+        EXPECT_EQ(delivered.ok(), scenario.delivered) << (delivered ? "" : delivered.error().message);
+        expected += scenario.delivered ? 1 : 0;
+        EXPECT_TRUE(testsupport::pollUntil([&] { return smtp.messages().size() == expected; }, 10s));
+    }
+    EXPECT_EQ(smtp.messages().size(), 2u);
 }
 
 TEST(MailerTest, TheOutboxHoldsOneWholeEmlFilePerMailAndLogsItsName)

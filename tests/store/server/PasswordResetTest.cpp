@@ -18,6 +18,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 using testsupport::HttpResponse;
 using testsupport::StoreCaller;
@@ -155,6 +156,28 @@ TEST_F(PasswordResetTest, OpeningTheLinkOnlyShowsTheFormAndSpendsNothing)
     EXPECT_EQ(set.status, 200);
     EXPECT_THAT(set.body, HasSubstr("Your password has been changed."));
     EXPECT_EQ(logIn(device, "ana", "brand new").status, 200);
+}
+
+TEST_F(PasswordResetTest, OfTwoSubmissionsAtOnceExactlyOneSetsThePassword)
+{
+    StoreCaller::signUp(store, "ana");
+    std::string path = linkIn(resetMailFor("ana@example.org")).substr(store.baseUrl().size());
+    const std::string passwords[2] = {"first of two", "second of two"};
+    long statuses[2] = {0, 0};
+    std::vector<std::thread> submitters;
+    for (int i = 0; i < 2; ++i) {
+        submitters.emplace_back([&, i] {
+            testsupport::HttpClient http(store.baseUrl());
+            statuses[i] = http.post(path, formBody(passwords[i]), "application/x-www-form-urlencoded").status;
+        });
+    }
+    for (auto& submitter : submitters)
+        submitter.join();
+    ASSERT_THAT(statuses, ::testing::UnorderedElementsAre(200, 404));
+    int winner = statuses[0] == 200 ? 0 : 1;
+    StoreCaller device(store);
+    EXPECT_EQ(logIn(device, "ana", passwords[winner]).status, 200);
+    EXPECT_EQ(logIn(device, "ana", passwords[1 - winner]).status, 401);
 }
 
 TEST_F(PasswordResetTest, AFormWithoutAPasswordIsRefusedAndTheLinkStaysUsable)
