@@ -1,9 +1,11 @@
 // zelvio: the desktop program. Qt's thread becomes the kit's main thread, Qt's event loop
 // drives the kit's run loop, and the app's program entry runs with Qt's loop as its loop.
 // SIGTERM and SIGINT close the window's loop as closing the window does (exit code 0).
-// ZELVIO_SHELL_SCREENSHOT=file.png saves the first frame shown, for smoke runs.
+// ZELVIO_SHELL_SCREENSHOT=file.png saves the first frame shown, for smoke runs. Fonts load
+// on a worker while the app launches.
 
 #include "app/ProgramEntry.h"
+#include "shell/FontWarmUp.h"
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
 #include "shell/TerminationWatcher.h"
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
 {
     shell::TerminationWatcher termination;
     QApplication qt(argc, argv);
+    shell::FontWarmUp fonts;
     termination.start();
     shell::RunLoopBridge bridge;
     shell::ShellWindow window;

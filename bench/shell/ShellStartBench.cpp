@@ -7,11 +7,21 @@
 // reads its configuration and caches), which takes most of the shell's extra time; this
 // line shows how much of the gap that one load is.
 //
-//   shell_bench [runs]        (a child run is `shell_bench --child shell|bare|text`)
+// Where the app is built, the real program is timed too: the app's program entry with its
+// login screen, the launch pause of AppDelegate subtracted, with a fresh home folder so no
+// earlier login moves it on.
+//
+//   shell_bench [runs]        (a child run is `shell_bench --child shell|bare|text|login`)
 
 #include "shell/Canvas.h"
+#include "shell/FontWarmUp.h"
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
+
+#ifdef ZELVIO_BENCH_APP
+#include "app/AppDelegate.h"
+#include "app/ProgramEntry.h"
+#endif
 
 #include "kit/Application.h"
 #include "kit/Button.h"
@@ -28,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,6 +117,18 @@ int child(const std::string& kind, Clock::time_point start, int argc, char** arg
     }
     shell::RunLoopBridge bridge;
     shell::ShellWindow window;
+#ifdef ZELVIO_BENCH_APP
+    if (kind == "login") {
+        // As the program's main() does.
+        shell::FontWarmUp fonts;
+        start += AppDelegate::launchPause;
+        QObject::connect(&window.canvas(), &shell::Canvas::framePainted, report);
+        return zelvioMain(argc, argv, [&window](kit::Application&) {
+            window.show();
+            QApplication::exec();
+        });
+    }
+#endif
     buildScreen();
     QObject::connect(&window.canvas(), &shell::Canvas::framePainted, report);
     window.show();
@@ -142,28 +165,46 @@ int main(int argc, char** argv)
     auto start = Clock::now();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return child(argv[2], start, argc, argv);
+#ifdef ZELVIO_BENCH_APP
+    constexpr bool hasApp = true;
+#else
+    constexpr bool hasApp = false;
+#endif
     int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<double> bareMs, shellMs, textMs;
+    // A home of its own, so the program finds no saved login and no settings of the person's.
+    char home[] = "/tmp/zelvio-shell-bench-XXXXXX";
+    if (mkdtemp(home))
+        setenv("HOME", home, 1);
+    std::vector<double> bareMs, shellMs, textMs, loginMs;
     long bareRss = 0, shellRss = 0;
     for (int run = 0; run < runs; ++run) {
         Sample bare = runChild(argv[0], "bare");
         Sample shell = runChild(argv[0], "shell");
         Sample text = runChild(argv[0], "text");
-        if (bare.ms < 0 || shell.ms < 0 || text.ms < 0) {
+        Sample login = hasApp ? runChild(argv[0], "login") : Sample{0, 0};
+        if (bare.ms < 0 || shell.ms < 0 || text.ms < 0 || login.ms < 0) {
             std::fprintf(stderr, "a child run failed\n");
             return 1;
         }
         bareMs.push_back(bare.ms);
         shellMs.push_back(shell.ms);
         textMs.push_back(text.ms);
+        loginMs.push_back(login.ms);
+        shellRss = std::max(shellRss, login.rssKb);
         bareRss = std::max(bareRss, bare.rssKb);
         shellRss = std::max(shellRss, shell.rssKb);
     }
     double bare = median(bareMs), shellTime = median(shellMs);
     std::printf("start to first frame (median of %d): bare Qt window %.1f ms, shell with a kit screen %.1f ms, ratio %.2fx (target <= 1.5x)\n",
                 runs, bare, shellTime, shellTime / bare);
+    if (hasApp) {
+        double login = median(loginMs);
+        std::printf("start to the login screen drawn, launch pause subtracted (median of %d): %.1f ms, ratio to the bare window %.2fx (target <= 1.5x)\n",
+                    runs, login, login / bare);
+    }
     double text = median(textMs);
     std::printf("reference: bare Qt window drawing one line of text %.1f ms; shell / that %.2fx\n", text, shellTime / text);
+    std::filesystem::remove_all(home);
     std::printf("peak RSS: bare Qt window %ld kB, shell %ld kB, ratio %.2fx\n", bareRss, shellRss, double(shellRss) / double(bareRss));
     return 0;
 }
