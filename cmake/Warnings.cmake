@@ -4,10 +4,13 @@ add_library(zelvio_warnings INTERFACE)
 target_compile_options(zelvio_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
 if(ZELVIO_WERROR)
   target_compile_options(zelvio_warnings INTERFACE -Werror)
-  # GCC 12 reports std::variant and std::optional members as maybe-uninitialized at -O2
-  # where they are not (GCC bug 105562 and kin); keep the warning, don't fail on it.
+  # GCC 12's flow-based warnings misfire at -O2 on std::variant, std::optional and
+  # std::vector inside std::function (GCC bugs 105562, 108197 and kin); keep them as
+  # warnings, don't fail on them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(zelvio_warnings INTERFACE -Wno-error=maybe-uninitialized)
+    target_compile_options(zelvio_warnings INTERFACE
+      -Wno-error=maybe-uninitialized -Wno-error=free-nonheap-object
+      -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=dangling-pointer)
   endif()
 endif()
 if(ZELVIO_SANITIZE)
