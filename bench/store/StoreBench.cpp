@@ -3,7 +3,7 @@
 // bytes; a cheap equality query's throughput against nginx; 100 objectId queries at
 // once against one; and the query plan of every app query at that size.
 //
-//   store_bench [records]        (default 100000)
+//   store_bench [records] [equality]   (default 100000; "equality": only that part, for profiling)
 
 #include "store/LoadRunner.h"
 #include "store/NginxServer.h"
@@ -242,6 +242,7 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
 int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    bool onlyEquality = argc > 2 && std::string(argv[2]) == "equality";
     curl_global_init(CURL_GLOBAL_DEFAULT);
     testsupport::TemporaryFolder folder;
     auto databaseFile = folder.path() / "bench.sqlite";
@@ -277,6 +278,7 @@ int main(int argc, char** argv)
     constexpr int samples = 2000;
     constexpr int threads = 4;
     constexpr auto duration = 2s;
+    if (!onlyEquality) {
     std::printf("\nSearch (category equals, location containsText, date atLeast, by date), %d samples, %d threads:\n",
         samples, threads);
     auto serviceLatency = storebench::measureLatency(httpPost(client, "/classes/Event/query", searchBody), samples);
@@ -292,6 +294,7 @@ int main(int argc, char** argv)
     storebench::printRow("nginx, same answer bytes", nginxLatency, nginxThroughput);
     double searchRatio = serviceLatency.p50 / (rawLatency.p50 + nginxLatency.p50);
     storebench::printRatio("service p50 / (raw SQL p50 + nginx p50)", searchRatio, "<= 2", searchRatio <= 2);
+    }
 
     std::printf("\nEvent by objectId (cheap equality), %d threads:\n", threads);
     auto oneLatency = storebench::measureLatency(httpPost(client, "/classes/Event/query", oneBody), samples);

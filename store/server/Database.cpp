@@ -45,6 +45,11 @@ kit::Result<sqlite3*> Database::openConnection(const std::filesystem::path& file
         return error;
     }
     sqlite3_busy_timeout(handle, 5000);
+    // Reading through a memory map shares the operating system's page cache between the
+    // connections and saves a system call per page; the page cache proper stays modest.
+    SqlConnection connection(handle);
+    for (const char* pragma : {"PRAGMA mmap_size=1073741824", "PRAGMA cache_size=-16384"})
+        (void)connection.execute(pragma);
     return handle;
 }
 

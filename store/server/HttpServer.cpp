@@ -9,7 +9,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -238,14 +238,22 @@ private:
 
 }
 
+// One io_context per worker thread, each connection kept on one of them: a request's
+// reads, handler and write all run on the thread that owns its connection, so no
+// completion wakes another thread.
 class HttpServer::Impl {
 public:
     Impl(const RequestPipeline& pipeline, HttpServerSettings settings)
         : pipeline(pipeline)
         , settings(std::move(settings))
-        , acceptor(asio::make_strand(context))
-        , signals(context)
     {
+        int count = std::max(1, this->settings.threads);
+        for (int i = 0; i < count; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            guards.push_back(std::make_unique<WorkGuard>(contexts.back()->get_executor()));
+        }
+        acceptor.emplace(*contexts.front());
+        signals.emplace(*contexts.front());
     }
 
     kit::Result<void> setUpTls()
@@ -271,43 +279,61 @@ public:
         if (error)
             return kit::Error{"invalid_address", "not an IP address: " + settings.address};
         tcp::endpoint endpoint(address, settings.port);
-        acceptor.open(endpoint.protocol(), error);
+        acceptor->open(endpoint.protocol(), error);
         if (!error)
-            acceptor.set_option(asio::socket_base::reuse_address(true), error);
+            acceptor->set_option(asio::socket_base::reuse_address(true), error);
         if (!error)
-            acceptor.bind(endpoint, error);
+            acceptor->bind(endpoint, error);
         if (!error)
-            acceptor.listen(asio::socket_base::max_listen_connections, error);
+            acceptor->listen(asio::socket_base::max_listen_connections, error);
         if (error)
             return kit::Error{"listen_failed", "cannot listen on " + settings.address + ": " + error.message()};
-        return acceptor.local_endpoint().port();
+        return acceptor->local_endpoint().port();
     }
 
     void accept()
     {
-        acceptor.async_accept(asio::make_strand(context), [this](beast::error_code error, tcp::socket socket) {
+        auto& context = *contexts[next++ % contexts.size()];
+        acceptor->async_accept(context, [this](beast::error_code error, tcp::socket socket) {
             if (error) {
                 if (error != asio::error::operation_aborted)
                     accept();
                 return;
             }
             beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             auto remote = socket.remote_endpoint(ignored).address().to_string();
-            if (tls)
-                std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, remote)->start();
-            else
-                std::make_shared<PlainConnection>(std::move(socket), pipeline, remote)->start();
+            auto executor = socket.get_executor();
+            // The connection starts on its own thread, not on the acceptor's.
+            if (tls) {
+                auto connection = std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, remote);
+                asio::post(executor, [connection] { connection->start(); });
+            } else {
+                auto connection = std::make_shared<PlainConnection>(std::move(socket), pipeline, remote);
+                asio::post(executor, [connection] { connection->start(); });
+            }
             accept();
         });
     }
 
+    void stop()
+    {
+        guards.clear();
+        for (auto& context : contexts)
+            context->stop();
+    }
+
+    using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+
     const RequestPipeline& pipeline;
     HttpServerSettings settings;
-    asio::io_context context;
-    tcp::acceptor acceptor;
-    asio::signal_set signals;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<std::unique_ptr<WorkGuard>> guards;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::signal_set> signals;
     std::optional<ssl::context> tls;
     std::vector<std::thread> workers;
+    std::size_t next = 0;
 };
 
 HttpServer::HttpServer(const RequestPipeline& pipeline, HttpServerSettings settings)
@@ -330,15 +356,15 @@ kit::Result<unsigned short> HttpServer::start()
     auto port = m_impl->listen();
     if (!port)
         return port;
-    m_impl->signals.add(SIGINT);
-    m_impl->signals.add(SIGTERM);
-    m_impl->signals.async_wait([this](beast::error_code error, int) {
+    m_impl->signals->add(SIGINT);
+    m_impl->signals->add(SIGTERM);
+    m_impl->signals->async_wait([this](beast::error_code error, int) {
         if (!error)
             stop();
     });
     m_impl->accept();
-    for (int i = 0; i < std::max(1, m_impl->settings.threads); ++i)
-        m_impl->workers.emplace_back([this] { m_impl->context.run(); });
+    for (auto& context : m_impl->contexts)
+        m_impl->workers.emplace_back([&context] { context->run(); });
     return port;
 }
 
@@ -351,7 +377,7 @@ void HttpServer::wait()
 
 void HttpServer::stop()
 {
-    m_impl->context.stop();
+    m_impl->stop();
 }
 
 }

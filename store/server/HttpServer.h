@@ -10,7 +10,8 @@
 //   ...
 //   server.stop();                          // or let the destructor do it
 //
-// Requests run on a small pool of worker threads (asio io_context run by `threads`).
+// Requests run on `threads` worker threads, each with its own io_context; a connection
+// stays on the thread it was given, so its reads, handler and writes never change thread.
 
 #include "store/server/RequestPipeline.h"
 
