@@ -3,6 +3,7 @@
 #include "support/Polling.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -88,11 +89,19 @@ void SmtpServer::launch(std::vector<std::string> arguments)
     for (auto& argument : command)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // The server's own messages (a refused handshake is expected in some tests) go to a
+    // file beside the mailbox, not into the test's output.
+    std::string log = (m_folder.path() / "aiosmtpd.log").string();
     m_pid = ::fork();
     if (m_pid < 0)
         throw std::runtime_error("cannot start the SMTP server");
     if (m_pid == 0) {
         ::setpgid(0, 0);
+        int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (output >= 0) {
+            ::dup2(output, STDOUT_FILENO);
+            ::dup2(output, STDERR_FILENO);
+        }
         ::execv(argv[0], argv.data());
         _exit(127);
     }
