@@ -27,6 +27,14 @@ std::shared_ptr<kit::ViewController> titledScreen(const std::string& title)
     return screen;
 }
 
+class SearchLog : public kit::SearchBarDelegate {
+public:
+    void textDidChange(kit::SearchBar&, const std::string& text) override { texts.push_back(text); }
+    void searchButtonClicked(kit::SearchBar&) override { ++searches; }
+    std::vector<std::string> texts;
+    int searches = 0;
+};
+
 class CanvasBars : public shelltest::WithQt, public ::testing::Test {
 protected:
     CanvasBars()
@@ -51,6 +59,8 @@ protected:
         return {};
     }
 
+    // Before the screens, so that it outlives the search bar that reports to it.
+    SearchLog log;
     kit::Window& window = kit::Application::shared().window();
     std::shared_ptr<kit::ViewController> first = titledScreen("Events");
     std::shared_ptr<kit::NavigationController> navigation = std::make_shared<kit::NavigationController>(first);
@@ -85,17 +95,8 @@ TEST_F(CanvasBars, theBackButtonPopsAndABarButtonRunsItsActionUnlessTouchesAreIg
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the root screen shows no back button";
 }
 
-class SearchLog : public kit::SearchBarDelegate {
-public:
-    void textDidChange(kit::SearchBar&, const std::string& text) override { texts.push_back(text); }
-    void searchButtonClicked(kit::SearchBar&) override { ++searches; }
-    std::vector<std::string> texts;
-    int searches = 0;
-};
-
 TEST_F(CanvasBars, aSearchBarTakesTheClickTheKeysAndTheReturnAndShowsItsText)
 {
-    SearchLog log;
     auto bar = std::make_shared<kit::SearchBar>(kit::Rect(0, 64, 375, 56));
     bar->setPlaceholder("Search users");
     bar->setDelegate(&log);
