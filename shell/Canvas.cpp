@@ -3,6 +3,7 @@
 #include "shell/QtConversions.h"
 
 #include "kit/ActivityIndicatorView.h"
+#include "kit/RefreshControl.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace shell {
 
@@ -92,7 +94,25 @@ QImage Canvas::renderImage()
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
     m_pressPoint = event->position();
+    m_lastMove = m_pressPoint;
+    m_following = false;
     event->accept();
+}
+
+// A vertical drag scrolls the table under it as the pointer moves, as a finger does.
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    kit::Point from = toPoints(m_pressPoint), now = toPoints(event->position());
+    double dx = now.x - from.x, dy = now.y - from.y;
+    if (!m_following && std::hypot(dx, dy) >= InputRouter::dragThreshold && std::abs(dy) > std::abs(dx))
+        m_following = true;
+    if (!m_following)
+        return;
+    (void)m_input.followDrag(from, now.y - toPoints(m_lastMove).y);
+    m_lastMove = event->position();
+    update();
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
@@ -103,7 +123,8 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
     kit::Point to = toPoints(event->position());
     if (from.x < 0 || from.y < 0 || from.x >= Scene::width || from.y >= Scene::height)
         return;
-    answered(m_input.drag(from, to));
+    answered(m_input.drag(from, to, m_following ? InputRouter::Followed::yes : InputRouter::Followed::no));
+    m_following = false;
 }
 
 void Canvas::contextMenuEvent(QContextMenuEvent* event)
@@ -170,6 +191,8 @@ bool Canvas::anySpinnerTurning(const kit::View& view) const
     if (view.isHidden())
         return false;
     if (auto* spinner = dynamic_cast<const kit::ActivityIndicatorView*>(&view); spinner && spinner->isAnimating())
+        return true;
+    if (auto* refresh = dynamic_cast<const kit::RefreshControl*>(&view); refresh && refresh->isRefreshing())
         return true;
     return std::any_of(view.subviews().begin(), view.subviews().end(),
                        [this](const auto& subview) { return anySpinnerTurning(*subview); });

@@ -65,6 +65,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -83,6 +84,8 @@ private:
     QTimer m_animation;
     QElapsedTimer m_clock;
     QPointF m_pressPoint;
+    QPointF m_lastMove;
+    bool m_following = false;
     QTimer m_refusalCue;
     MenuChooser m_menuChooser = &Canvas::chooseFromMenu;
 };

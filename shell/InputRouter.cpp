@@ -78,7 +78,15 @@ kit::Result<void> InputRouter::tapView(kit::View& view)
     return m_driver.tap(view);
 }
 
-kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to)
+kit::Result<void> InputRouter::followDrag(kit::Point from, double dy)
+{
+    kit::TableView* table = m_scene.tableAt(from);
+    if (!table)
+        return nothingThere();
+    return scrollTable(*table, -dy);
+}
+
+kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed followed)
 {
     double dx = to.x - from.x, dy = to.y - from.y;
     if (std::hypot(dx, dy) < dragThreshold)
@@ -108,6 +116,8 @@ kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to)
         return nothingThere();
     if (dy >= kit::RefreshControl::height && table->contentOffset().y <= 0 && table->refreshControl())
         return m_driver.pullToRefresh(*table);
+    if (followed == Followed::yes)
+        return {};
     return scrollTable(*table, -dy);
 }
 

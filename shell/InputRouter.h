@@ -12,6 +12,8 @@
 //                date-picker spinner, a revealed row action
 //   drag         sideways over a table row: reveals its actions; down at a table's top:
 //                pull to refresh; otherwise scrolls the table under the start point
+//                (followDrag scrolls it while the pointer moves; the drag's end then only
+//                checks for a pull)
 //   scroll       a wheel turn: moves a picker's rows or spinner, or scrolls a table
 //   rowActions   the titles of a row's actions (the canvas offers them in a context menu),
 //                then chooseRowAction runs the chosen one
@@ -34,7 +36,11 @@ public:
 
     kit::Result<void> click(kit::Point point);
     // From `from` to `to`, screen points.
-    kit::Result<void> drag(kit::Point from, kit::Point to);
+    enum class Followed { no, yes };
+    kit::Result<void> drag(kit::Point from, kit::Point to, Followed followed = Followed::no);
+    // While a vertical drag that started at `from` is under way: the pointer moved `dy`
+    // points down since the last call, and the table under `from` follows it.
+    kit::Result<void> followDrag(kit::Point from, double dy);
     // A wheel turn over `point`: `steps` notches down (negative: up).
     kit::Result<void> scroll(kit::Point point, int steps);
 

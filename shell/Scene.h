@@ -11,7 +11,9 @@
 //
 // It also answers what lies under a point (targetAt), in the same layout as it draws, so
 // that the input router can hand a click to the right kit entry point. The scene keeps no
-// state of the kit's: it looks everything up again on every call.
+// state of the kit's: it looks everything up again on every call. Its one memory of its
+// own is which row actions it shows for a swiped row (the kit keeps only which row is
+// swiped); they show only while the kit still has that row swiped.
 
 #include "shell/ViewPainter.h"
 

@@ -123,8 +123,9 @@ TEST_F(CanvasTable, aClickOnARowSelectsItThroughTheDriverEvenAfterScrolling)
     ASSERT_EQ(rows.selected.size(), 2u);
     EXPECT_EQ(rows.selected[1], (kit::IndexPath{0, 12}));
 
-    // Dragging up scrolls on; dragging down at the top without a refresh control only scrolls back.
-    shelltest::drag(canvas, {187, 500}, {187, 300});
+    // Dragging up scrolls on, following the pointer step by step (once, not again at the
+    // release); dragging down at the top without a refresh control only scrolls back.
+    shelltest::drag(canvas, {187, 500}, {187, 300}, 4);
     EXPECT_EQ(table->contentOffset().y, 10 * shell::InputRouter::wheelStep + 200);
     shelltest::drag(canvas, {187, 100}, {187, 660});
     EXPECT_EQ(table->contentOffset().y, 10 * shell::InputRouter::wheelStep + 200 - 560);

@@ -49,14 +49,17 @@ inline void click(shell::Canvas& canvas, kit::Point point)
     QCoreApplication::sendEvent(&canvas, &release);
 }
 
-// A left-button press at `from`, a move and a release at `to` (screen points).
-inline void drag(shell::Canvas& canvas, kit::Point from, kit::Point to)
+// A left-button press at `from`, `moves` even moves and a release at `to` (screen points).
+inline void drag(shell::Canvas& canvas, kit::Point from, kit::Point to, int moves = 1)
 {
     QPointF start = canvas.toWidget(from), end = canvas.toWidget(to);
     QMouseEvent press(QEvent::MouseButtonPress, start, canvas.mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&canvas, &press);
-    QMouseEvent move(QEvent::MouseMove, end, canvas.mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&canvas, &move);
+    for (int step = 1; step <= moves; ++step) {
+        QPointF at = start + (end - start) * (double(step) / moves);
+        QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &move);
+    }
     QMouseEvent release(QEvent::MouseButtonRelease, end, canvas.mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&canvas, &release);
 }
