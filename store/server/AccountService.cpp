@@ -30,6 +30,12 @@ AccountService::AccountService(Database& database, RecordStore& records, const A
 {
 }
 
+AccountService::~AccountService()
+{
+    // Queued reset requests call into m_reset, which dies before the queue would.
+    m_mail.stop();
+}
+
 void AccountService::addTo(RouteTable& routes)
 {
     m_accounts.addTo(routes);

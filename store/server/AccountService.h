@@ -44,6 +44,9 @@ public:
 
     AccountService(Database& database, RecordStore& records, const AccountSettings& settings,
         std::unique_ptr<Mailer> mailer);
+    ~AccountService();
+    AccountService(const AccountService&) = delete;
+    AccountService& operator=(const AccountService&) = delete;
 
 private:
     PasswordHasher m_hasher;

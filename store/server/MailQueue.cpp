@@ -23,23 +23,36 @@ MailQueue::MailQueue(std::unique_ptr<Mailer> mailer, std::size_t capacity)
 
 MailQueue::~MailQueue()
 {
+    stop();
+}
+
+void MailQueue::stop()
+{
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_mailArrived.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool MailQueue::post(Mail mail)
 {
+    return post([mail = std::move(mail)] { return std::vector<Mail>{mail}; });
+}
+
+bool MailQueue::post(MailMaker maker)
+{
     {
         std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return false;
         if (m_waiting.size() >= m_capacity) {
-            kit::log("mail: queue full, dropped a mail to a recipient at " + domainOf(mail.to));
+            kit::log("mail: queue full, a mail was dropped");
             return false;
         }
-        m_waiting.push_back(std::move(mail));
+        m_waiting.push_back(std::move(maker));
     }
     m_mailArrived.notify_one();
     return true;
@@ -48,18 +61,20 @@ bool MailQueue::post(Mail mail)
 void MailQueue::run()
 {
     for (;;) {
-        Mail mail;
+        MailMaker maker;
         {
             std::unique_lock lock(m_mutex);
             m_mailArrived.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
             if (m_waiting.empty())
                 return;
-            mail = std::move(m_waiting.front());
+            maker = std::move(m_waiting.front());
             m_waiting.pop_front();
         }
-        auto delivered = m_mailer->deliver(mail);
-        if (!delivered)
-            kit::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
+        for (const Mail& mail : maker()) {
+            auto delivered = m_mailer->deliver(mail);
+            if (!delivered)
+                kit::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
+        }
     }
 }
 

@@ -6,7 +6,12 @@
 // address).
 //
 //   MailQueue queue(std::move(mailer));
-//   queue.post(mail);        // returns at once
+//   queue.post(mail);                                   // returns at once
+//   queue.post([=] { return mailsWorthSending(); });    // the mails are made on the queue's thread
+//
+// Making mails on the queue's thread keeps the cost of finding out whom to write to (and
+// of storing what the mails refer to) out of the request, so the request's answer takes
+// the same time whether or not anybody gets a mail.
 //
 // A failed delivery is logged (the mailer's message, the recipient's domain only) and
 // dropped. At most `capacity` mails wait; beyond that a post is refused and logged. The
@@ -16,9 +21,11 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace store::server {
 
@@ -29,8 +36,16 @@ public:
     MailQueue(const MailQueue&) = delete;
     MailQueue& operator=(const MailQueue&) = delete;
 
+    using MailMaker = std::function<std::vector<Mail>()>;
+
     // Whether the mail was queued.
     bool post(Mail mail);
+    // Whether the maker was queued; it runs on the queue's thread, in turn with the mails.
+    bool post(MailMaker maker);
+
+    // Sends what is waiting, then ends the thread; later posts are refused. The destructor
+    // does the same; call it early when the makers use objects that die first.
+    void stop();
 
     const Mailer& mailer() const { return *m_mailer; }
 
@@ -41,7 +56,7 @@ private:
     std::size_t m_capacity;
     std::mutex m_mutex;
     std::condition_variable m_mailArrived;
-    std::deque<Mail> m_waiting;
+    std::deque<MailMaker> m_waiting;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -93,12 +93,8 @@ Response PasswordReset::requestReset(const Request& request)
             "Too many password reset requests. Please try again later.");
     m_requestsPerAddress.record(addressKey);
 
-    auto accounts = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
-    if (!accounts)
-        return internalErrorReply("password reset request", accounts.error());
-    for (const auto& account : *accounts)
-        if (auto sent = sendLink(account.objectId, account.username, account.email); !sent)
-            return internalErrorReply("password reset request", sent.error());
+    if (!m_mail.post([this, email] { return linkMailsFor(email); }))
+        return internalErrorReply("password reset request", "the mail queue is full");
     return Response::json(200, nlohmann::json::object());
 }
 
@@ -196,7 +192,26 @@ kit::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::
     });
 }
 
-kit::Result<void> PasswordReset::sendLink(const std::string& userId, const std::string& username, const std::string& email)
+std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
+{
+    std::vector<Mail> mails;
+    auto accounts = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
+    if (!accounts) {
+        kit::log("password reset: looking up the address failed: " + accounts.error().message);
+        return mails;
+    }
+    for (const auto& account : *accounts) {
+        auto token = storeLink(account.objectId);
+        if (!token) {
+            kit::log("password reset: storing a link failed: " + token.error().message);
+            continue;
+        }
+        mails.push_back(linkMail(account.username, account.email, *token));
+    }
+    return mails;
+}
+
+kit::Result<std::string> PasswordReset::storeLink(const std::string& userId)
 {
     SecretToken token = SecretToken::generate();
     auto stored = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
@@ -206,7 +221,7 @@ kit::Result<void> PasswordReset::sendLink(const std::string& userId, const std::
         stale.bind(1, std::string_view(userId));
         stale.bind(2, now);
         if (auto done = stale.run(); !done)
-            return done;
+            return done.error();
         auto insert = sql.prepare("INSERT INTO password_reset(token_digest, user_id, created_at, expires_at)"
                                   " VALUES (?1, ?2, ?3, ?4)");
         insert.bind(1, std::string_view(token.digest));
@@ -216,9 +231,8 @@ kit::Result<void> PasswordReset::sendLink(const std::string& userId, const std::
         return insert.run();
     });
     if (!stored)
-        return stored;
-    m_mail.post(linkMail(username, email, token.text));
-    return {};
+        return stored.error();
+    return token.text;
 }
 
 Mail PasswordReset::linkMail(const std::string& username, const std::string& email, const std::string& token) const

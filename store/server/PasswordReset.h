@@ -8,8 +8,10 @@
 //   POST /reset/{token}    form field "password": sets it, spends the link, ends every
 //                          session of the account                       (no app keys)
 //
-// A request for a well-formed address answers 200 {} whether or not an account has it;
-// only when one has, a mail with a link <public-url>/reset/<token> is queued. The link
+// A request for a well-formed address answers 200 {} whether or not an account has it,
+// at once and after the same work: looking the address up, storing links and sending
+// mails happen afterwards on the mail queue's thread, and only an address that an
+// account has gets a mail with a link <public-url>/reset/<token>. The link
 // works once and for `resetLinkLifetime`; the database keeps only the token's digest.
 // The page routes are opened from a mail in a browser, so they carry no app keys; they
 // are safe without them because only the holder of the token can use them, and the form
@@ -44,7 +46,9 @@ public:
 private:
     // The account a usable (unspent, unexpired) link belongs to.
     kit::Result<std::optional<std::string>> accountOfLink(const std::string& digest);
-    kit::Result<void> sendLink(const std::string& userId, const std::string& username, const std::string& email);
+    // On the mail queue's thread: a mail with a fresh link for every account of `email`.
+    std::vector<Mail> linkMailsFor(const std::string& email);
+    kit::Result<std::string> storeLink(const std::string& userId);
     Mail linkMail(const std::string& username, const std::string& email, const std::string& token) const;
 
     Database& m_database;
