@@ -1,5 +1,6 @@
 #include "shell/ContentPainter.h"
 
+#include "shell/DatePickerPanel.h"
 #include "shell/ImageCache.h"
 #include "shell/QtConversions.h"
 #include "shell/TextAreaPainter.h"
@@ -241,6 +242,8 @@ void ContentPainter::paint(QPainter& painter, const kit::View& view) const
         TextAreaPainter::paint(painter, *textView);
     else if (auto* searchBar = dynamic_cast<const kit::SearchBar*>(&view))
         TextAreaPainter::paint(painter, *searchBar);
+    else if (auto* datePicker = dynamic_cast<const kit::DatePicker*>(&view))
+        DatePickerPanel(*datePicker).paint(painter, QPointF(view.bounds().x(), view.bounds().y()));
 }
 
 }

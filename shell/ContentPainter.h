@@ -4,7 +4,7 @@
 // the background, layers and subviews that ViewPainter draws for every view: a label's
 // text, a button's title and image, a text field's text or placeholder, an image view's
 // picture, a switch, a toolbar's items, a turning busy indicator, a text view's text, a
-// search bar's field.
+// search bar's field, a date picker laid out in a screen.
 //
 // Views of kinds it does not know draw nothing of their own. The painter works in the
 // view's bounds coordinates.

@@ -32,6 +32,8 @@ kit::Result<void> InputRouter::click(kit::Point point)
     case Scene::Target::Kind::nothing:
         return nothingThere();
     case Scene::Target::Kind::view:
+        if (auto* picker = dynamic_cast<kit::DatePicker*>(target.view))
+            return spinInPlace(*picker, target.local, DatePickerPanel::directionAt(*picker, target.local.y));
         return tapView(*target.view);
     case Scene::Target::Kind::barItem:
         return m_driver.tapBarButton(*target.barItem);
@@ -84,6 +86,16 @@ kit::Result<void> InputRouter::followDrag(kit::Point from, double dy)
     if (!table)
         return nothingThere();
     return scrollTable(*table, -dy);
+}
+
+// A date picker laid out in a screen rather than in the keyboard's place.
+kit::Result<void> InputRouter::spinInPlace(kit::DatePicker& picker, kit::Point local, int steps)
+{
+    DatePickerPanel panel(picker);
+    auto column = panel.columnAt(local.x - picker.bounds().x());
+    if (!column || steps == 0)
+        return nothingThere();
+    return m_driver.spinDatePicker(picker, panel.stepped(*column, steps));
 }
 
 kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed followed)
@@ -143,6 +155,8 @@ kit::Result<void> InputRouter::scroll(kit::Point point, int steps)
     }
     if (target.kind == Scene::Target::Kind::dateSpinner)
         return m_driver.spinDatePicker(*target.datePicker, DatePickerPanel(*target.datePicker).stepped(target.column, steps));
+    if (auto* picker = target.kind == Scene::Target::Kind::view ? dynamic_cast<kit::DatePicker*>(target.view) : nullptr)
+        return spinInPlace(*picker, target.local, steps);
     if (kit::TableView* table = m_scene.tableAt(point))
         return scrollTable(*table, steps * wheelStep);
     return nothingThere();

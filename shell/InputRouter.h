@@ -9,7 +9,8 @@
 //
 //   click        a control, text field or view (its tap recogniser), a table row, a bar
 //                button, the back button, an alert action, a list-picker row, a step of a
-//                date-picker spinner, a revealed row action
+//                date-picker spinner (in the keyboard's place or in a screen), a revealed
+//                row action
 //   drag         sideways over a table row: reveals its actions; down at a table's top:
 //                pull to refresh; otherwise scrolls the table under the start point
 //                (followDrag scrolls it while the pointer moves; the drag's end then only
@@ -61,6 +62,7 @@ public:
 private:
     kit::Result<void> tapView(kit::View& view);
     kit::Result<void> scrollTable(kit::TableView& table, double dy);
+    kit::Result<void> spinInPlace(kit::DatePicker& picker, kit::Point local, int steps);
 
     Scene& m_scene;
     kit::UserDriver m_driver;

@@ -137,6 +137,21 @@ TEST_F(CanvasInputView, aDisabledPickerRefusesTheClickAndStaysPut)
     EXPECT_TRUE(canvas.isShowingRefusal());
 }
 
+TEST_F(CanvasInputView, aDatePickerLaidOutInTheScreenIsDrawnAndSpunInPlace)
+{
+    auto inPlace = std::make_shared<kit::DatePicker>(kit::Rect(0, 300, 375, 216));
+    inPlace->setDatePickerMode(kit::DatePickerMode::time);
+    inPlace->setDate(june10);
+    root->addSubview(inPlace);
+    QImage image = canvas.renderImage();
+    EXPECT_EQ(qRed(image.pixel(5, 305)), 209) << "its panel where the screen puts it";
+    shelltest::click(canvas, {280, 300 + 108 + shell::DatePickerPanel::rowHeight});
+    EXPECT_EQ(inPlace->date(), june10 + minutes(1)) << "below the minutes: one minute on";
+    shelltest::wheel(canvas, {90, 300 + 108}, 3);
+    EXPECT_EQ(inPlace->date(), june10 + hours(3) + minutes(1)) << "three notches on the hours";
+    EXPECT_EQ(picker->date(), june10) << "the field's own picker is not on screen and stays put";
+}
+
 TEST(DatePickerPanel, daysWrapInTheirMonthAndMonthsInTheirYear)
 {
     shelltest::qtApplication();
