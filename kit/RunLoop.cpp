@@ -5,13 +5,21 @@
 
 namespace kit {
 
+namespace {
+
+// Initialised before main() runs, so on the process's first thread, whichever thread
+// happens to ask for the loop first.
+const std::thread::id g_processThread = std::this_thread::get_id();
+
+}
+
 RunLoop& RunLoop::main()
 {
     static RunLoop loop;
     return loop;
 }
 
-RunLoop::RunLoop() : m_mainThread(std::this_thread::get_id()) {}
+RunLoop::RunLoop() : m_mainThread(g_processThread) {}
 
 void RunLoop::post(Task task)
 {

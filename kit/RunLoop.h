@@ -33,7 +33,8 @@ public:
     using Clock = std::chrono::steady_clock;
     using TimerId = std::uint64_t;
 
-    // The process's one run loop. Its main thread is the thread that first asks for it.
+    // The process's one run loop. Its main thread is the process's first thread (the one
+    // that runs main()), unless an embedder adopts another.
     static RunLoop& main();
 
     // Any thread: queue `task` to run on the main thread.
