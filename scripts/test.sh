@@ -20,6 +20,9 @@ if [ "${CI:-}" = "true" ]; then
   options+=(-DZELVIO_WERROR=ON)
 fi
 
+# Compiler cache keys relative to the checkout, so that every clone shares one cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
