@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them. Each prints its own numbers next to a
+# baseline measured in the same run, and the ratio between them.
+#   scripts/bench.sh            all of them
+#   scripts/bench.sh kit        only the kit's (images, dates, tables); likewise store, shell
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench zelvio-store
+
+which=${1:-all}
+if [ "$which" = all ] || [ "$which" = kit ]; then
+  build-bench/bench/kit_bench
+fi
+if [ "$which" = all ] || [ "$which" = store ]; then
+  build-bench/bench/store/store_bench
+fi
+if [ "$which" = all ] || [ "$which" = shell ]; then
+  QT_QPA_PLATFORM=offscreen build-bench/bench/shell/shell_bench
+fi
