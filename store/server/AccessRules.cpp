@@ -17,7 +17,7 @@ WriteDecision AccessRules::mayWrite(const AccessRights& rights, const Caller& ca
 const char* AccessRules::readableCondition()
 {
     return "(r.public_read = 1 OR EXISTS (SELECT 1 FROM record_grant g"
-           " WHERE g.object_id = r.object_id AND g.user_id = ? AND g.can_read = 1))";
+           " WHERE g.record_id = r.id AND g.user_id = ? AND g.can_read = 1))";
 }
 
 }

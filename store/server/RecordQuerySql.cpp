@@ -1,5 +1,7 @@
 #include "store/server/RecordQuerySql.h"
 
+#include <algorithm>
+
 namespace store::server {
 
 namespace {
@@ -18,64 +20,113 @@ std::string recordColumn(const std::string& key)
     return key == "createdAt" ? "r.created_at" : "r.updated_at";
 }
 
+// A condition on one record_field row and the values it binds, in text order.
+struct Condition {
+    std::string text;
+    std::vector<SqlValue> values;
+};
+
+int selectivityRank(ConstraintOp op)
+{
+    switch (op) {
+    case ConstraintOp::Equals: return 0;
+    case ConstraintOp::AtLeast: return 1;
+    case ConstraintOp::ContainsText: return 2;
+    }
+    return 3;
+}
+
 class Builder {
 public:
     Builder(const QueryDescription& query, const AccessRules::Caller& caller)
         : m_query(query)
         , m_caller(caller)
     {
+        for (const auto& constraint : query.constraints) {
+            if (constraint.key == "objectId" && constraint.op == ConstraintOp::Equals)
+                m_objectIds.push_back(&constraint);
+            else
+                m_fields.push_back(&constraint);
+        }
+        std::stable_sort(m_fields.begin(), m_fields.end(), [](const Constraint* a, const Constraint* b) {
+            return selectivityRank(a->op) < selectivityRank(b->op);
+        });
     }
 
     RecordQuerySql build()
     {
-        m_sql.text = "SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields FROM record r";
-        for (std::size_t i = 0; i < m_query.constraints.size(); ++i)
-            joinConstraint(m_query.constraints[i], i);
+        m_sql.text = "SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id FROM ";
+        std::vector<Condition> where;
+        if (m_objectIds.empty() && !m_fields.empty())
+            fromFieldIndex(where);
+        else
+            fromRecords();
         for (std::size_t i = 0; i < m_query.order.size(); ++i)
             joinOrder(m_query.order[i], i);
-        m_sql.text += " WHERE r.class = ?";
-        add(m_query.className);
-        for (const auto& condition : m_where)
-            m_sql.text += " AND " + condition;
-        for (auto& value : m_whereValues)
-            m_sql.values.push_back(std::move(value));
-        m_sql.text += " AND ";
-        m_sql.text += AccessRules::readableCondition();
-        add(m_caller ? SqlValue(*m_caller) : SqlValue(nullptr));
+        where.push_back({"r.class = ?", {m_query.className}});
+        for (const auto* constraint : m_objectIds) {
+            auto* id = std::get_if<std::string>(&constraint->value);
+            where.push_back({"r.object_id = ?", {id ? SqlValue(*id) : SqlValue(nullptr)}});
+        }
+        where.push_back({AccessRules::readableCondition(), {m_caller ? SqlValue(*m_caller) : SqlValue(nullptr)}});
+        for (std::size_t i = 0; i < where.size(); ++i)
+            append((i == 0 ? " WHERE " : " AND ") + where[i].text, where[i].values);
         orderBy();
-        m_sql.text += " LIMIT ? OFFSET ?";
-        add(static_cast<std::int64_t>(m_query.effectiveLimit()));
-        add(static_cast<std::int64_t>(m_query.skip));
+        append(" LIMIT ? OFFSET ?", {static_cast<std::int64_t>(m_query.effectiveLimit()),
+                                        static_cast<std::int64_t>(m_query.skip)});
         return std::move(m_sql);
     }
 
 private:
-    void add(SqlValue value) { m_sql.values.push_back(std::move(value)); }
-
-    void joinConstraint(const Constraint& constraint, std::size_t index)
+    void append(const std::string& text, const std::vector<SqlValue>& values)
     {
-        if (constraint.key == "objectId" && constraint.op == ConstraintOp::Equals) {
-            auto* id = std::get_if<std::string>(&constraint.value);
-            m_where.push_back("r.object_id = ?");
-            m_whereValues.push_back(id ? SqlValue(*id) : SqlValue(nullptr));
-            return;
+        m_sql.text += text;
+        m_sql.values.insert(m_sql.values.end(), values.begin(), values.end());
+    }
+
+    // The most selective field constraint drives through its index; the others and the
+    // record row follow by primary key (CROSS JOIN keeps SQLite to that order), so the
+    // wide record rows are read only for records that match every constraint.
+    void fromFieldIndex(std::vector<Condition>& where)
+    {
+        m_sql.text += "record_field c0";
+        where.push_back(condition("c0", *m_fields.front()));
+        for (std::size_t i = 1; i < m_fields.size(); ++i) {
+            auto alias = "c" + std::to_string(i);
+            auto on = condition(alias, *m_fields[i]);
+            append(" CROSS JOIN record_field " + alias + " ON " + alias + ".record_id = c0.record_id AND " + on.text,
+                on.values);
         }
-        auto alias = "c" + std::to_string(index);
+        m_sql.text += " CROSS JOIN record r ON r.id = c0.record_id";
+    }
+
+    // By objectId, or with no field constraint: the record table drives.
+    void fromRecords()
+    {
+        m_sql.text += "record r";
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            auto alias = "c" + std::to_string(i);
+            auto on = condition(alias, *m_fields[i]);
+            append(" JOIN record_field " + alias + " ON " + alias + ".record_id = r.id AND " + on.text, on.values);
+        }
+    }
+
+    Condition condition(const std::string& alias, const Constraint& constraint) const
+    {
         auto stored = storedValue(constraint.value);
-        m_sql.text += " JOIN record_field " + alias + " ON " + alias + ".object_id = r.object_id AND " + alias
-            + ".class = ? AND " + alias + ".key = ? AND " + alias + ".kind = ? AND ";
-        add(m_query.className);
-        add(constraint.key);
-        add(static_cast<std::int64_t>(stored.kind));
+        Condition result;
+        result.text = alias + ".class = ? AND " + alias + ".key = ? AND " + alias + ".kind = ? AND ";
+        result.values = {m_query.className, constraint.key, static_cast<std::int64_t>(stored.kind)};
         bool onText = stored.text.has_value();
         std::string column = alias + (onText ? ".text" : ".number");
         switch (constraint.op) {
-        case ConstraintOp::Equals: m_sql.text += column + " = ?"; break;
-        case ConstraintOp::AtLeast: m_sql.text += column + " >= ?"; break;
+        case ConstraintOp::Equals: result.text += column + " = ?"; break;
+        case ConstraintOp::AtLeast: result.text += column + " >= ?"; break;
         // instr() compares bytes: literal and case-sensitive, no pattern characters.
-        case ConstraintOp::ContainsText: m_sql.text += "instr(" + column + ", ?) > 0"; break;
+        case ConstraintOp::ContainsText: result.text += "instr(" + column + ", ?) > 0"; break;
         }
-        add(onText ? SqlValue(*stored.text) : SqlValue(*stored.number));
+        result.values.push_back(onText ? SqlValue(*stored.text) : SqlValue(*stored.number));
+        return result;
     }
 
     void joinOrder(const std::string& key, std::size_t index)
@@ -83,9 +134,8 @@ private:
         if (isRecordColumn(key))
             return;
         auto alias = "o" + std::to_string(index);
-        m_sql.text += " LEFT JOIN record_field " + alias + " ON " + alias + ".object_id = r.object_id AND " + alias
-            + ".key = ?";
-        add(key);
+        append(" LEFT JOIN record_field " + alias + " ON " + alias + ".record_id = r.id AND " + alias + ".key = ?",
+            {key});
     }
 
     void orderBy()
@@ -100,14 +150,14 @@ private:
             auto alias = "o" + std::to_string(i);
             m_sql.text += alias + ".number, " + alias + ".text, ";
         }
-        m_sql.text += "r.created_at, r.object_id";
+        m_sql.text += "r.created_at, r.id";
     }
 
     const QueryDescription& m_query;
     const AccessRules::Caller& m_caller;
+    std::vector<const Constraint*> m_objectIds;
+    std::vector<const Constraint*> m_fields;
     RecordQuerySql m_sql;
-    std::vector<std::string> m_where;
-    std::vector<SqlValue> m_whereValues;
 };
 
 }

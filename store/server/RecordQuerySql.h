@@ -13,7 +13,7 @@
 //   auto statement = connection.prepare(sql.text);
 //   sql.bindTo(statement);
 //
-// Result columns: objectId, createdAt (ms), updatedAt (ms), ACL JSON, fields JSON.
+// Result columns: objectId, createdAt (ms), updatedAt (ms), ACL JSON, fields JSON, row id.
 
 #include "store/server/AccessRules.h"
 #include "store/server/SqlStatement.h"

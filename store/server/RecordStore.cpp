@@ -14,7 +14,8 @@ constexpr std::size_t objectIdBytes = 16;
 
 const char* schema = R"sql(
 CREATE TABLE record (
-    object_id TEXT PRIMARY KEY,
+    id INTEGER PRIMARY KEY,
+    object_id TEXT NOT NULL UNIQUE,
     class TEXT NOT NULL,
     created_at INTEGER NOT NULL,
     updated_at INTEGER NOT NULL,
@@ -25,26 +26,27 @@ CREATE TABLE record (
 );
 CREATE INDEX record_by_class ON record(class, created_at);
 CREATE TABLE record_grant (
-    object_id TEXT NOT NULL REFERENCES record(object_id) ON DELETE CASCADE,
+    record_id INTEGER NOT NULL REFERENCES record(id) ON DELETE CASCADE,
     user_id TEXT NOT NULL,
     can_read INTEGER NOT NULL,
     can_write INTEGER NOT NULL,
-    PRIMARY KEY (object_id, user_id)
+    PRIMARY KEY (record_id, user_id)
 ) WITHOUT ROWID;
 CREATE TABLE record_field (
-    object_id TEXT NOT NULL REFERENCES record(object_id) ON DELETE CASCADE,
+    record_id INTEGER NOT NULL REFERENCES record(id) ON DELETE CASCADE,
     key TEXT NOT NULL,
     class TEXT NOT NULL,
     kind INTEGER NOT NULL,
     text TEXT,
     number REAL,
-    PRIMARY KEY (object_id, key)
+    PRIMARY KEY (record_id, key)
 ) WITHOUT ROWID;
 CREATE INDEX record_field_by_text ON record_field(class, key, text);
 CREATE INDEX record_field_by_number ON record_field(class, key, number);
 )sql";
 
 struct StoredRecord {
+    std::int64_t id = 0; // the row's own number, which the field and grant rows refer to
     std::string objectId;
     std::int64_t createdAt = 0;
     std::int64_t updatedAt = 0;
@@ -72,7 +74,7 @@ std::string recordJson(const StoredRecord& record)
 
 StoredRecord recordFromRow(const SqlStatement& row)
 {
-    return {row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
+    return {row.integer(5), row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
 }
 
 kit::Error notFound()
@@ -80,14 +82,14 @@ kit::Error notFound()
     return {"not_found", "The record does not exist."};
 }
 
-kit::Result<void> insertFields(SqlConnection& sql, const std::string& objectId, const std::string& className,
+kit::Result<void> insertFields(SqlConnection& sql, std::int64_t recordId, const std::string& className,
     const FieldMap& fields)
 {
-    auto& insert = sql.cached("INSERT INTO record_field(object_id, key, class, kind, text, number)"
+    auto& insert = sql.cached("INSERT INTO record_field(record_id, key, class, kind, text, number)"
                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const auto& [key, value] : fields) {
         auto stored = storedValue(value);
-        insert.bind(1, objectId);
+        insert.bind(1, recordId);
         insert.bind(2, key);
         insert.bind(3, className);
         insert.bind(4, stored.kind);
@@ -103,12 +105,12 @@ kit::Result<void> insertFields(SqlConnection& sql, const std::string& objectId, 
     return {};
 }
 
-kit::Result<void> insertGrants(SqlConnection& sql, const std::string& objectId, const AccessRights& rights)
+kit::Result<void> insertGrants(SqlConnection& sql, std::int64_t recordId, const AccessRights& rights)
 {
-    auto& insert = sql.cached("INSERT OR REPLACE INTO record_grant(object_id, user_id, can_read, can_write)"
+    auto& insert = sql.cached("INSERT OR REPLACE INTO record_grant(record_id, user_id, can_read, can_write)"
                               " VALUES (?1, ?2, ?3, ?4)");
     for (const auto& grant : rights.grants) {
-        insert.bind(1, objectId);
+        insert.bind(1, recordId);
         insert.bind(2, grant.userId);
         insert.bind(3, grant.read ? 1 : 0);
         insert.bind(4, grant.write ? 1 : 0);
@@ -119,17 +121,17 @@ kit::Result<void> insertGrants(SqlConnection& sql, const std::string& objectId, 
     return {};
 }
 
-kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, const std::string& objectId)
+kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, std::int64_t recordId)
 {
     auto& remove = sql.cached(statement);
-    remove.bind(1, objectId);
+    remove.bind(1, recordId);
     return remove.run();
 }
 
 kit::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId)
 {
-    auto& select = sql.cached("SELECT object_id, created_at, updated_at, acl, fields FROM record"
+    auto& select = sql.cached("SELECT object_id, created_at, updated_at, acl, fields, id FROM record"
                               " WHERE object_id = ?1 AND class = ?2");
     select.bind(1, objectId);
     select.bind(2, className);
@@ -154,11 +156,11 @@ FieldMap fieldsOf(const StoredRecord& record)
     return parsed ? *parsed : FieldMap{};
 }
 
-kit::Result<void> writeRecordRow(SqlConnection& sql, const std::string& className, const StoredRecord& record,
-    const AccessRights& rights)
+kit::Result<std::int64_t> insertRecordRow(SqlConnection& sql, const std::string& className,
+    const StoredRecord& record, const AccessRights& rights)
 {
-    auto& insert = sql.cached("INSERT OR REPLACE INTO record(object_id, class, created_at, updated_at, public_read,"
-                              " public_write, acl, fields) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    auto& insert = sql.cached("INSERT INTO record(object_id, class, created_at, updated_at, public_read,"
+                              " public_write, acl, fields) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id");
     insert.bind(1, record.objectId);
     insert.bind(2, className);
     insert.bind(3, record.createdAt);
@@ -167,7 +169,13 @@ kit::Result<void> writeRecordRow(SqlConnection& sql, const std::string& classNam
     insert.bind(6, rights.publicWrite ? 1 : 0);
     insert.bind(7, record.aclJson);
     insert.bind(8, record.fieldsJson);
-    return insert.run();
+    auto row = insert.step();
+    if (!row)
+        return row.error();
+    std::int64_t id = insert.integer(0);
+    if (auto done = insert.run(); !done)
+        return done.error();
+    return id;
 }
 
 kit::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, const std::string& className,
@@ -209,11 +217,12 @@ kit::Result<std::string> RecordStore::create(const std::string& className, const
     record.fieldsJson = fieldsToJson(fields).dump();
     return m_database.run([&](SqlConnection& sql) -> kit::Result<std::string> {
         SqlTransaction transaction(sql);
-        if (auto done = writeRecordRow(sql, className, record, rights); !done)
+        auto id = insertRecordRow(sql, className, record, rights);
+        if (!id)
+            return id.error();
+        if (auto done = insertFields(sql, *id, className, fields); !done)
             return done.error();
-        if (auto done = insertFields(sql, record.objectId, className, fields); !done)
-            return done.error();
-        if (auto done = insertGrants(sql, record.objectId, rights); !done)
+        if (auto done = insertGrants(sql, *id, rights); !done)
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
@@ -252,14 +261,14 @@ kit::Result<std::string> RecordStore::update(const std::string& className, const
         record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
         record.fieldsJson = fieldsToJson(fields).dump();
         record.aclJson = accessRightsToJson(newRights).dump();
-        for (const char* statement : {"DELETE FROM record_field WHERE object_id = ?1",
-                 "DELETE FROM record_grant WHERE object_id = ?1"}) {
-            if (auto done = deleteRows(sql, statement, objectId); !done)
+        for (const char* statement : {"DELETE FROM record_field WHERE record_id = ?1",
+                 "DELETE FROM record_grant WHERE record_id = ?1"}) {
+            if (auto done = deleteRows(sql, statement, record.id); !done)
                 return done.error();
         }
         auto& update = sql.cached("UPDATE record SET updated_at = ?2, public_read = ?3, public_write = ?4, acl = ?5,"
-                                  " fields = ?6 WHERE object_id = ?1");
-        update.bind(1, objectId);
+                                  " fields = ?6 WHERE id = ?1");
+        update.bind(1, record.id);
         update.bind(2, record.updatedAt);
         update.bind(3, newRights.publicRead ? 1 : 0);
         update.bind(4, newRights.publicWrite ? 1 : 0);
@@ -267,9 +276,9 @@ kit::Result<std::string> RecordStore::update(const std::string& className, const
         update.bind(6, record.fieldsJson);
         if (auto done = update.run(); !done)
             return done.error();
-        if (auto done = insertFields(sql, objectId, className, fields); !done)
+        if (auto done = insertFields(sql, record.id, className, fields); !done)
             return done.error();
-        if (auto done = insertGrants(sql, objectId, newRights); !done)
+        if (auto done = insertGrants(sql, record.id, newRights); !done)
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
@@ -285,7 +294,7 @@ kit::Result<void> RecordStore::remove(const std::string& className, const std::s
         auto loaded = writableRecord(sql, className, objectId, caller);
         if (!loaded)
             return loaded.error();
-        if (auto done = deleteRows(sql, "DELETE FROM record WHERE object_id = ?1", objectId); !done)
+        if (auto done = deleteRows(sql, "DELETE FROM record WHERE id = ?1", (**loaded).id); !done)
             return done;
         return transaction.commit();
     });

@@ -3,7 +3,8 @@
 // RecordStore: records of named classes in the service's SQLite database.
 //
 // A record is a row of `record` (class, objectId, times, access rights, the fields as
-// the JSON the API sends) plus one row of `record_field` per field, indexed by
+// the JSON the API sends) plus one row of `record_field` per field (keyed by the record
+// row's integer id, so that one record's fields sit together), indexed by
 // (class, key, text) and (class, key, number), which queries join through; the grants
 // of the access rights are rows of `record_grant`, which the read rule joins. Each
 // write is one transaction: a record is stored whole or not at all.
