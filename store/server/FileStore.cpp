@@ -1,15 +1,15 @@
 #include "store/server/FileStore.h"
 
+#include "store/common/AtomicFile.h"
+#include "store/common/FileDescriptor.h"
+#include "store/common/Names.h"
 #include "store/server/RandomId.h"
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "store/common/Names.h"
+#include <cerrno>
+#include <cstring>
 
 namespace store::server {
 
@@ -17,59 +17,9 @@ namespace {
 
 constexpr std::size_t fileIdBytes = 32;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_descriptor; }
-    bool isOpen() const { return m_descriptor >= 0; }
-
-private:
-    int m_descriptor;
-};
-
 kit::Error fileError(const std::string& what)
 {
     return {"file_error", what + ": " + std::strerror(errno)};
-}
-
-kit::Result<void> writeAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        auto written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return fileError("write");
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-kit::Result<void> writeDurably(const std::filesystem::path& folder, const std::string& id, std::string_view bytes)
-{
-    auto temporary = folder / (".upload-" + id);
-    {
-        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (!file.isOpen())
-            return fileError("create " + temporary.string());
-        if (auto done = writeAll(file.get(), bytes); !done)
-            return done;
-        if (::fsync(file.get()) != 0)
-            return fileError("fsync");
-    }
-    if (::rename(temporary.c_str(), (folder / id).c_str()) != 0)
-        return fileError("rename");
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.isOpen())
-        ::fsync(directory.get());
-    return {};
 }
 
 kit::Result<std::string> readAll(const std::filesystem::path& path)
@@ -124,7 +74,7 @@ kit::Result<FileReference> FileStore::save(std::string_view name, std::string_vi
         return kit::Error{"invalid_file_name",
             "A file name is 1 to 255 characters without \"/\", \"\\\" or control characters."};
     FileReference reference{std::string(name), randomId(fileIdBytes)};
-    if (auto written = writeDurably(m_folder, reference.id, bytes); !written)
+    if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
         return written.error();
     auto recorded = m_database.run([&](SqlConnection& sql) {
         auto insert = sql.prepare("INSERT INTO stored_file(id, name, content_type, size, created_at)"

@@ -1,11 +1,10 @@
 #include "store/client/detail/FileCache.h"
 
-#include <fcntl.h>
+#include "store/common/AtomicFile.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -43,25 +42,8 @@ void FileCache::write(const std::string& id, const std::string& bytes) const
     std::error_code ignored;
     std::filesystem::create_directories(m_folder, ignored);
     ::chmod(m_folder.c_str(), 0700);
-    std::filesystem::path target = m_folder / id;
-    std::filesystem::path temporary = target;
-    temporary += ".new";
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    bool complete = written == bytes.size() && ::close(fd) == 0;
-    if (!complete || ::rename(temporary.c_str(), target.c_str()) != 0)
-        ::unlink(temporary.c_str());
+    // Best effort, and not flushed to disk: a copy lost in a crash is downloaded again.
+    (void)writeFileAtomically(m_folder / id, bytes, Durability::Unsynced);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "store/client/detail/LoginFile.h"
 
-#include <fcntl.h>
+#include "store/common/AtomicFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,40 +13,9 @@ namespace store::detail {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 kit::Error cannotSave(const std::filesystem::path& path)
 {
     return {"store.login_not_saved", "The login could not be kept in " + path.string() + "."};
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }
@@ -93,18 +63,8 @@ kit::Result<void> LoginFile::save(const StoredLogin& login) const
                            {"sessionToken", login.sessionToken},
                            {"account", login.account}};
     std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::filesystem::path temporary = m_path;
-    temporary += ".new";
-    ::unlink(temporary.c_str());
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
+    if (!writeFileAtomically(m_path, text))
         return cannotSave(m_path);
-    bool written = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-    bool closed = ::close(fd.release()) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return cannotSave(m_path);
-    }
     return {};
 }
 
