@@ -22,6 +22,11 @@ std::shared_ptr<BarButtonItem> BarButtonItem::system(BarButtonSystemItem kind, A
     return item;
 }
 
+Font BarButtonItem::font() const
+{
+    return m_style == BarButtonItemStyle::done ? Font::boldSystemFont(17) : Font::systemFont(17);
+}
+
 void BarButtonItem::setAction(Action action)
 {
     m_action = std::move(action);

@@ -16,6 +16,7 @@
 // The item holds its target weakly: once the target is gone, pressing does nothing.
 
 #include "kit/Color.h"
+#include "kit/Font.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ public:
 
     BarButtonItemStyle style() const { return m_style; }
     void setStyle(BarButtonItemStyle style) { m_style = style; }
+    // The font the title is shown in: the system font at 17 points, bold for a done item.
+    // A bar measures the title in it, and a renderer draws it in it.
+    Font font() const;
 
     // Set for the space items; none for a titled button.
     std::optional<BarButtonSystemItem> systemItem() const { return m_systemItem; }

@@ -43,21 +43,23 @@ BarButtonItemPtr Toolbar::itemWithTitle(const std::string& title) const
     return it == m_items.end() ? nullptr : *it;
 }
 
-double Toolbar::itemWidth(const BarButtonItem& item) const
+double Toolbar::itemWidth(const BarButtonItem& item, const TitleMeasure& measure)
 {
     if (item.systemItem() == BarButtonSystemItem::flexibleSpace)
         return 0;
-    if (item.systemItem() == BarButtonSystemItem::fixedSpace)
+    if (item.systemItem() == BarButtonSystemItem::fixedSpace || item.width() > 0)
         return item.width();
-    return item.width() > 0 ? item.width() : m_font.measure(item.title().value_or("")).width;
+    std::string_view title = item.title() ? std::string_view(*item.title()) : std::string_view();
+    double text = measure ? measure(title, item.font()) : item.font().measure(title).width;
+    return text + 2 * titlePadding;
 }
 
-std::vector<Rect> Toolbar::itemFrames() const
+std::vector<Rect> Toolbar::itemFrames(const TitleMeasure& measure) const
 {
     double used = 2 * edgeMargin;
     std::size_t flexible = 0;
     for (const auto& item : m_items) {
-        used += itemWidth(*item);
+        used += itemWidth(*item, measure);
         if (item->systemItem() == BarButtonSystemItem::flexibleSpace)
             ++flexible;
     }
@@ -69,7 +71,7 @@ std::vector<Rect> Toolbar::itemFrames() const
     std::vector<Rect> frames;
     double x = edgeMargin;
     for (const auto& item : m_items) {
-        double width = itemWidth(*item);
+        double width = itemWidth(*item, measure);
         if (item->systemItem() == BarButtonSystemItem::flexibleSpace)
             width = flexibleWidth;
         frames.emplace_back(x, 0, width, bounds().height());

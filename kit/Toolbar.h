@@ -9,13 +9,18 @@
 //   toolbar->setItems({save, space, cancel}, kit::Animated::No);
 //
 // Items are laid out left to right; itemFrames() tells where each one lands (a flexible
-// space takes what the others leave).
+// space takes what the others leave). A titled item is as wide as its title in the item's
+// font plus titlePadding on either side. The kit measures titles by Font's fixed rule; a
+// renderer that draws real glyphs passes its own measure, so that the frames it draws and
+// hit-tests hold the titles it draws.
 
 #include "kit/Animated.h"
 #include "kit/BarButtonItem.h"
 #include "kit/Font.h"
 #include "kit/View.h"
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -28,6 +33,11 @@ public:
     // The phone's width in points and the bar's height, which sizeToFit gives.
     static constexpr double phoneWidth = 375;
     static constexpr double barHeight = 44;
+    // The room on either side of a titled item's title.
+    static constexpr double titlePadding = 8;
+
+    // The width of `title` on one line in `font`.
+    using TitleMeasure = std::function<double(std::string_view title, const Font& font)>;
 
     explicit Toolbar(Rect frame = {});
 
@@ -45,19 +55,19 @@ public:
     // The first item whose title is `title`; null when none.
     BarButtonItemPtr itemWithTitle(const std::string& title) const;
 
-    // The frame of each item in the bar's coordinates, in item order.
-    std::vector<Rect> itemFrames() const;
+    // The frame of each item in the bar's coordinates, in item order; titles measured by
+    // `measure`, or by Font::measure when it is empty.
+    std::vector<Rect> itemFrames(const TitleMeasure& measure = {}) const;
 
     Size sizeThatFits(Size available) const override;
 
 private:
-    double itemWidth(const BarButtonItem& item) const;
+    static double itemWidth(const BarButtonItem& item, const TitleMeasure& measure);
 
     BarStyle m_barStyle = BarStyle::standard;
     std::optional<Color> m_tintColor;
     std::vector<BarButtonItemPtr> m_items;
     Animated m_lastItemsAnimation = Animated::No;
-    Font m_font = Font::systemFont(17);
 };
 
 }

@@ -16,8 +16,7 @@ double titleWidth(const kit::BarButtonItem& item)
 {
     if (item.isSpace())
         return item.width();
-    kit::Font font = item.style() == kit::BarButtonItemStyle::done ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17);
-    return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromStdString(item.title().value_or(""))) + 2 * margin;
+    return QFontMetricsF(toQFont(item.font())).horizontalAdvance(QString::fromStdString(item.title().value_or(""))) + 2 * margin;
 }
 
 QString backText(const std::string& title) { return QString::fromUtf8("\u2039 ") + QString::fromStdString(title); }

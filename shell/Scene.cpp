@@ -6,6 +6,7 @@
 #include "shell/NavigationBar.h"
 #include "shell/QtConversions.h"
 #include "shell/TablePainter.h"
+#include "shell/ToolbarPainter.h"
 
 #include "kit/TextField.h"
 #include "kit/Toolbar.h"
@@ -221,7 +222,7 @@ Scene::Target Scene::targetInInputArea(const InputArea& area, kit::Point point)
             return true;
         }
         if (auto* toolbar = dynamic_cast<kit::Toolbar*>(&view)) {
-            std::vector<kit::Rect> frames = toolbar->itemFrames();
+            std::vector<kit::Rect> frames = ToolbarPainter::itemFrames(*toolbar);
             for (std::size_t index = 0; index < frames.size() && index < toolbar->items().size(); ++index) {
                 if (frames[index].contains({point.x - origin.x, point.y - origin.y}) && !toolbar->items()[index]->isSpace()) {
                     target.kind = Target::Kind::barItem;

@@ -2,6 +2,7 @@
 
 #include "shell/QtConversions.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace shell {
@@ -9,10 +10,17 @@ namespace shell {
 void ToolbarPainter::paint(QPainter& painter, const kit::Toolbar& toolbar)
 {
     paintBar(painter, toQRectF(toolbar.bounds()), toolbar.barStyle(), true);
-    std::vector<kit::Rect> frames = toolbar.itemFrames();
+    std::vector<kit::Rect> frames = itemFrames(toolbar);
     const auto& items = toolbar.items();
     for (std::size_t index = 0; index < items.size() && index < frames.size(); ++index)
         paintItem(painter, *items[index], toQRectF(frames[index]), toolbar.tintColor());
+}
+
+std::vector<kit::Rect> ToolbarPainter::itemFrames(const kit::Toolbar& toolbar)
+{
+    return toolbar.itemFrames([](std::string_view title, const kit::Font& font) {
+        return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromUtf8(title.data(), qsizetype(title.size())));
+    });
 }
 
 void ToolbarPainter::paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, bool hairlineAtTop)
@@ -32,9 +40,8 @@ void ToolbarPainter::paintItem(QPainter& painter, const kit::BarButtonItem& item
     QColor colour = toQColor(tint);
     if (!item.isEnabled())
         colour.setAlphaF(colour.alphaF() * 0.35f);
-    kit::Font font = item.style() == kit::BarButtonItemStyle::done ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17);
     painter.save();
-    painter.setFont(toQFont(font));
+    painter.setFont(toQFont(item.font()));
     painter.setPen(colour);
     painter.drawText(frame, int(alignment | Qt::AlignVCenter), QString::fromStdString(*item.title()));
     painter.restore();

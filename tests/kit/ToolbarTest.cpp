@@ -26,4 +26,29 @@ TEST(Toolbar, sizesToThePhoneWidthAndLaysOutAFlexibleSpace)
     EXPECT_EQ(toolbar.itemWithTitle("Done"), nullptr);
 }
 
+TEST(Toolbar, aTitledItemIsItsTitleInItsOwnFontWithRoomOnEitherSide)
+{
+    kit::Toolbar toolbar;
+    toolbar.sizeToFit();
+    auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::plain);
+    auto done = kit::BarButtonItem::withTitle("Done", kit::BarButtonItemStyle::done);
+    toolbar.setItems({save, done}, kit::Animated::No);
+    EXPECT_TRUE(done->font().isBold());
+    EXPECT_FALSE(save->font().isBold());
+
+    auto frames = toolbar.itemFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    double padding = 2 * kit::Toolbar::titlePadding;
+    EXPECT_DOUBLE_EQ(frames[0].width(), kit::Font::systemFont(17).measure("Save").width + padding);
+    EXPECT_DOUBLE_EQ(frames[1].width(), kit::Font::boldSystemFont(17).measure("Done").width + padding);
+
+    // A renderer's own measure, given the item's font.
+    auto wide = toolbar.itemFrames([](std::string_view title, const kit::Font& font) {
+        return double(title.size()) * (font.isBold() ? 20 : 10);
+    });
+    EXPECT_DOUBLE_EQ(wide[0].width(), 40 + padding);
+    EXPECT_DOUBLE_EQ(wide[1].width(), 80 + padding);
+    EXPECT_DOUBLE_EQ(wide[1].x(), wide[0].maxX() + 8);
+}
+
 }

@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "shell/DatePickerPanel.h"
+#include "shell/QtConversions.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/DatePicker.h"
@@ -14,6 +15,8 @@
 #include "kit/Toolbar.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,32 @@ TEST_F(CanvasInputView, theDatePickerTakesTheKeyboardsPlaceWithItsToolbarAboveIt
     shelltest::click(canvas, {350, barTop + 22});
     EXPECT_FALSE(field->isEditing()) << "\"Done\" reached through the toolbar";
     EXPECT_EQ(qGray(canvas.renderImage().pixel(5, 660)), 255);
+}
+
+TEST_F(CanvasInputView, aToolbarTitleIsDrawnWholeAndEveryLetterOfItReachesItsButton)
+{
+    int saves = 0;
+    auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::plain, [&] { ++saves; });
+    toolbar->setItems({save, kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace)}, kit::Animated::No);
+    shelltest::click(canvas, {100, 120});
+    ASSERT_TRUE(field->isEditing());
+
+    QImage image = canvas.renderImage();
+    int barTop = int(pickerTop - toolbar->frame().height());
+    auto tinted = [](QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 160; };
+    int left = -1, right = -1;
+    for (int x = 0; x < 200; ++x) {
+        if (pixelsWhere(image, QRect(x, barTop + 2, 1, 40), tinted) > 0) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    ASSERT_GE(left, 0) << "\"Save\" is drawn in the tint colour";
+    double advance = QFontMetricsF(shell::toQFont(save->font())).horizontalAdvance(QStringLiteral("Save"));
+    EXPECT_GE(right - left + 1, advance - 3) << "no letter of \"Save\" is cut off";
+
+    shelltest::click(canvas, {double(right), barTop + 22.0});
+    EXPECT_EQ(saves, 1) << "the last letter is inside the button";
 }
 
 TEST_F(CanvasInputView, clicksAndWheelTurnsStepTheSpinnersWithinTheLimits)
