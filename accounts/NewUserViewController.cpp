@@ -49,16 +49,13 @@ void NewUserViewController::viewDidLoad()
 
 void NewUserViewController::birthdayTextFieldEditing()
 {
-    auto picker = installDatePicker(*birthdayTextField, DatePickerSettings::signUpBirthday(),
-                                    {screenAction(*this, &NewUserViewController::savePicker), {}});
-    picker->addAction(kit::ControlEvent::valueChanged, screenAction(*this, &NewUserViewController::datePickerValueChanged));
-    m_birthdayPicker = picker;
+    m_birthdayPicker = installDatePicker(*birthdayTextField, DatePickerSettings::signUpBirthday(),
+                                         {screenAction(*this, &NewUserViewController::savePicker), {},
+                                          screenAction(*this, &NewUserViewController::datePickerValueChanged)});
 }
 
 void NewUserViewController::datePickerValueChanged()
 {
-    // installDatePicker already writes the date on every change; writing the same text
-    // again changes nothing, and keeps this action true to its name.
     if (auto picker = m_birthdayPicker.lock())
         birthdayTextField->setText(birthdayText(picker->date()));
 }

@@ -6,26 +6,22 @@
 
 DatePickerSettings DatePickerSettings::signUpBirthday()
 {
-    return {kit::DatePickerMode::date, DateLimit::latestIsNow, DateConvention::birthday, PickerToolbar::signUp(),
-            std::nullopt};
+    return {kit::DatePickerMode::date, DateLimit::latestIsNow, PickerToolbar::signUp(), std::nullopt};
 }
 
 DatePickerSettings DatePickerSettings::profileBirthday()
 {
-    return {kit::DatePickerMode::date, DateLimit::latestIsNow, DateConvention::birthday, PickerToolbar::profile(),
-            std::nullopt};
+    return {kit::DatePickerMode::date, DateLimit::latestIsNow, PickerToolbar::profile(), std::nullopt};
 }
 
 DatePickerSettings DatePickerSettings::newEventDate()
 {
-    return {kit::DatePickerMode::dateAndTime, DateLimit::earliestIsNow, DateConvention::eventDate,
-            PickerToolbar::newEvent(), std::nullopt};
+    return {kit::DatePickerMode::dateAndTime, DateLimit::earliestIsNow, PickerToolbar::newEvent(), std::nullopt};
 }
 
 DatePickerSettings DatePickerSettings::searchDate()
 {
-    return {kit::DatePickerMode::dateAndTime, DateLimit::earliestIsNow, DateConvention::eventDate,
-            PickerToolbar::search(), kit::Color::white()};
+    return {kit::DatePickerMode::dateAndTime, DateLimit::earliestIsNow, PickerToolbar::search(), kit::Color::white()};
 }
 
 namespace {
@@ -44,28 +40,15 @@ std::shared_ptr<kit::DatePicker> makeDatePicker(const DatePickerSettings& settin
     return picker;
 }
 
-void writeDateOnChange(kit::DatePicker& picker, kit::TextField& field, DateConvention convention)
-{
-    // The field owns the picker (its input view): hold both weakly so that neither keeps
-    // the other alive.
-    std::weak_ptr<kit::View> weakField = field.weak_from_this();
-    std::weak_ptr<kit::View> weakPicker = picker.weak_from_this();
-    picker.addAction(kit::ControlEvent::valueChanged, [weakField, weakPicker, convention] {
-        auto target = std::static_pointer_cast<kit::TextField>(weakField.lock());
-        auto source = std::static_pointer_cast<kit::DatePicker>(weakPicker.lock());
-        if (target && source)
-            target->setText(dateText(source->date(), convention));
-    });
-}
-
 }
 
 std::shared_ptr<kit::DatePicker> installDatePicker(kit::TextField& field, const DatePickerSettings& settings,
-                                                   PickerActions actions)
+                                                   DatePickerActions actions)
 {
     auto picker = makeDatePicker(settings);
+    if (actions.valueChanged)
+        picker->addAction(kit::ControlEvent::valueChanged, std::move(actions.valueChanged));
     field.setInputView(picker);
-    field.setInputAccessoryView(makePickerToolbar(settings.toolbar, std::move(actions)));
-    writeDateOnChange(*picker, field, settings.convention);
+    field.setInputAccessoryView(makePickerToolbar(settings.toolbar, {std::move(actions.save), std::move(actions.cancel)}));
     return picker;
 }

@@ -5,22 +5,25 @@
 //
 //   void NewUserViewController::birthdayTextFieldEditing()
 //   {
-//       installDatePicker(*birthdayTextField, DatePickerSettings::signUpBirthday(),
-//                         {[this] { savePicker(); }});
+//       m_birthdayPicker = installDatePicker(*birthdayTextField, DatePickerSettings::signUpBirthday(),
+//                                            {screenAction(*this, &NewUserViewController::savePicker), {},
+//                                             screenAction(*this, &NewUserViewController::datePickerValueChanged)});
 //   }
 //
 // installDatePicker makes a new DatePicker (mode, a limit at the current moment, an
 // optional background) as the field's input view and a PickerToolbar as its input
-// accessory, and makes every change of the picker's value write the picker's date into the
-// field at once, in the field's date convention. Nothing is written until the wheels move.
-// The returned picker belongs to the field; the screen may keep it weakly or add actions.
+// accessory whose buttons call the screen's save and cancel actions, and makes every change
+// of the picker's value call the screen's value-changed action, which writes the picker's
+// date into the field in the field's convention (app/DateConventions). The installation
+// writes nothing itself, so nothing is written until the wheels move. The returned picker
+// belongs to the field: the screen keeps it weakly to read its date.
 
-#include "app/DateConventions.h"
 #include "app/PickerToolbar.h"
 
 #include "kit/Color.h"
 #include "kit/DatePicker.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,20 +40,27 @@ enum class DateLimit {
 struct DatePickerSettings {
     kit::DatePickerMode mode;
     DateLimit limit;
-    DateConvention convention;
     PickerToolbar toolbar;
     std::optional<kit::Color> backgroundColor;
 
-    // Sign-up birthday: date mode, latest now, birthday text, "Save" on the platform's blue.
+    // Sign-up birthday: date mode, latest now, "Save" on the platform's blue.
     static DatePickerSettings signUpBirthday();
-    // Profile birthday: date mode, latest now, birthday text, "Done" on pure blue.
+    // Profile birthday: date mode, latest now, "Done" on pure blue.
     static DatePickerSettings profileBirthday();
-    // New event date: date and time, earliest now, event text, "Save" on pure blue.
+    // New event date: date and time, earliest now, "Save" on pure blue.
     static DatePickerSettings newEventDate();
-    // Search date: date and time, earliest now, event text, white picker, "Save" and
-    // "Cancel" on pure blue.
+    // Search date: date and time, earliest now, white picker, "Save" and "Cancel" on pure
+    // blue.
     static DatePickerSettings searchDate();
 };
 
+// The screen's actions behind a date field's picker. `cancel` is used only when the
+// toolbar has a cancel button; `valueChanged` runs on every change of the picker's value.
+struct DatePickerActions {
+    std::function<void()> save;
+    std::function<void()> cancel;
+    std::function<void()> valueChanged;
+};
+
 std::shared_ptr<kit::DatePicker> installDatePicker(kit::TextField& field, const DatePickerSettings& settings,
-                                                   PickerActions actions);
+                                                   DatePickerActions actions);

@@ -1,3 +1,4 @@
+#include "app/DateConventions.h"
 #include "app/DatePickerInstallation.h"
 #include "app/ToolkitViewController.h"
 
@@ -21,14 +22,19 @@ namespace {
 
 using Style = kit::BarButtonItemStyle;
 
-// A form with one date field whose editing installs the picker, as every form wires it.
+// A form with one date field whose editing installs the picker, as every form wires it:
+// its value-changed action writes the picked date in the field's convention.
 class DateFormScreen : public ToolkitViewController {
 public:
-    explicit DateFormScreen(DatePickerSettings settings) : m_settings(std::move(settings)) {}
+    DateFormScreen(DatePickerSettings settings, DateConvention convention)
+        : m_settings(std::move(settings)), m_convention(convention)
+    {
+    }
 
     kit::TextField* dateTextField = nullptr;
     int saves = 0;
     int cancels = 0;
+    int valueChanges = 0;
 
 protected:
     void viewDidLoad() override
@@ -42,7 +48,14 @@ protected:
 private:
     void datePicker()
     {
-        installDatePicker(*dateTextField, m_settings, {[this] { savePicker(); }, [this] { cancelPicker(); }});
+        m_picker = installDatePicker(*dateTextField, m_settings,
+                                     {[this] { savePicker(); }, [this] { cancelPicker(); }, [this] { datePickerValueChanged(); }});
+    }
+    void datePickerValueChanged()
+    {
+        ++valueChanges;
+        if (auto picker = m_picker.lock())
+            dateTextField->setText(dateText(picker->date(), m_convention));
     }
     void savePicker()
     {
@@ -57,6 +70,8 @@ private:
     }
 
     DatePickerSettings m_settings;
+    DateConvention m_convention;
+    std::weak_ptr<kit::DatePicker> m_picker;
 };
 
 struct Item {
@@ -109,7 +124,7 @@ protected:
         ASSERT_TRUE(kit::DeviceSettings::setLocale("en_US").ok());
         ASSERT_TRUE(kit::DeviceSettings::setTimeZone("Europe/Madrid").ok());
         kit::Application::shared().reset();
-        screen = std::make_shared<DateFormScreen>(GetParam().settings);
+        screen = std::make_shared<DateFormScreen>(GetParam().settings, GetParam().convention);
         kit::Application::shared().window().setRootViewController(screen);
         kit::Application::shared().window().makeKeyAndVisible();
     }
@@ -169,6 +184,7 @@ TEST_P(DatePickerInstallationTest, TurningTheWheelsWritesTheDateInTheFieldsConve
     auto picked = c.convention == DateConvention::birthday ? sys_days(1990y / March / 5) + 10h + 17min
                                                            : sys_days(2031y / December / 21) + 20h + 30min;
     ASSERT_TRUE(user.spinDatePicker(*picker, picked));
+    EXPECT_EQ(screen->valueChanges, 1) << "one turn, one call of the screen's action";
 
     const std::string& text = screen->dateTextField->text();
     if (c.convention == DateConvention::birthday) {
