@@ -29,6 +29,20 @@ Error refusal(std::string code, std::string message)
     return Error{std::move(code), std::move(message)};
 }
 
+// Nothing when the person's action took effect (`done`); otherwise a refusal.
+Result<void> refuseUnless(bool done, std::string code, std::string message)
+{
+    if (!done)
+        return refusal(std::move(code), std::move(message));
+    return {};
+}
+
+// Nothing while the text entry is being edited; a "notEditing" refusal naming it otherwise.
+Result<void> requireEditing(bool editing, const std::string& entry)
+{
+    return refuseUnless(editing, "notEditing", entry + " is not being edited");
+}
+
 bool isUnder(const View& view, const View& root)
 {
     return &view == &root || view.isDescendantOf(root);
@@ -93,9 +107,7 @@ Result<void> UserDriver::canOperate(const Control& control) const
 {
     if (auto touchable = canTouch(control); !touchable)
         return touchable;
-    if (!control.isEnabled())
-        return refusal("disabled", "The control is disabled");
-    return {};
+    return refuseUnless(control.isEnabled(), "disabled", "The control is disabled");
 }
 
 ViewController* UserDriver::topController() const
@@ -240,9 +252,7 @@ Result<void> UserDriver::beginEditing(TextField& field)
         return operable;
     if (field.isEditing())
         return {};
-    if (!field.tap())
-        return refusal("refused", "The field did not start editing");
-    return {};
+    return refuseUnless(field.tap(), "refused", "The field did not start editing");
 }
 
 Result<void> UserDriver::beginEditing(TextView& view)
@@ -251,39 +261,33 @@ Result<void> UserDriver::beginEditing(TextView& view)
         return touchable;
     if (view.isEditing())
         return {};
-    if (!view.tap())
-        return refusal("refused", "The text view did not start editing");
-    return {};
+    return refuseUnless(view.tap(), "refused", "The text view did not start editing");
 }
 
 Result<void> UserDriver::type(TextField& field, const std::string& text)
 {
     if (auto editing = beginEditing(field); !editing)
         return editing;
-    if (!field.isEditing())
-        return refusal("notEditing", "The field is not being edited");
-    if (!field.typeText(text))
-        return refusal("refused", "The field did not take the text");
-    return {};
+    if (auto editing = requireEditing(field.isEditing(), "The field"); !editing)
+        return editing;
+    return refuseUnless(field.typeText(text), "refused", "The field did not take the text");
 }
 
 Result<void> UserDriver::type(TextView& view, const std::string& text)
 {
     if (auto editing = beginEditing(view); !editing)
         return editing;
-    if (!view.isEditing())
-        return refusal("notEditing", "The text view is not being edited");
-    if (!view.typeText(text))
-        return refusal("refused", "The text view did not take the text");
-    return {};
+    if (auto editing = requireEditing(view.isEditing(), "The text view"); !editing)
+        return editing;
+    return refuseUnless(view.typeText(text), "refused", "The text view did not take the text");
 }
 
 Result<void> UserDriver::pressReturn(TextField& field)
 {
     if (auto acting = canAct(); !acting)
         return acting;
-    if (!field.isEditing())
-        return refusal("notEditing", "The field is not being edited");
+    if (auto editing = requireEditing(field.isEditing(), "The field"); !editing)
+        return editing;
     (void)field.pressReturn();
     return {};
 }
@@ -292,11 +296,9 @@ Result<void> UserDriver::deleteBackward(TextField& field)
 {
     if (auto acting = canAct(); !acting)
         return acting;
-    if (!field.isEditing())
-        return refusal("notEditing", "The field is not being edited");
-    if (!field.deleteBackward())
-        return refusal("refused", "The field kept its text");
-    return {};
+    if (auto editing = requireEditing(field.isEditing(), "The field"); !editing)
+        return editing;
+    return refuseUnless(field.deleteBackward(), "refused", "The field kept its text");
 }
 
 Result<void> UserDriver::beginEditing(SearchBar& bar)
@@ -305,26 +307,22 @@ Result<void> UserDriver::beginEditing(SearchBar& bar)
         return touchable;
     if (bar.isEditing())
         return {};
-    if (!bar.tap())
-        return refusal("refused", "The search bar did not start editing");
-    return {};
+    return refuseUnless(bar.tap(), "refused", "The search bar did not start editing");
 }
 
 Result<void> UserDriver::type(SearchBar& bar, const std::string& text)
 {
     if (auto editing = beginEditing(bar); !editing)
         return editing;
-    if (!bar.typeText(text))
-        return refusal("refused", "The search bar did not take the text");
-    return {};
+    return refuseUnless(bar.typeText(text), "refused", "The search bar did not take the text");
 }
 
 Result<void> UserDriver::pressSearch(SearchBar& bar)
 {
     if (auto acting = canAct(); !acting)
         return acting;
-    if (!bar.isEditing())
-        return refusal("notEditing", "The search bar is not being edited");
+    if (auto editing = requireEditing(bar.isEditing(), "The search bar"); !editing)
+        return editing;
     (void)bar.pressSearch();
     return {};
 }
@@ -335,18 +333,14 @@ Result<void> UserDriver::selectPickerRow(PickerView& picker, int row, int compon
 {
     if (auto touchable = canTouch(picker); !touchable)
         return touchable;
-    if (!picker.settleOnRow(row, component))
-        return refusal("noSuchRow", "The picker has no row " + std::to_string(row));
-    return {};
+    return refuseUnless(picker.settleOnRow(row, component), "noSuchRow", "The picker has no row " + std::to_string(row));
 }
 
 Result<void> UserDriver::spinDatePicker(DatePicker& picker, TimePoint date)
 {
     if (auto operable = canOperate(picker); !operable)
         return operable;
-    if (!picker.spinTo(date))
-        return refusal("refused", "The date picker did not turn");
-    return {};
+    return refuseUnless(picker.spinTo(date), "refused", "The date picker did not turn");
 }
 
 // Tables ----------------------------------------------------------------------------------
@@ -357,9 +351,7 @@ Result<void> UserDriver::selectRow(TableView& table, IndexPath indexPath)
         return touchable;
     if (auto absorbed = tapCancellingRecognizerAbove(table); !absorbed)
         return absorbed;
-    if (!table.tapRow(indexPath))
-        return refusal("noSuchRow", "The table has no such row");
-    return {};
+    return refuseUnless(table.tapRow(indexPath), "noSuchRow", "The table has no such row");
 }
 
 Result<std::vector<std::string>> UserDriver::rowActionTitles(TableView& table, IndexPath indexPath)
@@ -380,18 +372,15 @@ Result<void> UserDriver::chooseRowAction(TableView& table, IndexPath indexPath, 
     auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& action) { return action->title() == title; });
     if (found == actions.end())
         return refusal("noSuchAction", "The row offers no action titled '" + title + "'");
-    if (!table.tapSwipeAction(std::size_t(found - actions.begin())))
-        return refusal("refused", "The row action did not run");
-    return {};
+    bool ran = table.tapSwipeAction(std::size_t(found - actions.begin()));
+    return refuseUnless(ran, "refused", "The row action did not run");
 }
 
 Result<void> UserDriver::pullToRefresh(TableView& table)
 {
     if (auto touchable = canTouch(table); !touchable)
         return touchable;
-    if (!table.pullToRefresh())
-        return refusal("noRefreshControl", "The table has no refresh control to pull");
-    return {};
+    return refuseUnless(table.pullToRefresh(), "noRefreshControl", "The table has no refresh control to pull");
 }
 
 // Alerts ----------------------------------------------------------------------------------
@@ -487,9 +476,7 @@ Result<void> UserDriver::tapBack(NavigationController& navigation)
         return acting;
     if (&navigation != visibleNavigationController())
         return refusal("offScreen", "That navigation stack is not on screen");
-    if (!navigation.backButtonPressed())
-        return refusal("noBackButton", "The navigation bar shows no back button");
-    return {};
+    return refuseUnless(navigation.backButtonPressed(), "noBackButton", "The navigation bar shows no back button");
 }
 
 Result<void> UserDriver::tapBack()
