@@ -4,6 +4,21 @@
 
 namespace kit {
 
+namespace {
+
+// Puts `view` in `slot` and in the tree under `parent`, in place of the slot's old view.
+template<typename Accessory>
+void replaceSubviewOf(View& parent, std::shared_ptr<Accessory>& slot, std::shared_ptr<Accessory> view)
+{
+    if (slot)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        parent.addSubview(slot);
+}
+
+}
+
 TableView::TableView(Rect frame, TableViewStyle style)
     : View(frame)
     , m_style(style)
@@ -368,35 +383,23 @@ void TableView::addRowTapAction(RowTapAction action) { m_rowTapActions.push_back
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
-    if (m_tableHeaderView)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView)
-        addSubview(m_tableHeaderView);
+    replaceSubviewOf(*this, m_tableHeaderView, std::move(view));
     m_needsReload = true;
     setNeedsDisplay();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (m_tableFooterView)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView)
-        addSubview(m_tableFooterView);
+    replaceSubviewOf(*this, m_tableFooterView, std::move(view));
     m_needsReload = true;
     setNeedsDisplay();
 }
 
 void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control)
 {
-    if (m_refreshControl)
-        m_refreshControl->removeFromSuperview();
-    m_refreshControl = std::move(control);
-    if (m_refreshControl) {
-        m_refreshControl->setFrame(Rect(0, -RefreshControl::height, bounds().width(), RefreshControl::height));
-        addSubview(m_refreshControl);
-    }
+    if (control)
+        control->setFrame(Rect(0, -RefreshControl::height, bounds().width(), RefreshControl::height));
+    replaceSubviewOf(*this, m_refreshControl, std::move(control));
 }
 
 bool TableView::tapRow(IndexPath indexPath)
