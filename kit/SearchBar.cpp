@@ -33,11 +33,8 @@ bool SearchBar::typeText(std::string_view text)
 {
     if (!isEditing())
         return false;
-    for (const std::string& character : detail::splitCodePoints(text)) {
-        if (!isEditing())
-            break;
-        changeText(m_text + character);
-    }
+    detail::typeEachCodePoint(text, [this] { return isEditing(); },
+                              [this](const std::string& character) { changeText(m_text + character); });
     return true;
 }
 

@@ -167,14 +167,9 @@ bool TextField::typeText(std::string_view text)
 {
     if (!m_editing || m_inputView)
         return false;
-    for (const std::string& character : detail::splitCodePoints(text)) {
-        if (!m_editing)
-            break;   // a listener took the keyboard away mid-word
-        TextRange range{m_text.size(), 0};
-        if (m_secureTextEntry && m_clearOnNextKeystroke)
-            range = {0, m_text.size()};
-        applyChange(range, character);
-    }
+    detail::typeEachCodePoint(text, [this] { return m_editing; }, [this](const std::string& character) {
+        applyChange(keystrokeRange({m_text.size(), 0}), character);
+    });
     return true;
 }
 
@@ -185,11 +180,15 @@ bool TextField::deleteBackward()
     if (m_text.empty())
         return true;
     std::size_t start = detail::lastCodePointOffset(m_text);
-    TextRange range{start, m_text.size() - start};
-    if (m_secureTextEntry && m_clearOnNextKeystroke)
-        range = {0, m_text.size()};
-    applyChange(range, "");
+    applyChange(keystrokeRange({start, m_text.size() - start}), "");
     return true;
+}
+
+TextRange TextField::keystrokeRange(TextRange range) const
+{
+    if (m_secureTextEntry && m_clearOnNextKeystroke)
+        return {0, m_text.size()};
+    return range;
 }
 
 bool TextField::replaceText(std::string text)

@@ -146,6 +146,9 @@ protected:
 
 private:
     bool applyChange(TextRange range, std::string_view replacement);
+    // The range a keystroke replaces: `range`, or the whole text on a secure field's first
+    // keystroke after it began editing again.
+    TextRange keystrokeRange(TextRange range) const;
 
     std::string m_text;
     std::optional<AttributedString> m_attributedPlaceholder;

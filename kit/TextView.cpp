@@ -75,11 +75,8 @@ bool TextView::typeText(std::string_view text)
 {
     if (!isEditing())
         return false;
-    for (const std::string& character : detail::splitCodePoints(text)) {
-        if (!isEditing())
-            break;
-        applyChange({m_text.size(), 0}, character);
-    }
+    detail::typeEachCodePoint(text, [this] { return isEditing(); },
+                              [this](const std::string& character) { applyChange({m_text.size(), 0}, character); });
     return true;
 }
 

@@ -40,4 +40,14 @@ std::size_t lastCodePointOffset(std::string_view text)
     return offset;
 }
 
+void typeEachCodePoint(std::string_view text, const std::function<bool()>& stillEditing,
+                       const std::function<void(const std::string&)>& keystroke)
+{
+    for (const std::string& character : splitCodePoints(text)) {
+        if (!stillEditing())
+            break;
+        keystroke(character);
+    }
+}
+
 }

@@ -4,6 +4,7 @@
 // keystroke is one character whatever its byte length.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,12 @@ std::size_t codePointCount(std::string_view text);
 
 // `text` cut into its code points, each as its own string.
 std::vector<std::string> splitCodePoints(std::string_view text);
+
+// Types `text` as a keyboard does: hands each code point to `keystroke` in turn, while
+// `stillEditing()` holds. A listener of one keystroke may end the editing (take the
+// keyboard away mid-word); the rest of the text is then not typed.
+void typeEachCodePoint(std::string_view text, const std::function<bool()>& stillEditing,
+                       const std::function<void(const std::string&)>& keystroke);
 
 // The byte offset where the last code point of `text` starts (0 when empty).
 std::size_t lastCodePointOffset(std::string_view text);
