@@ -80,12 +80,22 @@ TEST(RunLoop, TimersFireInDueOrderAndCancelledOnesNever)
     EXPECT_EQ(fired, (std::vector<std::string>{"early", "late"}));
 }
 
-TEST(RunLoop, StopEndsRunFromAnotherThread)
+TEST(RunLoop, StopFromAnotherThreadEndsRunWhileItWaits)
 {
-    std::thread stopper([] { loop().post([] { loop().stop(); }); });
+    // The stop comes from a thread started by the loop's own first task, so run() is
+    // already turning; it must wake from its wait and return (else the test times out).
+    bool started = false;
+    std::thread stopper;
+    loop().post([&] {
+        started = true;
+        stopper = std::thread([] { loop().stop(); });
+    });
     loop().run();
     stopper.join();
-    SUCCEED();
+    EXPECT_TRUE(started);
+    bool ranAfter = false;
+    loop().post([&] { ranAfter = true; });
+    EXPECT_TRUE(loop().runUntil([&] { return ranAfter; }, 2s)) << "the loop runs again after a stop";
 }
 
 }
