@@ -1,45 +1,18 @@
 #include "store/server/FormFields.h"
 
 #include "store/common/Names.h"
+#include "store/server/PercentDecoding.h"
 
 namespace store::server {
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> decode(std::string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%') {
-            if (i + 2 >= text.size())
-                return std::nullopt;
-            int high = hexDigit(text[i + 1]);
-            int low = hexDigit(text[i + 2]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    if (!isValidUtf8(out))
+    auto decoded = percentDecode(text, PlusSign::Space);
+    if (!decoded || !isValidUtf8(*decoded))
         return std::nullopt;
-    return out;
+    return decoded;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "store/server/RouteTable.h"
 
+#include "store/server/PercentDecoding.h"
+
 #include <optional>
 
 namespace store::server {
@@ -22,37 +24,6 @@ std::vector<std::string_view> splitPath(std::string_view path)
     return segments;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecode(std::string_view segment)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] != '%') {
-            decoded += segment[i];
-            continue;
-        }
-        if (i + 2 >= segment.size())
-            return std::nullopt;
-        int high = hexDigit(segment[i + 1]);
-        int low = hexDigit(segment[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return decoded;
-}
-
 bool isParameter(std::string_view segment)
 {
     return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
@@ -73,7 +44,7 @@ std::optional<int> matchPattern(std::string_view pattern, const std::vector<std:
             ++score;
             continue;
         }
-        auto value = percentDecode(segments[i]);
+        auto value = percentDecode(segments[i], PlusSign::Literal);
         if (!value || value->empty())
             return std::nullopt;
         parameters[std::string(parts[i].substr(1, parts[i].size() - 2))] = std::move(*value);
