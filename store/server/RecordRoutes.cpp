@@ -20,12 +20,11 @@ std::optional<Response> checkClassName(const Request& request)
 }
 
 template<typename Map>
-std::optional<Response> checkReservedKeys(const Map& fields)
+std::optional<kit::Error> reservedKeyError(const Map& fields)
 {
     for (const char* key : reservedKeys) {
         if (fields.count(key))
-            return errorReply(ErrorStatus::BadRequest, "reserved_key",
-                std::string("The key \"") + key + "\" is kept by the store and cannot be a field.");
+            return kit::Error{"reserved_key", std::string("The key \"") + key + "\" is kept by the store and cannot be a field."};
     }
     return std::nullopt;
 }
@@ -50,6 +49,35 @@ kit::Result<std::optional<AccessRights>> rightsFromBody(const nlohmann::json& bo
     if (!rights)
         return rights.error();
     return std::optional<AccessRights>(std::move(*rights));
+}
+
+// What a create or update request asks for: {"fields": {...}, "ACL": {...}}, both optional.
+template<typename Fields>
+struct RecordBody {
+    Fields fields;
+    std::optional<AccessRights> rights; // absent when the body names none
+};
+
+// `decodeFields` is fieldsFromJson for a new record, fieldChangesFromJson for changes.
+// Every error is the caller's (400).
+template<typename Fields>
+kit::Result<RecordBody<Fields>> recordBody(const Request& request, kit::Result<Fields> (*decodeFields)(const nlohmann::json&))
+{
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return body.error();
+    auto fieldsJson = optionalObjectMember(*body, "fields");
+    if (!fieldsJson)
+        return fieldsJson.error();
+    auto fields = decodeFields(*fieldsJson);
+    if (!fields)
+        return fields.error();
+    if (auto reserved = reservedKeyError(*fields))
+        return *reserved;
+    auto rights = rightsFromBody(*body);
+    if (!rights)
+        return rights.error();
+    return RecordBody<Fields>{std::move(*fields), std::move(*rights)};
 }
 
 // A caller without a session who may not write is unknown rather than refused.
@@ -101,22 +129,11 @@ Response RecordRoutes::create(const Request& request)
 {
     if (auto refusal = checkClassName(request))
         return *refusal;
-    auto body = jsonObjectBody(request);
+    auto body = recordBody(request, fieldsFromJson);
     if (!body)
         return replyForError(body.error(), ErrorStatus::BadRequest);
-    auto fieldsJson = optionalObjectMember(*body, "fields");
-    if (!fieldsJson)
-        return replyForError(fieldsJson.error(), ErrorStatus::BadRequest);
-    auto fields = fieldsFromJson(*fieldsJson);
-    if (!fields)
-        return replyForError(fields.error(), ErrorStatus::BadRequest);
-    if (auto refusal = checkReservedKeys(*fields))
-        return *refusal;
-    auto rights = rightsFromBody(*body);
-    if (!rights)
-        return replyForError(rights.error(), ErrorStatus::BadRequest);
-    auto created = m_records.create(request.parameter("className"), *fields,
-        rights->value_or(defaultRights(request.userId)));
+    auto created = m_records.create(request.parameter("className"), body->fields,
+        body->rights.value_or(defaultRights(request.userId)));
     return recordReply(201, std::move(created), request, "create record");
 }
 
@@ -132,22 +149,11 @@ Response RecordRoutes::update(const Request& request)
 {
     if (auto refusal = checkClassName(request))
         return *refusal;
-    auto body = jsonObjectBody(request);
+    auto body = recordBody(request, fieldChangesFromJson);
     if (!body)
         return replyForError(body.error(), ErrorStatus::BadRequest);
-    auto fieldsJson = optionalObjectMember(*body, "fields");
-    if (!fieldsJson)
-        return replyForError(fieldsJson.error(), ErrorStatus::BadRequest);
-    auto changes = fieldChangesFromJson(*fieldsJson);
-    if (!changes)
-        return replyForError(changes.error(), ErrorStatus::BadRequest);
-    if (auto refusal = checkReservedKeys(*changes))
-        return *refusal;
-    auto rights = rightsFromBody(*body);
-    if (!rights)
-        return replyForError(rights.error(), ErrorStatus::BadRequest);
-    auto updated = m_records.update(request.parameter("className"), request.parameter("objectId"), *changes, *rights,
-        request.userId);
+    auto updated = m_records.update(request.parameter("className"), request.parameter("objectId"), body->fields,
+        body->rights, request.userId);
     return recordReply(200, std::move(updated), request, "update record");
 }
 
