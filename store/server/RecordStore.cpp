@@ -128,6 +128,25 @@ kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, std::int
     return remove.run();
 }
 
+// The rows that queries find a record by: one per field, one per user granted access.
+kit::Result<void> insertIndexRows(SqlConnection& sql, std::int64_t recordId, const std::string& className,
+    const FieldMap& fields, const AccessRights& rights)
+{
+    if (auto done = insertFields(sql, recordId, className, fields); !done)
+        return done;
+    return insertGrants(sql, recordId, rights);
+}
+
+kit::Result<void> deleteIndexRows(SqlConnection& sql, std::int64_t recordId)
+{
+    for (const char* statement : {"DELETE FROM record_field WHERE record_id = ?1",
+             "DELETE FROM record_grant WHERE record_id = ?1"}) {
+        if (auto done = deleteRows(sql, statement, recordId); !done)
+            return done;
+    }
+    return {};
+}
+
 kit::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId)
 {
@@ -178,6 +197,30 @@ kit::Result<std::int64_t> insertRecordRow(SqlConnection& sql, const std::string&
     return id;
 }
 
+kit::Result<void> updateRecordRow(SqlConnection& sql, const StoredRecord& record, const AccessRights& rights)
+{
+    auto& update = sql.cached("UPDATE record SET updated_at = ?2, public_read = ?3, public_write = ?4, acl = ?5,"
+                              " fields = ?6 WHERE id = ?1");
+    update.bind(1, record.id);
+    update.bind(2, record.updatedAt);
+    update.bind(3, rights.publicRead ? 1 : 0);
+    update.bind(4, rights.publicWrite ? 1 : 0);
+    update.bind(5, record.aclJson);
+    update.bind(6, record.fieldsJson);
+    return update.run();
+}
+
+FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
+{
+    for (const auto& [key, value] : changes) {
+        if (value)
+            fields[key] = *value;
+        else
+            fields.erase(key);
+    }
+    return fields;
+}
+
 kit::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId, const AccessRules::Caller& caller)
 {
@@ -220,9 +263,7 @@ kit::Result<std::string> RecordStore::create(const std::string& className, const
         auto id = insertRecordRow(sql, className, record, rights);
         if (!id)
             return id.error();
-        if (auto done = insertFields(sql, *id, className, fields); !done)
-            return done.error();
-        if (auto done = insertGrants(sql, *id, rights); !done)
+        if (auto done = insertIndexRows(sql, *id, className, fields, rights); !done)
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
@@ -250,35 +291,16 @@ kit::Result<std::string> RecordStore::update(const std::string& className, const
         if (!loaded)
             return loaded.error();
         StoredRecord record = **loaded;
-        FieldMap fields = fieldsOf(record);
-        for (const auto& [key, value] : changes) {
-            if (value)
-                fields[key] = *value;
-            else
-                fields.erase(key);
-        }
+        FieldMap fields = changedFields(fieldsOf(record), changes);
         AccessRights newRights = rights ? *rights : rightsOf(record);
         record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
         record.fieldsJson = fieldsToJson(fields).dump();
         record.aclJson = accessRightsToJson(newRights).dump();
-        for (const char* statement : {"DELETE FROM record_field WHERE record_id = ?1",
-                 "DELETE FROM record_grant WHERE record_id = ?1"}) {
-            if (auto done = deleteRows(sql, statement, record.id); !done)
-                return done.error();
-        }
-        auto& update = sql.cached("UPDATE record SET updated_at = ?2, public_read = ?3, public_write = ?4, acl = ?5,"
-                                  " fields = ?6 WHERE id = ?1");
-        update.bind(1, record.id);
-        update.bind(2, record.updatedAt);
-        update.bind(3, newRights.publicRead ? 1 : 0);
-        update.bind(4, newRights.publicWrite ? 1 : 0);
-        update.bind(5, record.aclJson);
-        update.bind(6, record.fieldsJson);
-        if (auto done = update.run(); !done)
+        if (auto done = deleteIndexRows(sql, record.id); !done)
             return done.error();
-        if (auto done = insertFields(sql, record.id, className, fields); !done)
+        if (auto done = updateRecordRow(sql, record, newRights); !done)
             return done.error();
-        if (auto done = insertGrants(sql, record.id, newRights); !done)
+        if (auto done = insertIndexRows(sql, record.id, className, fields, newRights); !done)
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
