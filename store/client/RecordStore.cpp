@@ -193,6 +193,24 @@ void uploadFiles(StateRef weak, std::vector<std::pair<std::string, StoredFilePtr
         });
 }
 
+// Once a record's files are uploaded: the live state, with the record's file fields
+// pointing at the uploads and checked; or null when `completion` has been given the reason.
+std::shared_ptr<RecordStore::State> stateToSendOrFail(const StateRef& weak, Record& record,
+                                                      const DoneCompletion& completion)
+{
+    auto state = weak.lock();
+    if (!state) {
+        postError(completion, detail::shutDownError());
+        return nullptr;
+    }
+    record.refreshFileReferences();
+    if (auto checked = checkFields(record.fields()); !checked) {
+        postError(completion, checked.error());
+        return nullptr;
+    }
+    return state;
+}
+
 void saveAccount(RecordStore::State& state, UserAccountPtr account, DoneCompletion completion)
 {
     if (account->isNew())
@@ -279,12 +297,9 @@ void RecordStore::saveRecord(RecordPtr record, DoneCompletion completion)
         return postError(std::move(completion), usageError("There is no record to save."));
     StateRef weak = m_state;
     auto afterUploads = [weak, record, completion]() {
-        auto state = weak.lock();
+        auto state = stateToSendOrFail(weak, *record, completion);
         if (!state)
-            return postError(completion, detail::shutDownError());
-        record->refreshFileReferences();
-        if (auto checked = checkFields(record->fields()); !checked)
-            return postError(completion, checked.error());
+            return;
         if (auto account = std::dynamic_pointer_cast<UserAccount>(record)) {
             auto isCurrent = state->currentUser && state->currentUser->objectId() == account->objectId();
             return saveAccount(*state, account, [weak, account, isCurrent, completion](kit::Result<void> saved) {
@@ -362,12 +377,9 @@ void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
         return postError(std::move(completion), usageError("There is no account to sign up."));
     StateRef weak = m_state;
     auto afterUploads = [weak, account, completion]() {
-        auto state = weak.lock();
+        auto state = stateToSendOrFail(weak, *account, completion);
         if (!state)
-            return postError(completion, detail::shutDownError());
-        account->refreshFileReferences();
-        if (auto checked = checkFields(account->fields()); !checked)
-            return postError(completion, checked.error());
+            return;
         json body = {{"username", account->username()},
                      {"password", account->passwordToSend()},
                      {"email", account->email()},
