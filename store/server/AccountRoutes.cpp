@@ -90,6 +90,17 @@ std::string minutesText(RateLimiter::Clock::duration wait)
     return std::to_string(minutes) + " minutes";
 }
 
+// The record JSON the record store answers with.
+nlohmann::json parsedRecord(const std::string& recordJson)
+{
+    return nlohmann::json::parse(recordJson, nullptr, false);
+}
+
+Response accountNotFound()
+{
+    return errorReply(ErrorStatus::NotFound, "not_found", "The account does not exist.");
+}
+
 Response invalidCredentials()
 {
     return errorReply(ErrorStatus::Unauthorized, "invalid_credentials", "Invalid username/password.");
@@ -127,15 +138,14 @@ void AccountRoutes::addTo(RouteTable& routes)
     routes.add({Method::Post, "/users/query", BodyKind::Json, S::Required, [this](const Request& r) { return query(r); }});
 }
 
-nlohmann::json AccountRoutes::accountJson(const std::string& recordJson, const std::string& username,
-    const std::string& email, bool ownAccount)
+nlohmann::json AccountRoutes::accountJson(const nlohmann::json& record, const std::string& username,
+    const std::string& emailAddress, Email email)
 {
-    auto record = nlohmann::json::parse(recordJson, nullptr, false);
     nlohmann::json account = nlohmann::json::object();
     account["objectId"] = record.value("objectId", "");
     account["username"] = username;
-    if (ownAccount)
-        account["email"] = email;
+    if (email == Email::Shown)
+        account["email"] = emailAddress;
     account["createdAt"] = record.value("createdAt", nlohmann::json());
     account["updatedAt"] = record.value("updatedAt", nlohmann::json());
     account["fields"] = record.value("fields", nlohmann::json::object());
@@ -261,11 +271,11 @@ Response AccountRoutes::me(const Request& request)
     if (!account)
         return internalErrorReply("current account", account.error());
     if (!*account)
-        return errorReply(ErrorStatus::NotFound, "not_found", "The account does not exist.");
+        return accountNotFound();
     auto record = m_records.read(Accounts::fieldsClass, userId, userId);
     if (!record)
         return replyForStoreError(record.error(), "current account");
-    return Response::json(200, accountJson(*record, (*account)->username, (*account)->email, true));
+    return Response::json(200, accountJson(parsedRecord(*record), (*account)->username, (*account)->email, Email::Shown));
 }
 
 Response AccountRoutes::update(const Request& request)
@@ -276,7 +286,7 @@ Response AccountRoutes::update(const Request& request)
     if (!target)
         return internalErrorReply("account update", target.error());
     if (!*target)
-        return errorReply(ErrorStatus::NotFound, "not_found", "The account does not exist.");
+        return accountNotFound();
     if (targetId != userId)
         return errorReply(ErrorStatus::Forbidden, "forbidden", "Only the account's own user may change it.");
 
@@ -317,7 +327,8 @@ Response AccountRoutes::update(const Request& request)
     if (!record)
         return replyForStoreError(record.error(), "account update");
     return Response::json(200,
-        accountJson(*record, username->value_or((*target)->username), email->value_or((*target)->email), true));
+        accountJson(parsedRecord(*record), username->value_or((*target)->username), email->value_or((*target)->email),
+            Email::Shown));
 }
 
 Response AccountRoutes::query(const Request& request)
@@ -351,8 +362,8 @@ Response AccountRoutes::query(const Request& request)
                 return account.error();
             if (!*account)
                 continue;
-            bool own = objectId == *request.userId;
-            results.push_back(accountJson(record.dump(), (*account)->username, (*account)->email, own));
+            auto email = objectId == *request.userId ? Email::Shown : Email::Hidden;
+            results.push_back(accountJson(record, (*account)->username, (*account)->email, email));
         }
         return {};
     });
@@ -367,7 +378,8 @@ Response AccountRoutes::sessionReply(int status, const std::string& userId, cons
     auto record = m_records.read(Accounts::fieldsClass, userId, userId);
     if (!record)
         return replyForStoreError(record.error(), "session answer");
-    return Response::json(status, {{"user", accountJson(*record, username, email, true)}, {"sessionToken", token}});
+    return Response::json(status,
+        {{"user", accountJson(parsedRecord(*record), username, email, Email::Shown)}, {"sessionToken", token}});
 }
 
 kit::Result<std::string> AccountRoutes::startSession(const std::string& userId)

@@ -44,10 +44,13 @@ public:
     Response update(const Request& request);
     Response query(const Request& request);
 
-    // The account as the API shows it to `caller`: the "_User" record's JSON text with the
-    // user name added, and the e-mail when the caller is the account's own user.
-    static nlohmann::json accountJson(const std::string& recordJson, const std::string& username,
-        const std::string& email, bool ownAccount);
+    // Whether an answer may hold the account's e-mail: only its own user's may.
+    enum class Email { Shown, Hidden };
+
+    // The account as the API shows it: the "_User" record's JSON with the user name added,
+    // and the e-mail when `email` is Email::Shown.
+    static nlohmann::json accountJson(const nlohmann::json& record, const std::string& username,
+        const std::string& emailAddress, Email email);
 
 private:
     Response sessionReply(int status, const std::string& userId, const std::string& username,
