@@ -6,15 +6,6 @@
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
 
-namespace {
-
-std::string messageOr(const kit::Error& error, const char* fallback)
-{
-    return error.message.empty() ? fallback : error.message;
-}
-
-}
-
 LoginViewController::LoginViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
 std::shared_ptr<LoginViewController> LoginViewController::self()

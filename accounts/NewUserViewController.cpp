@@ -16,15 +16,6 @@
 
 #include <chrono>
 
-namespace {
-
-std::string messageOr(const kit::Error& error, const char* fallback)
-{
-    return error.message.empty() ? fallback : error.message;
-}
-
-}
-
 NewUserViewController::NewUserViewController(store::RecordStore& recordStore)
     : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday), m_recordStore(recordStore)
 {

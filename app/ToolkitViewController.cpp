@@ -18,6 +18,11 @@ void ToolkitViewController::createAlert(std::string title, std::string message)
     present(alert, kit::Animated::Yes);
 }
 
+std::string ToolkitViewController::messageOr(const kit::Error& error, std::string fallback)
+{
+    return error.message.empty() ? std::move(fallback) : error.message;
+}
+
 void ToolkitViewController::startActivityIndicator()
 {
     m_activityIndicator = std::make_shared<kit::ActivityIndicatorView>(kit::Rect(0, 0, 50, 50));

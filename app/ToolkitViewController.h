@@ -13,7 +13,7 @@
 //   startActivityIndicator();
 //   signUp(..., [this](auto result) {
 //       stopActivityIndicator();
-//       if (!result) createAlert("Error de registro", result.error().message);
+//       if (!result) createAlert("SignUp Error", messageOr(result.error(), "Error! Try again, please"));
 //   });
 //
 // Busy indicator. startActivityIndicator() puts a new gray 50 x 50 indicator in the middle
@@ -35,6 +35,7 @@
 #include "app/FieldBorder.h"
 
 #include "kit/ActivityIndicatorView.h"
+#include "kit/Result.h"
 #include "kit/ViewController.h"
 
 #include <memory>
@@ -51,6 +52,9 @@ public:
     // Presents, animated, an alert with `title` and `message` and one "OK" (default
     // style) that only closes it.
     void createAlert(std::string title, std::string message);
+    // The message a failed request's alert shows: the error's own, or `fallback` when the
+    // error carries none.
+    static std::string messageOr(const kit::Error& error, std::string fallback);
 
     // The indicator of the latest start; null before the first.
     kit::ActivityIndicatorView* activityIndicator() const { return m_activityIndicator.get(); }
