@@ -3,10 +3,13 @@
 // bytes; a cheap equality query's throughput against nginx; 100 objectId queries at
 // once against one; and the query plan of every app query at that size.
 //
-//   store_bench [records] [equality]   (default 100000; "equality": only that part, for profiling)
+//   store_bench [records] [equality|burst]   (default 100000; "equality" or "burst": only that part, for
+//                                            profiling)
 
+#include "store/ClientBurst.h"
 #include "store/LoadRunner.h"
 #include "store/NginxServer.h"
+#include "store/ProcessCpu.h"
 
 #include "store/server/Database.h"
 #include "store/server/FileStore.h"
@@ -18,9 +21,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
+
+#include <unistd.h>
 
 using namespace store;
 using namespace store::server;
@@ -43,14 +49,14 @@ kit::Result<void> populate(const std::filesystem::path& file, int count)
     if (!database)
         return database.error();
     MigrationList migrations;
-    RecordStore::addMigrations(migrations);
+    store::server::RecordStore::addMigrations(migrations);
     FileStore::addMigrations(migrations);
     if (auto done = (*database)->migrate(migrations); !done)
         return done;
     // Loading only: a crash here loses nothing anyone was promised.
     if (auto done = (*database)->run([](SqlConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
         return done;
-    RecordStore records(**database);
+    store::server::RecordStore records(**database);
     std::mt19937 random(7);
     AccessRights rights;
     rights.publicRead = true;
@@ -150,10 +156,11 @@ std::function<std::function<void()>()> httpWorkers(const std::string& baseUrl, c
     };
 }
 
-// 100 queries by objectId at once, as the app's client starts them: one multi handle
-// whose connections stay open between rounds (the first round opens them and is not
-// counted). Returns the time until the last answer of each counted round.
-std::vector<double> allAtOnce(const std::string& baseUrl, const std::vector<std::string>& ids, int rounds)
+// 100 queries by objectId at once on a bare libcurl multi handle (no client library, no
+// run loop), whose connections stay open between rounds (the first round opens them and
+// is not counted): how much of the client library's time is its own. Returns the time
+// until the last answer of each counted round.
+std::vector<double> bareCurlAtOnce(const std::string& baseUrl, const std::vector<std::string>& ids, int rounds)
 {
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(ids.size()));
@@ -206,6 +213,63 @@ std::vector<double> allAtOnce(const std::string& baseUrl, const std::vector<std:
     return totals;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The app's burst (the joined list's events) through the client library, against one
+// query through it; with the CPU the service and this process spend on it, because a
+// burst cannot end before the service has done the work of all 100 on its threads.
+void burstSection(const testsupport::StoreServer& service, const std::vector<std::string>& ids)
+{
+    testsupport::TemporaryFolder clientData;
+    store::StoreConfiguration configuration;
+    configuration.applicationIdentifier = testsupport::StoreServer::applicationId;
+    configuration.clientKey = testsupport::StoreServer::clientKey;
+    configuration.serverUrl = service.baseUrl() + "/";
+    configuration.dataFolder = clientData.path();
+    storebench::ClientBurst client(configuration, ids);
+    storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
+    storebench::ProcessCpu ownCpu(::getpid());
+
+    constexpr int oneCount = 2000;
+    auto serviceBefore = serviceCpu.microseconds();
+    auto ownBefore = ownCpu.microseconds();
+    auto one = client.one(oneCount);
+    double serviceOne = (serviceCpu.microseconds() - serviceBefore) / oneCount;
+    double ownOne = (ownCpu.microseconds() - ownBefore) / oneCount;
+
+    constexpr int rounds = 9;
+    serviceBefore = serviceCpu.microseconds();
+    ownBefore = ownCpu.microseconds();
+    auto totals = client.allAtOnce(rounds);
+    // allAtOnce runs one uncounted warm-up round too.
+    double serviceBurst = (serviceCpu.microseconds() - serviceBefore) / (rounds + 1);
+    double ownBurst = (ownCpu.microseconds() - ownBefore) / (rounds + 1);
+    double total = median(totals);
+    auto bare = bareCurlAtOnce(service.baseUrl(), ids, rounds);
+
+    int cores = storebench::usableCores();
+    int serviceThreads = std::min(4, cores); // the fixture starts the service with --threads 4
+    std::printf("  one query:   p50 %9.1f us  p99 %9.1f us   CPU per query: service %.1f us, client %.1f us\n",
+        one.p50, one.p99, serviceOne, ownOne);
+    std::printf("  100 at once: %9.1f us (median of %d)           CPU per burst: service %.1f us, client %.1f us\n",
+        total, rounds, serviceBurst, ownBurst);
+    std::printf("  100 at once on bare libcurl multi (no client library): %.1f us\n", median(bare));
+    // The floor: the service's CPU for the burst spread perfectly over its threads, or
+    // the client's, whichever is larger (its transport thread and main thread overlap
+    // at best fully).
+    double floor = std::max(serviceBurst / serviceThreads, ownBurst / std::min(2, cores));
+    std::printf("  CPU floor for 100 at once: %.1f us (service CPU / %d threads, client CPU / %d threads, %d cores)"
+                " = %.1fx one query\n",
+        floor, serviceThreads, std::min(2, cores), cores, floor / one.p50);
+    double burstRatio = total / one.p50;
+    storebench::printRatio("100 at once / one (client library)", burstRatio, "<= 5", burstRatio <= 5);
+    storebench::printRatio("100 at once / CPU floor", total / floor, "informational", true);
+}
+
 void printPlans(Database& database, const std::string& someId)
 {
     std::vector<std::pair<const char*, QueryDescription>> queries = {
@@ -251,7 +315,9 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
 int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    bool onlyEquality = argc > 2 && std::string(argv[2]) == "equality";
+    std::string only = argc > 2 ? argv[2] : "";
+    bool onlyEquality = only == "equality";
+    bool onlyBurst = only == "burst";
     curl_global_init(CURL_GLOBAL_DEFAULT);
     testsupport::TemporaryFolder folder;
     auto databaseFile = folder.path() / "bench.sqlite";
@@ -287,7 +353,7 @@ int main(int argc, char** argv)
     constexpr int samples = 2000;
     constexpr int threads = 4;
     constexpr auto duration = 2s;
-    if (!onlyEquality) {
+    if (!onlyEquality && !onlyBurst) {
     std::printf("\nSearch (category equals, location containsText, date atLeast, by date), %d samples, %d threads:\n",
         samples, threads);
     auto serviceLatency = storebench::measureLatency(httpPost(client, "/classes/Event/query", searchBody), samples);
@@ -305,6 +371,7 @@ int main(int argc, char** argv)
     storebench::printRatio("service p50 / (raw SQL p50 + nginx p50)", searchRatio, "<= 2", searchRatio <= 2);
     }
 
+    if (!onlyBurst) {
     std::printf("\nEvent by objectId (cheap equality), %d threads:\n", threads);
     auto oneLatency = storebench::measureLatency(httpPost(client, "/classes/Event/query", oneBody), samples);
     auto oneThroughput = storebench::measureThroughput(
@@ -318,15 +385,11 @@ int main(int argc, char** argv)
     storebench::printRow("nginx, same answer bytes", oneNginxLatency, oneNginxThroughput);
     double throughputRatio = oneThroughput.requestsPerSecond / oneNginxThroughput.requestsPerSecond;
     storebench::printRatio("service requests/s / nginx requests/s", throughputRatio, ">= 0.5", throughputRatio >= 0.5);
+    }
 
-    std::printf("\n100 Event queries by objectId at once:\n");
-    auto totals = allAtOnce(service.baseUrl(), ids, 9);
-    std::sort(totals.begin(), totals.end());
-    double total = totals[totals.size() / 2];
-    std::printf("  all 100 answered after %.1f us (median of 9, connections kept open); one alone: p50 %.1f us\n",
-        total, oneLatency.p50);
-    double burstRatio = total / oneLatency.p50;
-    storebench::printRatio("100 at once / one", burstRatio, "<= 5", burstRatio <= 5);
+    std::printf("\n100 Event queries by objectId at once, through the store client (findRecords, completions on\n"
+                "the main run loop, connections warmed), against one query through the same client:\n");
+    burstSection(service, ids);
 
     printPlans(**raw, ids[0]);
     curl_global_cleanup();

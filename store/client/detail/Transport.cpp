@@ -4,9 +4,17 @@
 
 #include <curl/curl.h>
 
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace store::detail {
@@ -26,6 +34,28 @@ struct HeaderListDeleter {
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Answers are kept open for the next requests: enough for a screen's burst of queries
+// (the joined list starts one per event) to find its connections still there. libcurl's
+// own default follows the number of transfers in flight, so it closed most of them as
+// soon as a burst drained.
+constexpr long keptConnections = 128;
 
 // curl_global_init is not thread-safe on every build of libcurl; do it once, early.
 void initialiseCurlOnce()
@@ -88,10 +118,22 @@ kit::Error shutDownError()
 
 class Transport::Worker {
 public:
-    explicit Worker(TransportSettings settings) : m_settings(std::move(settings))
+    explicit Worker(TransportSettings settings)
+        : m_settings(std::move(settings))
+        , m_poller(::epoll_create1(EPOLL_CLOEXEC))
+        , m_wakeup(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
         initialiseCurlOnce();
         m_multi.reset(curl_multi_init());
+        curl_multi_setopt(m_multi.get(), CURLMOPT_MAXCONNECTS, keptConnections);
+        curl_multi_setopt(m_multi.get(), CURLMOPT_SOCKETFUNCTION, &Worker::onSocket);
+        curl_multi_setopt(m_multi.get(), CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_multi.get(), CURLMOPT_TIMERFUNCTION, &Worker::onTimer);
+        curl_multi_setopt(m_multi.get(), CURLMOPT_TIMERDATA, this);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = m_wakeup.get();
+        ::epoll_ctl(m_poller.get(), EPOLL_CTL_ADD, m_wakeup.get(), &event);
         m_thread = std::thread([this] { run(); });
     }
 
@@ -101,7 +143,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        curl_multi_wakeup(m_multi.get());
+        wake();
         m_thread.join();
     }
 
@@ -117,19 +159,100 @@ public:
         if (completion)
             deliver(std::move(completion), shutDownError());
         else
-            curl_multi_wakeup(m_multi.get());
+            wake();
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void wake()
+    {
+        std::uint64_t one = 1;
+        (void)!::write(m_wakeup.get(), &one, sizeof one);
+    }
+
+    // The socket interface: curl is told only about the sockets that are ready, so a
+    // burst of transfers costs one step per ready socket instead of one pass over every
+    // transfer (and a poll of each of their sockets) per wake-up.
     void run()
     {
+        std::array<epoll_event, 64> events{};
         while (takeIncoming()) {
-            int running = 0;
-            curl_multi_perform(m_multi.get(), &running);
-            collectFinished();
-            curl_multi_poll(m_multi.get(), nullptr, 0, 1000, nullptr);
+            actOnDueTimer();
+            int ready = ::epoll_wait(m_poller.get(), events.data(), static_cast<int>(events.size()), waitMilliseconds());
+            for (int i = 0; i < ready; ++i) {
+                int descriptor = events[static_cast<std::size_t>(i)].data.fd;
+                if (descriptor == m_wakeup.get()) {
+                    std::uint64_t count = 0;
+                    (void)!::read(m_wakeup.get(), &count, sizeof count);
+                    continue;
+                }
+                act(descriptor, curlEvents(events[static_cast<std::size_t>(i)].events));
+            }
+            actOnDueTimer();
         }
         abandonAll();
+    }
+
+    void act(curl_socket_t socket, int what)
+    {
+        int running = 0;
+        curl_multi_socket_action(m_multi.get(), socket, what, &running);
+        collectFinished();
+    }
+
+    void actOnDueTimer()
+    {
+        if (m_timerDue && *m_timerDue <= Clock::now()) {
+            m_timerDue.reset();
+            act(CURL_SOCKET_TIMEOUT, 0);
+        }
+    }
+
+    // Until curl's next timeout, at most a second (a stop request also wakes the loop).
+    int waitMilliseconds() const
+    {
+        if (!m_timerDue)
+            return 1000;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_timerDue - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 1000));
+    }
+
+    static int curlEvents(std::uint32_t events)
+    {
+        int what = 0;
+        if (events & (EPOLLIN | EPOLLHUP))
+            what |= CURL_CSELECT_IN;
+        if (events & EPOLLOUT)
+            what |= CURL_CSELECT_OUT;
+        if (events & EPOLLERR)
+            what |= CURL_CSELECT_ERR;
+        return what;
+    }
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* worker, void*)
+    {
+        auto& self = *static_cast<Worker*>(worker);
+        if (what == CURL_POLL_REMOVE) {
+            ::epoll_ctl(self.m_poller.get(), EPOLL_CTL_DEL, socket, nullptr);
+            return 0;
+        }
+        epoll_event event{};
+        event.events = (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
+        event.data.fd = socket;
+        if (::epoll_ctl(self.m_poller.get(), EPOLL_CTL_MOD, socket, &event) != 0)
+            ::epoll_ctl(self.m_poller.get(), EPOLL_CTL_ADD, socket, &event);
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long milliseconds, void* worker)
+    {
+        auto& self = *static_cast<Worker*>(worker);
+        if (milliseconds < 0)
+            self.m_timerDue.reset();
+        else
+            self.m_timerDue = Clock::now() + std::chrono::milliseconds(milliseconds);
+        return 0;
     }
 
     // Moves newly sent requests into curl; false once the transport is stopping.
@@ -239,6 +362,9 @@ private:
     }
 
     TransportSettings m_settings;
+    FileDescriptor m_poller;
+    FileDescriptor m_wakeup;
+    std::optional<Clock::time_point> m_timerDue;
     MultiHandle m_multi;
     std::map<CURL*, std::unique_ptr<Transfer>> m_transfers;
     std::mutex m_mutex;

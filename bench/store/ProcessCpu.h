@@ -1,0 +1,36 @@
+#pragma once
+
+// ProcessCpu: the CPU time a process has used so far, summed over all its threads (from
+// /proc/PID/task/*/schedstat, in nanoseconds), to tell the CPU a measurement costs from
+// the time it waits.
+//
+//   storebench::ProcessCpu service(storebench::childNamed("zelvio-store"));
+//   auto before = service.microseconds();
+//   ...;
+//   auto used = service.microseconds() - before;
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace storebench {
+
+class ProcessCpu {
+public:
+    explicit ProcessCpu(pid_t pid) : m_pid(pid) {}
+
+    // The process's threads' CPU time so far; 0 when it cannot be read.
+    double microseconds() const;
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid;
+};
+
+// A child of this process whose command name is `name`; -1 if there is none.
+pid_t childNamed(const std::string& name);
+
+// CPU cores this process may run on.
+int usableCores();
+
+}
