@@ -49,7 +49,7 @@ NavigationBar::NavigationBar(const kit::NavigationBarState& state) : m_state(sta
 void NavigationBar::paint(QPainter& painter) const
 {
     QRectF bar = frame();
-    ToolbarPainter::paintBar(painter, bar, kit::BarStyle::standard, false);
+    ToolbarPainter::paintBar(painter, bar, kit::BarStyle::standard, Hairline::bottom);
     painter.save();
     painter.setFont(toQFont(kit::Font::boldSystemFont(17)));
     painter.setPen(Qt::black);

@@ -9,7 +9,7 @@ namespace shell {
 
 void ToolbarPainter::paint(QPainter& painter, const kit::Toolbar& toolbar)
 {
-    paintBar(painter, toQRectF(toolbar.bounds()), toolbar.barStyle(), true);
+    paintBar(painter, toQRectF(toolbar.bounds()), toolbar.barStyle(), Hairline::top);
     std::vector<kit::Rect> frames = itemFrames(toolbar);
     const auto& items = toolbar.items();
     for (std::size_t index = 0; index < items.size() && index < frames.size(); ++index)
@@ -23,12 +23,12 @@ std::vector<kit::Rect> ToolbarPainter::itemFrames(const kit::Toolbar& toolbar)
     });
 }
 
-void ToolbarPainter::paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, bool hairlineAtTop)
+void ToolbarPainter::paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, Hairline hairline)
 {
     bool dark = style == kit::BarStyle::black;
     painter.fillRect(bar, dark ? QColor(30, 30, 30) : QColor(247, 247, 247));
-    QRectF hairline(bar.left(), hairlineAtTop ? bar.top() : bar.bottom() - 0.5, bar.width(), 0.5);
-    painter.fillRect(hairline, dark ? QColor(60, 60, 60) : QColor(178, 178, 178));
+    QRectF line(bar.left(), hairline == Hairline::top ? bar.top() : bar.bottom() - 0.5, bar.width(), 0.5);
+    painter.fillRect(line, dark ? QColor(60, 60, 60) : QColor(178, 178, 178));
 }
 
 void ToolbarPainter::paintItem(QPainter& painter, const kit::BarButtonItem& item, const QRectF& frame,

@@ -20,13 +20,16 @@ class QPainter;
 
 namespace shell {
 
+// Which edge of a bar its hairline runs along: a toolbar's top, a navigation bar's bottom.
+enum class Hairline { top, bottom };
+
 class ToolbarPainter {
 public:
     static void paint(QPainter& painter, const kit::Toolbar& toolbar);
     // The frame of each of the toolbar's items, in the bar's coordinates, in item order.
     static std::vector<kit::Rect> itemFrames(const kit::Toolbar& toolbar);
 
-    static void paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, bool hairlineAtTop);
+    static void paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, Hairline hairline);
     static void paintItem(QPainter& painter, const kit::BarButtonItem& item, const QRectF& frame,
                           std::optional<kit::Color> barTint, Qt::Alignment alignment = Qt::AlignCenter);
 };
