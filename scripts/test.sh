@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build_dir=build
-options=(-DCMAKE_BUILD_TYPE=Release)
+options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-sanitize
   # Line tables are enough for the sanitizers' stack traces and compile much faster than -g.
