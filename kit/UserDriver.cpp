@@ -163,19 +163,20 @@ Result<void> UserDriver::tap(View& view)
         return beginEditing(*bar);
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
-    return fireTapRecognizer(view, true);
+    return fireTapRecognizer(view, TapReach::viewAndAncestors);
 }
 
 Result<void> UserDriver::tapBackground(View& view)
 {
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
-    return fireTapRecognizer(view, false);
+    return fireTapRecognizer(view, TapReach::viewOnly);
 }
 
-Result<void> UserDriver::fireTapRecognizer(View& view, bool searchAncestors)
+Result<void> UserDriver::fireTapRecognizer(View& view, TapReach reach)
 {
-    for (View* candidate = &view; candidate; candidate = searchAncestors ? candidate->superview() : nullptr) {
+    bool climb = reach == TapReach::viewAndAncestors;
+    for (View* candidate = &view; candidate; candidate = climb ? candidate->superview() : nullptr) {
         auto recognizers = enabledTapRecognizers(*candidate);
         if (recognizers.empty())
             continue;

@@ -128,7 +128,9 @@ private:
     std::vector<const View*> screenRoots() const;
     Result<AlertController*> alertOnTop() const;
     Result<ImagePickerController*> pickerOnTop() const;
-    Result<void> fireTapRecognizer(View& view, bool searchAncestors);
+    // Where a tap looks for a recogniser: on the view only, or also on its ancestors.
+    enum class TapReach { viewOnly, viewAndAncestors };
+    Result<void> fireTapRecognizer(View& view, TapReach reach);
     Result<void> tapCancellingRecognizerAbove(View& view);
 
     Application& m_application;
