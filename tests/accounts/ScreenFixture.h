@@ -18,6 +18,7 @@
 #include "accounts/LoginViewController.h"
 #include "app/Navigation.h"
 #include "support/SmtpServer.h"
+#include "support/StoreClientFixture.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
 
@@ -91,13 +92,7 @@ protected:
     std::unique_ptr<store::RecordStore> makeRecordStore(const std::filesystem::path& dataFolder)
     {
         auto client = std::make_unique<store::RecordStore>();
-        store::StoreConfiguration configuration;
-        configuration.applicationIdentifier = testsupport::StoreServer::applicationId;
-        configuration.clientKey = testsupport::StoreServer::clientKey;
-        configuration.serverUrl = server().baseUrl() + "/";
-        configuration.dataFolder = dataFolder;
-        configuration.timeout = 20s;
-        client->configureStore(configuration);
+        client->configureStore(StoreClientFixture::configurationFor(server(), dataFolder));
         return client;
     }
 

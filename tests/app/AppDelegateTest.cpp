@@ -2,7 +2,7 @@
 
 #include "backend/Schema.h"
 #include "kit/Application.h"
-#include "tests/store/client/StoreClientFixture.h"
+#include "support/StoreClientFixture.h"
 
 #include <any>
 

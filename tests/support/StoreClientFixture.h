@@ -2,12 +2,13 @@
 
 // StoreClientFixture: a real zelvio-store on a loopback port and a RecordStore client
 // configured for it, each with a fresh data folder. clientFor() makes further clients
-// (another user on another device) for the same store.
+// (another user on another device) for the same store; configurationFor() is how any
+// test's client reaches a test store.
 
 #include "store/client/RecordStore.h"
+#include "support/CompletionProbe.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
-#include "tests/store/client/CompletionProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@
 #include <string>
 
 class StoreClientFixture : public ::testing::Test {
-protected:
+public:
+    // How a client of the tests reaches `server`, keeping its login and files in `dataFolder`.
     static store::StoreConfiguration configurationFor(const testsupport::StoreServer& server,
                                                       const std::filesystem::path& dataFolder)
     {
@@ -28,6 +30,7 @@ protected:
         return configuration;
     }
 
+protected:
     std::unique_ptr<store::RecordStore> clientFor(const std::filesystem::path& dataFolder)
     {
         auto made = std::make_unique<store::RecordStore>();

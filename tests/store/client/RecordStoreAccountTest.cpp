@@ -1,7 +1,7 @@
 // Accounts through the client: sign-up, log-in and log-out, the login kept between runs,
 // and the access rights that records carry for their creator and for a ShareEvent.
 
-#include "tests/store/client/StoreClientFixture.h"
+#include "support/StoreClientFixture.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 // checked against real sockets on this machine.
 
 #include "store/client/RecordStore.h"
+#include "support/CompletionProbe.h"
 #include "support/TestPaths.h"
-#include "tests/store/client/CompletionProbe.h"
 
 #include <gtest/gtest.h>
 

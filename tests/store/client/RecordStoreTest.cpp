@@ -3,7 +3,7 @@
 
 #include "store/common/QueryDescription.h"
 #include "store/common/ValueCodec.h"
-#include "tests/store/client/StoreClientFixture.h"
+#include "support/StoreClientFixture.h"
 
 #include <algorithm>
 #include <set>

@@ -2,9 +2,9 @@
 // by the authority the client names is reached; one that is not is refused.
 
 #include "store/client/RecordStore.h"
+#include "support/CompletionProbe.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
-#include "tests/store/client/CompletionProbe.h"
 
 #include <gtest/gtest.h>
 
