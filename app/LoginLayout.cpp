@@ -1,10 +1,10 @@
 #include "app/LoginLayout.h"
 
 #include "accounts/LoginViewController.h"
+#include "app/LayoutParts.h"
 #include "app/ScreenAction.h"
 
 #include "kit/Button.h"
-#include "kit/Color.h"
 #include "kit/Font.h"
 #include "kit/Label.h"
 #include "kit/TextField.h"
@@ -35,21 +35,18 @@ std::shared_ptr<kit::TextField> makeField(double y, std::string placeholder, std
     return field;
 }
 
-std::shared_ptr<kit::Button> makeButton(double y, std::string title, std::string identifier, std::function<void()> action)
+std::shared_ptr<kit::Button> makeButton(double y, std::string title, std::string identifier,
+                                        std::function<void()> action)
 {
-    auto button = std::make_shared<kit::Button>(kit::Rect(margin, y, width, 44));
-    button->setTitle(std::move(title), kit::ControlState::normal);
-    button->setAccessibilityIdentifier(std::move(identifier));
-    button->addAction(kit::ControlEvent::touchUpInside, std::move(action));
-    return button;
+    return makeActionButton(kit::Rect(margin, y, width, 44), std::move(title), std::move(identifier),
+                            std::move(action));
 }
 
 }
 
 std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
 {
-    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height));
-    root->setBackgroundColor(kit::Color::white());
+    auto root = makeScreenRoot();
     root->addSubview(makeTitle());
 
     auto user = makeField(220, "User", "userTextField");

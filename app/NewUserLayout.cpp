@@ -1,6 +1,7 @@
 #include "app/NewUserLayout.h"
 
 #include "accounts/NewUserViewController.h"
+#include "app/LayoutParts.h"
 #include "app/ScreenAction.h"
 
 #include "kit/BarButtonItem.h"
@@ -43,15 +44,6 @@ const std::vector<FieldDescription>& fieldDescriptions()
     return fields;
 }
 
-std::shared_ptr<kit::Button> makeButton(kit::Rect frame, std::string title, std::string identifier, std::function<void()> action)
-{
-    auto button = std::make_shared<kit::Button>(frame);
-    button->setTitle(std::move(title), kit::ControlState::normal);
-    button->setAccessibilityIdentifier(std::move(identifier));
-    button->addAction(kit::ControlEvent::touchUpInside, std::move(action));
-    return button;
-}
-
 void addPhoto(kit::View& root, NewUserViewController& screen)
 {
     auto image = std::make_shared<kit::ImageView>(kit::Rect((kit::screenSize.width - 140) / 2, top + 10, 140, 140));
@@ -60,8 +52,8 @@ void addPhoto(kit::View& root, NewUserViewController& screen)
     image->setAccessibilityIdentifier("newImageView");
     screen.newImageView = image.get();
     root.addSubview(image);
-    root.addSubview(makeButton(kit::Rect(margin, top + 152, width, 30), "Choose photo", "newUploadPhotoButton",
-                               screenAction(screen, &NewUserViewController::newUploadPhotoButton)));
+    root.addSubview(makeActionButton(kit::Rect(margin, top + 152, width, 30), "Choose photo", "newUploadPhotoButton",
+                                     screenAction(screen, &NewUserViewController::newUploadPhotoButton)));
 }
 
 void addFields(kit::View& root, NewUserViewController& screen)
@@ -93,12 +85,11 @@ void addBar(NewUserViewController& screen)
 
 std::shared_ptr<kit::View> buildNewUserLayout(NewUserViewController& screen)
 {
-    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height));
-    root->setBackgroundColor(kit::Color::white());
+    auto root = makeScreenRoot();
     addPhoto(*root, screen);
     addFields(*root, screen);
-    root->addSubview(makeButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Sign up", "signUpButton",
-                                screenAction(screen, &NewUserViewController::signUpButton)));
+    root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Sign up",
+                                      "signUpButton", screenAction(screen, &NewUserViewController::signUpButton)));
     addBar(screen);
     return root;
 }
