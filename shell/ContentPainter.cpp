@@ -210,8 +210,7 @@ void paintTextField(QPainter& painter, const kit::TextField& field)
     if (!field.isEditing())
         return;
     // The caret, after the text (the shell edits at the end only, as the driver does).
-    QFont font = toQFont(field.font());
-    double width = shown.empty() ? 0 : QFontMetricsF(font).horizontalAdvance(QString::fromStdString(shown));
+    double width = textWidth(field.font(), shown);
     double x = alignment & Qt::AlignHCenter ? textRect.center().x() + width / 2
              : alignment & Qt::AlignRight   ? textRect.right()
                                             : textRect.left() + width;

@@ -3,7 +3,6 @@
 #include "shell/QtConversions.h"
 #include "shell/ToolbarPainter.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace shell {
@@ -16,10 +15,10 @@ double titleWidth(const kit::BarButtonItem& item)
 {
     if (item.isSpace())
         return item.width();
-    return QFontMetricsF(toQFont(item.font())).horizontalAdvance(QString::fromStdString(item.title().value_or(""))) + 2 * margin;
+    return textWidth(item.font(), item.title().value_or("")) + 2 * margin;
 }
 
-QString backText(const std::string& title) { return QString::fromUtf8("\u2039 ") + QString::fromStdString(title); }
+std::string backText(const std::string& title) { return "\u2039 " + title; }
 
 }
 
@@ -28,7 +27,7 @@ NavigationBar::NavigationBar(const kit::NavigationBarState& state) : m_state(sta
     QRectF bar = frame();
     double x = margin;
     if (state.backButtonTitle) {
-        double width = QFontMetricsF(toQFont(kit::Font::systemFont(17))).horizontalAdvance(backText(*state.backButtonTitle)) + 2 * margin;
+        double width = textWidth(kit::Font::systemFont(17), backText(*state.backButtonTitle)) + 2 * margin;
         m_back = QRectF(x, bar.top(), width, bar.height());
         m_items.push_back({nullptr, *m_back});
         x += width;
@@ -63,7 +62,7 @@ void NavigationBar::paint(QPainter& painter) const
         painter.save();
         painter.setFont(toQFont(kit::Font::systemFont(17)));
         painter.setPen(toQColor(kit::Color::systemBlue()));
-        painter.drawText(item.frame, Qt::AlignCenter, backText(*m_state.backButtonTitle));
+        painter.drawText(item.frame, Qt::AlignCenter, QString::fromStdString(backText(*m_state.backButtonTitle)));
         painter.restore();
     }
 }

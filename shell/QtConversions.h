@@ -11,11 +11,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 
 #include <algorithm>
+#include <string_view>
 
 namespace shell {
 
@@ -45,6 +47,12 @@ inline QFont toQFont(const kit::Font& font)
     qfont.setPixelSize(std::max(1, int(font.pointSize() + 0.5)));
     qfont.setBold(font.isBold());
     return qfont;
+}
+
+// The width of `text` on one line, drawn in `font` with real glyphs.
+inline double textWidth(const kit::Font& font, std::string_view text)
+{
+    return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 inline Qt::Alignment toQtAlignment(kit::TextAlignment alignment)

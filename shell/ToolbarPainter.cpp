@@ -2,7 +2,6 @@
 
 #include "shell/QtConversions.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace shell {
@@ -18,9 +17,7 @@ void ToolbarPainter::paint(QPainter& painter, const kit::Toolbar& toolbar)
 
 std::vector<kit::Rect> ToolbarPainter::itemFrames(const kit::Toolbar& toolbar)
 {
-    return toolbar.itemFrames([](std::string_view title, const kit::Font& font) {
-        return QFontMetricsF(toQFont(font)).horizontalAdvance(QString::fromUtf8(title.data(), qsizetype(title.size())));
-    });
+    return toolbar.itemFrames([](std::string_view title, const kit::Font& font) { return textWidth(font, title); });
 }
 
 void ToolbarPainter::paintBar(QPainter& painter, const QRectF& bar, kit::BarStyle style, Hairline hairline)
