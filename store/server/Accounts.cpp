@@ -1,10 +1,9 @@
 #include "store/server/Accounts.h"
 
 #include "store/server/EmailAddress.h"
+#include "store/server/WallClock.h"
 
 #include <sqlite3.h>
-
-#include <chrono>
 
 namespace store::server {
 
@@ -24,12 +23,6 @@ CREATE INDEX account_by_email ON account(email_key);
 )sql";
 
 constexpr const char* columns = "object_id, username, email, password_hash";
-
-std::int64_t nowMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 Account accountFrom(const SqlStatement& row)
 {

@@ -3,8 +3,7 @@
 #include "kit/Log.h"
 #include "store/common/AtomicFile.h"
 #include "store/server/SecretToken.h"
-
-#include <chrono>
+#include "store/server/WallClock.h"
 
 namespace store::server {
 
@@ -12,10 +11,8 @@ namespace {
 
 std::string fileStem()
 {
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
     // A random part keeps two mails of the same millisecond apart; it is not the token.
-    return std::to_string(millis) + "-" + SecretToken::generate().text.substr(0, 12);
+    return std::to_string(nowMilliseconds()) + "-" + SecretToken::generate().text.substr(0, 12);
 }
 
 }

@@ -10,6 +10,7 @@
 #include "store/server/SecretToken.h"
 #include "store/server/Sessions.h"
 #include "store/server/SqlTransaction.h"
+#include "store/server/WallClock.h"
 
 #include "kit/Log.h"
 
@@ -18,12 +19,6 @@
 namespace store::server {
 
 namespace {
-
-std::int64_t nowMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 std::string lifetimeText(std::chrono::seconds lifetime)
 {
@@ -138,7 +133,7 @@ Response PasswordReset::setPassword(const Request& request)
         if (hash.error().code == "busy")
             return ResetPage::failure(503, "The service is busy. Please submit the form again in a moment.");
         kit::log("password reset: hashing failed: " + hash.error().message);
-        return ResetPage::failure(500, "The password could not be changed. Please try again later.");
+        return ResetPage::failure(500, ResetPage::changeFailed);
     }
 
     // Spending the link is the guard: of two submissions at once, only one changes a row.
@@ -169,7 +164,7 @@ Response PasswordReset::setPassword(const Request& request)
     });
     if (!spent) {
         kit::log("password reset: " + spent.error().message);
-        return ResetPage::failure(500, "The password could not be changed. Please try again later.");
+        return ResetPage::failure(500, ResetPage::changeFailed);
     }
     if (!*spent)
         return unusableLink();

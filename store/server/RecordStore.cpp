@@ -3,6 +3,7 @@
 #include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
 #include "store/server/SqlTransaction.h"
+#include "store/server/WallClock.h"
 
 #include <chrono>
 
@@ -53,12 +54,6 @@ struct StoredRecord {
     std::string aclJson;
     std::string fieldsJson;
 };
-
-std::int64_t nowMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 std::string dateJson(std::int64_t milliseconds)
 {
