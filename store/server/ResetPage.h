@@ -25,6 +25,7 @@ public:
     static constexpr std::string_view passwordMissing = "Please enter a new password.";
     static constexpr std::string_view passwordsDiffer = "The two passwords are not the same. Please type them again.";
     static constexpr std::string_view formMalformed = "The form could not be read. Please open the link from the mail again.";
+    static constexpr std::string_view changeFailed = "The password could not be changed. Please try again later.";
 
     // The form; it posts "password" (and "confirmation") back to the same link.
     // `problem`, when not empty, is shown above the form (a refused first try).

@@ -70,12 +70,6 @@ void SqlStatement::bindNull(int index)
         noteBind(sqlite3_bind_null(m_statement, index));
 }
 
-void SqlStatement::bindBlob(int index, std::string_view bytes)
-{
-    if (m_statement)
-        noteBind(sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
-}
-
 kit::Result<bool> SqlStatement::step()
 {
     if (m_error)
@@ -126,12 +120,6 @@ double SqlStatement::number(int column) const
 std::int64_t SqlStatement::integer(int column) const
 {
     return sqlite3_column_int64(m_statement, column);
-}
-
-std::string SqlStatement::blob(int column) const
-{
-    auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
-    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
 }
 
 int SqlStatement::changes() const

@@ -43,7 +43,6 @@ public:
     void bind(int index, int integer) { bind(index, static_cast<std::int64_t>(integer)); }
     void bind(int index, const std::optional<std::string>& textOrNull);
     void bindNull(int index);
-    void bindBlob(int index, std::string_view bytes);
 
     // Runs to the next row: true when a row is available, false when done.
     kit::Result<bool> step();
@@ -55,7 +54,6 @@ public:
     std::string text(int column) const;
     double number(int column) const;
     std::int64_t integer(int column) const;
-    std::string blob(int column) const;
 
     // The number of rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
