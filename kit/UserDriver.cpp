@@ -295,11 +295,20 @@ Result<void> UserDriver::pressReturn(TextField& field)
 
 Result<void> UserDriver::deleteBackward(TextField& field)
 {
-    if (auto acting = canAct(); !acting)
-        return acting;
+    if (auto touchable = canTouch(field); !touchable)
+        return touchable;
     if (auto editing = requireEditing(field.isEditing(), "The field"); !editing)
         return editing;
     return refuseUnless(field.deleteBackward(), "refused", "The field kept its text");
+}
+
+Result<void> UserDriver::deleteBackward(TextView& view)
+{
+    if (auto touchable = canTouch(view); !touchable)
+        return touchable;
+    if (auto editing = requireEditing(view.isEditing(), "The text view"); !editing)
+        return editing;
+    return refuseUnless(view.deleteBackward(), "refused", "The text view kept its text");
 }
 
 Result<void> UserDriver::beginEditing(SearchBar& bar)
@@ -326,6 +335,15 @@ Result<void> UserDriver::pressSearch(SearchBar& bar)
         return editing;
     (void)bar.pressSearch();
     return {};
+}
+
+Result<void> UserDriver::deleteBackward(SearchBar& bar)
+{
+    if (auto touchable = canTouch(bar); !touchable)
+        return touchable;
+    if (auto editing = requireEditing(bar.isEditing(), "The search bar"); !editing)
+        return editing;
+    return refuseUnless(bar.deleteBackward(), "refused", "The search bar kept its text");
 }
 
 // Pickers ---------------------------------------------------------------------------------

@@ -76,12 +76,16 @@ public:
     [[nodiscard]] Result<void> type(TextField& field, const std::string& text);
     [[nodiscard]] Result<void> type(TextView& view, const std::string& text);
     [[nodiscard]] Result<void> pressReturn(TextField& field);
+    // The backspace key: erases the last character of the entry being edited, which must be
+    // on the screen and shown.
     [[nodiscard]] Result<void> deleteBackward(TextField& field);
+    [[nodiscard]] Result<void> deleteBackward(TextView& view);
 
     // Search bars: typing taps into the bar first when it is not being edited.
     [[nodiscard]] Result<void> beginEditing(SearchBar& bar);
     [[nodiscard]] Result<void> type(SearchBar& bar, const std::string& text);
     [[nodiscard]] Result<void> pressSearch(SearchBar& bar);
+    [[nodiscard]] Result<void> deleteBackward(SearchBar& bar);
 
     // Pickers.
     [[nodiscard]] Result<void> selectPickerRow(PickerView& picker, int row, int component = 0);

@@ -64,11 +64,8 @@ kit::Result<void> InputRouter::tapView(kit::View& view)
             return m_driver.tap(*control);
         if (auto* textView = dynamic_cast<kit::TextView*>(step))
             return m_driver.beginEditing(*textView);
-        if (auto* searchBar = dynamic_cast<kit::SearchBar*>(step)) {
-            if (auto touchable = m_driver.canTouch(*searchBar); !touchable)
-                return touchable;
-            return fromBool(searchBar->isEditing() || searchBar->tap(), "The search bar");
-        }
+        if (auto* searchBar = dynamic_cast<kit::SearchBar*>(step))
+            return m_driver.beginEditing(*searchBar);
         auto* cell = dynamic_cast<kit::TableViewCell*>(step);
         if (auto* table = cell ? dynamic_cast<kit::TableView*>(cell->superview()) : nullptr) {
             for (kit::IndexPath path : table->indexPathsForVisibleRows()) {
@@ -187,11 +184,8 @@ kit::Result<void> InputRouter::typeText(const std::string& text)
         return m_driver.type(*field, text);
     if (auto* textView = dynamic_cast<kit::TextView*>(responder))
         return m_driver.type(*textView, text);
-    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder)) {
-        if (auto touchable = m_driver.canTouch(*searchBar); !touchable)
-            return touchable;
-        return fromBool(searchBar->typeText(text), "The search bar");
-    }
+    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder))
+        return m_driver.type(*searchBar, text);
     return nothingThere();
 }
 
@@ -202,28 +196,20 @@ kit::Result<void> InputRouter::pressReturn()
         return m_driver.pressReturn(*field);
     if (auto* textView = dynamic_cast<kit::TextView*>(responder))
         return m_driver.type(*textView, "\n");
-    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder)) {
-        if (auto touchable = m_driver.canTouch(*searchBar); !touchable)
-            return touchable;
-        return fromBool(searchBar->pressSearch(), "The search bar");
-    }
+    if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder))
+        return m_driver.pressSearch(*searchBar);
     return nothingThere();
 }
 
 kit::Result<void> InputRouter::deleteBackward()
 {
-    // The driver types but does not erase; the same reachability check guards the erase.
     kit::View* responder = kit::View::firstResponder();
-    if (!responder)
-        return nothingThere();
-    if (auto touchable = m_driver.canTouch(*responder); !touchable)
-        return touchable;
     if (auto* field = dynamic_cast<kit::TextField*>(responder))
-        return fromBool(field->deleteBackward(), "The field");
+        return m_driver.deleteBackward(*field);
     if (auto* textView = dynamic_cast<kit::TextView*>(responder))
-        return fromBool(textView->deleteBackward(), "The text view");
+        return m_driver.deleteBackward(*textView);
     if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder))
-        return fromBool(searchBar->deleteBackward(), "The search bar");
+        return m_driver.deleteBackward(*searchBar);
     return nothingThere();
 }
 

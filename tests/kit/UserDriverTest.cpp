@@ -11,10 +11,13 @@
 #include "kit/TableView.h"
 #include "kit/TapGestureRecognizer.h"
 #include "kit/TextField.h"
+#include "kit/TextView.h"
 #include "kit/Toolbar.h"
 #include "kit/UserDriver.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
@@ -354,6 +357,54 @@ TEST_F(UserDriverTest, ASearchBarTakesTypingAndTheSearchKeyOnlyWhileShown)
     ASSERT_FALSE(hidden);
     EXPECT_EQ(hidden.error().code, "hidden");
     EXPECT_EQ(bar->text(), "Ma");
+}
+
+TEST_F(UserDriverTest, BackspaceErasesOneCharacterOfTheEntryBeingEditedOnlyWhileAPersonCouldReachIt)
+{
+    auto view = std::make_shared<TextView>(Rect(20, 300, 335, 80));
+    auto bar = std::make_shared<SearchBar>(Rect(20, 400, 335, 44));
+    form->view().addSubview(view);
+    form->view().addSubview(bar);
+    struct Entry {
+        const char* name;
+        std::function<Result<void>(const std::string&)> type;
+        std::function<Result<void>()> erase;
+        std::function<std::string()> text;
+        View& view;
+    };
+    Entry entries[] = {
+        {"field", [&](const std::string& t) { return user.type(*form->userTextField, t); },
+         [&] { return user.deleteBackward(*form->userTextField); }, [&] { return form->userTextField->text(); },
+         *form->userTextField},
+        {"text view", [&](const std::string& t) { return user.type(*view, t); }, [&] { return user.deleteBackward(*view); },
+         [&] { return view->text(); }, *view},
+        {"search bar", [&](const std::string& t) { return user.type(*bar, t); }, [&] { return user.deleteBackward(*bar); },
+         [&] { return bar->text(); }, *bar},
+    };
+    for (Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(entry.type("añ"));
+        ASSERT_TRUE(entry.erase());
+        EXPECT_EQ(entry.text(), "a") << "one character, however many bytes";
+
+        Application::shared().beginIgnoringInteractionEvents();
+        auto frozen = entry.erase();
+        Application::shared().endIgnoringInteractionEvents();
+        ASSERT_FALSE(frozen);
+        EXPECT_EQ(frozen.error().code, "ignoringTouches");
+
+        entry.view.setHidden(true);
+        auto hidden = entry.erase();
+        entry.view.setHidden(false);
+        ASSERT_FALSE(hidden);
+        EXPECT_EQ(hidden.error().code, "hidden");
+
+        entry.view.resignFirstResponder();
+        auto idle = entry.erase();
+        ASSERT_FALSE(idle);
+        EXPECT_EQ(idle.error().code, "notEditing");
+        EXPECT_EQ(entry.text(), "a");
+    }
 }
 
 TEST_F(UserDriverTest, TheScreenShownIsFoundThroughContainersAndTheirStacks)
