@@ -23,6 +23,7 @@ Location::Location()
         "Santa Margarida de Montbui", "Santa Perpètua de Mogoda", "Sitges", "Tarragona", "Terrassa", "Tordera",
         "Torelló", "Torredembarra", "Torroella de Montgrí", "Tortosa", "Tàrrega", "Vallirana", "Valls",
         "Vendrell", "Vic", "Vila-seca", "Viladecans", "Vilafranca del Penedès", "Vilanova del Camí",
-        "Vilanova i la Geltrú", "Vilassar de Mar",    }
+        "Vilanova i la Geltrú", "Vilassar de Mar",
+    }
 {
 }
