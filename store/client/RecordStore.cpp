@@ -211,6 +211,17 @@ std::shared_ptr<RecordStore::State> stateToSendOrFail(const StateRef& weak, Reco
     return state;
 }
 
+// The user may have logged out, or in as someone else, while the save was under way.
+void adoptAsCurrentUser(const StateRef& weak, const UserAccountPtr& account)
+{
+    auto state = weak.lock();
+    if (!state || !state->currentUser || state->currentUser->objectId() != account->objectId())
+        return;
+    state->currentUser = account;
+    state->keepLogin();
+}
+
+// Saves the account's changes; when it is the current user's, the kept login follows.
 void saveAccount(RecordStore::State& state, UserAccountPtr account, DoneCompletion completion)
 {
     if (account->isNew())
@@ -220,12 +231,31 @@ void saveAccount(RecordStore::State& state, UserAccountPtr account, DoneCompleti
         body["username"] = account->username();
     if (!account->email().empty())
         body["email"] = account->email();
+    bool isCurrent = state.currentUser && state.currentUser->objectId() == account->objectId();
     state.send("PUT", "users/" + detail::escapePathSegment(account->objectId()), body,
-               [account, completion = std::move(completion)](kit::Result<json> answer) {
+               [weak = state.self, account, isCurrent, completion = std::move(completion)](kit::Result<json> answer) {
                    if (!answer)
                        return completion(answer.error());
-                   completion(account->adoptJson(*answer));
+                   auto adopted = account->adoptJson(*answer);
+                   if (adopted && isCurrent)
+                       adoptAsCurrentUser(weak, account);
+                   completion(adopted);
                });
+}
+
+// A new record is created with all its fields; a saved one sends only what changed.
+void sendRecord(RecordStore::State& state, const RecordPtr& record, DoneCompletion completion)
+{
+    bool isNew = record->isNew();
+    json body = {{"fields", isNew ? fieldsToJson(record->fields()) : fieldChangesToJson(record->changesSinceSave())}};
+    if (isNew || record->hasAccessChanged())
+        body["ACL"] = accessRightsToJson(state.rightsForNewRecord(*record));
+    std::string path = isNew ? "classes/" + record->className() : recordPath(*record);
+    state.send(isNew ? "POST" : "PUT", path, body, [record, completion = std::move(completion)](kit::Result<json> answer) {
+        if (!answer)
+            return completion(answer.error());
+        completion(detail::adoptRecordJson(*record, *answer));
+    });
 }
 
 }
@@ -300,28 +330,9 @@ void RecordStore::saveRecord(RecordPtr record, DoneCompletion completion)
         auto state = stateToSendOrFail(weak, *record, completion);
         if (!state)
             return;
-        if (auto account = std::dynamic_pointer_cast<UserAccount>(record)) {
-            auto isCurrent = state->currentUser && state->currentUser->objectId() == account->objectId();
-            return saveAccount(*state, account, [weak, account, isCurrent, completion](kit::Result<void> saved) {
-                auto current = weak.lock();
-                if (saved && isCurrent && current && current->currentUser &&
-                    current->currentUser->objectId() == account->objectId()) {
-                    current->currentUser = account;
-                    current->keepLogin();
-                }
-                completion(saved);
-            });
-        }
-        bool isNew = record->isNew();
-        json body = {{"fields", isNew ? fieldsToJson(record->fields()) : fieldChangesToJson(record->changesSinceSave())}};
-        if (isNew || record->hasAccessChanged())
-            body["ACL"] = accessRightsToJson(state->rightsForNewRecord(*record));
-        std::string path = isNew ? "classes/" + record->className() : recordPath(*record);
-        state->send(isNew ? "POST" : "PUT", path, body, [record, completion](kit::Result<json> answer) {
-            if (!answer)
-                return completion(answer.error());
-            completion(detail::adoptRecordJson(*record, *answer));
-        });
+        if (auto account = std::dynamic_pointer_cast<UserAccount>(record))
+            return saveAccount(*state, account, completion);
+        sendRecord(*state, record, completion);
     };
     if (!isValidName(record->className()) && record->className() != UserAccount::accountClassName)
         return postError(std::move(completion),
