@@ -51,7 +51,7 @@ public:
     // Set for the space items; none for a titled button.
     std::optional<BarButtonSystemItem> systemItem() const { return m_systemItem; }
     bool isSpace() const { return m_systemItem.has_value(); }
-    // The width of a fixed space (0 lets the bar choose).
+    // The width of a fixed space, or of a titled button (0 lets the bar choose).
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
 

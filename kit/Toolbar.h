@@ -10,9 +10,9 @@
 //
 // Items are laid out left to right; itemFrames() tells where each one lands (a flexible
 // space takes what the others leave). A titled item is as wide as its title in the item's
-// font plus titlePadding on either side. The kit measures titles by Font's fixed rule; a
-// renderer that draws real glyphs passes its own measure, so that the frames it draws and
-// hit-tests hold the titles it draws.
+// font plus titlePadding on either side, unless it sets a width of its own. The kit
+// measures titles by Font's fixed rule; a renderer that draws real glyphs passes its own
+// measure, so that the frames it draws and hit-tests hold the titles it draws.
 
 #include "kit/Animated.h"
 #include "kit/BarButtonItem.h"
