@@ -19,6 +19,13 @@ std::string firstLine(const std::filesystem::path& file)
     return line;
 }
 
+double taskMicroseconds(const std::filesystem::path& task)
+{
+    std::istringstream fields(firstLine(task / "schedstat"));
+    double nanoseconds = 0;
+    return fields >> nanoseconds ? nanoseconds / 1000.0 : 0;
+}
+
 }
 
 double ProcessCpu::microseconds() const
@@ -26,13 +33,15 @@ double ProcessCpu::microseconds() const
     std::error_code error;
     double total = 0;
     auto tasks = std::filesystem::path("/proc") / std::to_string(m_pid) / "task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::istringstream fields(firstLine(task.path() / "schedstat"));
-        double nanoseconds = 0;
-        if (fields >> nanoseconds)
-            total += nanoseconds / 1000.0;
-    }
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+        total += taskMicroseconds(task.path());
     return total;
+}
+
+double ProcessCpu::mainThreadMicroseconds() const
+{
+    auto pid = std::to_string(m_pid);
+    return taskMicroseconds(std::filesystem::path("/proc") / pid / "task" / pid);
 }
 
 pid_t childNamed(const std::string& name)

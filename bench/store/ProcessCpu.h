@@ -21,6 +21,8 @@ public:
 
     // The process's threads' CPU time so far; 0 when it cannot be read.
     double microseconds() const;
+    // The same for its first thread only (the one that runs main()).
+    double mainThreadMicroseconds() const;
     pid_t pid() const { return m_pid; }
 
 private:

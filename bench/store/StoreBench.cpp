@@ -241,13 +241,16 @@ void burstSection(const testsupport::StoreServer& service, const std::vector<std
     double serviceOne = (serviceCpu.microseconds() - serviceBefore) / oneCount;
     double ownOne = (ownCpu.microseconds() - ownBefore) / oneCount;
 
-    constexpr int rounds = 9;
+    constexpr int rounds = 25;
     serviceBefore = serviceCpu.microseconds();
     ownBefore = ownCpu.microseconds();
+    auto mainBefore = ownCpu.mainThreadMicroseconds();
     auto totals = client.allAtOnce(rounds);
     // allAtOnce runs one uncounted warm-up round too.
     double serviceBurst = (serviceCpu.microseconds() - serviceBefore) / (rounds + 1);
     double ownBurst = (ownCpu.microseconds() - ownBefore) / (rounds + 1);
+    double mainBurst = (ownCpu.mainThreadMicroseconds() - mainBefore) / (rounds + 1);
+    double transportBurst = ownBurst - mainBurst; // the transport thread: the only other one working
     double total = median(totals);
     auto bare = bareCurlAtOnce(service.baseUrl(), ids, rounds);
 
@@ -255,19 +258,23 @@ void burstSection(const testsupport::StoreServer& service, const std::vector<std
     int serviceThreads = std::min(4, cores); // the fixture starts the service with --threads 4
     std::printf("  one query:   p50 %9.1f us  p99 %9.1f us   CPU per query: service %.1f us, client %.1f us\n",
         one.p50, one.p99, serviceOne, ownOne);
-    std::printf("  100 at once: %9.1f us (median of %d)           CPU per burst: service %.1f us, client %.1f us\n",
-        total, rounds, serviceBurst, ownBurst);
+    std::printf("  100 at once: %9.1f us (median of %d)           CPU per burst: service %.1f us, client %.1f us"
+                " (main thread %.1f, transport thread %.1f)\n",
+        total, rounds, serviceBurst, ownBurst, mainBurst, transportBurst);
     std::printf("  100 at once on bare libcurl multi (no client library): %.1f us\n", median(bare));
-    // The floor: the service's CPU for the burst spread perfectly over its threads, or
-    // the client's, whichever is larger (its transport thread and main thread overlap
-    // at best fully).
-    double floor = std::max(serviceBurst / serviceThreads, ownBurst / std::min(2, cores));
-    std::printf("  CPU floor for 100 at once: %.1f us (service CPU / %d threads, client CPU / %d threads, %d cores)"
-                " = %.1fx one query\n",
-        floor, serviceThreads, std::min(2, cores), cores, floor / one.p50);
+    // The floor: no burst ends before the busiest of its serial parts has done its CPU
+    // work: the service's spread perfectly over its threads, the client's transport
+    // thread, the client's main thread (completions), overlapping perfectly.
+    double floor = std::max({serviceBurst / serviceThreads, transportBurst, mainBurst});
+    std::printf("  CPU floor for 100 at once: %.1f us = max(service CPU / %d threads, transport thread, main thread;"
+                " %d cores) = %.1fx one query\n",
+        floor, serviceThreads, cores, floor / one.p50);
     double burstRatio = total / one.p50;
     storebench::printRatio("100 at once / one (client library)", burstRatio, "<= 5", burstRatio <= 5);
     storebench::printRatio("100 at once / CPU floor", total / floor, "informational", true);
+    if (floor > 5 * one.p50)
+        std::printf("  The target (5 x one = %.1f us) is below the CPU floor: no schedule of this CPU work meets it.\n",
+            5 * one.p50);
 }
 
 void printPlans(Database& database, const std::string& someId)
