@@ -54,7 +54,8 @@ private:
 // Answers are kept open for the next requests: enough for a screen's burst of queries
 // (the joined list starts one per event) to find its connections still there. libcurl's
 // own default follows the number of transfers in flight, so it closed most of them as
-// soon as a burst drained.
+// soon as a burst drained. There is no cap per host: with HTTP/1.1 a capped burst waits
+// for connections to free up, and capping at 16 made a burst of 100 slower and costlier.
 constexpr long keptConnections = 128;
 
 // curl_global_init is not thread-safe on every build of libcurl; do it once, early.
