@@ -85,17 +85,17 @@ Database::~Database()
         sqlite3_close_v2(reader->handle);
 }
 
-Database::Connection& Database::reader()
+std::pair<Database::Connection*, std::unique_lock<std::mutex>> Database::lockedReader()
 {
-    // A free reader if there is one; otherwise wait for the one this thread maps to.
+    // A free reader if there is one, kept locked from the moment it is found so that no
+    // other thread can take it in between; otherwise wait for the one this thread maps to.
     for (auto& candidate : m_readers) {
-        if (candidate->mutex.try_lock()) {
-            candidate->mutex.unlock();
-            return *candidate;
-        }
+        std::unique_lock lock(candidate->mutex, std::try_to_lock);
+        if (lock.owns_lock())
+            return {candidate.get(), std::move(lock)};
     }
     auto index = std::hash<std::thread::id>()(std::this_thread::get_id()) % m_readers.size();
-    return *m_readers[index];
+    return {m_readers[index].get(), std::unique_lock(m_readers[index]->mutex)};
 }
 
 kit::Result<void> Database::migrate(const MigrationList& migrations)

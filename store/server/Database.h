@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kit/Result.h"
@@ -50,7 +51,9 @@ public:
     template<typename Work>
     auto read(Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
     {
-        return withConnection(reader(), std::forward<Work>(work));
+        auto [connection, lock] = lockedReader();
+        SqlConnection handle(connection->handle, &connection->cache);
+        return work(handle);
     }
 
     ~Database();
@@ -65,7 +68,8 @@ private:
 
     Database() = default;
     static kit::Result<sqlite3*> openConnection(const std::filesystem::path& file);
-    Connection& reader();
+    // A reader connection, already locked for the caller.
+    std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
 
     template<typename Work>
     static auto withConnection(Connection& connection, Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
