@@ -32,6 +32,9 @@ std::optional<std::string> FileCache::read(const std::string& id) const
         return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
+    // Copies are written unsynced, so a power cut can leave one empty: load it again.
+    if (bytes.str().empty())
+        return std::nullopt;
     return bytes.str();
 }
 

@@ -16,6 +16,7 @@ class FileCache {
 public:
     explicit FileCache(std::filesystem::path folder);
 
+    // The kept copy, or none when there is none or it is empty (a copy a crash cut short).
     std::optional<std::string> read(const std::string& id) const;
     // Best effort: a file that cannot be kept is simply downloaded again next time.
     void write(const std::string& id, const std::string& bytes) const;

@@ -171,6 +171,29 @@ TEST_F(RecordStoreTest, WithTheLocalCacheADownloadedFileLoadsAgainWhileTheStoreI
     EXPECT_FALSE(find(*client, RecordQuery("Event"))) << "queries never read from the device";
 }
 
+TEST_F(RecordStoreTest, AKeptCopyLeftEmptyByACrashIsDownloadedAgain)
+{
+    auto event = client->newRecord("Event");
+    event->setField("image", store::makeStoredFile("image.jpg", {9, 8, 7}));
+    ASSERT_TRUE(save(*client, event));
+    auto reference = std::make_shared<store::StoredFile>(*event->file("image")->reference());
+    auto load = [&] {
+        return await<kit::Result<store::StoredFile::Bytes>>([&](auto done) { client->loadFileData(reference, done); });
+    };
+    client->enableLocalCache();
+    client->configureStore(configurationFor(server, clientData.path()));
+    ASSERT_TRUE(load());
+
+    // Kept copies are not flushed to disk, so a power cut can leave one empty.
+    auto kept = clientData.path() / "files" / reference->reference()->id;
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    std::filesystem::resize_file(kept, 0);
+
+    auto loaded = load();
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(*loaded, (store::StoredFile::Bytes{9, 8, 7}));
+}
+
 TEST_F(RecordStoreTest, AFileThatCannotBeLoadedGivesAnError)
 {
     auto missing = std::make_shared<store::StoredFile>(store::FileReference{"image.jpg", "doesNotExist0000"});
