@@ -51,13 +51,13 @@ void LoginViewController::loginButton()
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
     m_recordStore.logIn(userTextField->text(), passwordTextField->text(),
-                        [screen = self()](kit::Result<store::UserAccountPtr> answer) {
+                        [screen = self()](base::Result<store::UserAccountPtr> answer) {
                             screen->stopActivityIndicator();
                             screen->showLoginAnswer(answer);
                         });
 }
 
-void LoginViewController::showLoginAnswer(const kit::Result<store::UserAccountPtr>& answer)
+void LoginViewController::showLoginAnswer(const base::Result<store::UserAccountPtr>& answer)
 {
     if (!answer) {
         createAlert("Login Error", messageOr(answer.error(), "Error! Try again, please"));
@@ -90,7 +90,7 @@ void LoginViewController::recoveryPasswordButton()
 
 void LoginViewController::requestPasswordReset(std::string email)
 {
-    m_recordStore.requestPasswordReset(email, [screen = self(), email](kit::Result<void> answer) {
+    m_recordStore.requestPasswordReset(email, [screen = self(), email](base::Result<void> answer) {
         if (!answer) {
             screen->createAlert("Error has ocurred during reset password process",
                                 messageOr(answer.error(), "Sorry, error has occurred"));

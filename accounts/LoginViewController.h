@@ -60,7 +60,7 @@ protected:
 private:
     std::shared_ptr<LoginViewController> self();
     void requestPasswordReset(std::string email);
-    void showLoginAnswer(const kit::Result<store::UserAccountPtr>& answer);
+    void showLoginAnswer(const base::Result<store::UserAccountPtr>& answer);
 
     store::RecordStore& m_recordStore;
 };

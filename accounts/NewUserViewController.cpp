@@ -8,7 +8,7 @@
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "kit/ImageView.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/TextField.h"
 
 #include "store/client/StoredFile.h"
@@ -123,7 +123,7 @@ store::UserAccountPtr NewUserViewController::accountFromForm() const
     if (jpeg)
         account->setField("image", store::makeStoredFile("image.jpg", std::move(*jpeg)));
     else
-        kit::log("Error: the photo could not be encoded: " + jpeg.error().message);
+        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
     return account;
 }
 
@@ -133,13 +133,13 @@ void NewUserViewController::signUpButton()
         return;
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.signUp(accountFromForm(), [screen = self()](kit::Result<void> answer) {
+    m_recordStore.signUp(accountFromForm(), [screen = self()](base::Result<void> answer) {
         screen->stopActivityIndicator();
         screen->showSignUpAnswer(answer);
     });
 }
 
-void NewUserViewController::showSignUpAnswer(const kit::Result<void>& answer)
+void NewUserViewController::showSignUpAnswer(const base::Result<void>& answer)
 {
     if (!answer) {
         createAlert("SignUp Error", messageOr(answer.error(), "Error! Try again, please"));

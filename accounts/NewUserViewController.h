@@ -83,7 +83,7 @@ private:
     std::shared_ptr<NewUserViewController> self();
     void presentImagePicker(kit::ImagePickerSourceType source);
     store::UserAccountPtr accountFromForm() const;
-    void showSignUpAnswer(const kit::Result<void>& answer);
+    void showSignUpAnswer(const base::Result<void>& answer);
 
     store::RecordStore& m_recordStore;
     // The picker of the latest editing of the birthday field; the field owns it.

@@ -2,7 +2,7 @@
 
 #include "kit/AlertController.h"
 #include "kit/Application.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/TapGestureRecognizer.h"
 #include "kit/TextField.h"
 #include "kit/View.h"
@@ -18,7 +18,7 @@ void ToolkitViewController::createAlert(std::string title, std::string message)
     present(alert, kit::Animated::Yes);
 }
 
-std::string ToolkitViewController::messageOr(const kit::Error& error, std::string fallback)
+std::string ToolkitViewController::messageOr(const base::Error& error, std::string fallback)
 {
     return error.message.empty() ? std::move(fallback) : error.message;
 }
@@ -39,7 +39,7 @@ void ToolkitViewController::startActivityIndicator()
 void ToolkitViewController::stopActivityIndicator()
 {
     if (!m_activityIndicator) {
-        kit::log("Error: stopActivityIndicator without a startActivityIndicator before it");
+        base::log("Error: stopActivityIndicator without a startActivityIndicator before it");
         assert(!"stopActivityIndicator without a startActivityIndicator before it");
         return;
     }

@@ -35,7 +35,7 @@
 #include "app/FieldBorder.h"
 
 #include "kit/ActivityIndicatorView.h"
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "kit/ViewController.h"
 
 #include <memory>
@@ -54,7 +54,7 @@ public:
     void createAlert(std::string title, std::string message);
     // The message a failed request's alert shows: the error's own, or `fallback` when the
     // error carries none.
-    static std::string messageOr(const kit::Error& error, std::string fallback);
+    static std::string messageOr(const base::Error& error, std::string fallback);
 
     // The indicator of the latest start; null before the first.
     kit::ActivityIndicatorView* activityIndicator() const { return m_activityIndicator.get(); }

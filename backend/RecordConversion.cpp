@@ -1,7 +1,7 @@
 #include "backend/RecordConversion.h"
 
 #include "backend/Schema.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 
 #include <chrono>
 
@@ -31,7 +31,7 @@ void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::functi
 {
     if (!file)
         return;
-    store.loadFileData(file, [attach = std::move(attach)](kit::Result<store::StoredFile::Bytes> bytes) {
+    store.loadFileData(file, [attach = std::move(attach)](base::Result<store::StoredFile::Bytes> bytes) {
         if (!bytes)
             return;
         auto image = kit::Image::decode(*bytes);
@@ -48,7 +48,7 @@ EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store)
     auto date = record.date(schema::key::date);
     auto category = record.text(schema::key::category);
     if (!title || !description || !userId || !date || !category) {
-        kit::log("Skipping event " + record.objectId() + ": it lacks a title, description, user, date or category");
+        base::log("Skipping event " + record.objectId() + ": it lacks a title, description, user, date or category");
         return nullptr;
     }
     auto event = Event::make(record.objectId(), *title, *description, nullptr, *userId, toTimePoint(*date),

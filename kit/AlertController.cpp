@@ -1,6 +1,6 @@
 #include "kit/AlertController.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/RunLoop.h"
 #include "kit/TextField.h"
 #include "kit/View.h"
@@ -36,7 +36,7 @@ void AlertController::addAction(AlertActionPtr action)
     bool hasCancel = std::any_of(m_actions.begin(), m_actions.end(),
                                  [](const AlertActionPtr& a) { return a->style() == AlertActionStyle::cancel; });
     if (action->style() == AlertActionStyle::cancel && hasCancel) {
-        log("Warning: an alert can have only one cancel action; '" + action->title() + "' is ignored");
+        base::log("Warning: an alert can have only one cancel action; '" + action->title() + "' is ignored");
         return;
     }
     m_actions.push_back(std::move(action));
@@ -59,7 +59,7 @@ AlertActionPtr AlertController::action(const std::string& title) const
 void AlertController::addTextField(TextFieldConfiguration configure)
 {
     if (m_style != AlertControllerStyle::alert) {
-        log("Warning: text fields can be added only to an alert, not to an action sheet");
+        base::log("Warning: text fields can be added only to an alert, not to an action sheet");
         return;
     }
     auto field = std::make_shared<TextField>(Rect(0, 0, fieldWidth, fieldHeight));
@@ -72,15 +72,15 @@ void AlertController::addTextField(TextFieldConfiguration configure)
     }
 }
 
-Result<void> AlertController::chooseAction(const std::string& title)
+base::Result<void> AlertController::chooseAction(const std::string& title)
 {
     AlertActionPtr chosen = action(title);
     if (!chosen)
-        return Error{"noSuchAction", "The alert has no action titled '" + title + "'"};
+        return base::Error{"noSuchAction", "The alert has no action titled '" + title + "'"};
     if (!chosen->isEnabled())
-        return Error{"actionDisabled", "The action '" + title + "' is disabled"};
+        return base::Error{"actionDisabled", "The action '" + title + "' is disabled"};
     if (!presentingViewController())
-        return Error{"notShown", "The alert is not on screen"};
+        return base::Error{"notShown", "The alert is not on screen"};
     auto self = weak_from_this().lock();   // alive until the handler has run
     dismiss(Animated::Yes, [self, chosen] {
         if (chosen->handler())

@@ -20,7 +20,7 @@
 // cancel action; the extra is logged and ignored.
 
 #include "kit/AlertAction.h"
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "kit/ViewController.h"
 
 #include <functional>
@@ -58,7 +58,7 @@ public:
 
     // A person's choice of the action titled `title`. Errors: no such action, the action
     // is disabled, the alert is not on screen.
-    Result<void> chooseAction(const std::string& title);
+    base::Result<void> chooseAction(const std::string& title);
 
 protected:
     void loadView() override;

@@ -1,7 +1,7 @@
 #include "kit/Application.h"
 
 #include "kit/Camera.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/TransitionTable.h"
 #include "kit/View.h"
@@ -42,7 +42,7 @@ void Application::beginIgnoringInteractionEvents()
 void Application::endIgnoringInteractionEvents()
 {
     if (m_ignoreCount == 0) {
-        log("Error: endIgnoringInteractionEvents without a matching beginIgnoringInteractionEvents");
+        base::log("Error: endIgnoringInteractionEvents without a matching beginIgnoringInteractionEvents");
         assert(!"endIgnoringInteractionEvents without a matching beginIgnoringInteractionEvents");
         return;
     }

@@ -1,7 +1,7 @@
 #include "kit/ApplicationMain.h"
 
 #include "kit/Application.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/RunLoop.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
@@ -18,7 +18,7 @@ int applicationMain(int, char**, DelegateFactory makeDelegate, LoopDriver loop)
         (void)delegate->didFinishLaunching(application, LaunchOptions{});
     auto initial = application.instantiateInitialViewController();
     if (!initial)
-        log("Error: the application has no initial screen");
+        base::log("Error: the application has no initial screen");
     application.window().setRootViewController(std::move(initial));
     application.window().makeKeyAndVisible();
     if (loop)

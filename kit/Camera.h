@@ -7,7 +7,7 @@
 //   kit::Application::shared().setCamera(std::make_shared<QtCamera>());
 
 #include "kit/Image.h"
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace kit {
 
@@ -16,7 +16,7 @@ public:
     virtual ~Camera() = default;
 
     // Takes one picture now.
-    virtual Result<ImagePtr> capture() = 0;
+    virtual base::Result<ImagePtr> capture() = 0;
 };
 
 }

@@ -82,7 +82,7 @@ const std::string& DeviceSettings::locale() { return settings().locale; }
 const std::string& DeviceSettings::timeZone() { return settings().timeZone; }
 std::uint64_t DeviceSettings::generation() { return settings().generation; }
 
-Result<void> DeviceSettings::setLocale(std::string_view identifier)
+base::Result<void> DeviceSettings::setLocale(std::string_view identifier)
 {
     std::string name(identifier);
     UErrorCode status = U_ZERO_ERROR;
@@ -90,18 +90,18 @@ Result<void> DeviceSettings::setLocale(std::string_view identifier)
         ? icu::Locale(name.c_str())
         : icu::Locale::forLanguageTag(name, status);
     if (name.empty() || U_FAILURE(status) || locale.isBogus() || !icuHasDataFor(locale))
-        return Error{"settings.locale", "\"" + name + "\" is not a locale this device knows."};
+        return base::Error{"settings.locale", "\"" + name + "\" is not a locale this device knows."};
     change(&Settings::locale, locale.getName());
     return {};
 }
 
-Result<void> DeviceSettings::setTimeZone(std::string_view identifier)
+base::Result<void> DeviceSettings::setTimeZone(std::string_view identifier)
 {
     std::string name(identifier);
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
     icu::UnicodeString id;
     if (name.empty() || !zone || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
-        return Error{"settings.timeZone", "\"" + name + "\" is not a time zone this device knows."};
+        return base::Error{"settings.timeZone", "\"" + name + "\" is not a time zone this device knows."};
     change(&Settings::timeZone, std::move(name));
     return {};
 }

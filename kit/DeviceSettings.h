@@ -17,7 +17,7 @@
 // Main thread only, like the rest of the app's state: the settings are the device's, one
 // per process, and no background work reads them.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -32,9 +32,9 @@ public:
     static const std::string& timeZone();
 
     // `identifier` is an ICU or BCP 47 name ("es_ES" or "es-ES"); error code "settings.locale".
-    static Result<void> setLocale(std::string_view identifier);
+    static base::Result<void> setLocale(std::string_view identifier);
     // `identifier` is a time-zone name ICU knows ("Asia/Tokyo", "UTC"); error code "settings.timeZone".
-    static Result<void> setTimeZone(std::string_view identifier);
+    static base::Result<void> setTimeZone(std::string_view identifier);
 
     // Back to the process's own locale and time zone.
     static void useProcessDefaults();

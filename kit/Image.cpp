@@ -30,12 +30,12 @@ struct PngImageFree {
     void operator()(png_image* image) const { png_image_free(image); }
 };
 
-Error decodeError(std::string detail)
+base::Error decodeError(std::string detail)
 {
     return {"image.decode", "The picture could not be read: " + detail + "."};
 }
 
-Error encodeError(std::string detail)
+base::Error encodeError(std::string detail)
 {
     return {"image.encode", "The picture could not be saved as JPEG: " + detail + "."};
 }
@@ -53,7 +53,7 @@ bool sizeAllowed(std::uint64_t width, std::uint64_t height)
     return width > 0 && height > 0 && width * height <= maxPixels;
 }
 
-Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes)
+base::Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes)
 {
     TurboJpegHandle handle(tjInitDecompress());
     if (!handle)
@@ -79,7 +79,7 @@ bool hasPngEnd(std::span<const std::uint8_t> bytes)
     return std::search(bytes.begin(), bytes.end(), std::begin(end), std::end(end)) != bytes.end();
 }
 
-Result<ImagePtr> decodePng(std::span<const std::uint8_t> bytes)
+base::Result<ImagePtr> decodePng(std::span<const std::uint8_t> bytes)
 {
     if (!hasPngEnd(bytes))
         return decodeError("the PNG file is incomplete (it has no end chunk)");
@@ -122,7 +122,7 @@ ImagePtr Image::solid(int width, int height, Color color)
     return std::make_shared<const Image>(width, height, std::move(rgba));
 }
 
-Result<ImagePtr> Image::decode(std::span<const std::uint8_t> bytes)
+base::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return decodeError("there are no bytes");
@@ -140,7 +140,7 @@ int Image::jpegQuality(double quality)
     return 1 + int(std::lround(std::clamp(quality, 0.0, 1.0) * 99));
 }
 
-Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const
+base::Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const
 {
     if (m_width <= 0 || m_height <= 0 || m_rgba.size() != std::size_t(m_width) * m_height * 4)
         return encodeError("the picture has no pixels");

@@ -2,8 +2,8 @@
 
 // Image: a decoded picture (8-bit RGBA pixels), shared and never changed once made.
 //
-//   kit::Result<kit::ImagePtr> image = kit::Image::decode(bytes);   // JPEG or PNG
-//   kit::Result<std::vector<std::uint8_t>> jpeg = (*image)->jpegData(0.8);
+//   base::Result<kit::ImagePtr> image = kit::Image::decode(bytes);   // JPEG or PNG
+//   base::Result<std::vector<std::uint8_t>> jpeg = (*image)->jpegData(0.8);
 //
 // Quality runs from 0.0 (smallest file) to 1.0 (best picture), as on the phone platform.
 // It maps linearly onto libjpeg's scale: 0.0 -> 1, 0.8 -> 80, 1.0 -> 100 (see jpegQuality);
@@ -16,7 +16,7 @@
 
 #include "kit/Color.h"
 #include "kit/Geometry.h"
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,11 +37,11 @@ public:
     static ImagePtr solid(int width, int height, Color color);
 
     // Decodes JPEG or PNG bytes. Anything else, or a damaged file, is an error.
-    static Result<ImagePtr> decode(std::span<const std::uint8_t> bytes);
+    static base::Result<ImagePtr> decode(std::span<const std::uint8_t> bytes);
 
     // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0). An image
     // without pixels gives an Error (code "image.encode").
-    Result<std::vector<std::uint8_t>> jpegData(double quality) const;
+    base::Result<std::vector<std::uint8_t>> jpegData(double quality) const;
 
     // The libjpeg quality (1 ... 100) that jpegData uses for `quality`.
     static int jpegQuality(double quality);

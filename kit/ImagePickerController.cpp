@@ -37,9 +37,9 @@ ImagePtr cropImage(const Image& image, Rect crop)
     return std::make_shared<const Image>(width, height, std::move(rgba));
 }
 
-Error pickError(std::string code, std::string message)
+base::Error pickError(std::string code, std::string message)
 {
-    return Error{std::move(code), std::move(message)};
+    return base::Error{std::move(code), std::move(message)};
 }
 
 }
@@ -72,7 +72,7 @@ std::vector<ImagePtr> ImagePickerController::libraryItems() const
     return library ? library->items() : std::vector<ImagePtr>{};
 }
 
-Result<void> ImagePickerController::pickLibraryItem(std::size_t index, std::optional<Rect> crop)
+base::Result<void> ImagePickerController::pickLibraryItem(std::size_t index, std::optional<Rect> crop)
 {
     if (m_sourceType != ImagePickerSourceType::photoLibrary)
         return pickError("wrongSource", "This picker shows the camera, not the photo library");
@@ -82,7 +82,7 @@ Result<void> ImagePickerController::pickLibraryItem(std::size_t index, std::opti
     return finishPicking(items[index], crop);
 }
 
-Result<void> ImagePickerController::takePicture(std::optional<Rect> crop)
+base::Result<void> ImagePickerController::takePicture(std::optional<Rect> crop)
 {
     if (m_sourceType != ImagePickerSourceType::camera)
         return pickError("wrongSource", "This picker shows the photo library, not the camera");
@@ -104,7 +104,7 @@ void ImagePickerController::cancel()
         dismiss(Animated::Yes);
 }
 
-Result<void> ImagePickerController::finishPicking(ImagePtr original, std::optional<Rect> crop)
+base::Result<void> ImagePickerController::finishPicking(ImagePtr original, std::optional<Rect> crop)
 {
     if (!original)
         return pickError("noPicture", "There is no picture to pick");

@@ -18,7 +18,7 @@
 
 #include "kit/Geometry.h"
 #include "kit/Image.h"
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "kit/ViewController.h"
 
 #include <cstddef>
@@ -69,12 +69,12 @@ public:
     // A person's choices. `crop` is in the picture's pixels and is clamped to it; it is
     // used only when editing is allowed. Errors: the wrong source, no such item, no camera,
     // an empty crop.
-    Result<void> pickLibraryItem(std::size_t index, std::optional<Rect> crop = std::nullopt);
-    Result<void> takePicture(std::optional<Rect> crop = std::nullopt);
+    base::Result<void> pickLibraryItem(std::size_t index, std::optional<Rect> crop = std::nullopt);
+    base::Result<void> takePicture(std::optional<Rect> crop = std::nullopt);
     void cancel();
 
 private:
-    Result<void> finishPicking(ImagePtr original, std::optional<Rect> crop);
+    base::Result<void> finishPicking(ImagePtr original, std::optional<Rect> crop);
 
     ImagePickerSourceType m_sourceType = ImagePickerSourceType::photoLibrary;
     bool m_allowsEditing = false;

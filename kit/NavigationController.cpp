@@ -1,7 +1,7 @@
 #include "kit/NavigationController.h"
 
 #include "kit/Application.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/RenderHub.h"
 #include "kit/View.h"
 
@@ -29,7 +29,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     for (const auto& controller : controllers) {
         bool elsewhere = controller->parent() && controller->parent() != this;
         if (elsewhere || controller->presentingViewController() || controller.get() == this) {
-            log("Warning: cannot put a screen that is shown elsewhere on a navigation stack");
+            base::log("Warning: cannot put a screen that is shown elsewhere on a navigation stack");
             return;
         }
     }
@@ -43,7 +43,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     if (!controller)
         return;
     if (controller->parent() || controller->presentingViewController() || controller.get() == this) {
-        log("Warning: pushing a screen that is already shown is not supported");
+        base::log("Warning: pushing a screen that is already shown is not supported");
         return;
     }
     auto stack = m_stack;

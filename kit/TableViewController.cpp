@@ -1,6 +1,6 @@
 #include "kit/TableViewController.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 
 namespace kit {
 
@@ -27,7 +27,7 @@ void TableViewController::loadView()
     if (isViewLoaded()) {
         table = std::dynamic_pointer_cast<TableView>(viewPointer());
         if (!table)
-            log("Warning: the layout of a table screen must be a table view; using a plain one");
+            base::log("Warning: the layout of a table screen must be a table view; using a plain one");
     }
     if (!table)
         table = std::make_shared<TableView>(Rect({0, 0}, screenSize), m_style);

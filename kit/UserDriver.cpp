@@ -24,13 +24,13 @@ namespace kit {
 
 namespace {
 
-Error refusal(std::string code, std::string message)
+base::Error refusal(std::string code, std::string message)
 {
-    return Error{std::move(code), std::move(message)};
+    return base::Error{std::move(code), std::move(message)};
 }
 
 // Nothing when the person's action took effect (`done`); otherwise a refusal.
-Result<void> refuseUnless(bool done, std::string code, std::string message)
+base::Result<void> refuseUnless(bool done, std::string code, std::string message)
 {
     if (!done)
         return refusal(std::move(code), std::move(message));
@@ -38,7 +38,7 @@ Result<void> refuseUnless(bool done, std::string code, std::string message)
 }
 
 // Nothing while the text entry is being edited; a "notEditing" refusal naming it otherwise.
-Result<void> requireEditing(bool editing, const std::string& entry)
+base::Result<void> requireEditing(bool editing, const std::string& entry)
 {
     return refuseUnless(editing, "notEditing", entry + " is not being edited");
 }
@@ -81,14 +81,14 @@ UserDriver::UserDriver() : m_application(Application::shared()) {}
 
 // Checks ----------------------------------------------------------------------------------
 
-Result<void> UserDriver::canAct() const
+base::Result<void> UserDriver::canAct() const
 {
     if (m_application.isIgnoringInteractionEvents())
         return refusal("ignoringTouches", "The application is ignoring touches");
     return {};
 }
 
-Result<void> UserDriver::canTouch(const View& view) const
+base::Result<void> UserDriver::canTouch(const View& view) const
 {
     if (auto acting = canAct(); !acting)
         return acting;
@@ -103,7 +103,7 @@ Result<void> UserDriver::canTouch(const View& view) const
     return refusal("offScreen", "The view is not on the current screen");
 }
 
-Result<void> UserDriver::canOperate(const Control& control) const
+base::Result<void> UserDriver::canOperate(const Control& control) const
 {
     if (auto touchable = canTouch(control); !touchable)
         return touchable;
@@ -133,7 +133,7 @@ std::vector<const View*> UserDriver::screenRoots() const
 
 // Touches ---------------------------------------------------------------------------------
 
-Result<void> UserDriver::tap(Control& control)
+base::Result<void> UserDriver::tap(Control& control)
 {
     if (auto* field = dynamic_cast<TextField*>(&control))
         return beginEditing(*field);
@@ -153,7 +153,7 @@ Result<void> UserDriver::tap(Control& control)
     return {};
 }
 
-Result<void> UserDriver::tap(View& view)
+base::Result<void> UserDriver::tap(View& view)
 {
     if (auto* control = dynamic_cast<Control*>(&view))
         return tap(*control);
@@ -166,14 +166,14 @@ Result<void> UserDriver::tap(View& view)
     return fireTapRecognizer(view, TapReach::viewAndAncestors);
 }
 
-Result<void> UserDriver::tapBackground(View& view)
+base::Result<void> UserDriver::tapBackground(View& view)
 {
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
     return fireTapRecognizer(view, TapReach::viewOnly);
 }
 
-Result<void> UserDriver::fireTapRecognizer(View& view, TapReach reach)
+base::Result<void> UserDriver::fireTapRecognizer(View& view, TapReach reach)
 {
     bool climb = reach == TapReach::viewAndAncestors;
     for (View* candidate = &view; candidate; candidate = climb ? candidate->superview() : nullptr) {
@@ -190,7 +190,7 @@ Result<void> UserDriver::fireTapRecognizer(View& view, TapReach reach)
     return refusal("nothingToTap", "Nothing on that view responds to a tap");
 }
 
-Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
+base::Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
 {
     for (View* ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
         auto recognizers = enabledTapRecognizers(*ancestor);
@@ -205,7 +205,7 @@ Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
     return {};
 }
 
-Result<void> UserDriver::tapBarButton(BarButtonItem& item)
+base::Result<void> UserDriver::tapBarButton(BarButtonItem& item)
 {
     if (auto acting = canAct(); !acting)
         return acting;
@@ -230,7 +230,7 @@ Result<void> UserDriver::tapBarButton(BarButtonItem& item)
     return {};
 }
 
-Result<void> UserDriver::pan(View& view, Point translation, Point velocity)
+base::Result<void> UserDriver::pan(View& view, Point translation, Point velocity)
 {
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
@@ -247,7 +247,7 @@ Result<void> UserDriver::pan(View& view, Point translation, Point velocity)
 
 // Text ------------------------------------------------------------------------------------
 
-Result<void> UserDriver::beginEditing(TextField& field)
+base::Result<void> UserDriver::beginEditing(TextField& field)
 {
     if (auto operable = canOperate(field); !operable)
         return operable;
@@ -256,7 +256,7 @@ Result<void> UserDriver::beginEditing(TextField& field)
     return refuseUnless(field.tap(), "refused", "The field did not start editing");
 }
 
-Result<void> UserDriver::beginEditing(TextView& view)
+base::Result<void> UserDriver::beginEditing(TextView& view)
 {
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
@@ -265,7 +265,7 @@ Result<void> UserDriver::beginEditing(TextView& view)
     return refuseUnless(view.tap(), "refused", "The text view did not start editing");
 }
 
-Result<void> UserDriver::type(TextField& field, const std::string& text)
+base::Result<void> UserDriver::type(TextField& field, const std::string& text)
 {
     if (auto editing = beginEditing(field); !editing)
         return editing;
@@ -274,7 +274,7 @@ Result<void> UserDriver::type(TextField& field, const std::string& text)
     return refuseUnless(field.typeText(text), "refused", "The field did not take the text");
 }
 
-Result<void> UserDriver::type(TextView& view, const std::string& text)
+base::Result<void> UserDriver::type(TextView& view, const std::string& text)
 {
     if (auto editing = beginEditing(view); !editing)
         return editing;
@@ -283,7 +283,7 @@ Result<void> UserDriver::type(TextView& view, const std::string& text)
     return refuseUnless(view.typeText(text), "refused", "The text view did not take the text");
 }
 
-Result<void> UserDriver::pressReturn(TextField& field)
+base::Result<void> UserDriver::pressReturn(TextField& field)
 {
     if (auto acting = canAct(); !acting)
         return acting;
@@ -293,7 +293,7 @@ Result<void> UserDriver::pressReturn(TextField& field)
     return {};
 }
 
-Result<void> UserDriver::deleteBackward(TextField& field)
+base::Result<void> UserDriver::deleteBackward(TextField& field)
 {
     if (auto touchable = canTouch(field); !touchable)
         return touchable;
@@ -302,7 +302,7 @@ Result<void> UserDriver::deleteBackward(TextField& field)
     return refuseUnless(field.deleteBackward(), "refused", "The field kept its text");
 }
 
-Result<void> UserDriver::deleteBackward(TextView& view)
+base::Result<void> UserDriver::deleteBackward(TextView& view)
 {
     if (auto touchable = canTouch(view); !touchable)
         return touchable;
@@ -311,7 +311,7 @@ Result<void> UserDriver::deleteBackward(TextView& view)
     return refuseUnless(view.deleteBackward(), "refused", "The text view kept its text");
 }
 
-Result<void> UserDriver::beginEditing(SearchBar& bar)
+base::Result<void> UserDriver::beginEditing(SearchBar& bar)
 {
     if (auto touchable = canTouch(bar); !touchable)
         return touchable;
@@ -320,14 +320,14 @@ Result<void> UserDriver::beginEditing(SearchBar& bar)
     return refuseUnless(bar.tap(), "refused", "The search bar did not start editing");
 }
 
-Result<void> UserDriver::type(SearchBar& bar, const std::string& text)
+base::Result<void> UserDriver::type(SearchBar& bar, const std::string& text)
 {
     if (auto editing = beginEditing(bar); !editing)
         return editing;
     return refuseUnless(bar.typeText(text), "refused", "The search bar did not take the text");
 }
 
-Result<void> UserDriver::pressSearch(SearchBar& bar)
+base::Result<void> UserDriver::pressSearch(SearchBar& bar)
 {
     if (auto acting = canAct(); !acting)
         return acting;
@@ -337,7 +337,7 @@ Result<void> UserDriver::pressSearch(SearchBar& bar)
     return {};
 }
 
-Result<void> UserDriver::deleteBackward(SearchBar& bar)
+base::Result<void> UserDriver::deleteBackward(SearchBar& bar)
 {
     if (auto touchable = canTouch(bar); !touchable)
         return touchable;
@@ -348,14 +348,14 @@ Result<void> UserDriver::deleteBackward(SearchBar& bar)
 
 // Pickers ---------------------------------------------------------------------------------
 
-Result<void> UserDriver::selectPickerRow(PickerView& picker, int row, int component)
+base::Result<void> UserDriver::selectPickerRow(PickerView& picker, int row, int component)
 {
     if (auto touchable = canTouch(picker); !touchable)
         return touchable;
     return refuseUnless(picker.settleOnRow(row, component), "noSuchRow", "The picker has no row " + std::to_string(row));
 }
 
-Result<void> UserDriver::spinDatePicker(DatePicker& picker, TimePoint date)
+base::Result<void> UserDriver::spinDatePicker(DatePicker& picker, TimePoint date)
 {
     if (auto operable = canOperate(picker); !operable)
         return operable;
@@ -364,7 +364,7 @@ Result<void> UserDriver::spinDatePicker(DatePicker& picker, TimePoint date)
 
 // Tables ----------------------------------------------------------------------------------
 
-Result<void> UserDriver::selectRow(TableView& table, IndexPath indexPath)
+base::Result<void> UserDriver::selectRow(TableView& table, IndexPath indexPath)
 {
     if (auto touchable = canTouch(table); !touchable)
         return touchable;
@@ -373,7 +373,7 @@ Result<void> UserDriver::selectRow(TableView& table, IndexPath indexPath)
     return refuseUnless(table.tapRow(indexPath), "noSuchRow", "The table has no such row");
 }
 
-Result<std::vector<std::string>> UserDriver::rowActionTitles(TableView& table, IndexPath indexPath)
+base::Result<std::vector<std::string>> UserDriver::rowActionTitles(TableView& table, IndexPath indexPath)
 {
     if (auto touchable = canTouch(table); !touchable)
         return touchable.error();
@@ -383,7 +383,7 @@ Result<std::vector<std::string>> UserDriver::rowActionTitles(TableView& table, I
     return titles;
 }
 
-Result<void> UserDriver::chooseRowAction(TableView& table, IndexPath indexPath, const std::string& title)
+base::Result<void> UserDriver::chooseRowAction(TableView& table, IndexPath indexPath, const std::string& title)
 {
     if (auto touchable = canTouch(table); !touchable)
         return touchable;
@@ -395,7 +395,7 @@ Result<void> UserDriver::chooseRowAction(TableView& table, IndexPath indexPath, 
     return refuseUnless(ran, "refused", "The row action did not run");
 }
 
-Result<void> UserDriver::pullToRefresh(TableView& table)
+base::Result<void> UserDriver::pullToRefresh(TableView& table)
 {
     if (auto touchable = canTouch(table); !touchable)
         return touchable;
@@ -404,7 +404,7 @@ Result<void> UserDriver::pullToRefresh(TableView& table)
 
 // Alerts ----------------------------------------------------------------------------------
 
-Result<AlertController*> UserDriver::alertOnTop() const
+base::Result<AlertController*> UserDriver::alertOnTop() const
 {
     AlertController* alert = presentedAlert();
     if (!alert)
@@ -412,7 +412,7 @@ Result<AlertController*> UserDriver::alertOnTop() const
     return alert;
 }
 
-Result<void> UserDriver::chooseAlertAction(const std::string& actionTitle)
+base::Result<void> UserDriver::chooseAlertAction(const std::string& actionTitle)
 {
     auto alert = alertOnTop();
     if (!alert)
@@ -420,7 +420,7 @@ Result<void> UserDriver::chooseAlertAction(const std::string& actionTitle)
     return chooseAlertAction(**alert, actionTitle);
 }
 
-Result<void> UserDriver::chooseAlertAction(const std::string& alertTitle, const std::string& actionTitle)
+base::Result<void> UserDriver::chooseAlertAction(const std::string& alertTitle, const std::string& actionTitle)
 {
     auto alert = alertOnTop();
     if (!alert)
@@ -430,7 +430,7 @@ Result<void> UserDriver::chooseAlertAction(const std::string& alertTitle, const 
     return chooseAlertAction(**alert, actionTitle);
 }
 
-Result<void> UserDriver::chooseAlertAction(AlertController& alert, const std::string& actionTitle)
+base::Result<void> UserDriver::chooseAlertAction(AlertController& alert, const std::string& actionTitle)
 {
     if (auto acting = canAct(); !acting)
         return acting;
@@ -439,7 +439,7 @@ Result<void> UserDriver::chooseAlertAction(AlertController& alert, const std::st
     return alert.chooseAction(actionTitle);
 }
 
-Result<void> UserDriver::typeIntoAlertField(std::size_t index, const std::string& text)
+base::Result<void> UserDriver::typeIntoAlertField(std::size_t index, const std::string& text)
 {
     auto alert = alertOnTop();
     if (!alert)
@@ -452,7 +452,7 @@ Result<void> UserDriver::typeIntoAlertField(std::size_t index, const std::string
 
 // Image picker ----------------------------------------------------------------------------
 
-Result<ImagePickerController*> UserDriver::pickerOnTop() const
+base::Result<ImagePickerController*> UserDriver::pickerOnTop() const
 {
     if (auto acting = canAct(); !acting)
         return acting.error();
@@ -462,7 +462,7 @@ Result<ImagePickerController*> UserDriver::pickerOnTop() const
     return picker;
 }
 
-Result<void> UserDriver::pickPhoto(std::size_t libraryIndex, std::optional<Rect> crop)
+base::Result<void> UserDriver::pickPhoto(std::size_t libraryIndex, std::optional<Rect> crop)
 {
     auto picker = pickerOnTop();
     if (!picker)
@@ -470,7 +470,7 @@ Result<void> UserDriver::pickPhoto(std::size_t libraryIndex, std::optional<Rect>
     return (*picker)->pickLibraryItem(libraryIndex, crop);
 }
 
-Result<void> UserDriver::takePhoto(std::optional<Rect> crop)
+base::Result<void> UserDriver::takePhoto(std::optional<Rect> crop)
 {
     auto picker = pickerOnTop();
     if (!picker)
@@ -478,7 +478,7 @@ Result<void> UserDriver::takePhoto(std::optional<Rect> crop)
     return (*picker)->takePicture(crop);
 }
 
-Result<void> UserDriver::cancelImagePicker()
+base::Result<void> UserDriver::cancelImagePicker()
 {
     auto picker = pickerOnTop();
     if (!picker)
@@ -489,7 +489,7 @@ Result<void> UserDriver::cancelImagePicker()
 
 // Navigation ------------------------------------------------------------------------------
 
-Result<void> UserDriver::tapBack(NavigationController& navigation)
+base::Result<void> UserDriver::tapBack(NavigationController& navigation)
 {
     if (auto acting = canAct(); !acting)
         return acting;
@@ -498,7 +498,7 @@ Result<void> UserDriver::tapBack(NavigationController& navigation)
     return refuseUnless(navigation.backButtonPressed(), "noBackButton", "The navigation bar shows no back button");
 }
 
-Result<void> UserDriver::tapBack()
+base::Result<void> UserDriver::tapBack()
 {
     NavigationController* navigation = visibleNavigationController();
     if (!navigation)

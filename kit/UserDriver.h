@@ -28,7 +28,7 @@
 
 #include "kit/Geometry.h"
 #include "kit/IndexPath.h"
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <cstddef>
@@ -61,56 +61,56 @@ public:
     explicit UserDriver(Application& application) : m_application(application) {}
 
     // Touches.
-    [[nodiscard]] Result<void> tap(Control& control);
-    [[nodiscard]] Result<void> tap(View& view);
-    [[nodiscard]] Result<void> tap(BarButtonItem& item) { return tapBarButton(item); }
-    [[nodiscard]] Result<void> tapBarButton(BarButtonItem& item);
+    [[nodiscard]] base::Result<void> tap(Control& control);
+    [[nodiscard]] base::Result<void> tap(View& view);
+    [[nodiscard]] base::Result<void> tap(BarButtonItem& item) { return tapBarButton(item); }
+    [[nodiscard]] base::Result<void> tapBarButton(BarButtonItem& item);
     // Fires the tap recognisers of `view` (a tap on its empty background).
-    [[nodiscard]] Result<void> tapBackground(View& view);
-    [[nodiscard]] Result<void> pan(View& view, Point translation, Point velocity = {});
+    [[nodiscard]] base::Result<void> tapBackground(View& view);
+    [[nodiscard]] base::Result<void> pan(View& view, Point translation, Point velocity = {});
 
     // Text.
-    [[nodiscard]] Result<void> beginEditing(TextField& field);
-    [[nodiscard]] Result<void> beginEditing(TextView& view);
+    [[nodiscard]] base::Result<void> beginEditing(TextField& field);
+    [[nodiscard]] base::Result<void> beginEditing(TextView& view);
     // Taps into the field first when it is not being edited.
-    [[nodiscard]] Result<void> type(TextField& field, const std::string& text);
-    [[nodiscard]] Result<void> type(TextView& view, const std::string& text);
-    [[nodiscard]] Result<void> pressReturn(TextField& field);
+    [[nodiscard]] base::Result<void> type(TextField& field, const std::string& text);
+    [[nodiscard]] base::Result<void> type(TextView& view, const std::string& text);
+    [[nodiscard]] base::Result<void> pressReturn(TextField& field);
     // The backspace key: erases the last character of the entry being edited, which must be
     // on the screen and shown.
-    [[nodiscard]] Result<void> deleteBackward(TextField& field);
-    [[nodiscard]] Result<void> deleteBackward(TextView& view);
+    [[nodiscard]] base::Result<void> deleteBackward(TextField& field);
+    [[nodiscard]] base::Result<void> deleteBackward(TextView& view);
 
     // Search bars: typing taps into the bar first when it is not being edited.
-    [[nodiscard]] Result<void> beginEditing(SearchBar& bar);
-    [[nodiscard]] Result<void> type(SearchBar& bar, const std::string& text);
-    [[nodiscard]] Result<void> pressSearch(SearchBar& bar);
-    [[nodiscard]] Result<void> deleteBackward(SearchBar& bar);
+    [[nodiscard]] base::Result<void> beginEditing(SearchBar& bar);
+    [[nodiscard]] base::Result<void> type(SearchBar& bar, const std::string& text);
+    [[nodiscard]] base::Result<void> pressSearch(SearchBar& bar);
+    [[nodiscard]] base::Result<void> deleteBackward(SearchBar& bar);
 
     // Pickers.
-    [[nodiscard]] Result<void> selectPickerRow(PickerView& picker, int row, int component = 0);
-    [[nodiscard]] Result<void> spinDatePicker(DatePicker& picker, TimePoint date);
+    [[nodiscard]] base::Result<void> selectPickerRow(PickerView& picker, int row, int component = 0);
+    [[nodiscard]] base::Result<void> spinDatePicker(DatePicker& picker, TimePoint date);
 
     // Tables.
-    [[nodiscard]] Result<void> selectRow(TableView& table, IndexPath indexPath);
-    [[nodiscard]] Result<std::vector<std::string>> rowActionTitles(TableView& table, IndexPath indexPath);
-    [[nodiscard]] Result<void> chooseRowAction(TableView& table, IndexPath indexPath, const std::string& title);
-    [[nodiscard]] Result<void> pullToRefresh(TableView& table);
+    [[nodiscard]] base::Result<void> selectRow(TableView& table, IndexPath indexPath);
+    [[nodiscard]] base::Result<std::vector<std::string>> rowActionTitles(TableView& table, IndexPath indexPath);
+    [[nodiscard]] base::Result<void> chooseRowAction(TableView& table, IndexPath indexPath, const std::string& title);
+    [[nodiscard]] base::Result<void> pullToRefresh(TableView& table);
 
     // Alerts and action sheets: the one on top of the screen.
-    [[nodiscard]] Result<void> chooseAlertAction(const std::string& actionTitle);
-    [[nodiscard]] Result<void> chooseAlertAction(const std::string& alertTitle, const std::string& actionTitle);
-    [[nodiscard]] Result<void> chooseAlertAction(AlertController& alert, const std::string& actionTitle);
-    [[nodiscard]] Result<void> typeIntoAlertField(std::size_t index, const std::string& text);
+    [[nodiscard]] base::Result<void> chooseAlertAction(const std::string& actionTitle);
+    [[nodiscard]] base::Result<void> chooseAlertAction(const std::string& alertTitle, const std::string& actionTitle);
+    [[nodiscard]] base::Result<void> chooseAlertAction(AlertController& alert, const std::string& actionTitle);
+    [[nodiscard]] base::Result<void> typeIntoAlertField(std::size_t index, const std::string& text);
 
     // The image picker on top of the screen.
-    [[nodiscard]] Result<void> pickPhoto(std::size_t libraryIndex, std::optional<Rect> crop = std::nullopt);
-    [[nodiscard]] Result<void> takePhoto(std::optional<Rect> crop = std::nullopt);
-    [[nodiscard]] Result<void> cancelImagePicker();
+    [[nodiscard]] base::Result<void> pickPhoto(std::size_t libraryIndex, std::optional<Rect> crop = std::nullopt);
+    [[nodiscard]] base::Result<void> takePhoto(std::optional<Rect> crop = std::nullopt);
+    [[nodiscard]] base::Result<void> cancelImagePicker();
 
     // The back button of `navigation`, or of the navigation stack on screen.
-    [[nodiscard]] Result<void> tapBack(NavigationController& navigation);
-    [[nodiscard]] Result<void> tapBack();
+    [[nodiscard]] base::Result<void> tapBack(NavigationController& navigation);
+    [[nodiscard]] base::Result<void> tapBack();
 
     // What the person sees.
     AlertController* presentedAlert() const;
@@ -123,19 +123,19 @@ public:
     std::vector<ViewController*> navigationStack() const;
 
     // Whether a person could touch `view` now; the reason when not.
-    [[nodiscard]] Result<void> canTouch(const View& view) const;
+    [[nodiscard]] base::Result<void> canTouch(const View& view) const;
 
 private:
-    Result<void> canAct() const;
-    Result<void> canOperate(const Control& control) const;
+    base::Result<void> canAct() const;
+    base::Result<void> canOperate(const Control& control) const;
     ViewController* topController() const;
     std::vector<const View*> screenRoots() const;
-    Result<AlertController*> alertOnTop() const;
-    Result<ImagePickerController*> pickerOnTop() const;
+    base::Result<AlertController*> alertOnTop() const;
+    base::Result<ImagePickerController*> pickerOnTop() const;
     // Where a tap looks for a recogniser: on the view only, or also on its ancestors.
     enum class TapReach { viewOnly, viewAndAncestors };
-    Result<void> fireTapRecognizer(View& view, TapReach reach);
-    Result<void> tapCancellingRecognizerAbove(View& view);
+    base::Result<void> fireTapRecognizer(View& view, TapReach reach);
+    base::Result<void> tapCancellingRecognizerAbove(View& view);
 
     Application& m_application;
 };

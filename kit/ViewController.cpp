@@ -1,7 +1,7 @@
 #include "kit/ViewController.h"
 
 #include "kit/Application.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/NavigationController.h"
 #include "kit/RenderHub.h"
 #include "kit/RunLoop.h"
@@ -129,16 +129,16 @@ void ViewController::present(std::shared_ptr<ViewController> controller, Animate
         return;
     ViewController& context = presentationContext();
     if (context.m_presented) {
-        log("Warning: attempt to present " + describe(*controller) + " on " + describe(context)
+        base::log("Warning: attempt to present " + describe(*controller) + " on " + describe(context)
             + " which is already presenting " + describe(*context.m_presented));
         return;
     }
     if (controller->m_presenting || controller->m_parent || controller.get() == &context) {
-        log("Warning: attempt to present " + describe(*controller) + " which is already shown");
+        base::log("Warning: attempt to present " + describe(*controller) + " which is already shown");
         return;
     }
     if (!context.isViewLoaded() || !Window::of(context.view())) {
-        log("Warning: attempt to present " + describe(*controller) + " on " + describe(context)
+        base::log("Warning: attempt to present " + describe(*controller) + " on " + describe(context)
             + " whose view is not in the window hierarchy");
         return;
     }
@@ -211,7 +211,7 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
     const TransitionTable* table = transitionTable();
     const Transition* transition = table ? table->find(identifier) : nullptr;
     if (!transition) {
-        log("Error: " + describe(*this) + " has no transition with identifier '" + identifier + "'");
+        base::log("Error: " + describe(*this) + " has no transition with identifier '" + identifier + "'");
         return;
     }
     // Only a custom transition may go without a destination of its own (back to a screen
@@ -219,7 +219,7 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
     auto destination = transition->makeDestination ? transition->makeDestination() : nullptr;
     bool custom = transition->kind == TransitionKind::custom;
     if (!destination && !custom) {
-        log("Error: transition '" + identifier + "' made no destination");
+        base::log("Error: transition '" + identifier + "' made no destination");
         return;
     }
     auto self = weak_from_this().lock();   // stay alive while this runs

@@ -39,7 +39,7 @@ Canvas::Canvas(Scene& scene, QWidget* parent) : QWidget(parent), m_scene(scene),
     connect(&m_refusalCue, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-void Canvas::answered(const kit::Result<void>& result)
+void Canvas::answered(const base::Result<void>& result)
 {
     // A click on empty background is no refusal: nothing there wanted a tap.
     bool empty = !result && (result.error().code == "nothingThere" || result.error().code == "nothingToTap");

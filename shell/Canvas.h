@@ -75,7 +75,7 @@ private:
     QPointF offset() const;
     void animate();
     bool anySpinnerTurning(const kit::View& view) const;
-    void answered(const kit::Result<void>& result);
+    void answered(const base::Result<void>& result);
     static std::optional<std::string> chooseFromMenu(const std::vector<std::string>& titles, QPoint where);
 
     Scene& m_scene;

@@ -14,18 +14,18 @@ namespace shell {
 
 namespace {
 
-kit::Error nothingThere() { return kit::Error{"nothingThere", "Nothing under the pointer takes that"}; }
+base::Error nothingThere() { return base::Error{"nothingThere", "Nothing under the pointer takes that"}; }
 
-kit::Result<void> fromBool(bool taken, const char* what)
+base::Result<void> fromBool(bool taken, const char* what)
 {
     if (!taken)
-        return kit::Error{"refused", std::string(what) + " did not take the input"};
+        return base::Error{"refused", std::string(what) + " did not take the input"};
     return {};
 }
 
 }
 
-kit::Result<void> InputRouter::click(kit::Point point)
+base::Result<void> InputRouter::click(kit::Point point)
 {
     Scene::Target target = m_scene.targetAt(point);
     switch (target.kind) {
@@ -57,7 +57,7 @@ kit::Result<void> InputRouter::click(kit::Point point)
 
 // The control nearest the hit takes the tap, then a table row; otherwise the driver looks
 // for a tap recogniser on the way up (a screen's "tap anywhere to dismiss the keyboard").
-kit::Result<void> InputRouter::tapView(kit::View& view)
+base::Result<void> InputRouter::tapView(kit::View& view)
 {
     for (kit::View* step = &view; step; step = step->superview()) {
         if (auto* control = dynamic_cast<kit::Control*>(step))
@@ -77,7 +77,7 @@ kit::Result<void> InputRouter::tapView(kit::View& view)
     return m_driver.tap(view);
 }
 
-kit::Result<void> InputRouter::followDrag(kit::Point from, double dy)
+base::Result<void> InputRouter::followDrag(kit::Point from, double dy)
 {
     kit::TableView* table = m_scene.tableAt(from);
     if (!table)
@@ -86,7 +86,7 @@ kit::Result<void> InputRouter::followDrag(kit::Point from, double dy)
 }
 
 // A date picker laid out in a screen rather than in the keyboard's place.
-kit::Result<void> InputRouter::spinInPlace(kit::DatePicker& picker, kit::Point local, int steps)
+base::Result<void> InputRouter::spinInPlace(kit::DatePicker& picker, kit::Point local, int steps)
 {
     DatePickerPanel panel(picker);
     auto column = panel.columnAt(local.x - picker.bounds().x());
@@ -95,7 +95,7 @@ kit::Result<void> InputRouter::spinInPlace(kit::DatePicker& picker, kit::Point l
     return m_driver.spinDatePicker(picker, panel.stepped(*column, steps));
 }
 
-kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed followed)
+base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed followed)
 {
     double dx = to.x - from.x, dy = to.y - from.y;
     if (std::hypot(dx, dy) < dragThreshold)
@@ -116,7 +116,7 @@ kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fol
         if (!titles)
             return titles.error();
         if (titles->empty())
-            return kit::Error{"noRowActions", "The row has no actions"};
+            return base::Error{"noRowActions", "The row has no actions"};
         m_scene.revealRowActions(*row->table, row->indexPath, row->table->swipeActions(row->indexPath));
         return {};
     }
@@ -130,7 +130,7 @@ kit::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fol
     return scrollTable(*table, -dy);
 }
 
-kit::Result<void> InputRouter::scrollTable(kit::TableView& table, double dy)
+base::Result<void> InputRouter::scrollTable(kit::TableView& table, double dy)
 {
     if (auto touchable = m_driver.canTouch(table); !touchable)
         return touchable;
@@ -138,7 +138,7 @@ kit::Result<void> InputRouter::scrollTable(kit::TableView& table, double dy)
     return fromBool(table.scrollTo({offset.x, offset.y + dy}), "The table");
 }
 
-kit::Result<void> InputRouter::scroll(kit::Point point, int steps)
+base::Result<void> InputRouter::scroll(kit::Point point, int steps)
 {
     if (steps == 0)
         return nothingThere();
@@ -159,7 +159,7 @@ kit::Result<void> InputRouter::scroll(kit::Point point, int steps)
     return nothingThere();
 }
 
-kit::Result<std::vector<std::string>> InputRouter::rowActions(kit::Point point)
+base::Result<std::vector<std::string>> InputRouter::rowActions(kit::Point point)
 {
     auto row = m_scene.tableRowAt(point);
     if (!row)
@@ -167,7 +167,7 @@ kit::Result<std::vector<std::string>> InputRouter::rowActions(kit::Point point)
     return m_driver.rowActionTitles(*row->table, row->indexPath);
 }
 
-kit::Result<void> InputRouter::chooseRowAction(kit::Point point, const std::string& title)
+base::Result<void> InputRouter::chooseRowAction(kit::Point point, const std::string& title)
 {
     auto row = m_scene.tableRowAt(point);
     if (!row)
@@ -175,7 +175,7 @@ kit::Result<void> InputRouter::chooseRowAction(kit::Point point, const std::stri
     return m_driver.chooseRowAction(*row->table, row->indexPath, title);
 }
 
-kit::Result<void> InputRouter::typeText(const std::string& text)
+base::Result<void> InputRouter::typeText(const std::string& text)
 {
     if (text.empty())
         return nothingThere();
@@ -189,7 +189,7 @@ kit::Result<void> InputRouter::typeText(const std::string& text)
     return nothingThere();
 }
 
-kit::Result<void> InputRouter::pressReturn()
+base::Result<void> InputRouter::pressReturn()
 {
     kit::View* responder = kit::View::firstResponder();
     if (auto* field = dynamic_cast<kit::TextField*>(responder))
@@ -201,7 +201,7 @@ kit::Result<void> InputRouter::pressReturn()
     return nothingThere();
 }
 
-kit::Result<void> InputRouter::deleteBackward()
+base::Result<void> InputRouter::deleteBackward()
 {
     kit::View* responder = kit::View::firstResponder();
     if (auto* field = dynamic_cast<kit::TextField*>(responder))

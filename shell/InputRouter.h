@@ -23,7 +23,7 @@
 
 #include "shell/Scene.h"
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "kit/UserDriver.h"
 
 #include <string>
@@ -35,22 +35,22 @@ class InputRouter {
 public:
     explicit InputRouter(Scene& scene) : m_scene(scene) {}
 
-    kit::Result<void> click(kit::Point point);
+    base::Result<void> click(kit::Point point);
     // From `from` to `to`, screen points.
     enum class Followed { no, yes };
-    kit::Result<void> drag(kit::Point from, kit::Point to, Followed followed = Followed::no);
+    base::Result<void> drag(kit::Point from, kit::Point to, Followed followed = Followed::no);
     // While a vertical drag that started at `from` is under way: the pointer moved `dy`
     // points down since the last call, and the table under `from` follows it.
-    kit::Result<void> followDrag(kit::Point from, double dy);
+    base::Result<void> followDrag(kit::Point from, double dy);
     // A wheel turn over `point`: `steps` notches down (negative: up).
-    kit::Result<void> scroll(kit::Point point, int steps);
+    base::Result<void> scroll(kit::Point point, int steps);
 
-    kit::Result<std::vector<std::string>> rowActions(kit::Point point);
-    kit::Result<void> chooseRowAction(kit::Point point, const std::string& title);
+    base::Result<std::vector<std::string>> rowActions(kit::Point point);
+    base::Result<void> chooseRowAction(kit::Point point, const std::string& title);
 
-    kit::Result<void> typeText(const std::string& text);
-    kit::Result<void> pressReturn();
-    kit::Result<void> deleteBackward();
+    base::Result<void> typeText(const std::string& text);
+    base::Result<void> pressReturn();
+    base::Result<void> deleteBackward();
 
     // How far one wheel notch scrolls a table, in points.
     static constexpr double wheelStep = 40;
@@ -60,9 +60,9 @@ public:
     kit::UserDriver& driver() { return m_driver; }
 
 private:
-    kit::Result<void> tapView(kit::View& view);
-    kit::Result<void> scrollTable(kit::TableView& table, double dy);
-    kit::Result<void> spinInPlace(kit::DatePicker& picker, kit::Point local, int steps);
+    base::Result<void> tapView(kit::View& view);
+    base::Result<void> scrollTable(kit::TableView& table, double dy);
+    base::Result<void> spinInPlace(kit::DatePicker& picker, kit::Point local, int steps);
 
     Scene& m_scene;
     kit::UserDriver m_driver;

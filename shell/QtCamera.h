@@ -10,7 +10,7 @@ namespace shell {
 
 class QtCamera : public kit::Camera {
 public:
-    kit::Result<kit::ImagePtr> capture() override;
+    base::Result<kit::ImagePtr> capture() override;
 };
 
 }

@@ -22,7 +22,7 @@ void ClientBurst::burst(const std::vector<std::string>& ids)
     std::size_t answered = 0;
     for (const auto& id : ids) {
         m_store.findRecords(store::RecordQuery("Event").equals("objectId", id),
-            [&answered, id](kit::Result<std::vector<store::RecordPtr>> found) {
+            [&answered, id](base::Result<std::vector<store::RecordPtr>> found) {
                 ++answered;
                 if (!found || found->size() != 1 || (*found)[0]->objectId() != id)
                     std::fprintf(stderr, "a query by objectId did not find its record: %s\n",

@@ -43,7 +43,7 @@ const char* categories[] = {"Arts", "Music", "Sports", "Food", "Healty", "Scienc
 
 constexpr long long firstDate = 1'798'761'600'000LL; // 2027-01-01T00:00:00Z
 
-kit::Result<void> populate(const std::filesystem::path& file, int count)
+base::Result<void> populate(const std::filesystem::path& file, int count)
 {
     auto database = Database::open(file);
     if (!database)

@@ -2,7 +2,7 @@
 
 #include "kit/Color.h"
 #include "kit/Label.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/TextAlignment.h"
 
 #include <memory>
@@ -70,7 +70,7 @@ void addPlaceholder(kit::TextView& textView, std::string text)
         setPlaceholder(textView, std::move(text));   // at most one label per view
         return;
     }
-    kit::log("text: \"" + textView.text() + "\"");
+    base::log("text: \"" + textView.text() + "\"");
     if (!textView.text().empty())
         return;
     textView.addSubview(makeLabel(textView, std::move(text)));

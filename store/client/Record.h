@@ -10,7 +10,7 @@
 //   auto event = store::newRecord("Event");
 //   event->setField("title", std::string("Concert"));
 //   event->setField("image", store::makeStoredFile("image.jpg", jpeg));
-//   store::saveRecord(event, [event](kit::Result<void> saved) { ... event->objectId() ... });
+//   store::saveRecord(event, [event](base::Result<void> saved) { ... event->objectId() ... });
 //
 // Records are shared (RecordPtr) so that a screen can keep one and save it later. They
 // are touched on the main thread only.

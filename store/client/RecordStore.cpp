@@ -1,6 +1,6 @@
 #include "store/client/RecordStore.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/RunLoop.h"
 #include "store/client/detail/Answers.h"
 #include "store/client/detail/FileCache.h"
@@ -15,9 +15,9 @@ using detail::postError;
 
 namespace {
 
-kit::Error usageError(std::string message) { return {"store.invalid_request", std::move(message)}; }
+base::Error usageError(std::string message) { return {"store.invalid_request", std::move(message)}; }
 
-kit::Error notConfigured()
+base::Error notConfigured()
 {
     return {"store.not_configured", "The store client has not been configured."};
 }
@@ -27,7 +27,7 @@ std::string recordPath(const Record& record)
     return "classes/" + record.className() + "/" + detail::escapePathSegment(record.objectId());
 }
 
-kit::Result<void> checkQuery(const QueryDescription& query)
+base::Result<void> checkQuery(const QueryDescription& query)
 {
     if (query.className != UserAccount::accountClassName && !isValidName(query.className))
         return usageError("The class name \"" + query.className + "\" is not a valid name.");
@@ -39,7 +39,7 @@ kit::Result<void> checkQuery(const QueryDescription& query)
     return {};
 }
 
-kit::Result<std::vector<RecordPtr>> recordsFromAnswer(const std::string& className, const json& answer)
+base::Result<std::vector<RecordPtr>> recordsFromAnswer(const std::string& className, const json& answer)
 {
     auto results = answer.find("results");
     if (results == answer.end() || !results->is_array())
@@ -90,7 +90,7 @@ public:
         if (sessionToken.empty())
             return done;
         std::weak_ptr<State> weak = self;
-        return [weak, token = sessionToken, done = std::move(done)](kit::Result<json> answer) {
+        return [weak, token = sessionToken, done = std::move(done)](base::Result<json> answer) {
             auto state = weak.lock();
             if (!answer && answer.error().code == "invalid_session" && state && state->sessionToken == token)
                 state->forgetLogin();
@@ -132,7 +132,7 @@ public:
         auto saved = loginFile->save(
             {configuration.serverUrl, configuration.applicationIdentifier, sessionToken, currentUser->toJson()});
         if (!saved)
-            kit::log(saved.error().message);
+            base::log(saved.error().message);
     }
 
     void forgetLogin()
@@ -143,7 +143,7 @@ public:
             loginFile->remove();
     }
 
-    kit::Result<void> takeLogin(const json& answer, UserAccountPtr account)
+    base::Result<void> takeLogin(const json& answer, UserAccountPtr account)
     {
         auto token = answer.find("sessionToken");
         auto user = answer.find("user");
@@ -182,7 +182,7 @@ void uploadFiles(StateRef weak, std::vector<std::pair<std::string, StoredFilePtr
     state->connection->uploadBytes(
         "files/" + detail::escapePathSegment(file->name()), std::string(bytes.begin(), bytes.end()),
         state->sessionToken,
-        [weak, file, files = std::move(files), then = std::move(then), completion](kit::Result<json> answer) mutable {
+        [weak, file, files = std::move(files), then = std::move(then), completion](base::Result<json> answer) mutable {
             if (!answer)
                 return completion(answer.error());
             auto reference = fileReferenceFromJson(*answer);
@@ -233,7 +233,7 @@ void saveAccount(RecordStore::State& state, UserAccountPtr account, DoneCompleti
         body["email"] = account->email();
     bool isCurrent = state.currentUser && state.currentUser->objectId() == account->objectId();
     state.send("PUT", "users/" + detail::escapePathSegment(account->objectId()), body,
-               [weak = state.self, account, isCurrent, completion = std::move(completion)](kit::Result<json> answer) {
+               [weak = state.self, account, isCurrent, completion = std::move(completion)](base::Result<json> answer) {
                    if (!answer)
                        return completion(answer.error());
                    auto adopted = account->adoptJson(*answer);
@@ -251,7 +251,7 @@ void sendRecord(RecordStore::State& state, const RecordPtr& record, DoneCompleti
     if (isNew || record->hasAccessChanged())
         body["ACL"] = accessRightsToJson(state.rightsForNewRecord(*record));
     std::string path = isNew ? "classes/" + record->className() : recordPath(*record);
-    state.send(isNew ? "POST" : "PUT", path, body, [record, completion = std::move(completion)](kit::Result<json> answer) {
+    state.send(isNew ? "POST" : "PUT", path, body, [record, completion = std::move(completion)](base::Result<json> answer) {
         if (!answer)
             return completion(answer.error());
         completion(detail::adoptRecordJson(*record, *answer));
@@ -314,7 +314,7 @@ void RecordStore::findRecords(const RecordQuery& query, FindCompletion completio
     bool accounts = description.className == UserAccount::accountClassName;
     std::string path = accounts ? "users/query" : "classes/" + description.className + "/query";
     m_state->send("POST", path, queryToJson(description),
-                  [className = description.className, completion = std::move(completion)](kit::Result<json> answer) {
+                  [className = description.className, completion = std::move(completion)](base::Result<json> answer) {
                       if (!answer)
                           return completion(answer.error());
                       completion(recordsFromAnswer(className, *answer));
@@ -346,10 +346,10 @@ void RecordStore::deleteRecord(RecordPtr record, DoneCompletion completion)
         return postError(std::move(completion), usageError("The record has not been saved, so it cannot be deleted."));
     if (record->className() == UserAccount::accountClassName || !isValidName(record->className()))
         return postError(std::move(completion), usageError("This record cannot be deleted."));
-    m_state->send("DELETE", recordPath(*record), json(), [completion = std::move(completion)](kit::Result<json> answer) {
+    m_state->send("DELETE", recordPath(*record), json(), [completion = std::move(completion)](base::Result<json> answer) {
         if (!answer)
             return completion(answer.error());
-        completion(kit::Result<void>());
+        completion(base::Result<void>());
     });
 }
 
@@ -373,7 +373,7 @@ void RecordStore::loadFileData(StoredFilePtr file, FileDataCompletion completion
     }
     std::optional<detail::FileCache> keepIn = cache ? std::optional(*cache) : std::nullopt;
     m_state->connection->downloadBytes("files/" + detail::escapePathSegment(id), m_state->sessionToken,
-                                       [id, keepIn, completion = std::move(completion)](kit::Result<std::string> bytes) {
+                                       [id, keepIn, completion = std::move(completion)](base::Result<std::string> bytes) {
                                            if (!bytes)
                                                return completion(bytes.error());
                                            if (keepIn)
@@ -395,7 +395,7 @@ void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
                      {"password", account->passwordToSend()},
                      {"email", account->email()},
                      {"fields", fieldsToJson(account->fields())}};
-        state->send("POST", "users", body, [weak, account, completion](kit::Result<json> answer) {
+        state->send("POST", "users", body, [weak, account, completion](base::Result<json> answer) {
             if (!answer)
                 return completion(answer.error());
             auto current = weak.lock();
@@ -411,7 +411,7 @@ void RecordStore::logIn(std::string username, std::string password, LogInComplet
 {
     StateRef weak = m_state;
     json body = {{"username", std::move(username)}, {"password", std::move(password)}};
-    m_state->send("POST", "login", body, [weak, completion = std::move(completion)](kit::Result<json> answer) {
+    m_state->send("POST", "login", body, [weak, completion = std::move(completion)](base::Result<json> answer) {
         if (!answer)
             return completion(answer.error());
         auto state = weak.lock();
@@ -430,12 +430,12 @@ void RecordStore::logOut(DoneCompletion completion)
     std::string token = m_state->sessionToken;
     m_state->forgetLogin();
     if (token.empty() || !m_state->connection)
-        return kit::RunLoop::main().post([completion = std::move(completion)] { completion(kit::Result<void>()); });
+        return kit::RunLoop::main().post([completion = std::move(completion)] { completion(base::Result<void>()); });
     m_state->connection->sendJson("POST", "logout", json(), token,
-                                  [completion = std::move(completion)](kit::Result<json> answer) {
+                                  [completion = std::move(completion)](base::Result<json> answer) {
                                       if (!answer)
                                           return completion(answer.error());
-                                      completion(kit::Result<void>());
+                                      completion(base::Result<void>());
                                   });
 }
 
@@ -447,10 +447,10 @@ UserAccountPtr RecordStore::currentUser() const
 void RecordStore::requestPasswordReset(std::string email, DoneCompletion completion)
 {
     m_state->send("POST", "requestPasswordReset", json{{"email", std::move(email)}},
-                  [completion = std::move(completion)](kit::Result<json> answer) {
+                  [completion = std::move(completion)](base::Result<json> answer) {
                       if (!answer)
                           return completion(answer.error());
-                      completion(kit::Result<void>());
+                      completion(base::Result<void>());
                   },
                   State::Session::Omit);
 }

@@ -6,7 +6,7 @@
 // Configure it once with configureStore; it then restores the login kept from the last
 // run, so currentUser() answers at once. Every operation that talks to the store runs on
 // the client's background thread and calls its completion exactly once, on the kit's
-// main thread, after the call has returned: with a result, or with a kit::Error whose
+// main thread, after the call has returned: with a result, or with a base::Error whose
 // message is the service's own description or one of the client's ("The store could
 // not be reached: ...", "The store did not answer in time.", "The store client was shut
 // down."). Nothing is cancelled; destroying the client delivers the shut-down error to
@@ -15,11 +15,11 @@
 //   store.configureStore({applicationIdentifier, clientKey, "https://store.example/"});
 //   store.setDefaultAccess(publicReadable, store::GrantCurrentUser::Yes);
 //   store.findRecords(store::RecordQuery("Event").ascendingBy("date"),
-//                     [](kit::Result<std::vector<store::RecordPtr>> found) { ... });
+//                     [](base::Result<std::vector<store::RecordPtr>> found) { ... });
 //
 // Call everything on the main thread.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/client/Record.h"
 #include "store/client/RecordQuery.h"
 #include "store/client/StoreConfiguration.h"
@@ -36,10 +36,10 @@ namespace store {
 
 enum class GrantCurrentUser { No, Yes };
 
-using FindCompletion = std::function<void(kit::Result<std::vector<RecordPtr>>)>;
-using DoneCompletion = std::function<void(kit::Result<void>)>;
-using FileDataCompletion = std::function<void(kit::Result<StoredFile::Bytes>)>;
-using LogInCompletion = std::function<void(kit::Result<UserAccountPtr>)>;
+using FindCompletion = std::function<void(base::Result<std::vector<RecordPtr>>)>;
+using DoneCompletion = std::function<void(base::Result<void>)>;
+using FileDataCompletion = std::function<void(base::Result<StoredFile::Bytes>)>;
+using LogInCompletion = std::function<void(base::Result<UserAccountPtr>)>;
 
 class RecordStore {
 public:

@@ -12,7 +12,7 @@ void UserAccount::forgetPassword()
     m_password.clear();
 }
 
-kit::Result<void> UserAccount::adoptJson(const nlohmann::json& account)
+base::Result<void> UserAccount::adoptJson(const nlohmann::json& account)
 {
     auto adopted = detail::adoptRecordJson(*this, account);
     if (!adopted)

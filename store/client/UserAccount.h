@@ -11,7 +11,7 @@
 //   account->setUsername("ana");
 //   account->setPassword("secret");
 //   account->setEmail("ana@example.org");
-//   store::signUp(account, [](kit::Result<void> done) { ... });
+//   store::signUp(account, [](base::Result<void> done) { ... });
 
 #include "store/client/Record.h"
 
@@ -38,7 +38,7 @@ public:
     const std::string& passwordToSend() const { return m_password; }
     void forgetPassword();
     // Takes the account as the store returns it; an Error when it is malformed.
-    kit::Result<void> adoptJson(const nlohmann::json& account);
+    base::Result<void> adoptJson(const nlohmann::json& account);
     // The public JSON form, as the login file keeps it.
     nlohmann::json toJson() const;
 

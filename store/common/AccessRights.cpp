@@ -10,7 +10,7 @@ namespace {
 
 using nlohmann::json;
 
-kit::Error invalidAcl(std::string message) { return {"invalid_acl", std::move(message)}; }
+base::Error invalidAcl(std::string message) { return {"invalid_acl", std::move(message)}; }
 
 const UserGrant* findGrant(const std::vector<UserGrant>& grants, std::string_view userId)
 {
@@ -23,7 +23,7 @@ json entryToJson(bool read, bool write)
     return {{"read", read}, {"write", write}};
 }
 
-kit::Result<bool> flag(const json& entry, const char* name)
+base::Result<bool> flag(const json& entry, const char* name)
 {
     auto found = entry.find(name);
     if (found == entry.end())
@@ -70,7 +70,7 @@ json accessRightsToJson(const AccessRights& rights)
     return object;
 }
 
-kit::Result<AccessRights> accessRightsFromJson(const json& json)
+base::Result<AccessRights> accessRightsFromJson(const json& json)
 {
     if (!json.is_object())
         return invalidAcl("The access rights (\"ACL\") must be a JSON object.");

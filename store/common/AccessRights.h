@@ -11,7 +11,7 @@
 //
 // On the wire (the record's "ACL"): {"*": {"read": true}, "<userId>": {"read": true, "write": true}}.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +50,6 @@ nlohmann::json accessRightsToJson(const AccessRights& rights);
 
 // Accepts the "ACL" object; "read"/"write" may be left off (false) but must be booleans.
 // Errors carry code "invalid_acl".
-kit::Result<AccessRights> accessRightsFromJson(const nlohmann::json& json);
+base::Result<AccessRights> accessRightsFromJson(const nlohmann::json& json);
 
 }

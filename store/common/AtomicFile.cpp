@@ -13,7 +13,7 @@ namespace store {
 namespace {
 
 // Called right after the failing call, before anything else can change errno.
-kit::Error fileError(const char* step, const std::filesystem::path& path)
+base::Error fileError(const char* step, const std::filesystem::path& path)
 {
     return {"file_error", std::string(step) + " " + path.string() + ": " + std::strerror(errno)};
 }
@@ -31,7 +31,7 @@ bool writeAll(int descriptor, std::string_view bytes)
     return true;
 }
 
-kit::Result<void> writeTemporary(const std::filesystem::path& temporary, std::string_view bytes,
+base::Result<void> writeTemporary(const std::filesystem::path& temporary, std::string_view bytes,
                                  Durability durability, mode_t mode)
 {
     ::unlink(temporary.c_str());
@@ -57,7 +57,7 @@ void syncFolder(const std::filesystem::path& folder)
 
 }
 
-kit::Result<void> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+base::Result<void> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                       Durability durability, mode_t mode)
 {
     auto folder = target.parent_path();

@@ -3,7 +3,7 @@
 // writeFileAtomically: replaces a file whole or not at all.
 //
 //   if (auto written = store::writeFileAtomically(folder / "login.json", text); !written)
-//       kit::log(written.error().message);
+//       base::log(written.error().message);
 //
 // The bytes go to a hidden temporary file beside the target (".<name>.tmp" in the same
 // folder, so the rename never crosses a file system), which is then renamed over the
@@ -18,7 +18,7 @@
 // Errors: "file_error", with a message naming the step, the path and the system's reason
 // ("open /data/.x.tmp: Permission denied").
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <sys/types.h>
 
@@ -29,7 +29,7 @@ namespace store {
 
 enum class Durability { Synced, Unsynced };
 
-kit::Result<void> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+base::Result<void> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                       Durability durability = Durability::Synced, mode_t mode = 0600);
 
 }

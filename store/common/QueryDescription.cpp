@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-kit::Error invalidQuery(std::string message) { return {"invalid_query", std::move(message)}; }
+base::Error invalidQuery(std::string message) { return {"invalid_query", std::move(message)}; }
 
 std::optional<ConstraintOp> opFromName(const std::string& name)
 {
@@ -22,12 +22,12 @@ std::optional<ConstraintOp> opFromName(const std::string& name)
     return std::nullopt;
 }
 
-kit::Error invalidQueryKey(const std::string& key)
+base::Error invalidQueryKey(const std::string& key)
 {
     return {"invalid_key", "The query key \"" + key + "\" is not a valid name."};
 }
 
-kit::Result<Constraint> constraintFromJson(const json& entry)
+base::Result<Constraint> constraintFromJson(const json& entry)
 {
     if (!entry.is_object())
         return invalidQuery("Each constraint of \"where\" must be an object with \"key\", \"op\" and \"value\".");
@@ -51,7 +51,7 @@ kit::Result<Constraint> constraintFromJson(const json& entry)
     return Constraint{keyText, *kind, std::move(*decoded)};
 }
 
-kit::Result<std::vector<Constraint>> constraintsFromJson(const json& where)
+base::Result<std::vector<Constraint>> constraintsFromJson(const json& where)
 {
     std::vector<Constraint> constraints;
     if (where.is_null())
@@ -67,7 +67,7 @@ kit::Result<std::vector<Constraint>> constraintsFromJson(const json& where)
     return constraints;
 }
 
-kit::Result<std::vector<std::string>> orderFromJson(const json& order)
+base::Result<std::vector<std::string>> orderFromJson(const json& order)
 {
     std::vector<std::string> keys;
     if (order.is_null())
@@ -84,7 +84,7 @@ kit::Result<std::vector<std::string>> orderFromJson(const json& order)
     return keys;
 }
 
-kit::Result<std::optional<int>> limitFromJson(const json& limit)
+base::Result<std::optional<int>> limitFromJson(const json& limit)
 {
     if (limit.is_null())
         return std::optional<int>();
@@ -94,7 +94,7 @@ kit::Result<std::optional<int>> limitFromJson(const json& limit)
     return std::optional<int>(limit.get<int>());
 }
 
-kit::Result<int> skipFromJson(const json& skip)
+base::Result<int> skipFromJson(const json& skip)
 {
     if (skip.is_null())
         return 0;
@@ -126,10 +126,10 @@ json queryToJson(const QueryDescription& query)
     return body;
 }
 
-kit::Result<QueryDescription> queryFromJson(const std::string& className, const json& json)
+base::Result<QueryDescription> queryFromJson(const std::string& className, const json& json)
 {
     if (!isValidName(className))
-        return kit::Error{"invalid_key", "The class name \"" + className + "\" is not a valid name."};
+        return base::Error{"invalid_key", "The class name \"" + className + "\" is not a valid name."};
     if (!json.is_object())
         return invalidQuery("The query must be a JSON object.");
     for (const auto& [name, ignored] : json.items()) {

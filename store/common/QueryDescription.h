@@ -7,10 +7,10 @@
 //    "order": ["date"], "limit": 100, "skip": 0}
 //
 // The class name travels in the path, not in the body. Decoding checks every key,
-// operator and value and answers a kit::Error ("invalid_query", "invalid_key",
+// operator and value and answers a base::Error ("invalid_query", "invalid_key",
 // "invalid_value", "invalid_date") with a message fit for people.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/common/FieldValue.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +52,6 @@ nlohmann::json queryToJson(const QueryDescription& query);
 
 // `className` comes from the request path and is checked too. containsText needs a text
 // value; limit must lie in 1..maximumLimit and skip must not be negative.
-kit::Result<QueryDescription> queryFromJson(const std::string& className, const nlohmann::json& json);
+base::Result<QueryDescription> queryFromJson(const std::string& className, const nlohmann::json& json);
 
 }

@@ -12,11 +12,11 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono;
 
-kit::Error invalidValue(std::string message) { return {"invalid_value", std::move(message)}; }
+base::Error invalidValue(std::string message) { return {"invalid_value", std::move(message)}; }
 
 std::string inQuotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
-kit::Error invalidDate(std::string_view text)
+base::Error invalidDate(std::string_view text)
 {
     return {"invalid_date", "The date \"" + std::string(text) +
                                 "\" is not a UTC date-time like 2026-12-21T18:30:00.000Z."};
@@ -59,7 +59,7 @@ int readFraction(std::string_view text)
     return value;
 }
 
-kit::Result<FieldValue> typedValueFromJson(const json& object, std::string_view key)
+base::Result<FieldValue> typedValueFromJson(const json& object, std::string_view key)
 {
     auto type = object.find("__type");
     if (type == object.end() || !type->is_string())
@@ -84,7 +84,7 @@ kit::Result<FieldValue> typedValueFromJson(const json& object, std::string_view 
 }
 
 template<typename Map, typename Decode>
-kit::Result<Map> mapFromJson(const json& object, Decode decode)
+base::Result<Map> mapFromJson(const json& object, Decode decode)
 {
     Map result;
     if (object.is_null())
@@ -93,7 +93,7 @@ kit::Result<Map> mapFromJson(const json& object, Decode decode)
         return invalidValue("The fields must be a JSON object.");
     for (const auto& [key, value] : object.items()) {
         if (!isValidFieldKey(key))
-            return kit::Error{"invalid_key", "The key " + inQuotes(key) +
+            return base::Error{"invalid_key", "The key " + inQuotes(key) +
                                                  " is not a valid name (a letter, then up to 63 letters, digits or _)."};
         auto decoded = decode(value, key);
         if (!decoded)
@@ -122,7 +122,7 @@ std::string formatIsoDate(Date date)
     return text;
 }
 
-kit::Result<Date> parseIsoDate(std::string_view text)
+base::Result<Date> parseIsoDate(std::string_view text)
 {
     if (!hasSeparators(text))
         return invalidDate(text);
@@ -154,7 +154,7 @@ json valueToJson(const FieldValue& value)
     return std::visit(Encoder{}, value);
 }
 
-kit::Result<FileReference> fileReferenceFromJson(const json& json, std::string_view key)
+base::Result<FileReference> fileReferenceFromJson(const json& json, std::string_view key)
 {
     if (!json.is_object() || json.value("__type", "") != "File")
         return invalidValue("The field " + inQuotes(key) + " is not a file reference.");
@@ -168,7 +168,7 @@ kit::Result<FileReference> fileReferenceFromJson(const json& json, std::string_v
     return FileReference{name->get<std::string>(), id->get<std::string>()};
 }
 
-kit::Result<FieldValue> valueFromJson(const json& json, std::string_view key)
+base::Result<FieldValue> valueFromJson(const json& json, std::string_view key)
 {
     switch (json.type()) {
     case json::value_t::string:
@@ -209,17 +209,17 @@ json fieldChangesToJson(const FieldChanges& changes)
     return object;
 }
 
-kit::Result<FieldMap> fieldsFromJson(const json& json)
+base::Result<FieldMap> fieldsFromJson(const json& json)
 {
     return mapFromJson<FieldMap>(json, [](const nlohmann::json& value, std::string_view key) {
         return valueFromJson(value, key);
     });
 }
 
-kit::Result<FieldChanges> fieldChangesFromJson(const json& json)
+base::Result<FieldChanges> fieldChangesFromJson(const json& json)
 {
     return mapFromJson<FieldChanges>(json, [](const nlohmann::json& value, std::string_view key)
-                                               -> kit::Result<std::optional<FieldValue>> {
+                                               -> base::Result<std::optional<FieldValue>> {
         if (value.is_null())
             return std::optional<FieldValue>();
         auto decoded = valueFromJson(value, key);
@@ -229,11 +229,11 @@ kit::Result<FieldChanges> fieldChangesFromJson(const json& json)
     });
 }
 
-kit::Result<void> checkFields(const FieldMap& fields)
+base::Result<void> checkFields(const FieldMap& fields)
 {
     for (const auto& [key, value] : fields) {
         if (!isValidFieldKey(key))
-            return kit::Error{"invalid_key", "The key " + inQuotes(key) + " is not a valid name."};
+            return base::Error{"invalid_key", "The key " + inQuotes(key) + " is not a valid name."};
         auto* text = std::get_if<std::string>(&value);
         if (text && !isValidUtf8(*text))
             return invalidValue("The text in the field " + inQuotes(key) + " is not valid UTF-8.");

@@ -9,14 +9,14 @@
 //   file     {"__type": "File", "name": "image.jpg", "id": "..."}
 //
 // Encoding never fails. Decoding checks everything that comes off the wire and answers
-// a kit::Error with code "invalid_value", "invalid_date" or "invalid_key" and a message
+// a base::Error with code "invalid_value", "invalid_date" or "invalid_key" and a message
 // that names the offending key, fit to show to a person.
 //
 //   auto fields = store::fieldsFromJson(body["fields"]);
 //   if (!fields)
 //       return reply(400, fields.error());
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/common/FieldValue.h"
 
 #include <nlohmann/json.hpp>
@@ -35,25 +35,25 @@ std::string formatIsoDate(Date date);
 
 // Reads the form formatIsoDate writes; the fraction may be left off or have 1 to 3
 // digits. Anything else (another zone, a day that does not exist) is an "invalid_date".
-kit::Result<Date> parseIsoDate(std::string_view text);
+base::Result<Date> parseIsoDate(std::string_view text);
 
 nlohmann::json valueToJson(const FieldValue& value);
 nlohmann::json fileReferenceToJson(const FileReference& file);
 
 // `key` only names the field in error messages.
-kit::Result<FieldValue> valueFromJson(const nlohmann::json& json, std::string_view key = "value");
-kit::Result<FileReference> fileReferenceFromJson(const nlohmann::json& json, std::string_view key = "file");
+base::Result<FieldValue> valueFromJson(const nlohmann::json& json, std::string_view key = "value");
+base::Result<FileReference> fileReferenceFromJson(const nlohmann::json& json, std::string_view key = "file");
 
 nlohmann::json fieldsToJson(const FieldMap& fields);
 nlohmann::json fieldChangesToJson(const FieldChanges& changes);
 
 // A JSON object of valid keys to values; a missing (null) `json` is an empty map.
-kit::Result<FieldMap> fieldsFromJson(const nlohmann::json& json);
+base::Result<FieldMap> fieldsFromJson(const nlohmann::json& json);
 
 // As fieldsFromJson, but a null value means "remove this field".
-kit::Result<FieldChanges> fieldChangesFromJson(const nlohmann::json& json);
+base::Result<FieldChanges> fieldChangesFromJson(const nlohmann::json& json);
 
 // Checks what the encoder cannot: every key is a valid name and every text valid UTF-8.
-kit::Result<void> checkFields(const FieldMap& fields);
+base::Result<void> checkFields(const FieldMap& fields);
 
 }

@@ -29,7 +29,7 @@
 
 #include <string>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace CLI {
 class App;
@@ -59,6 +59,6 @@ void addAccountOptions(CLI::App& command, AccountOptions& options);
 
 // Checks the names and fills everything but the mail transport and the public URL,
 // which come from the service's own settings.
-kit::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options);
+base::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options);
 
 }

@@ -37,40 +37,40 @@ Response badRequest(std::string_view code, std::string_view message)
 }
 
 // The member `name` as text: absent (std::nullopt in `text`) or a string; else an error.
-kit::Result<std::optional<std::string>> optionalText(const nlohmann::json& body, const char* name)
+base::Result<std::optional<std::string>> optionalText(const nlohmann::json& body, const char* name)
 {
     auto found = body.find(name);
     if (found == body.end() || found->is_null())
         return std::optional<std::string>();
     if (!found->is_string())
-        return kit::Error{"invalid_body", std::string("\"") + name + "\" must be a text."};
+        return base::Error{"invalid_body", std::string("\"") + name + "\" must be a text."};
     return std::optional<std::string>(found->get<std::string>());
 }
 
-kit::Result<void> checkUsername(const std::optional<std::string>& username)
+base::Result<void> checkUsername(const std::optional<std::string>& username)
 {
     if (!username || username->empty())
-        return kit::Error{"username_missing", "A username is required."};
+        return base::Error{"username_missing", "A username is required."};
     if (username->size() > maximumUsernameBytes)
-        return kit::Error{"invalid_username", "The username is too long."};
+        return base::Error{"invalid_username", "The username is too long."};
     return {};
 }
 
-kit::Result<void> checkEmail(const std::optional<std::string>& email)
+base::Result<void> checkEmail(const std::optional<std::string>& email)
 {
     if (!email || email->empty())
-        return kit::Error{"email_missing", "An e-mail address is required."};
+        return base::Error{"email_missing", "An e-mail address is required."};
     if (!EmailAddress::isWellFormed(*email))
-        return kit::Error{"invalid_email", "The e-mail address is not valid."};
+        return base::Error{"invalid_email", "The e-mail address is not valid."};
     return {};
 }
 
 template<typename Map>
-kit::Result<void> checkReserved(const Map& fields)
+base::Result<void> checkReserved(const Map& fields)
 {
     for (const auto& entry : fields)
         if (isReservedKey(entry.first))
-            return kit::Error{"invalid_key", "\"" + entry.first + "\" is part of the account itself, not one of its fields."};
+            return base::Error{"invalid_key", "\"" + entry.first + "\" is part of the account itself, not one of its fields."};
     return {};
 }
 
@@ -196,7 +196,7 @@ Response AccountRoutes::signUp(const Request& request)
     if (!record)
         return replyForStoreError(record.error(), "sign-up");
 
-    auto token = m_database.run([&](SqlConnection& sql) -> kit::Result<std::string> {
+    auto token = m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
         SqlTransaction transaction(sql);
         if (auto created = Accounts::create(sql, {objectId, **username, **email, *hash}); !created)
             return created.error();
@@ -312,7 +312,7 @@ Response AccountRoutes::update(const Request& request)
     if (auto checked = checkReserved(*changes); !checked)
         return replyForError(checked.error(), ErrorStatus::BadRequest);
 
-    auto identity = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+    auto identity = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         SqlTransaction transaction(sql);
         if (auto updated = Accounts::updateIdentity(sql, userId, *username, *email); !updated)
             return updated;
@@ -354,7 +354,7 @@ Response AccountRoutes::query(const Request& request)
         return replyForStoreError(answer.error(), "account query");
     auto records = nlohmann::json::parse(*answer, nullptr, false);
     nlohmann::json results = nlohmann::json::array();
-    auto listed = m_database.read([&](SqlConnection& sql) -> kit::Result<void> {
+    auto listed = m_database.read([&](SqlConnection& sql) -> base::Result<void> {
         for (const auto& record : records.value("results", nlohmann::json::array())) {
             std::string objectId = record.value("objectId", "");
             auto account = Accounts::findById(sql, objectId);
@@ -382,7 +382,7 @@ Response AccountRoutes::sessionReply(int status, const std::string& userId, cons
         {{"user", accountJson(parsedRecord(*record), username, email, Email::Shown)}, {"sessionToken", token}});
 }
 
-kit::Result<std::string> AccountRoutes::startSession(const std::string& userId)
+base::Result<std::string> AccountRoutes::startSession(const std::string& userId)
 {
     return m_database.run([&](SqlConnection& sql) { return m_sessions.start(sql, userId); });
 }

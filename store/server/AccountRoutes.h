@@ -55,7 +55,7 @@ public:
 private:
     Response sessionReply(int status, const std::string& userId, const std::string& username,
         const std::string& email, const std::string& token);
-    kit::Result<std::string> startSession(const std::string& userId);
+    base::Result<std::string> startSession(const std::string& userId);
 
     Database& m_database;
     RecordStore& m_records;

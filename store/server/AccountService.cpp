@@ -11,7 +11,7 @@ void AccountService::addMigrations(MigrationList& migrations)
     PasswordReset::addMigrations(migrations);
 }
 
-kit::Result<std::unique_ptr<AccountService>> AccountService::create(Database& database, RecordStore& records,
+base::Result<std::unique_ptr<AccountService>> AccountService::create(Database& database, RecordStore& records,
     const AccountSettings& settings)
 {
     auto mailer = Mailer::fromSettings(settings.mail);

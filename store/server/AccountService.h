@@ -24,7 +24,7 @@
 
 #include <memory>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
@@ -34,7 +34,7 @@ public:
     static void addMigrations(MigrationList& migrations);
 
     // Fails when the mail settings are unusable.
-    static kit::Result<std::unique_ptr<AccountService>> create(Database& database, RecordStore& records,
+    static base::Result<std::unique_ptr<AccountService>> create(Database& database, RecordStore& records,
         const AccountSettings& settings);
 
     void addTo(RouteTable& routes);

@@ -29,7 +29,7 @@ Account accountFrom(const SqlStatement& row)
     return Account{row.text(0), row.text(1), row.text(2), row.text(3)};
 }
 
-kit::Result<std::optional<Account>> findOne(SqlConnection& sql, const std::string& where, const std::string& value)
+base::Result<std::optional<Account>> findOne(SqlConnection& sql, const std::string& where, const std::string& value)
 {
     auto select = sql.prepare("SELECT " + std::string(columns) + " FROM account WHERE " + where + " = ?1");
     select.bind(1, std::string_view(value));
@@ -47,9 +47,9 @@ bool isUniqueViolation(SqlConnection& sql)
         || sqlite3_extended_errcode(sql.handle()) == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
-kit::Error usernameTaken()
+base::Error usernameTaken()
 {
-    return kit::Error{"username_taken", "Account already exists for this username."};
+    return base::Error{"username_taken", "Account already exists for this username."};
 }
 
 }
@@ -59,7 +59,7 @@ void Accounts::addMigrations(MigrationList& migrations)
     migrations.add({"accounts-1", schema});
 }
 
-kit::Result<void> Accounts::create(SqlConnection& sql, const Account& account)
+base::Result<void> Accounts::create(SqlConnection& sql, const Account& account)
 {
     auto insert = sql.prepare("INSERT INTO account(object_id, username, email, email_key, password_hash, created_at,"
                               " updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
@@ -75,17 +75,17 @@ kit::Result<void> Accounts::create(SqlConnection& sql, const Account& account)
     return done;
 }
 
-kit::Result<std::optional<Account>> Accounts::findByUsername(SqlConnection& sql, const std::string& username)
+base::Result<std::optional<Account>> Accounts::findByUsername(SqlConnection& sql, const std::string& username)
 {
     return findOne(sql, "username", username);
 }
 
-kit::Result<std::optional<Account>> Accounts::findById(SqlConnection& sql, const std::string& objectId)
+base::Result<std::optional<Account>> Accounts::findById(SqlConnection& sql, const std::string& objectId)
 {
     return findOne(sql, "object_id", objectId);
 }
 
-kit::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, const std::string& email)
+base::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, const std::string& email)
 {
     auto select = sql.prepare("SELECT " + std::string(columns) + " FROM account WHERE email_key = ?1");
     select.bind(1, std::string_view(EmailAddress::normalized(email)));
@@ -100,7 +100,7 @@ kit::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, cons
     }
 }
 
-kit::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::string& objectId,
+base::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::string& objectId,
     const std::optional<std::string>& username, const std::optional<std::string>& email)
 {
     auto update = sql.prepare("UPDATE account SET username = coalesce(?2, username), email = coalesce(?3, email),"
@@ -116,7 +116,7 @@ kit::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::string
     return done;
 }
 
-kit::Result<void> Accounts::setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash)
+base::Result<void> Accounts::setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash)
 {
     auto update = sql.prepare("UPDATE account SET password_hash = ?2, updated_at = ?3 WHERE object_id = ?1");
     update.bind(1, std::string_view(objectId));

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
@@ -43,18 +43,18 @@ public:
 
     static void addMigrations(MigrationList& migrations);
 
-    static kit::Result<void> create(SqlConnection& sql, const Account& account);
+    static base::Result<void> create(SqlConnection& sql, const Account& account);
 
-    static kit::Result<std::optional<Account>> findByUsername(SqlConnection& sql, const std::string& username);
-    static kit::Result<std::optional<Account>> findById(SqlConnection& sql, const std::string& objectId);
+    static base::Result<std::optional<Account>> findByUsername(SqlConnection& sql, const std::string& username);
+    static base::Result<std::optional<Account>> findById(SqlConnection& sql, const std::string& objectId);
     // Every account whose address equals `email` without regard to ASCII letter case.
-    static kit::Result<std::vector<Account>> findByEmail(SqlConnection& sql, const std::string& email);
+    static base::Result<std::vector<Account>> findByEmail(SqlConnection& sql, const std::string& email);
 
     // Changes the user name and/or the e-mail address (absent: unchanged).
-    static kit::Result<void> updateIdentity(SqlConnection& sql, const std::string& objectId,
+    static base::Result<void> updateIdentity(SqlConnection& sql, const std::string& objectId,
         const std::optional<std::string>& username, const std::optional<std::string>& email);
 
-    static kit::Result<void> setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash);
+    static base::Result<void> setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash);
 };
 
 }

@@ -4,7 +4,7 @@
 #include "store/server/AccountService.h"
 #include "store/server/SmtpMailer.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 
 namespace store::server {
 
@@ -25,7 +25,7 @@ std::string publicUrlOf(const ServiceSettings& settings)
 
 }
 
-kit::Result<void> installAccounts(ServiceContext& context)
+base::Result<void> installAccounts(ServiceContext& context)
 {
     auto settings = accountSettingsFrom(context.settings.accountOptions);
     if (!settings)
@@ -43,7 +43,7 @@ kit::Result<void> installAccounts(ServiceContext& context)
     auto& accountService = context.keep(std::move(*accounts));
     accountService.addTo(context.routes);
     context.sessions = &accountService.sessions();
-    kit::log("zelvio-store: mail goes to the " + accountService.mailer().description());
+    base::log("zelvio-store: mail goes to the " + accountService.mailer().description());
     return {};
 }
 

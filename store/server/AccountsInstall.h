@@ -10,10 +10,10 @@
 
 #include "store/server/ServiceContext.h"
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
-kit::Result<void> installAccounts(ServiceContext& context);
+base::Result<void> installAccounts(ServiceContext& context);
 
 }

@@ -13,18 +13,18 @@ namespace {
 
 constexpr int readerCount = 8;
 
-kit::Result<bool> isApplied(SqlConnection& sql, const std::string& id)
+base::Result<bool> isApplied(SqlConnection& sql, const std::string& id)
 {
     auto lookup = sql.prepare("SELECT 1 FROM schema_migration WHERE id = ?1");
     lookup.bind(1, id);
     return lookup.step();
 }
 
-kit::Result<void> apply(SqlConnection& sql, const Migration& step)
+base::Result<void> apply(SqlConnection& sql, const Migration& step)
 {
     SqlTransaction transaction(sql);
     if (auto done = sql.execute(step.sql.c_str()); !done)
-        return kit::Error{done.error().code, "migration " + step.id + ": " + done.error().message};
+        return base::Error{done.error().code, "migration " + step.id + ": " + done.error().message};
     auto record = sql.prepare("INSERT INTO schema_migration(id, applied_at) VALUES (?1, strftime('%s','now'))");
     record.bind(1, step.id);
     if (auto done = record.run(); !done)
@@ -34,13 +34,13 @@ kit::Result<void> apply(SqlConnection& sql, const Migration& step)
 
 }
 
-kit::Result<sqlite3*> Database::openConnection(const std::filesystem::path& file)
+base::Result<sqlite3*> Database::openConnection(const std::filesystem::path& file)
 {
     sqlite3* handle = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &handle,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
-        kit::Error error = sqlError(handle, code);
+        base::Error error = sqlError(handle, code);
         sqlite3_close(handle);
         return error;
     }
@@ -53,7 +53,7 @@ kit::Result<sqlite3*> Database::openConnection(const std::filesystem::path& file
     return handle;
 }
 
-kit::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
+base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
 {
     std::unique_ptr<Database> database(new Database());
     auto writer = openConnection(file);
@@ -98,9 +98,9 @@ std::pair<Database::Connection*, std::unique_lock<std::mutex>> Database::lockedR
     return {m_readers[index].get(), std::unique_lock(m_readers[index]->mutex)};
 }
 
-kit::Result<void> Database::migrate(const MigrationList& migrations)
+base::Result<void> Database::migrate(const MigrationList& migrations)
 {
-    return run([&](SqlConnection& sql) -> kit::Result<void> {
+    return run([&](SqlConnection& sql) -> base::Result<void> {
         for (const auto& step : migrations.steps()) {
             auto applied = isApplied(sql, step.id);
             if (!applied)

@@ -12,7 +12,7 @@
 //   auto database = Database::open(dataFolder / "store.sqlite");
 //   if (!database) return database.error();
 //   (*database)->migrate(migrations);
-//   auto count = (*database)->run([&](SqlConnection& sql) -> kit::Result<int> { ... });
+//   auto count = (*database)->run([&](SqlConnection& sql) -> base::Result<int> { ... });
 
 #include "store/server/Migration.h"
 #include "store/server/SqlConnection.h"
@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 struct sqlite3;
 
@@ -33,12 +33,12 @@ namespace store::server {
 
 class Database {
 public:
-    static kit::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
+    static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     // Applies the steps not applied yet, in order.
-    kit::Result<void> migrate(const MigrationList& migrations);
+    base::Result<void> migrate(const MigrationList& migrations);
 
     // Calls work(SqlConnection&) with the connection locked and returns what it returns.
     template<typename Work>
@@ -67,7 +67,7 @@ private:
     };
 
     Database() = default;
-    static kit::Result<sqlite3*> openConnection(const std::filesystem::path& file);
+    static base::Result<sqlite3*> openConnection(const std::filesystem::path& file);
     // A reader connection, already locked for the caller.
     std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
 

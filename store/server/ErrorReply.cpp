@@ -1,6 +1,6 @@
 #include "store/server/ErrorReply.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 
 namespace store::server {
 
@@ -11,17 +11,17 @@ Response errorReply(ErrorStatus status, std::string_view code, std::string_view 
 
 Response internalErrorReply(std::string_view context, std::string_view cause)
 {
-    kit::log("zelvio-store: internal error in " + std::string(context) + ": " + std::string(cause));
+    base::log("zelvio-store: internal error in " + std::string(context) + ": " + std::string(cause));
     return errorReply(ErrorStatus::InternalError, "internal_error",
         "The store could not complete the request. Please try again later.");
 }
 
-Response internalErrorReply(std::string_view context, const kit::Error& cause)
+Response internalErrorReply(std::string_view context, const base::Error& cause)
 {
     return internalErrorReply(context, cause.code + ": " + cause.message);
 }
 
-Response replyForError(const kit::Error& error, ErrorStatus status)
+Response replyForError(const base::Error& error, ErrorStatus status)
 {
     return errorReply(status, error.code, error.message);
 }

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
@@ -49,12 +49,12 @@ Response errorReply(ErrorStatus status, std::string_view code, std::string_view 
 // is written to the log together with `context`, and never sent.
 Response internalErrorReply(std::string_view context, std::string_view cause);
 
-// For handlers that get a kit::Error from storage: logs it and answers 500.
-Response internalErrorReply(std::string_view context, const kit::Error& cause);
+// For handlers that get a base::Error from storage: logs it and answers 500.
+Response internalErrorReply(std::string_view context, const base::Error& cause);
 
 // An error the handler decides on while working, carried as a value until it answers:
-//   kit::Result<Thing> parseThing(...) returning kit::Error{"invalid_query", "..."}
+//   base::Result<Thing> parseThing(...) returning base::Error{"invalid_query", "..."}
 // then replyForError(error, ErrorStatus::BadRequest).
-Response replyForError(const kit::Error& error, ErrorStatus status);
+Response replyForError(const base::Error& error, ErrorStatus status);
 
 }

@@ -17,12 +17,12 @@ namespace {
 
 constexpr std::size_t fileIdBytes = 32;
 
-kit::Error fileError(const std::string& what)
+base::Error fileError(const std::string& what)
 {
     return {"file_error", what + ": " + std::strerror(errno)};
 }
 
-kit::Result<std::string> readAll(const std::filesystem::path& path)
+base::Result<std::string> readAll(const std::filesystem::path& path)
 {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.isOpen())
@@ -68,10 +68,10 @@ bool FileStore::isValidFileName(std::string_view name)
     return true;
 }
 
-kit::Result<FileReference> FileStore::save(std::string_view name, std::string_view contentType, std::string_view bytes)
+base::Result<FileReference> FileStore::save(std::string_view name, std::string_view contentType, std::string_view bytes)
 {
     if (!isValidFileName(name))
-        return kit::Error{"invalid_file_name",
+        return base::Error{"invalid_file_name",
             "A file name is 1 to 255 characters without \"/\", \"\\\" or control characters."};
     FileReference reference{std::string(name), randomId(fileIdBytes)};
     if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
@@ -93,12 +93,12 @@ kit::Result<FileReference> FileStore::save(std::string_view name, std::string_vi
     return reference;
 }
 
-kit::Result<StoredBytes> FileStore::load(std::string_view id)
+base::Result<StoredBytes> FileStore::load(std::string_view id)
 {
-    kit::Error notFound{"not_found", "The file does not exist."};
+    base::Error notFound{"not_found", "The file does not exist."};
     if (!looksLikeRandomId(id, fileIdBytes))
         return notFound;
-    auto metadata = m_database.read([&](SqlConnection& sql) -> kit::Result<std::optional<StoredBytes>> {
+    auto metadata = m_database.read([&](SqlConnection& sql) -> base::Result<std::optional<StoredBytes>> {
         auto& select = sql.cached("SELECT name, content_type FROM stored_file WHERE id = ?1");
         select.bind(1, id);
         auto row = select.step();

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/common/FieldValue.h"
 
 namespace store::server {
@@ -37,9 +37,9 @@ public:
     static void addMigrations(MigrationList& migrations);
 
     // Errors: "invalid_file_name" (see isValidFileName), "file_error" (disk), "database_error".
-    kit::Result<FileReference> save(std::string_view name, std::string_view contentType, std::string_view bytes);
+    base::Result<FileReference> save(std::string_view name, std::string_view contentType, std::string_view bytes);
     // Errors: "not_found", "file_error", "database_error".
-    kit::Result<StoredBytes> load(std::string_view id);
+    base::Result<StoredBytes> load(std::string_view id);
 
     // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
     // not "." or "..".

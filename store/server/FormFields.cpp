@@ -17,7 +17,7 @@ std::optional<std::string> decode(std::string_view text)
 
 }
 
-kit::Result<FormFields> FormFields::parse(std::string_view body)
+base::Result<FormFields> FormFields::parse(std::string_view body)
 {
     FormFields fields;
     while (!body.empty()) {
@@ -30,7 +30,7 @@ kit::Result<FormFields> FormFields::parse(std::string_view body)
         auto name = decode(pair.substr(0, equals));
         auto value = decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
         if (!name || !value)
-            return kit::Error{"invalid_form", "The form data is malformed."};
+            return base::Error{"invalid_form", "The form data is malformed."};
         fields.m_values.try_emplace(*name, *value);
     }
     return fields;

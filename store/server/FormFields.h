@@ -10,7 +10,7 @@
 // "+" stands for a space and "%XX" for a byte; a malformed escape is an error, as is a
 // decoded value that is not valid UTF-8. A name given twice keeps its first value.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <map>
 #include <optional>
@@ -21,7 +21,7 @@ namespace store::server {
 
 class FormFields {
 public:
-    static kit::Result<FormFields> parse(std::string_view body);
+    static base::Result<FormFields> parse(std::string_view body);
 
     std::optional<std::string> value(const std::string& name) const;
 

@@ -14,7 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
-#include "kit/Log.h"
+#include "base/Log.h"
 
 namespace store::server {
 
@@ -256,7 +256,7 @@ public:
         signals.emplace(*contexts.front());
     }
 
-    kit::Result<void> setUpTls()
+    base::Result<void> setUpTls()
     {
         if (!settings.tls)
             return {};
@@ -268,16 +268,16 @@ public:
         if (!error)
             tls->use_private_key_file(settings.tls->privateKey.string(), ssl::context::pem, error);
         if (error)
-            return kit::Error{"tls_error", "cannot load the TLS certificate or key: " + error.message()};
+            return base::Error{"tls_error", "cannot load the TLS certificate or key: " + error.message()};
         return {};
     }
 
-    kit::Result<unsigned short> listen()
+    base::Result<unsigned short> listen()
     {
         beast::error_code error;
         auto address = asio::ip::make_address(settings.address, error);
         if (error)
-            return kit::Error{"invalid_address", "not an IP address: " + settings.address};
+            return base::Error{"invalid_address", "not an IP address: " + settings.address};
         tcp::endpoint endpoint(address, settings.port);
         acceptor->open(endpoint.protocol(), error);
         if (!error)
@@ -287,7 +287,7 @@ public:
         if (!error)
             acceptor->listen(asio::socket_base::max_listen_connections, error);
         if (error)
-            return kit::Error{"listen_failed", "cannot listen on " + settings.address + ": " + error.message()};
+            return base::Error{"listen_failed", "cannot listen on " + settings.address + ": " + error.message()};
         return acceptor->local_endpoint().port();
     }
 
@@ -349,7 +349,7 @@ HttpServer::~HttpServer()
             worker.join();
 }
 
-kit::Result<unsigned short> HttpServer::start()
+base::Result<unsigned short> HttpServer::start()
 {
     if (auto ready = m_impl->setUpTls(); !ready)
         return ready.error();

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
@@ -44,7 +44,7 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds, listens and starts the workers; returns the port bound (useful with port 0).
-    kit::Result<unsigned short> start();
+    base::Result<unsigned short> start();
     // Blocks the calling thread until stop() is called from another thread or a signal.
     void wait();
     void stop();

@@ -4,27 +4,27 @@
 
 namespace store::server {
 
-kit::Result<nlohmann::json> jsonObjectBody(const Request& request)
+base::Result<nlohmann::json> jsonObjectBody(const Request& request)
 {
     if (request.body.empty())
         return nlohmann::json::object();
     if (!isValidUtf8(request.body))
-        return kit::Error{"invalid_json", "The request body is not valid UTF-8."};
+        return base::Error{"invalid_json", "The request body is not valid UTF-8."};
     auto body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded())
-        return kit::Error{"invalid_json", "The request body is not valid JSON."};
+        return base::Error{"invalid_json", "The request body is not valid JSON."};
     if (!body.is_object())
-        return kit::Error{"invalid_body", "The request body must be a JSON object."};
+        return base::Error{"invalid_body", "The request body must be a JSON object."};
     return body;
 }
 
-kit::Result<nlohmann::json> optionalObjectMember(const nlohmann::json& body, const char* name)
+base::Result<nlohmann::json> optionalObjectMember(const nlohmann::json& body, const char* name)
 {
     auto found = body.find(name);
     if (found == body.end() || found->is_null())
         return nlohmann::json();
     if (!found->is_object())
-        return kit::Error{"invalid_body", std::string("\"") + name + "\" must be a JSON object."};
+        return base::Error{"invalid_body", std::string("\"") + name + "\" must be a JSON object."};
     return *found;
 }
 

@@ -12,14 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
 // The body as a JSON object; an empty body is an empty object.
-kit::Result<nlohmann::json> jsonObjectBody(const Request& request);
+base::Result<nlohmann::json> jsonObjectBody(const Request& request);
 
 // The member `name` of `body` when present and an object; null when absent.
-kit::Result<nlohmann::json> optionalObjectMember(const nlohmann::json& body, const char* name);
+base::Result<nlohmann::json> optionalObjectMember(const nlohmann::json& body, const char* name);
 
 }

@@ -1,6 +1,6 @@
 #include "store/server/MailQueue.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 
 namespace store::server {
 
@@ -49,7 +49,7 @@ bool MailQueue::post(MailMaker maker)
         if (m_stopping)
             return false;
         if (m_waiting.size() >= m_capacity) {
-            kit::log("mail: queue full, a mail was dropped");
+            base::log("mail: queue full, a mail was dropped");
             return false;
         }
         m_waiting.push_back(std::move(maker));
@@ -73,7 +73,7 @@ void MailQueue::run()
         for (const Mail& mail : maker()) {
             auto delivered = m_mailer->deliver(mail);
             if (!delivered)
-                kit::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
+                base::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
         }
     }
 }

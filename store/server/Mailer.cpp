@@ -5,16 +5,16 @@
 
 namespace store::server {
 
-kit::Result<std::unique_ptr<Mailer>> Mailer::fromSettings(const Settings& settings)
+base::Result<std::unique_ptr<Mailer>> Mailer::fromSettings(const Settings& settings)
 {
     if (settings.smtpUrl.empty()) {
         if (settings.outboxFolder.empty())
-            return kit::Error{"bad_setting", "Mail needs either an SMTP URL or an outbox folder."};
+            return base::Error{"bad_setting", "Mail needs either an SMTP URL or an outbox folder."};
         return std::unique_ptr<Mailer>(std::make_unique<OutboxMailer>(settings.outboxFolder));
     }
     bool smtp = settings.smtpUrl.starts_with("smtp://") || settings.smtpUrl.starts_with("smtps://");
     if (!smtp)
-        return kit::Error{"bad_setting", "The mail URL must start with smtp:// or smtps://."};
+        return base::Error{"bad_setting", "The mail URL must start with smtp:// or smtps://."};
     return std::unique_ptr<Mailer>(std::make_unique<SmtpMailer>(settings));
 }
 

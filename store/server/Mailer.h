@@ -10,7 +10,7 @@
 // MailQueue's thread, never from a network thread. Implementations never write a mail's
 // body (which carries secret links) or any credential to the log.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/server/Mail.h"
 
 #include <chrono>
@@ -36,12 +36,12 @@ public:
 
     virtual ~Mailer() = default;
 
-    virtual kit::Result<void> deliver(const Mail& mail) = 0;
+    virtual base::Result<void> deliver(const Mail& mail) = 0;
 
     // Where mail goes, for the start-up log line; never includes credentials.
     virtual std::string description() const = 0;
 
-    static kit::Result<std::unique_ptr<Mailer>> fromSettings(const Settings& settings);
+    static base::Result<std::unique_ptr<Mailer>> fromSettings(const Settings& settings);
 };
 
 }

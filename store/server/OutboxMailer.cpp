@@ -1,6 +1,6 @@
 #include "store/server/OutboxMailer.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "store/common/AtomicFile.h"
 #include "store/server/SecretToken.h"
 #include "store/server/WallClock.h"
@@ -22,17 +22,17 @@ OutboxMailer::OutboxMailer(std::filesystem::path folder)
 {
 }
 
-kit::Result<void> OutboxMailer::deliver(const Mail& mail)
+base::Result<void> OutboxMailer::deliver(const Mail& mail)
 {
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error)
-        return kit::Error{"mail_failed", "The outbox folder " + m_folder.string() + " cannot be created: " + error.message() + "."};
+        return base::Error{"mail_failed", "The outbox folder " + m_folder.string() + " cannot be created: " + error.message() + "."};
 
     std::filesystem::path file = m_folder / (fileStem() + ".eml");
     if (auto written = writeFileAtomically(file, mail.render()); !written)
-        return kit::Error{"mail_failed", "The mail could not be written to the outbox (" + written.error().message + ")."};
-    kit::log("mail: wrote " + file.string());
+        return base::Error{"mail_failed", "The mail could not be written to the outbox (" + written.error().message + ")."};
+    base::log("mail: wrote " + file.string());
     return {};
 }
 

@@ -15,7 +15,7 @@ class OutboxMailer : public Mailer {
 public:
     explicit OutboxMailer(std::filesystem::path folder);
 
-    kit::Result<void> deliver(const Mail& mail) override;
+    base::Result<void> deliver(const Mail& mail) override;
     std::string description() const override;
 
 private:

@@ -57,12 +57,12 @@ PasswordHasher::~PasswordHasher()
         worker.join();
 }
 
-kit::Result<std::string> PasswordHasher::hash(const std::string& password)
+base::Result<std::string> PasswordHasher::hash(const std::string& password)
 {
-    std::promise<kit::Result<std::string>> answer;
+    std::promise<base::Result<std::string>> answer;
     auto future = answer.get_future();
     auto queued = enqueue([&]() -> Delivery {
-        auto result = std::make_shared<kit::Result<std::string>>(hashNow(password));
+        auto result = std::make_shared<base::Result<std::string>>(hashNow(password));
         return [&answer, result] { answer.set_value(std::move(*result)); };
     });
     if (!queued)
@@ -70,7 +70,7 @@ kit::Result<std::string> PasswordHasher::hash(const std::string& password)
     return future.get();
 }
 
-kit::Result<bool> PasswordHasher::verify(const std::string& password, const std::optional<std::string>& storedHash)
+base::Result<bool> PasswordHasher::verify(const std::string& password, const std::optional<std::string>& storedHash)
 {
     std::promise<bool> answer;
     auto future = answer.get_future();
@@ -83,12 +83,12 @@ kit::Result<bool> PasswordHasher::verify(const std::string& password, const std:
     return future.get();
 }
 
-kit::Result<std::string> PasswordHasher::hashNow(const std::string& password) const
+base::Result<std::string> PasswordHasher::hashNow(const std::string& password) const
 {
     Cost cost = costOf(m_settings.strength);
     char encoded[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(encoded, password.data(), password.size(), cost.opsLimit, cost.memLimit) != 0)
-        return kit::Error{"hash_failed", "The password could not be stored; try again later."};
+        return base::Error{"hash_failed", "The password could not be stored; try again later."};
     return std::string(encoded);
 }
 
@@ -110,13 +110,13 @@ std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const s
     return std::nullopt;
 }
 
-kit::Result<void> PasswordHasher::enqueue(Job job)
+base::Result<void> PasswordHasher::enqueue(Job job)
 {
     {
         std::lock_guard lock(m_mutex);
         // Idle workers take jobs at once; beyond them at most queueLength jobs wait.
         if (m_jobs.size() + m_running >= m_settings.workers + m_settings.queueLength)
-            return kit::Error{"busy", "The service is busy; try again in a moment."};
+            return base::Error{"busy", "The service is busy; try again in a moment."};
         m_jobs.push_back(std::move(job));
     }
     m_jobArrived.notify_one();

@@ -20,7 +20,7 @@
 // a random secret made at construction, so that it costs the same time as a real check
 // and always answers false: the time of an answer does not tell whether a user exists.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -53,17 +53,17 @@ public:
 
     // The encoded hash of `password` ("$argon2id$v=19$m=..."), or "busy" when the queue
     // is full, or "hash_failed" when the hash cannot be made (out of memory).
-    kit::Result<std::string> hash(const std::string& password);
+    base::Result<std::string> hash(const std::string& password);
 
     // Whether `password` matches `storedHash` (absent: an unknown account, always false),
     // or "busy" when the queue is full.
-    kit::Result<bool> verify(const std::string& password, const std::optional<std::string>& storedHash);
+    base::Result<bool> verify(const std::string& password, const std::optional<std::string>& storedHash);
 
     // "minimum", "interactive" or "moderate"; std::nullopt for anything else.
     static std::optional<Strength> strengthFromName(const std::string& name);
 
 private:
-    kit::Result<std::string> hashNow(const std::string& password) const;
+    base::Result<std::string> hashNow(const std::string& password) const;
     bool verifyNow(const std::string& password, const std::optional<std::string>& storedHash) const;
     // A job does the costly work and returns how to hand its result over; the worker counts
     // itself idle before the hand-over, so that a caller who got an answer and asks again
@@ -71,7 +71,7 @@ private:
     using Delivery = std::function<void()>;
     using Job = std::function<Delivery()>;
 
-    kit::Result<void> enqueue(Job job);
+    base::Result<void> enqueue(Job job);
     void work();
 
     Settings m_settings;

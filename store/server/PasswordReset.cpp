@@ -12,7 +12,7 @@
 #include "store/server/SqlTransaction.h"
 #include "store/server/WallClock.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 
 #include <chrono>
 
@@ -132,12 +132,12 @@ Response PasswordReset::setPassword(const Request& request)
     if (!hash) {
         if (hash.error().code == "busy")
             return ResetPage::failure(503, "The service is busy. Please submit the form again in a moment.");
-        kit::log("password reset: hashing failed: " + hash.error().message);
+        base::log("password reset: hashing failed: " + hash.error().message);
         return ResetPage::failure(500, ResetPage::changeFailed);
     }
 
     // Spending the link is the guard: of two submissions at once, only one changes a row.
-    auto spent = m_database.run([&](SqlConnection& sql) -> kit::Result<bool> {
+    auto spent = m_database.run([&](SqlConnection& sql) -> base::Result<bool> {
         SqlTransaction transaction(sql);
         auto now = nowMilliseconds();
         auto spend = sql.prepare("UPDATE password_reset SET spent_at = ?2"
@@ -163,7 +163,7 @@ Response PasswordReset::setPassword(const Request& request)
         return true;
     });
     if (!spent) {
-        kit::log("password reset: " + spent.error().message);
+        base::log("password reset: " + spent.error().message);
         return ResetPage::failure(500, ResetPage::changeFailed);
     }
     if (!*spent)
@@ -171,9 +171,9 @@ Response PasswordReset::setPassword(const Request& request)
     return ResetPage::done();
 }
 
-kit::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
+base::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
 {
-    return m_database.read([&](SqlConnection& sql) -> kit::Result<std::optional<std::string>> {
+    return m_database.read([&](SqlConnection& sql) -> base::Result<std::optional<std::string>> {
         auto select = sql.prepare("SELECT user_id FROM password_reset"
                                   " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
         select.bind(1, std::string_view(digest));
@@ -192,13 +192,13 @@ std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
     std::vector<Mail> mails;
     auto accounts = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
     if (!accounts) {
-        kit::log("password reset: looking up the address failed: " + accounts.error().message);
+        base::log("password reset: looking up the address failed: " + accounts.error().message);
         return mails;
     }
     for (const auto& account : *accounts) {
         auto token = storeLink(account.objectId);
         if (!token) {
-            kit::log("password reset: storing a link failed: " + token.error().message);
+            base::log("password reset: storing a link failed: " + token.error().message);
             continue;
         }
         mails.push_back(linkMail(account.username, account.email, *token));
@@ -206,10 +206,10 @@ std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
     return mails;
 }
 
-kit::Result<std::string> PasswordReset::storeLink(const std::string& userId)
+base::Result<std::string> PasswordReset::storeLink(const std::string& userId)
 {
     SecretToken token = SecretToken::generate();
-    auto stored = m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+    auto stored = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         auto now = nowMilliseconds();
         // Links that can no longer be used are dropped as the account asks for a new one.
         auto stale = sql.prepare("DELETE FROM password_reset WHERE user_id = ?1 AND (spent_at IS NOT NULL OR expires_at <= ?2)");

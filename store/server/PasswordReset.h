@@ -45,10 +45,10 @@ public:
 
 private:
     // The account a usable (unspent, unexpired) link belongs to.
-    kit::Result<std::optional<std::string>> accountOfLink(const std::string& digest);
+    base::Result<std::optional<std::string>> accountOfLink(const std::string& digest);
     // On the mail queue's thread: a mail with a fresh link for every account of `email`.
     std::vector<Mail> linkMailsFor(const std::string& email);
-    kit::Result<std::string> storeLink(const std::string& userId);
+    base::Result<std::string> storeLink(const std::string& userId);
     Mail linkMail(const std::string& username, const std::string& email, const std::string& token) const;
 
     Database& m_database;

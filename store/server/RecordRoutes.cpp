@@ -20,11 +20,11 @@ std::optional<Response> checkClassName(const Request& request)
 }
 
 template<typename Map>
-std::optional<kit::Error> reservedKeyError(const Map& fields)
+std::optional<base::Error> reservedKeyError(const Map& fields)
 {
     for (const char* key : reservedKeys) {
         if (fields.count(key))
-            return kit::Error{"reserved_key", std::string("The key \"") + key + "\" is kept by the store and cannot be a field."};
+            return base::Error{"reserved_key", std::string("The key \"") + key + "\" is kept by the store and cannot be a field."};
     }
     return std::nullopt;
 }
@@ -38,7 +38,7 @@ AccessRights defaultRights(const AccessRules::Caller& caller)
     return rights;
 }
 
-kit::Result<std::optional<AccessRights>> rightsFromBody(const nlohmann::json& body)
+base::Result<std::optional<AccessRights>> rightsFromBody(const nlohmann::json& body)
 {
     auto acl = optionalObjectMember(body, "ACL");
     if (!acl)
@@ -61,7 +61,7 @@ struct RecordBody {
 // `decodeFields` is fieldsFromJson for a new record, fieldChangesFromJson for changes.
 // Every error is the caller's (400).
 template<typename Fields>
-kit::Result<RecordBody<Fields>> recordBody(const Request& request, kit::Result<Fields> (*decodeFields)(const nlohmann::json&))
+base::Result<RecordBody<Fields>> recordBody(const Request& request, base::Result<Fields> (*decodeFields)(const nlohmann::json&))
 {
     auto body = jsonObjectBody(request);
     if (!body)
@@ -81,14 +81,14 @@ kit::Result<RecordBody<Fields>> recordBody(const Request& request, kit::Result<F
 }
 
 // A caller without a session who may not write is unknown rather than refused.
-Response refusalFor(const kit::Error& error, const Request& request, std::string_view context)
+Response refusalFor(const base::Error& error, const Request& request, std::string_view context)
 {
     if (error.code == "forbidden" && !request.userId)
         return errorReply(ErrorStatus::Unauthorized, "session_required", "Please log in first.");
     return replyForStoreError(error, context);
 }
 
-Response recordReply(int status, kit::Result<std::string>&& record, const Request& request, std::string_view context)
+Response recordReply(int status, base::Result<std::string>&& record, const Request& request, std::string_view context)
 {
     if (!record)
         return refusalFor(record.error(), request, context);
@@ -97,7 +97,7 @@ Response recordReply(int status, kit::Result<std::string>&& record, const Reques
 
 }
 
-Response replyForStoreError(const kit::Error& error, std::string_view context)
+Response replyForStoreError(const base::Error& error, std::string_view context)
 {
     if (error.code == "not_found")
         return replyForError(error, ErrorStatus::NotFound);

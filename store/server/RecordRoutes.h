@@ -35,6 +35,6 @@ private:
 
 // Maps the RecordStore's errors onto statuses (not_found 404, forbidden 403, database
 // errors a logged 500, everything else 400).
-Response replyForStoreError(const kit::Error& error, std::string_view context);
+Response replyForStoreError(const base::Error& error, std::string_view context);
 
 }

@@ -72,12 +72,12 @@ StoredRecord recordFromRow(const SqlStatement& row)
     return {row.integer(5), row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
 }
 
-kit::Error notFound()
+base::Error notFound()
 {
     return {"not_found", "The record does not exist."};
 }
 
-kit::Result<void> insertFields(SqlConnection& sql, std::int64_t recordId, const std::string& className,
+base::Result<void> insertFields(SqlConnection& sql, std::int64_t recordId, const std::string& className,
     const FieldMap& fields)
 {
     auto& insert = sql.cached("INSERT INTO record_field(record_id, key, class, kind, text, number)"
@@ -100,7 +100,7 @@ kit::Result<void> insertFields(SqlConnection& sql, std::int64_t recordId, const 
     return {};
 }
 
-kit::Result<void> insertGrants(SqlConnection& sql, std::int64_t recordId, const AccessRights& rights)
+base::Result<void> insertGrants(SqlConnection& sql, std::int64_t recordId, const AccessRights& rights)
 {
     auto& insert = sql.cached("INSERT OR REPLACE INTO record_grant(record_id, user_id, can_read, can_write)"
                               " VALUES (?1, ?2, ?3, ?4)");
@@ -116,7 +116,7 @@ kit::Result<void> insertGrants(SqlConnection& sql, std::int64_t recordId, const 
     return {};
 }
 
-kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, std::int64_t recordId)
+base::Result<void> deleteRows(SqlConnection& sql, const char* statement, std::int64_t recordId)
 {
     auto& remove = sql.cached(statement);
     remove.bind(1, recordId);
@@ -124,7 +124,7 @@ kit::Result<void> deleteRows(SqlConnection& sql, const char* statement, std::int
 }
 
 // The rows that queries find a record by: one per field, one per user granted access.
-kit::Result<void> insertIndexRows(SqlConnection& sql, std::int64_t recordId, const std::string& className,
+base::Result<void> insertIndexRows(SqlConnection& sql, std::int64_t recordId, const std::string& className,
     const FieldMap& fields, const AccessRights& rights)
 {
     if (auto done = insertFields(sql, recordId, className, fields); !done)
@@ -132,7 +132,7 @@ kit::Result<void> insertIndexRows(SqlConnection& sql, std::int64_t recordId, con
     return insertGrants(sql, recordId, rights);
 }
 
-kit::Result<void> deleteIndexRows(SqlConnection& sql, std::int64_t recordId)
+base::Result<void> deleteIndexRows(SqlConnection& sql, std::int64_t recordId)
 {
     for (const char* statement : {"DELETE FROM record_field WHERE record_id = ?1",
              "DELETE FROM record_grant WHERE record_id = ?1"}) {
@@ -142,7 +142,7 @@ kit::Result<void> deleteIndexRows(SqlConnection& sql, std::int64_t recordId)
     return {};
 }
 
-kit::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const std::string& className,
+base::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId)
 {
     auto& select = sql.cached("SELECT object_id, created_at, updated_at, acl, fields, id FROM record"
@@ -170,7 +170,7 @@ FieldMap fieldsOf(const StoredRecord& record)
     return parsed ? *parsed : FieldMap{};
 }
 
-kit::Result<std::int64_t> insertRecordRow(SqlConnection& sql, const std::string& className,
+base::Result<std::int64_t> insertRecordRow(SqlConnection& sql, const std::string& className,
     const StoredRecord& record, const AccessRights& rights)
 {
     auto& insert = sql.cached("INSERT INTO record(object_id, class, created_at, updated_at, public_read,"
@@ -192,7 +192,7 @@ kit::Result<std::int64_t> insertRecordRow(SqlConnection& sql, const std::string&
     return id;
 }
 
-kit::Result<void> updateRecordRow(SqlConnection& sql, const StoredRecord& record, const AccessRights& rights)
+base::Result<void> updateRecordRow(SqlConnection& sql, const StoredRecord& record, const AccessRights& rights)
 {
     auto& update = sql.cached("UPDATE record SET updated_at = ?2, public_read = ?3, public_write = ?4, acl = ?5,"
                               " fields = ?6 WHERE id = ?1");
@@ -216,7 +216,7 @@ FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
     return fields;
 }
 
-kit::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, const std::string& className,
+base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId, const AccessRules::Caller& caller)
 {
     auto loaded = loadRecord(sql, className, objectId);
@@ -227,7 +227,7 @@ kit::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, cons
     switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
     case WriteDecision::Hidden: return notFound();
     case WriteDecision::Forbidden:
-        return kit::Error{"forbidden", "You may not change or delete this record."};
+        return base::Error{"forbidden", "You may not change or delete this record."};
     case WriteDecision::Allowed: break;
     }
     return loaded;
@@ -245,7 +245,7 @@ void RecordStore::addMigrations(MigrationList& migrations)
     migrations.add({"records-1", schema});
 }
 
-kit::Result<std::string> RecordStore::create(const std::string& className, const FieldMap& fields,
+base::Result<std::string> RecordStore::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
     StoredRecord record;
@@ -253,7 +253,7 @@ kit::Result<std::string> RecordStore::create(const std::string& className, const
     record.createdAt = record.updatedAt = nowMilliseconds();
     record.aclJson = accessRightsToJson(rights).dump();
     record.fieldsJson = fieldsToJson(fields).dump();
-    return m_database.run([&](SqlConnection& sql) -> kit::Result<std::string> {
+    return m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
         SqlTransaction transaction(sql);
         auto id = insertRecordRow(sql, className, record, rights);
         if (!id)
@@ -266,7 +266,7 @@ kit::Result<std::string> RecordStore::create(const std::string& className, const
     });
 }
 
-kit::Result<std::string> RecordStore::read(const std::string& className, const std::string& objectId,
+base::Result<std::string> RecordStore::read(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
     auto loaded = m_database.read([&](SqlConnection& sql) { return loadRecord(sql, className, objectId); });
@@ -277,10 +277,10 @@ kit::Result<std::string> RecordStore::read(const std::string& className, const s
     return recordJson(**loaded);
 }
 
-kit::Result<std::string> RecordStore::update(const std::string& className, const std::string& objectId,
+base::Result<std::string> RecordStore::update(const std::string& className, const std::string& objectId,
     const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
 {
-    return m_database.run([&](SqlConnection& sql) -> kit::Result<std::string> {
+    return m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
         SqlTransaction transaction(sql);
         auto loaded = writableRecord(sql, className, objectId, caller);
         if (!loaded)
@@ -303,10 +303,10 @@ kit::Result<std::string> RecordStore::update(const std::string& className, const
     });
 }
 
-kit::Result<void> RecordStore::remove(const std::string& className, const std::string& objectId,
+base::Result<void> RecordStore::remove(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
-    return m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+    return m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         SqlTransaction transaction(sql);
         auto loaded = writableRecord(sql, className, objectId, caller);
         if (!loaded)
@@ -317,10 +317,10 @@ kit::Result<void> RecordStore::remove(const std::string& className, const std::s
     });
 }
 
-kit::Result<std::string> RecordStore::query(const QueryDescription& query, const AccessRules::Caller& caller)
+base::Result<std::string> RecordStore::query(const QueryDescription& query, const AccessRules::Caller& caller)
 {
     auto compiled = RecordQuerySql::compile(query, caller);
-    return m_database.read([&](SqlConnection& sql) -> kit::Result<std::string> {
+    return m_database.read([&](SqlConnection& sql) -> base::Result<std::string> {
         auto& select = sql.cached(compiled.text);
         compiled.bindTo(select);
         std::string answer = "{\"results\":[";

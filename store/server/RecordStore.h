@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/common/AccessRights.h"
 #include "store/common/FieldValue.h"
 #include "store/common/QueryDescription.h"
@@ -40,17 +40,17 @@ public:
     static void addMigrations(MigrationList& migrations);
 
     // A new record with a fresh objectId (or `objectId` when given, for internal classes).
-    kit::Result<std::string> create(const std::string& className, const FieldMap& fields,
+    base::Result<std::string> create(const std::string& className, const FieldMap& fields,
         const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt);
-    kit::Result<std::string> read(const std::string& className, const std::string& objectId,
+    base::Result<std::string> read(const std::string& className, const std::string& objectId,
         const AccessRules::Caller& caller);
     // Applies `changes` (absent value: remove the key) and, when given, replaces the rights.
-    kit::Result<std::string> update(const std::string& className, const std::string& objectId,
+    base::Result<std::string> update(const std::string& className, const std::string& objectId,
         const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller);
-    kit::Result<void> remove(const std::string& className, const std::string& objectId,
+    base::Result<void> remove(const std::string& className, const std::string& objectId,
         const AccessRules::Caller& caller);
     // {"results": [records]}, only records the caller may read.
-    kit::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
+    base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
 
 private:
     Database& m_database;

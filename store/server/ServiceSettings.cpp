@@ -13,10 +13,10 @@ bool isLoopbackAddress(std::string_view address)
     return !error && parsed.is_loopback();
 }
 
-kit::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
+base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
 {
     auto colon = text.rfind(':');
-    kit::Error invalid{"invalid_listen", "--listen takes ADDRESS:PORT, such as 127.0.0.1:8631"};
+    base::Error invalid{"invalid_listen", "--listen takes ADDRESS:PORT, such as 127.0.0.1:8631"};
     if (colon == std::string_view::npos)
         return invalid;
     auto address = text.substr(0, colon);
@@ -32,23 +32,23 @@ kit::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
     return {};
 }
 
-kit::Result<void> parseStorage(std::string_view text, ServiceSettings& settings)
+base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings)
 {
     constexpr std::string_view prefix = "sqlite:";
     if (text.substr(0, prefix.size()) != prefix || text.size() == prefix.size())
-        return kit::Error{"invalid_storage", "--storage takes sqlite:PATH (PostgreSQL is not built into this service yet)"};
+        return base::Error{"invalid_storage", "--storage takes sqlite:PATH (PostgreSQL is not built into this service yet)"};
     settings.databaseFile = std::string(text.substr(prefix.size()));
     return {};
 }
 
-kit::Result<void> ServiceSettings::complete()
+base::Result<void> ServiceSettings::complete()
 {
     if (dataFolder.empty())
-        return kit::Error{"invalid_settings", "--data names the folder the store keeps its data in"};
+        return base::Error{"invalid_settings", "--data names the folder the store keeps its data in"};
     if (keys.applicationId.empty() || keys.clientKey.empty())
-        return kit::Error{"invalid_settings", "--application-id and --client-key are both required"};
+        return base::Error{"invalid_settings", "--application-id and --client-key are both required"};
     if (!tls && !isLoopbackAddress(listenAddress))
-        return kit::Error{"invalid_settings",
+        return base::Error{"invalid_settings",
             "plain HTTP is only served on a loopback address; give --tls-cert and --tls-key to listen on "
                 + listenAddress};
     if (databaseFile.empty())

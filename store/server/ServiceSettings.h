@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
@@ -30,12 +30,12 @@ struct ServiceSettings {
 
     // Fills the defaults that depend on other settings and refuses what cannot work:
     // no data folder, missing keys, plain HTTP on an address other than loopback.
-    kit::Result<void> complete();
+    base::Result<void> complete();
 };
 
 // "127.0.0.1:8631" or "[::1]:8631" into address and port; "sqlite:PATH" into a file.
-kit::Result<void> parseListen(std::string_view text, ServiceSettings& settings);
-kit::Result<void> parseStorage(std::string_view text, ServiceSettings& settings);
+base::Result<void> parseListen(std::string_view text, ServiceSettings& settings);
+base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings);
 
 bool isLoopbackAddress(std::string_view address);
 

@@ -1,6 +1,6 @@
 #include "store/server/Sessions.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "store/server/SecretToken.h"
 
 namespace store::server {
@@ -32,7 +32,7 @@ void Sessions::addMigrations(MigrationList& migrations)
         "CREATE INDEX account_session_user ON account_session(user_id);"});
 }
 
-kit::Result<std::string> Sessions::start(SqlConnection& sql, const std::string& userId) const
+base::Result<std::string> Sessions::start(SqlConnection& sql, const std::string& userId) const
 {
     SecretToken token = SecretToken::generate();
     auto now = secondsNow();
@@ -52,17 +52,17 @@ kit::Result<std::string> Sessions::start(SqlConnection& sql, const std::string& 
     return token.text;
 }
 
-kit::Result<void> Sessions::end(std::string_view token)
+base::Result<void> Sessions::end(std::string_view token)
 {
     std::string digest = SecretToken::digestOf(token);
-    return m_database.run([&](SqlConnection& sql) -> kit::Result<void> {
+    return m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         auto remove = sql.prepare("DELETE FROM account_session WHERE token_digest = ?1");
         remove.bind(1, std::string_view(digest));
         return remove.run();
     });
 }
 
-kit::Result<void> Sessions::endAllOf(SqlConnection& sql, const std::string& userId)
+base::Result<void> Sessions::endAllOf(SqlConnection& sql, const std::string& userId)
 {
     auto remove = sql.prepare("DELETE FROM account_session WHERE user_id = ?1");
     remove.bind(1, std::string_view(userId));
@@ -80,7 +80,7 @@ std::optional<std::string> Sessions::userIdForToken(std::string_view token)
         lookup.bind(2, secondsNow());
         auto row = lookup.step();
         if (!row) {
-            kit::log("sessions: lookup failed: " + row.error().message);
+            base::log("sessions: lookup failed: " + row.error().message);
             return std::nullopt;
         }
         if (!*row)

@@ -21,7 +21,7 @@
 #include <chrono>
 #include <string>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
@@ -39,13 +39,13 @@ public:
     // Starts a session for `userId` within the caller's use of the connection (so that
     // sign-up can create the account and its session in one transaction). Returns the
     // token's text, the only copy there will be.
-    kit::Result<std::string> start(SqlConnection& sql, const std::string& userId) const;
+    base::Result<std::string> start(SqlConnection& sql, const std::string& userId) const;
 
     // Ends the session of `token`; an unknown token is no error.
-    kit::Result<void> end(std::string_view token);
+    base::Result<void> end(std::string_view token);
 
     // Ends every session of `userId`.
-    static kit::Result<void> endAllOf(SqlConnection& sql, const std::string& userId);
+    static base::Result<void> endAllOf(SqlConnection& sql, const std::string& userId);
 
     std::optional<std::string> userIdForToken(std::string_view token) override;
 

@@ -19,7 +19,7 @@ class SmtpMailer : public Mailer {
 public:
     explicit SmtpMailer(Settings settings);
 
-    kit::Result<void> deliver(const Mail& mail) override;
+    base::Result<void> deliver(const Mail& mail) override;
     std::string description() const override;
 
     // The URL without any user part, safe to log.

@@ -4,7 +4,7 @@
 // prepare statements, run plain SQL, open a transaction. It does not own the SQLite
 // handle; it is valid only inside the Database::run call that handed it out.
 //
-//   database.run([&](SqlConnection& sql) -> kit::Result<void> {
+//   database.run([&](SqlConnection& sql) -> base::Result<void> {
 //       SqlTransaction transaction(sql);
 //       auto insert = sql.prepare("INSERT INTO thing(id) VALUES (?1)");
 //       insert.bind(1, id);
@@ -22,7 +22,7 @@
 #include <deque>
 #include <vector>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 struct sqlite3;
 
@@ -42,7 +42,7 @@ public:
     // Valid until this SqlConnection goes away. SQL text from the service only.
     SqlStatement& cached(std::string_view sql);
     // Runs SQL text that carries no values from outside (schema, pragmas, BEGIN).
-    kit::Result<void> execute(const char* sql);
+    base::Result<void> execute(const char* sql);
 
     sqlite3* handle() const { return m_handle; }
 

@@ -4,12 +4,12 @@
 
 namespace store::server {
 
-kit::Error sqlError(sqlite3* connection, int code)
+base::Error sqlError(sqlite3* connection, int code)
 {
     std::string message = sqlite3_errstr(code);
     if (connection)
         message += std::string(": ") + sqlite3_errmsg(connection);
-    return kit::Error{"database_error", message};
+    return base::Error{"database_error", message};
 }
 
 SqlStatement::SqlStatement(sqlite3* connection, std::string_view sql)
@@ -70,7 +70,7 @@ void SqlStatement::bindNull(int index)
         noteBind(sqlite3_bind_null(m_statement, index));
 }
 
-kit::Result<bool> SqlStatement::step()
+base::Result<bool> SqlStatement::step()
 {
     if (m_error)
         return *m_error;
@@ -82,7 +82,7 @@ kit::Result<bool> SqlStatement::step()
     return sqlError(m_connection, code);
 }
 
-kit::Result<void> SqlStatement::run()
+base::Result<void> SqlStatement::run()
 {
     while (true) {
         auto row = step();

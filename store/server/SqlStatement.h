@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,9 +45,9 @@ public:
     void bindNull(int index);
 
     // Runs to the next row: true when a row is available, false when done.
-    kit::Result<bool> step();
+    base::Result<bool> step();
     // Runs a statement that yields no rows (or ignores them).
-    kit::Result<void> run();
+    base::Result<void> run();
     void reset();
 
     bool isNull(int column) const;
@@ -61,12 +61,12 @@ public:
 private:
     sqlite3* m_connection = nullptr;
     sqlite3_stmt* m_statement = nullptr;
-    std::optional<kit::Error> m_error;
+    std::optional<base::Error> m_error;
 
     void noteBind(int code);
 };
 
 // The error for SQLite result code `code` on `connection`, with its message.
-kit::Error sqlError(sqlite3* connection, int code);
+base::Error sqlError(sqlite3* connection, int code);
 
 }

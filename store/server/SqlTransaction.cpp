@@ -14,7 +14,7 @@ SqlTransaction::~SqlTransaction()
         (void)m_connection.execute("ROLLBACK");
 }
 
-kit::Result<void> SqlTransaction::commit()
+base::Result<void> SqlTransaction::commit()
 {
     if (!m_begun)
         return m_begun.error();

@@ -18,11 +18,11 @@ public:
 
     // Whether BEGIN worked; when it did not, commit() reports the reason.
     bool isOpen() const { return m_begun.ok(); }
-    kit::Result<void> commit();
+    base::Result<void> commit();
 
 private:
     SqlConnection& m_connection;
-    kit::Result<void> m_begun;
+    base::Result<void> m_begun;
     bool m_finished = false;
 };
 

@@ -31,7 +31,7 @@ struct StoreService::Parts {
     std::unique_ptr<HttpServer> server;
     unsigned short port = 0;
 
-    kit::Result<void> assemble();
+    base::Result<void> assemble();
 };
 
 namespace {
@@ -44,12 +44,12 @@ void addHealth(RouteTable& routes)
 
 }
 
-kit::Result<void> StoreService::Parts::assemble()
+base::Result<void> StoreService::Parts::assemble()
 {
     std::error_code error;
     std::filesystem::create_directories(settings.dataFolder, error);
     if (error)
-        return kit::Error{"data_folder", "cannot create " + settings.dataFolder.string() + ": " + error.message()};
+        return base::Error{"data_folder", "cannot create " + settings.dataFolder.string() + ": " + error.message()};
     auto opened = Database::open(settings.databaseFile);
     if (!opened)
         return opened.error();
@@ -86,7 +86,7 @@ kit::Result<void> StoreService::Parts::assemble()
     return {};
 }
 
-kit::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings settings)
+base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings settings)
 {
     if (auto completed = settings.complete(); !completed)
         return completed.error();

@@ -17,13 +17,13 @@
 
 #include <memory>
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 namespace store::server {
 
 class StoreService {
 public:
-    static kit::Result<std::unique_ptr<StoreService>> start(ServiceSettings settings);
+    static base::Result<std::unique_ptr<StoreService>> start(ServiceSettings settings);
     ~StoreService();
 
     unsigned short port() const;

@@ -51,7 +51,7 @@ void addServeFlags(CLI::App& serve, Flags& flags)
     store::server::addAccountOptions(serve, flags.accounts);
 }
 
-kit::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
+base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
 {
     store::server::ServiceSettings settings;
     if (auto parsed = store::server::parseListen(flags.listen, settings); !parsed)
@@ -61,7 +61,7 @@ kit::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
             return parsed.error();
     }
     if (flags.tlsCertificate.empty() != flags.tlsKey.empty())
-        return kit::Error{"invalid_settings", "--tls-cert and --tls-key go together"};
+        return base::Error{"invalid_settings", "--tls-cert and --tls-key go together"};
     if (!flags.tlsCertificate.empty())
         settings.tls = store::server::TlsFiles{flags.tlsCertificate, flags.tlsKey};
     settings.dataFolder = flags.data;

@@ -119,9 +119,9 @@ protected:
     // The account as the store holds it, read through the test's client.
     store::RecordPtr storedAccount(const std::string& objectId)
     {
-        std::optional<kit::Result<std::vector<store::RecordPtr>>> found;
+        std::optional<base::Result<std::vector<store::RecordPtr>>> found;
         recordStore->findRecords(store::userQuery().equals("objectId", objectId),
-                                 [&](kit::Result<std::vector<store::RecordPtr>> answer) { found = std::move(answer); });
+                                 [&](base::Result<std::vector<store::RecordPtr>> answer) { found = std::move(answer); });
         EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return found.has_value(); }, 20s));
         if (!found || !*found || (*found)->size() != 1)
             return nullptr;
@@ -130,8 +130,8 @@ protected:
 
     std::optional<store::StoredFile::Bytes> download(const store::StoredFilePtr& file)
     {
-        std::optional<kit::Result<store::StoredFile::Bytes>> loaded;
-        recordStore->loadFileData(file, [&](kit::Result<store::StoredFile::Bytes> answer) { loaded = std::move(answer); });
+        std::optional<base::Result<store::StoredFile::Bytes>> loaded;
+        recordStore->loadFileData(file, [&](base::Result<store::StoredFile::Bytes> answer) { loaded = std::move(answer); });
         EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return loaded.has_value(); }, 20s));
         if (!loaded || !*loaded)
             return std::nullopt;

@@ -115,11 +115,11 @@ protected:
         account->setUsername(username);
         account->setPassword(password);
         account->setEmail(email);
-        std::optional<kit::Result<void>> done;
-        client->signUp(account, [&](kit::Result<void> answer) { done = std::move(answer); });
+        std::optional<base::Result<void>> done;
+        client->signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
         ASSERT_TRUE(*done) << done->error().message;
-        client->logOut([](kit::Result<void>) {});
+        client->logOut([](base::Result<void>) {});
     }
 
     // Runs the loop until an alert titled `title` is on top.

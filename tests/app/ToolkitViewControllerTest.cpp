@@ -5,7 +5,7 @@
 #include "kit/AlertController.h"
 #include "kit/Application.h"
 #include "kit/Button.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/RunLoop.h"
 #include "kit/TextField.h"
 #include "kit/UserDriver.h"
@@ -138,7 +138,7 @@ TEST_F(ToolkitViewControllerTest, EachStartMakesANewIndicatorAndTheOldOneStaysSt
 TEST_F(ToolkitViewControllerTest, AStopWithoutAStartBreaksTheContractAndLetsNothingThrough)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    kit::LogCapture capture;
+    base::LogCapture capture;
     EXPECT_DEBUG_DEATH(screen->stopActivityIndicator(), "stopActivityIndicator without a startActivityIndicator");
 #ifdef NDEBUG
     EXPECT_TRUE(capture.contains("Error: stopActivityIndicator without a startActivityIndicator before it"));

@@ -1,7 +1,7 @@
 #include "backend/RecordConversion.h"
 
 #include "backend/Schema.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "support/StoreClientFixture.h"
 
 #include <gmock/gmock.h>
@@ -84,12 +84,12 @@ TEST_F(RecordConversion, aPhotoThatIsNotAPictureLeavesTheEventWithoutOneAndRepor
 {
     auto record = savedEvent({'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     ASSERT_TRUE(record);
-    kit::LogCapture log;
+    base::LogCapture log;
 
     EventPtr event = eventFromRecord(*record, *client);
     ASSERT_TRUE(event);
     // Load the same file ourselves: once our answer is in, the conversion's is too.
-    auto bytes = await<kit::Result<store::StoredFile::Bytes>>(
+    auto bytes = await<base::Result<store::StoredFile::Bytes>>(
         [&](auto done) { client->loadFileData(record->file(schema::key::image), done); });
     ASSERT_TRUE(bytes);
     kit::RunLoop::main().runFor(100ms);
@@ -102,7 +102,7 @@ TEST_F(RecordConversion, aRecordWithoutAFieldEveryEventHasIsSkippedWithALogLine)
 {
     auto record = savedEvent(photoJpeg(8, 8), [](store::Record& r) { r.setField(schema::key::title, std::nullopt); });
     ASSERT_TRUE(record);
-    kit::LogCapture log;
+    base::LogCapture log;
 
     EXPECT_EQ(eventFromRecord(*record, *client), nullptr);
     EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr(record->objectId())));
@@ -140,7 +140,7 @@ TEST_F(RecordConversion, anAccountBecomesAUserWithoutItsEmailAndWithItsPhotoLate
     account->setField(schema::key::birthday, store::Date(std::chrono::sys_days(1990y / 3 / 5)));
     account->setField(schema::key::image, store::makeStoredFile(schema::imageFileName, photoJpeg(20, 30)));
     auto other = clientFor(clientData.path() / "second-device");
-    ASSERT_TRUE(await<kit::Result<void>>([&](auto done) { other->signUp(account, done); }));
+    ASSERT_TRUE(await<base::Result<void>>([&](auto done) { other->signUp(account, done); }));
 
     auto found = find(*client, store::userQuery().equals("objectId", account->objectId()));
     ASSERT_TRUE(found);

@@ -1,7 +1,7 @@
 #include "ControllerTestSupport.h"
 
 #include "kit/AlertController.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/RunLoop.h"
 #include "kit/TextField.h"
 
@@ -93,7 +93,7 @@ TEST_F(AlertControllerTest, TextFieldsAreConfiguredAndShownInTheAlert)
 
 TEST_F(AlertControllerTest, WhatThePlatformRefusesIsLoggedAndIgnored)
 {
-    LogCapture capture;
+    base::LogCapture capture;
     auto sheet = AlertController::make("Select image", "", AlertControllerStyle::actionSheet);
     sheet->addTextField();
     EXPECT_TRUE(sheet->textFields().empty());

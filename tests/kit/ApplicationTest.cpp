@@ -1,7 +1,7 @@
 #include "ControllerTestSupport.h"
 
 #include "kit/ApplicationMain.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/NavigationController.h"
 #include "kit/RunLoop.h"
 
@@ -28,7 +28,7 @@ TEST_F(ApplicationTest, IgnoringTouchesIsCounted)
 
 TEST_F(ApplicationTest, AnEndWithoutABeginBreaksTheContract)
 {
-    LogCapture capture;
+    base::LogCapture capture;
     EXPECT_DEBUG_DEATH(Application::shared().endIgnoringInteractionEvents(), "without a matching");
     EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
 }

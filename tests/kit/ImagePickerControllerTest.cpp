@@ -38,7 +38,7 @@ public:
 class StillCamera : public Camera {
 public:
     explicit StillCamera(ImagePtr picture) : m_picture(std::move(picture)) {}
-    Result<ImagePtr> capture() override { return m_picture; }
+    base::Result<ImagePtr> capture() override { return m_picture; }
 
 private:
     ImagePtr m_picture;

@@ -1,6 +1,6 @@
 #include "ControllerTestSupport.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/NavigationController.h"
 
 #include <gmock/gmock.h>
@@ -87,7 +87,7 @@ TEST_F(NavigationControllerTest, ReplacingTheStackChangesTheScreenShown)
 TEST_F(NavigationControllerTest, PushingAScreenThatIsAlreadyShownIsIgnored)
 {
     show(navigation);
-    LogCapture capture;
+    base::LogCapture capture;
     navigation->pushViewController(a, Animated::No);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(capture.lines().size(), 1u);

@@ -1,6 +1,6 @@
 #include "ControllerTestSupport.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/NavigationController.h"
 #include "kit/TableViewController.h"
 #include "kit/TransitionTable.h"
@@ -97,7 +97,7 @@ TEST_F(TableViewControllerTest, ComingBackClearsTheSelection)
 
 TEST_F(TableViewControllerTest, ALayoutThatIsNotATableIsReplacedByOne)
 {
-    LogCapture capture;
+    base::LogCapture capture;
     auto odd = std::make_shared<TableViewController>();
     odd->setLayoutBuilder([](ViewController&) { return std::make_shared<View>(Rect(0, 0, 10, 10)); });
     EXPECT_EQ(&odd->view(), &odd->tableView());

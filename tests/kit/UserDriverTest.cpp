@@ -367,8 +367,8 @@ TEST_F(UserDriverTest, BackspaceErasesOneCharacterOfTheEntryBeingEditedOnlyWhile
     form->view().addSubview(bar);
     struct Entry {
         const char* name;
-        std::function<Result<void>(const std::string&)> type;
-        std::function<Result<void>()> erase;
+        std::function<base::Result<void>(const std::string&)> type;
+        std::function<base::Result<void>()> erase;
         std::function<std::string()> text;
         View& view;
     };

@@ -1,6 +1,6 @@
 #include "ControllerTestSupport.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/NavigationController.h"
 #include "kit/RunLoop.h"
 #include "kit/TransitionTable.h"
@@ -79,7 +79,7 @@ TEST_F(ViewControllerTest, ASecondPresentationWhileOneIsShownIsLoggedAndIgnored)
     auto b = screen("B");
     auto c = screen("C");
     a->present(b, Animated::Yes);
-    LogCapture capture;
+    base::LogCapture capture;
     bool completed = false;
     a->present(c, Animated::Yes, [&] { completed = true; });
     EXPECT_EQ(a->presentedViewController(), b.get());
@@ -94,7 +94,7 @@ TEST_F(ViewControllerTest, PresentingFromAScreenOutsideTheWindowIsRefused)
 {
     auto a = screen("A");
     auto b = screen("B");
-    LogCapture capture;
+    base::LogCapture capture;
     a->present(b, Animated::Yes);
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_THAT(capture.lines(), ::testing::Contains(::testing::HasSubstr("not in the window hierarchy")));
@@ -304,7 +304,7 @@ TEST_F(TransitionTest, TheSenderReachesPrepare)
 TEST_F(TransitionTest, AnUnknownIdentifierIsReportedAndChangesNothing)
 {
     source->setTransitionTable(tableWith("known", TransitionKind::push));
-    LogCapture capture;
+    base::LogCapture capture;
     source->performSegue("fromSourceToNowhere");
     EXPECT_FALSE(made);
     EXPECT_THAT(navigation->viewControllers().size(), 1u);

@@ -4,12 +4,12 @@
 // and what it delivered. The test then runs the main loop until it has been called and
 // checks that it was called exactly once, on the main thread.
 //
-//   CompletionProbe<kit::Result<void>> saved;
+//   CompletionProbe<base::Result<void>> saved;
 //   client.saveRecord(record, saved.completion());
 //   ASSERT_TRUE(saved.wait());
 //   EXPECT_TRUE(saved.result());
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "kit/RunLoop.h"
 
 #include <gtest/gtest.h>

@@ -48,23 +48,23 @@ protected:
         EXPECT_TRUE(probe.wait()) << "the completion was never called";
         EXPECT_TRUE(probe.calledOnceOnMainThread()) << probe.calls() << " calls";
         if (probe.calls() == 0)
-            return kit::Error{"test.no_completion", "no completion"};
+            return base::Error{"test.no_completion", "no completion"};
         return probe.result();
     }
 
-    kit::Result<void> save(store::RecordStore& on, store::RecordPtr record)
+    base::Result<void> save(store::RecordStore& on, store::RecordPtr record)
     {
-        return await<kit::Result<void>>([&](auto done) { on.saveRecord(record, done); });
+        return await<base::Result<void>>([&](auto done) { on.saveRecord(record, done); });
     }
 
-    kit::Result<void> remove(store::RecordStore& on, store::RecordPtr record)
+    base::Result<void> remove(store::RecordStore& on, store::RecordPtr record)
     {
-        return await<kit::Result<void>>([&](auto done) { on.deleteRecord(record, done); });
+        return await<base::Result<void>>([&](auto done) { on.deleteRecord(record, done); });
     }
 
-    kit::Result<std::vector<store::RecordPtr>> find(store::RecordStore& on, const store::RecordQuery& query)
+    base::Result<std::vector<store::RecordPtr>> find(store::RecordStore& on, const store::RecordQuery& query)
     {
-        return await<kit::Result<std::vector<store::RecordPtr>>>([&](auto done) { on.findRecords(query, done); });
+        return await<base::Result<std::vector<store::RecordPtr>>>([&](auto done) { on.findRecords(query, done); });
     }
 
     // Signs up a new account named `username` on `on`; it becomes that client's current user.
@@ -75,7 +75,7 @@ protected:
         account->setPassword("correct horse " + username);
         account->setEmail(username + "@example.org");
         account->setField("name", std::string("Name of " + username));
-        auto done = await<kit::Result<void>>([&](auto completion) { on.signUp(account, completion); });
+        auto done = await<base::Result<void>>([&](auto completion) { on.signUp(account, completion); });
         EXPECT_TRUE(done) << (done ? "" : done.error().message);
         return account;
     }

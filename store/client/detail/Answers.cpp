@@ -19,7 +19,7 @@ std::optional<Date> optionalDate(const json& object, const char* key)
     return std::get<Date>(*value);
 }
 
-kit::Error refusal(const HttpResponse& response)
+base::Error refusal(const HttpResponse& response)
 {
     json body = json::parse(response.body, nullptr, false);
     if (body.is_object() && body.contains("message") && body["message"].is_string() &&
@@ -32,12 +32,12 @@ kit::Error refusal(const HttpResponse& response)
 
 }
 
-kit::Error malformedAnswer()
+base::Error malformedAnswer()
 {
     return {"store.malformed_answer", "The store's answer could not be read."};
 }
 
-kit::Result<json> readAnswer(kit::Result<HttpResponse> exchange)
+base::Result<json> readAnswer(base::Result<HttpResponse> exchange)
 {
     if (!exchange)
         return exchange.error();
@@ -50,7 +50,7 @@ kit::Result<json> readAnswer(kit::Result<HttpResponse> exchange)
     return body;
 }
 
-kit::Result<void> adoptRecordJson(Record& record, const json& object)
+base::Result<void> adoptRecordJson(Record& record, const json& object)
 {
     if (!object.is_object())
         return malformedAnswer();
@@ -59,7 +59,7 @@ kit::Result<void> adoptRecordJson(Record& record, const json& object)
         return malformedAnswer();
     auto fields = fieldsFromJson(object.value("fields", json()));
     if (!fields)
-        return kit::Error{"store.malformed_answer", "The store's answer could not be read: " + fields.error().message};
+        return base::Error{"store.malformed_answer", "The store's answer could not be read: " + fields.error().message};
     std::optional<AccessRights> rights;
     if (auto acl = object.find("ACL"); acl != object.end()) {
         auto decoded = accessRightsFromJson(*acl);
@@ -71,7 +71,7 @@ kit::Result<void> adoptRecordJson(Record& record, const json& object)
     return {};
 }
 
-kit::Result<RecordPtr> recordFromJson(const std::string& className, const json& object)
+base::Result<RecordPtr> recordFromJson(const std::string& className, const json& object)
 {
     if (className == UserAccount::accountClassName) {
         auto account = std::make_shared<UserAccount>();

@@ -6,7 +6,7 @@
 // transport error as it is, a refusal with the service's own "message", and anything
 // unreadable as "store.malformed_answer".
 
-#include "kit/Result.h"
+#include "base/Result.h"
 #include "store/client/Record.h"
 #include "store/client/detail/HttpExchange.h"
 
@@ -14,15 +14,15 @@
 
 namespace store::detail {
 
-kit::Error malformedAnswer();
+base::Error malformedAnswer();
 
-kit::Result<nlohmann::json> readAnswer(kit::Result<HttpResponse> exchange);
+base::Result<nlohmann::json> readAnswer(base::Result<HttpResponse> exchange);
 
 // Sets identity, dates, rights and fields of `record` from the store's record JSON.
-kit::Result<void> adoptRecordJson(Record& record, const nlohmann::json& json);
+base::Result<void> adoptRecordJson(Record& record, const nlohmann::json& json);
 
 // A Record of `className`, or a UserAccount for the account class.
-kit::Result<RecordPtr> recordFromJson(const std::string& className, const nlohmann::json& json);
+base::Result<RecordPtr> recordFromJson(const std::string& className, const nlohmann::json& json);
 
 // The record's JSON as the store would return it (without the dates).
 nlohmann::json recordToJson(const Record& record);

@@ -2,7 +2,7 @@
 
 // One HTTP request as the transport sends it, and the answer it gets back.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <functional>
@@ -30,6 +30,6 @@ struct TransportSettings {
 };
 
 // Called exactly once, on the main thread.
-using HttpCompletion = std::function<void(kit::Result<HttpResponse>)>;
+using HttpCompletion = std::function<void(base::Result<HttpResponse>)>;
 
 }

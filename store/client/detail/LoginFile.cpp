@@ -13,7 +13,7 @@ namespace store::detail {
 
 namespace {
 
-kit::Error cannotSave(const std::filesystem::path& path)
+base::Error cannotSave(const std::filesystem::path& path)
 {
     return {"store.login_not_saved", "The login could not be kept in " + path.string() + "."};
 }
@@ -53,7 +53,7 @@ std::optional<StoredLogin> LoginFile::load() const
     return login;
 }
 
-kit::Result<void> LoginFile::save(const StoredLogin& login) const
+base::Result<void> LoginFile::save(const StoredLogin& login) const
 {
     std::error_code error;
     std::filesystem::create_directories(m_path.parent_path(), error);

@@ -7,7 +7,7 @@
 // file is readable by its user only (mode 0600, folder 0700) and is replaced atomically:
 // a crash while saving leaves the old login or the new one, never half of either.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +33,7 @@ public:
 
     // Absent when there is no file or it cannot be read (it is then ignored).
     std::optional<StoredLogin> load() const;
-    kit::Result<void> save(const StoredLogin& login) const;
+    base::Result<void> save(const StoredLogin& login) const;
     void remove() const;
 
     static std::filesystem::path defaultFolder();

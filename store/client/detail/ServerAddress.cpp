@@ -26,7 +26,7 @@ CurlText part(CURLU* url, CURLUPart which)
     return CurlText(text);
 }
 
-kit::Error badAddress(std::string_view url)
+base::Error badAddress(std::string_view url)
 {
     return {"store.bad_address", "The store address \"" + std::string(url) + "\" is not a valid web address."};
 }
@@ -44,7 +44,7 @@ bool isLoopbackHost(std::string_view host)
     return (ntohl(address.s_addr) >> 24) == 127;
 }
 
-kit::Result<ServerAddress> ServerAddress::parse(std::string_view url)
+base::Result<ServerAddress> ServerAddress::parse(std::string_view url)
 {
     std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
     std::string text(url);
@@ -58,7 +58,7 @@ kit::Result<ServerAddress> ServerAddress::parse(std::string_view url)
     if (schemeText != "https" && schemeText != "http")
         return badAddress(url);
     if (schemeText == "http" && !isLoopbackHost(host.get()))
-        return kit::Error{"store.insecure_address",
+        return base::Error{"store.insecure_address",
                           "The store address \"" + text +
                               "\" is not secure: plain http is only allowed to this device itself; use https."};
     if (text.back() != '/')

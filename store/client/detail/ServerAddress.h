@@ -7,7 +7,7 @@
 // tokens in the clear. A refused address yields an Error ("store.insecure_address" or
 // "store.bad_address") that every operation then delivers through its completion.
 
-#include "kit/Result.h"
+#include "base/Result.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ namespace store::detail {
 
 class ServerAddress {
 public:
-    static kit::Result<ServerAddress> parse(std::string_view url);
+    static base::Result<ServerAddress> parse(std::string_view url);
 
     // The base address joined with `path` (which must not start with a slash).
     std::string resolve(std::string_view path) const;

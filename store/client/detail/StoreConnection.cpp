@@ -20,10 +20,10 @@ TransportSettings transportSettings(const StoreConfiguration& configuration)
     return {configuration.certificateAuthorityFile, configuration.timeout};
 }
 
-kit::Result<ServerAddress> checkedAddress(const StoreConfiguration& configuration)
+base::Result<ServerAddress> checkedAddress(const StoreConfiguration& configuration)
 {
     if (!isHeaderSafe(configuration.applicationIdentifier) || !isHeaderSafe(configuration.clientKey))
-        return kit::Error{"store.bad_configuration",
+        return base::Error{"store.bad_configuration",
                           "The store's application identifier or client key holds characters that cannot be sent."};
     return ServerAddress::parse(configuration.serverUrl);
 }
@@ -62,7 +62,7 @@ void StoreConnection::sendJson(const std::string& method, const std::string& pat
         request->headers.push_back("Content-Type: application/json");
         request->body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    m_transport.send(std::move(*request), [completion = std::move(completion)](kit::Result<HttpResponse> exchange) {
+    m_transport.send(std::move(*request), [completion = std::move(completion)](base::Result<HttpResponse> exchange) {
         completion(readAnswer(std::move(exchange)));
     });
 }
@@ -75,7 +75,7 @@ void StoreConnection::uploadBytes(const std::string& path, std::string bytes, co
         return postError(std::move(completion), addressError());
     request->headers.push_back("Content-Type: application/octet-stream");
     request->body = std::move(bytes);
-    m_transport.send(std::move(*request), [completion = std::move(completion)](kit::Result<HttpResponse> exchange) {
+    m_transport.send(std::move(*request), [completion = std::move(completion)](base::Result<HttpResponse> exchange) {
         completion(readAnswer(std::move(exchange)));
     });
 }
@@ -86,7 +86,7 @@ void StoreConnection::downloadBytes(const std::string& path, const std::string& 
     auto request = prepare("GET", path, sessionToken);
     if (!request)
         return postError(std::move(completion), addressError());
-    m_transport.send(std::move(*request), [completion = std::move(completion)](kit::Result<HttpResponse> exchange) {
+    m_transport.send(std::move(*request), [completion = std::move(completion)](base::Result<HttpResponse> exchange) {
         if (!exchange)
             return completion(exchange.error());
         if (exchange->status < 200 || exchange->status > 299)

@@ -20,8 +20,8 @@
 
 namespace store::detail {
 
-using JsonCompletion = std::function<void(kit::Result<nlohmann::json>)>;
-using BytesCompletion = std::function<void(kit::Result<std::string>)>;
+using JsonCompletion = std::function<void(base::Result<nlohmann::json>)>;
+using BytesCompletion = std::function<void(base::Result<std::string>)>;
 
 class StoreConnection {
 public:
@@ -39,10 +39,10 @@ public:
 private:
     std::optional<HttpRequest> prepare(const std::string& method, const std::string& path,
                                        const std::string& sessionToken);
-    kit::Error addressError() const { return m_address.error(); }
+    base::Error addressError() const { return m_address.error(); }
 
     StoreConfiguration m_configuration;
-    kit::Result<ServerAddress> m_address;
+    base::Result<ServerAddress> m_address;
     Transport m_transport;
 };
 
@@ -52,14 +52,14 @@ bool isHeaderSafe(std::string_view value);
 // Posts `error` to `completion` on the main thread (never calls it at once, so that every
 // completion runs after the call that started the operation has returned).
 template<typename Completion>
-void postError(Completion completion, kit::Error error);
+void postError(Completion completion, base::Error error);
 
 }
 
 #include "kit/RunLoop.h"
 
 template<typename Completion>
-void store::detail::postError(Completion completion, kit::Error error)
+void store::detail::postError(Completion completion, base::Error error)
 {
     kit::RunLoop::main().post([completion = std::move(completion), error = std::move(error)] { completion(error); });
 }

@@ -96,13 +96,13 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
     return size * count;
 }
 
-void deliver(HttpCompletion completion, kit::Result<HttpResponse> result)
+void deliver(HttpCompletion completion, base::Result<HttpResponse> result)
 {
     kit::RunLoop::main().post(
         [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); });
 }
 
-kit::Error transferError(CURLcode code, const char* errorText)
+base::Error transferError(CURLcode code, const char* errorText)
 {
     if (code == CURLE_OPERATION_TIMEDOUT)
         return {"store.timeout", "The store did not answer in time."};
@@ -112,7 +112,7 @@ kit::Error transferError(CURLcode code, const char* errorText)
 
 }
 
-kit::Error shutDownError()
+base::Error shutDownError()
 {
     return {"store.shutdown", "The store client was shut down."};
 }
@@ -279,7 +279,7 @@ private:
         transfer->easy.reset(curl_easy_init());
         if (!transfer->easy || !configure(*transfer)) {
             deliver(std::move(transfer->completion),
-                    kit::Error{"store.unreachable", "The store could not be reached: the request could not be prepared."});
+                    base::Error{"store.unreachable", "The store could not be reached: the request could not be prepared."});
             return;
         }
         CURL* easy = transfer->easy.get();
@@ -338,7 +338,7 @@ private:
         curl_multi_remove_handle(m_multi.get(), easy);
         if (transfer->tooLarge) {
             deliver(std::move(transfer->completion),
-                    kit::Error{"store.malformed_answer", "The store's answer was too large."});
+                    base::Error{"store.malformed_answer", "The store's answer was too large."});
             return;
         }
         if (code != CURLE_OK) {

@@ -31,6 +31,6 @@ private:
     std::unique_ptr<Worker> m_worker;
 };
 
-kit::Error shutDownError();
+base::Error shutDownError();
 
 }

@@ -2,7 +2,7 @@
 
 #include "kit/Application.h"
 #include "kit/Label.h"
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "kit/UserDriver.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(TextViewPlaceholderTest, OnAnEmptyViewALightGrayLabelShowsOnTheFirstLine)
 {
-    kit::LogCapture capture;
+    base::LogCapture capture;
     setPlaceholder(*descriptionTextView, "Description");
 
     EXPECT_THAT(capture.lines(), ElementsAre("text: \"\""));
@@ -81,7 +81,7 @@ TEST_F(TextViewPlaceholderTest, AViewAlreadyHoldingTextGetsNoLabelAndKeepsItsDel
     RecordingDelegate screenDelegate;
     descriptionTextView->setDelegate(&screenDelegate);
     descriptionTextView->setText("Concert in the square");
-    kit::LogCapture capture;
+    base::LogCapture capture;
 
     setPlaceholder(*descriptionTextView, "Description");
 
@@ -103,7 +103,7 @@ TEST_F(TextViewPlaceholderTest, ASecondWriteChangesTheTextAndSizeOnly)
     kit::Label* first = label();
     RecordingDelegate later;
     descriptionTextView->setDelegate(&later);
-    kit::LogCapture capture;
+    base::LogCapture capture;
 
     setPlaceholder(*descriptionTextView, "What happens, and who may come");
 

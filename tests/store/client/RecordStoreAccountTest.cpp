@@ -31,15 +31,15 @@ protected:
         return made;
     }
 
-    kit::Result<store::UserAccountPtr> logIn(store::RecordStore& on, const std::string& username,
+    base::Result<store::UserAccountPtr> logIn(store::RecordStore& on, const std::string& username,
                                              const std::string& password)
     {
-        return await<kit::Result<store::UserAccountPtr>>([&](auto done) { on.logIn(username, password, done); });
+        return await<base::Result<store::UserAccountPtr>>([&](auto done) { on.logIn(username, password, done); });
     }
 
-    kit::Result<void> logOut(store::RecordStore& on)
+    base::Result<void> logOut(store::RecordStore& on)
     {
-        return await<kit::Result<void>>([&](auto done) { on.logOut(done); });
+        return await<base::Result<void>>([&](auto done) { on.logOut(done); });
     }
 
     std::filesystem::path loginFile() const { return clientData.path() / "store-login.json"; }
@@ -126,7 +126,7 @@ TEST_F(RecordStoreAccountTest, ADuplicateUserNameIsRefusedWithTheServicesMessage
     again->setUsername("eva");
     again->setPassword("another password");
     again->setEmail("eva2@example.org");
-    auto done = await<kit::Result<void>>([&](auto completion) { device->signUp(again, completion); });
+    auto done = await<base::Result<void>>([&](auto completion) { device->signUp(again, completion); });
     ASSERT_FALSE(done);
     EXPECT_FALSE(done.error().message.empty());
     EXPECT_FALSE(device->currentUser());
@@ -186,7 +186,7 @@ TEST_F(RecordStoreAccountTest, SignUpUploadsThePhotoAndTheProfileSaveKeepsTheLog
     account->setPassword("correct horse julia");
     account->setEmail("julia@example.org");
     account->setField("image", store::makeStoredFile("image.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}));
-    ASSERT_TRUE(await<kit::Result<void>>([&](auto done) { client->signUp(account, done); }));
+    ASSERT_TRUE(await<base::Result<void>>([&](auto done) { client->signUp(account, done); }));
     auto photo = account->file("image");
     ASSERT_TRUE(photo && photo->isUploaded());
 
@@ -212,8 +212,8 @@ TEST_F(RecordStoreAccountTest, SignUpUploadsThePhotoAndTheProfileSaveKeepsTheLog
 TEST_F(RecordStoreAccountTest, APasswordResetRequestSucceedsForAWellFormedAddress)
 {
     signUpAs(*client, "kim");
-    EXPECT_TRUE(await<kit::Result<void>>([&](auto done) { client->requestPasswordReset("kim@example.org", done); }));
-    auto refused = await<kit::Result<void>>([&](auto done) { client->requestPasswordReset("", done); });
+    EXPECT_TRUE(await<base::Result<void>>([&](auto done) { client->requestPasswordReset("kim@example.org", done); }));
+    auto refused = await<base::Result<void>>([&](auto done) { client->requestPasswordReset("", done); });
     ASSERT_FALSE(refused);
     EXPECT_FALSE(refused.error().message.empty());
 }

@@ -105,7 +105,7 @@ TEST_F(RecordStoreNetworkTest, AStoreThatNeverAnswersGivesATimeoutOnce)
 {
     SilentListener listener;
     configure("http://127.0.0.1:" + std::to_string(listener.port()) + "/", 300ms);
-    CompletionProbe<kit::Result<std::vector<store::RecordPtr>>> found;
+    CompletionProbe<base::Result<std::vector<store::RecordPtr>>> found;
     client->findRecords(store::RecordQuery("Event"), found.completion());
     EXPECT_EQ(found.calls(), 0) << "a completion must never run inside the call";
     ASSERT_TRUE(found.wait(10s));
@@ -119,7 +119,7 @@ TEST_F(RecordStoreNetworkTest, AStoreThatNeverAnswersGivesATimeoutOnce)
 TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSo)
 {
     configure("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
-    CompletionProbe<kit::Result<void>> saved;
+    CompletionProbe<base::Result<void>> saved;
     auto record = client->newRecord("Event");
     record->setField("title", std::string("Concert"));
     client->saveRecord(record, saved.completion());
@@ -142,7 +142,7 @@ TEST_F(RecordStoreNetworkTest, PlainHttpToAnotherMachineIsRefusedWithoutSendingA
         url = "http://" + address + ":" + std::to_string(listener->port()) + "/";
     }
     configure(url);
-    CompletionProbe<kit::Result<store::UserAccountPtr>> loggedIn;
+    CompletionProbe<base::Result<store::UserAccountPtr>> loggedIn;
     client->logIn("ana", "secret password", loggedIn.completion());
     ASSERT_TRUE(loggedIn.wait());
     EXPECT_TRUE(loggedIn.calledOnceOnMainThread());
@@ -172,7 +172,7 @@ TEST_F(RecordStoreNetworkTest, OnlyHttpsAndLoopbackHttpAreAccepted)
     };
     for (const auto& c : cases) {
         configure(c.url);
-        CompletionProbe<kit::Result<void>> reset;
+        CompletionProbe<base::Result<void>> reset;
         client->requestPasswordReset("ana@example.org", reset.completion());
         ASSERT_TRUE(reset.wait()) << c.url;
         ASSERT_FALSE(reset.result()) << c.url;
@@ -184,7 +184,7 @@ TEST_F(RecordStoreNetworkTest, ShuttingDownDeliversEveryPendingCompletionOnce)
 {
     SilentListener listener;
     configure("http://127.0.0.1:" + std::to_string(listener.port()) + "/");
-    std::vector<CompletionProbe<kit::Result<std::vector<store::RecordPtr>>>> probes(20);
+    std::vector<CompletionProbe<base::Result<std::vector<store::RecordPtr>>>> probes(20);
     for (auto& probe : probes)
         client->findRecords(store::RecordQuery("Event"), probe.completion());
     ASSERT_TRUE(listener.hasConnection(10s));
@@ -201,14 +201,14 @@ TEST_F(RecordStoreNetworkTest, ShuttingDownDeliversEveryPendingCompletionOnce)
 
 TEST_F(RecordStoreNetworkTest, AnUnconfiguredClientAnswersWithAnError)
 {
-    CompletionProbe<kit::Result<void>> deleted;
+    CompletionProbe<base::Result<void>> deleted;
     auto record = client->newRecord("Event");
     client->deleteRecord(record, deleted.completion());
     ASSERT_TRUE(deleted.wait());
     EXPECT_TRUE(deleted.calledOnceOnMainThread());
     EXPECT_FALSE(deleted.result());
 
-    CompletionProbe<kit::Result<std::vector<store::RecordPtr>>> found;
+    CompletionProbe<base::Result<std::vector<store::RecordPtr>>> found;
     client->findRecords(store::RecordQuery("Event"), found.completion());
     ASSERT_TRUE(found.wait());
     ASSERT_FALSE(found.result());
@@ -235,7 +235,7 @@ TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
         {"no record", [] { return store::RecordPtr(); }, "store.invalid_request"},
     };
     for (const auto& c : cases) {
-        CompletionProbe<kit::Result<void>> saved;
+        CompletionProbe<base::Result<void>> saved;
         client->saveRecord(c.record(), saved.completion());
         ASSERT_TRUE(saved.wait()) << c.name;
         EXPECT_TRUE(saved.calledOnceOnMainThread()) << c.name;
@@ -250,7 +250,7 @@ TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
     injected.serverUrl = "http://127.0.0.1:" + std::to_string(listener.port()) + "/";
     injected.dataFolder = data.path();
     client->configureStore(injected);
-    CompletionProbe<kit::Result<void>> reset;
+    CompletionProbe<base::Result<void>> reset;
     client->requestPasswordReset("ana@example.org", reset.completion());
     ASSERT_TRUE(reset.wait());
     ASSERT_FALSE(reset.result());

@@ -44,7 +44,7 @@ protected:
         return event;
     }
 
-    std::vector<std::string> titlesOf(const kit::Result<std::vector<RecordPtr>>& found)
+    std::vector<std::string> titlesOf(const base::Result<std::vector<RecordPtr>>& found)
     {
         std::vector<std::string> titles;
         if (!found) {
@@ -141,7 +141,7 @@ TEST_F(RecordStoreTest, ASavedFileLoadsBackByteForByte)
     auto readFile = found->front()->file("image");
     ASSERT_TRUE(readFile);
     EXPECT_EQ(readFile->name(), "image.jpg");
-    auto loaded = await<kit::Result<store::StoredFile::Bytes>>(
+    auto loaded = await<base::Result<store::StoredFile::Bytes>>(
         [&](auto done) { client->loadFileData(readFile, done); });
     ASSERT_TRUE(loaded) << loaded.error().message;
     EXPECT_TRUE(*loaded == bytes);
@@ -154,7 +154,7 @@ TEST_F(RecordStoreTest, WithTheLocalCacheADownloadedFileLoadsAgainWhileTheStoreI
     ASSERT_TRUE(save(*client, event));
     auto reference = std::make_shared<store::StoredFile>(*event->file("image")->reference());
     auto load = [&](store::RecordStore& on) {
-        return await<kit::Result<store::StoredFile::Bytes>>([&](auto done) { on.loadFileData(reference, done); });
+        return await<base::Result<store::StoredFile::Bytes>>([&](auto done) { on.loadFileData(reference, done); });
     };
     client->enableLocalCache();
     client->configureStore(configurationFor(server, clientData.path()));
@@ -178,7 +178,7 @@ TEST_F(RecordStoreTest, AKeptCopyLeftEmptyByACrashIsDownloadedAgain)
     ASSERT_TRUE(save(*client, event));
     auto reference = std::make_shared<store::StoredFile>(*event->file("image")->reference());
     auto load = [&] {
-        return await<kit::Result<store::StoredFile::Bytes>>([&](auto done) { client->loadFileData(reference, done); });
+        return await<base::Result<store::StoredFile::Bytes>>([&](auto done) { client->loadFileData(reference, done); });
     };
     client->enableLocalCache();
     client->configureStore(configurationFor(server, clientData.path()));
@@ -197,7 +197,7 @@ TEST_F(RecordStoreTest, AKeptCopyLeftEmptyByACrashIsDownloadedAgain)
 TEST_F(RecordStoreTest, AFileThatCannotBeLoadedGivesAnError)
 {
     auto missing = std::make_shared<store::StoredFile>(store::FileReference{"image.jpg", "doesNotExist0000"});
-    auto loaded = await<kit::Result<store::StoredFile::Bytes>>([&](auto done) { client->loadFileData(missing, done); });
+    auto loaded = await<base::Result<store::StoredFile::Bytes>>([&](auto done) { client->loadFileData(missing, done); });
     ASSERT_FALSE(loaded);
     EXPECT_FALSE(loaded.error().message.empty());
 }
@@ -245,7 +245,7 @@ TEST_F(RecordStoreTest, AHundredQueriesInFlightAllCompleteOnce)
     std::vector<RecordPtr> events;
     for (int i = 0; i < 5; ++i)
         events.push_back(saveEvent("event " + std::to_string(i), "Arts", "Barcelona", day(20 + i)));
-    std::vector<CompletionProbe<kit::Result<std::vector<RecordPtr>>>> probes(100);
+    std::vector<CompletionProbe<base::Result<std::vector<RecordPtr>>>> probes(100);
     for (std::size_t i = 0; i < probes.size(); ++i)
         client->findRecords(RecordQuery("Event").equals("objectId", events[i % events.size()]->objectId()),
                             probes[i].completion());
@@ -264,7 +264,7 @@ TEST_F(RecordStoreTest, AClientDestroyedDuringASaveWithAFileStillCompletesItOnce
 {
     auto event = client->newRecord("Event");
     event->setField("image", store::makeStoredFile("image.jpg", store::StoredFile::Bytes(100'000, 7)));
-    CompletionProbe<kit::Result<void>> saved;
+    CompletionProbe<base::Result<void>> saved;
     client->saveRecord(event, saved.completion());
     client.reset();
     ASSERT_TRUE(saved.wait());

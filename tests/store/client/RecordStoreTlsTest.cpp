@@ -64,7 +64,7 @@ protected:
         return options;
     }
 
-    kit::Result<std::vector<store::RecordPtr>> queryTrusting(const std::string& caFile)
+    base::Result<std::vector<store::RecordPtr>> queryTrusting(const std::string& caFile)
     {
         store::StoreConfiguration configuration;
         configuration.applicationIdentifier = testsupport::StoreServer::applicationId;
@@ -74,12 +74,12 @@ protected:
         configuration.dataFolder = data.path();
         store::RecordStore client;
         client.configureStore(configuration);
-        CompletionProbe<kit::Result<std::vector<store::RecordPtr>>> found;
+        CompletionProbe<base::Result<std::vector<store::RecordPtr>>> found;
         client.findRecords(store::RecordQuery("Event"), found.completion());
         EXPECT_TRUE(found.wait());
         EXPECT_TRUE(found.calledOnceOnMainThread());
         if (found.calls() == 0)
-            return kit::Error{"test.no_completion", "no completion"};
+            return base::Error{"test.no_completion", "no completion"};
         return found.result();
     }
 

@@ -5,7 +5,7 @@
 #include "store/server/OutboxMailer.h"
 #include "store/server/SmtpMailer.h"
 
-#include "kit/Log.h"
+#include "base/Log.h"
 #include "support/Polling.h"
 #include "support/SmtpServer.h"
 #include "support/TestPaths.h"
@@ -121,7 +121,7 @@ TEST(MailerTest, TheOutboxHoldsOneWholeEmlFilePerMailAndLogsItsName)
     testsupport::TemporaryFolder folder;
     auto outbox = folder.path() / "outbox";
     OutboxMailer mailer(outbox);
-    kit::LogCapture log;
+    base::LogCapture log;
     ASSERT_TRUE(mailer.deliver(sampleMail()));
     ASSERT_TRUE(mailer.deliver(sampleMail()));
 

@@ -1,9 +1,9 @@
-#include "kit/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace kit {
+namespace base {
 
 namespace {
 

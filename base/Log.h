@@ -2,11 +2,11 @@
 
 // The diagnostic log: the process's standard output, one line per entry.
 //
-//   kit::log("LOG_OFF");
+//   base::log("LOG_OFF");
 //
 // Tests read what was logged with a LogCapture, which also keeps the lines off stdout:
 //
-//   kit::LogCapture capture;
+//   base::LogCapture capture;
 //   ...
 //   EXPECT_THAT(capture.lines(), Contains("LOG_OFF"));
 
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kit {
+namespace base {
 
 // Writes `line` and a newline to standard output. Safe from any thread; a line that
 // contains newlines is written with them replaced by spaces, so one entry stays one line.

@@ -3,26 +3,17 @@
 // Result<T>: a value or an Error, returned across every boundary that can fail (files,
 // network, the store, decoding). Nothing in Zelvio throws across such a boundary.
 //
-//   kit::Result<Image> image = Image::decode(bytes);
+//   base::Result<Image> image = Image::decode(bytes);
 //   if (!image)
-//       log(image.error().message);
-//
-// Error::message is the human-readable description that screens show in an alert or
-// write to the diagnostic log; Error::code is a stable machine-readable name.
+//       base::log(image.error().message);
+
+#include "base/Error.h"
 
 #include <cassert>
-#include <string>
 #include <utility>
 #include <variant>
 
-namespace kit {
-
-struct Error {
-    std::string code;
-    std::string message;
-
-    friend bool operator==(const Error&, const Error&) = default;
-};
+namespace base {
 
 template<typename T>
 class [[nodiscard]] Result {
