@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading a request's JSON body. nlohmann/json's exceptions stop here and become
-// kit::Errors with a message fit for people:
+// base::Errors with a message fit for people:
 //   "invalid_json"  the body is not JSON, or not valid UTF-8
 //   "invalid_body"  the body is JSON but not an object, or a member has the wrong type
 //
