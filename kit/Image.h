@@ -12,7 +12,7 @@
 // decode() sniffs the first bytes: FF D8 FF is JPEG, the PNG signature is PNG. Every PNG
 // colour type and bit depth (palette, grey, 16-bit, transparency) becomes 8-bit RGBA; a JPEG
 // is opaque. Empty, foreign, truncated or damaged bytes, and pictures past 50 megapixels,
-// give an Error (code "image.decode") whose message says what was wrong; never a crash.
+// give an invalidArgument Error (reason "image.decode") whose message says what was wrong; never a crash.
 
 #include "kit/Color.h"
 #include "kit/Geometry.h"
@@ -40,7 +40,7 @@ public:
     static base::Result<ImagePtr> decode(std::span<const std::uint8_t> bytes);
 
     // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0). An image
-    // without pixels gives an Error (code "image.encode").
+    // without pixels gives an invalidArgument Error (reason "image.encode").
     base::Result<std::vector<std::uint8_t>> jpegData(double quality) const;
 
     // The libjpeg quality (1 ... 100) that jpegData uses for `quality`.

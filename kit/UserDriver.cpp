@@ -24,9 +24,10 @@ namespace kit {
 
 namespace {
 
-base::Error refusal(std::string code, std::string message)
+// What a person could not do in the screen's present state, and why.
+base::Error refusal(std::string reason, std::string message)
 {
-    return base::Error{std::move(code), std::move(message)};
+    return base::Error{base::ErrorCode::failedPrecondition, std::move(reason), std::move(message)};
 }
 
 // Nothing when the person's action took effect (`done`); otherwise a refusal.
@@ -187,7 +188,7 @@ base::Result<void> UserDriver::fireTapRecognizer(View& view, TapReach reach)
             return refusal("refused", "The tap was not recognised");
         return {};
     }
-    return refusal("nothingToTap", "Nothing on that view responds to a tap");
+    return base::Error{base::ErrorCode::notFound, "nothingToTap", "Nothing on that view responds to a tap"};
 }
 
 base::Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)

@@ -42,7 +42,7 @@ Canvas::Canvas(Scene& scene, QWidget* parent) : QWidget(parent), m_scene(scene),
 void Canvas::answered(const base::Result<void>& result)
 {
     // A click on empty background is no refusal: nothing there wanted a tap.
-    bool empty = !result && (result.error().code == "nothingThere" || result.error().code == "nothingToTap");
+    bool empty = !result && result.error().code == base::ErrorCode::notFound;
     if (!result && !empty)
         m_refusalCue.start();
     update();

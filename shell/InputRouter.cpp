@@ -14,12 +14,12 @@ namespace shell {
 
 namespace {
 
-base::Error nothingThere() { return base::Error{"nothingThere", "Nothing under the pointer takes that"}; }
+base::Error nothingThere() { return base::Error{base::ErrorCode::notFound, "nothingThere", "Nothing under the pointer takes that"}; }
 
 base::Result<void> fromBool(bool taken, const char* what)
 {
     if (!taken)
-        return base::Error{"refused", std::string(what) + " did not take the input"};
+        return base::Error{base::ErrorCode::failedPrecondition, "refused", std::string(what) + " did not take the input"};
     return {};
 }
 
@@ -116,7 +116,7 @@ base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fo
         if (!titles)
             return titles.error();
         if (titles->empty())
-            return base::Error{"noRowActions", "The row has no actions"};
+            return base::Error{base::ErrorCode::failedPrecondition, "noRowActions", "The row has no actions"};
         m_scene.revealRowActions(*row->table, row->indexPath, row->table->swipeActions(row->indexPath));
         return {};
     }

@@ -15,11 +15,11 @@ using detail::postError;
 
 namespace {
 
-base::Error usageError(std::string message) { return {"store.invalid_request", std::move(message)}; }
+base::Error usageError(std::string message) { return {base::ErrorCode::invalidArgument, "store.invalid_request", std::move(message)}; }
 
 base::Error notConfigured()
 {
-    return {"store.not_configured", "The store client has not been configured."};
+    return {base::ErrorCode::failedPrecondition, "store.not_configured", "The store client has not been configured."};
 }
 
 std::string recordPath(const Record& record)
@@ -92,7 +92,7 @@ public:
         std::weak_ptr<State> weak = self;
         return [weak, token = sessionToken, done = std::move(done)](base::Result<json> answer) {
             auto state = weak.lock();
-            if (!answer && answer.error().code == "invalid_session" && state && state->sessionToken == token)
+            if (!answer && answer.error().code == base::ErrorCode::unauthenticated && state && state->sessionToken == token)
                 state->forgetLogin();
             done(std::move(answer));
         };

@@ -10,7 +10,7 @@ namespace {
 
 using nlohmann::json;
 
-base::Error invalidAcl(std::string message) { return {"invalid_acl", std::move(message)}; }
+base::Error invalidAcl(std::string message) { return {base::ErrorCode::invalidArgument, "invalid_acl", std::move(message)}; }
 
 const UserGrant* findGrant(const std::vector<UserGrant>& grants, std::string_view userId)
 {

@@ -49,7 +49,7 @@ struct AccessRights {
 nlohmann::json accessRightsToJson(const AccessRights& rights);
 
 // Accepts the "ACL" object; "read"/"write" may be left off (false) but must be booleans.
-// Errors carry code "invalid_acl".
+// Errors are invalidArgument with reason "invalid_acl".
 base::Result<AccessRights> accessRightsFromJson(const nlohmann::json& json);
 
 }

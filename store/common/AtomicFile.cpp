@@ -15,7 +15,7 @@ namespace {
 // Called right after the failing call, before anything else can change errno.
 base::Error fileError(const char* step, const std::filesystem::path& path)
 {
-    return {"file_error", std::string(step) + " " + path.string() + ": " + std::strerror(errno)};
+    return {base::ErrorCode::internal, "file_error", std::string(step) + " " + path.string() + ": " + std::strerror(errno)};
 }
 
 bool writeAll(int descriptor, std::string_view bytes)

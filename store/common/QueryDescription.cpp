@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-base::Error invalidQuery(std::string message) { return {"invalid_query", std::move(message)}; }
+base::Error invalidQuery(std::string message) { return {base::ErrorCode::invalidArgument, "invalid_query", std::move(message)}; }
 
 std::optional<ConstraintOp> opFromName(const std::string& name)
 {
@@ -24,7 +24,7 @@ std::optional<ConstraintOp> opFromName(const std::string& name)
 
 base::Error invalidQueryKey(const std::string& key)
 {
-    return {"invalid_key", "The query key \"" + key + "\" is not a valid name."};
+    return {base::ErrorCode::invalidArgument, "invalid_key", "The query key \"" + key + "\" is not a valid name."};
 }
 
 base::Result<Constraint> constraintFromJson(const json& entry)
@@ -129,7 +129,7 @@ json queryToJson(const QueryDescription& query)
 base::Result<QueryDescription> queryFromJson(const std::string& className, const json& json)
 {
     if (!isValidName(className))
-        return base::Error{"invalid_key", "The class name \"" + className + "\" is not a valid name."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_key", "The class name \"" + className + "\" is not a valid name."};
     if (!json.is_object())
         return invalidQuery("The query must be a JSON object.");
     for (const auto& [name, ignored] : json.items()) {

@@ -12,13 +12,13 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono;
 
-base::Error invalidValue(std::string message) { return {"invalid_value", std::move(message)}; }
+base::Error invalidValue(std::string message) { return {base::ErrorCode::invalidArgument, "invalid_value", std::move(message)}; }
 
 std::string inQuotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 base::Error invalidDate(std::string_view text)
 {
-    return {"invalid_date", "The date \"" + std::string(text) +
+    return {base::ErrorCode::invalidArgument, "invalid_date", "The date \"" + std::string(text) +
                                 "\" is not a UTC date-time like 2026-12-21T18:30:00.000Z."};
 }
 
@@ -93,7 +93,7 @@ base::Result<Map> mapFromJson(const json& object, Decode decode)
         return invalidValue("The fields must be a JSON object.");
     for (const auto& [key, value] : object.items()) {
         if (!isValidFieldKey(key))
-            return base::Error{"invalid_key", "The key " + inQuotes(key) +
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_key", "The key " + inQuotes(key) +
                                                  " is not a valid name (a letter, then up to 63 letters, digits or _)."};
         auto decoded = decode(value, key);
         if (!decoded)
@@ -233,7 +233,7 @@ base::Result<void> checkFields(const FieldMap& fields)
 {
     for (const auto& [key, value] : fields) {
         if (!isValidFieldKey(key))
-            return base::Error{"invalid_key", "The key " + inQuotes(key) + " is not a valid name."};
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_key", "The key " + inQuotes(key) + " is not a valid name."};
         auto* text = std::get_if<std::string>(&value);
         if (text && !isValidUtf8(*text))
             return invalidValue("The text in the field " + inQuotes(key) + " is not valid UTF-8.");

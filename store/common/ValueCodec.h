@@ -9,7 +9,7 @@
 //   file     {"__type": "File", "name": "image.jpg", "id": "..."}
 //
 // Encoding never fails. Decoding checks everything that comes off the wire and answers
-// a base::Error with code "invalid_value", "invalid_date" or "invalid_key" and a message
+// an invalidArgument base::Error with reason "invalid_value", "invalid_date" or "invalid_key" and a message
 // that names the offending key, fit to show to a person.
 //
 //   auto fields = store::fieldsFromJson(body["fields"]);

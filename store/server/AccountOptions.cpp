@@ -47,13 +47,13 @@ base::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)
     else if (options.mailStartTls == "required")
         settings.mail.startTls = Mailer::StartTls::Required;
     else
-        return base::Error{"invalid_settings", "--mail-starttls must be off, try or required."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--mail-starttls must be off, try or required."};
     auto strength = PasswordHasher::strengthFromName(options.passwordStrength);
     if (!strength)
-        return base::Error{"invalid_settings", "--password-strength must be minimum, interactive or moderate."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--password-strength must be minimum, interactive or moderate."};
     if (options.resetLinkLifetime < 0 || options.sessionLifetime <= 0 || options.loginWindow <= 0
         || options.resetWindow <= 0 || options.hashWorkers == 0)
-        return base::Error{"invalid_settings", "Lifetimes, windows and the hash workers must be positive."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "Lifetimes, windows and the hash workers must be positive."};
 
     settings.mail.username = options.mailUser;
     settings.mail.password = options.mailPassword;

@@ -31,9 +31,9 @@ bool isReservedKey(const std::string& key)
     return false;
 }
 
-Response badRequest(std::string_view code, std::string_view message)
+Response badRequest(std::string_view reason, std::string_view message)
 {
-    return errorReply(ErrorStatus::BadRequest, code, message);
+    return errorReply(ErrorCode::invalidArgument, reason, message);
 }
 
 // The member `name` as text: absent (std::nullopt in `text`) or a string; else an error.
@@ -43,25 +43,25 @@ base::Result<std::optional<std::string>> optionalText(const nlohmann::json& body
     if (found == body.end() || found->is_null())
         return std::optional<std::string>();
     if (!found->is_string())
-        return base::Error{"invalid_body", std::string("\"") + name + "\" must be a text."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_body", std::string("\"") + name + "\" must be a text."};
     return std::optional<std::string>(found->get<std::string>());
 }
 
 base::Result<void> checkUsername(const std::optional<std::string>& username)
 {
     if (!username || username->empty())
-        return base::Error{"username_missing", "A username is required."};
+        return base::Error{base::ErrorCode::invalidArgument, "username_missing", "A username is required."};
     if (username->size() > maximumUsernameBytes)
-        return base::Error{"invalid_username", "The username is too long."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_username", "The username is too long."};
     return {};
 }
 
 base::Result<void> checkEmail(const std::optional<std::string>& email)
 {
     if (!email || email->empty())
-        return base::Error{"email_missing", "An e-mail address is required."};
+        return base::Error{base::ErrorCode::invalidArgument, "email_missing", "An e-mail address is required."};
     if (!EmailAddress::isWellFormed(*email))
-        return base::Error{"invalid_email", "The e-mail address is not valid."};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_email", "The e-mail address is not valid."};
     return {};
 }
 
@@ -70,7 +70,7 @@ base::Result<void> checkReserved(const Map& fields)
 {
     for (const auto& entry : fields)
         if (isReservedKey(entry.first))
-            return base::Error{"invalid_key", "\"" + entry.first + "\" is part of the account itself, not one of its fields."};
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_key", "\"" + entry.first + "\" is part of the account itself, not one of its fields."};
     return {};
 }
 
@@ -98,22 +98,19 @@ nlohmann::json parsedRecord(const std::string& recordJson)
 
 Response accountNotFound()
 {
-    return errorReply(ErrorStatus::NotFound, "not_found", "The account does not exist.");
+    return errorReply(ErrorCode::notFound, "not_found", "The account does not exist.");
 }
 
 Response invalidCredentials()
 {
-    return errorReply(ErrorStatus::Unauthorized, "invalid_credentials", "Invalid username/password.");
+    return errorReply(ErrorCode::unauthenticated, "invalid_credentials", "Invalid username/password.");
 }
 
 }
 
 Response busyReply()
 {
-    Response response = errorReply(ErrorStatus::InternalError, "busy", "The service is busy; please try again in a moment.");
-    response.status = 503;
-    response.headers["Retry-After"] = "1";
-    return response;
+    return errorReply(ErrorCode::unavailable, "busy", "The service is busy; please try again in a moment.");
 }
 
 AccountRoutes::AccountRoutes(Database& database, RecordStore& records, Sessions& sessions, PasswordHasher& hasher,
@@ -156,45 +153,45 @@ Response AccountRoutes::signUp(const Request& request)
 {
     auto body = jsonObjectBody(request);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     auto username = optionalText(*body, "username");
     auto password = optionalText(*body, "password");
     auto email = optionalText(*body, "email");
     auto fieldsJson = optionalObjectMember(*body, "fields");
     for (const auto* member : {&username, &password, &email})
         if (!*member)
-            return replyForError(member->error(), ErrorStatus::BadRequest);
+            return errorReply(member->error());
     if (!fieldsJson)
-        return replyForError(fieldsJson.error(), ErrorStatus::BadRequest);
+        return errorReply(fieldsJson.error());
     if (auto checked = checkUsername(*username); !checked)
-        return replyForError(checked.error(), ErrorStatus::BadRequest);
+        return errorReply(checked.error());
     if (!*password || (*password)->empty())
         return badRequest("password_missing", "A password is required.");
     if ((*password)->size() > maximumPasswordBytes)
         return badRequest("invalid_password", "The password is too long.");
     if (auto checked = checkEmail(*email); !checked)
-        return replyForError(checked.error(), ErrorStatus::BadRequest);
+        return errorReply(checked.error());
     auto fields = fieldsFromJson(*fieldsJson);
     if (!fields)
-        return replyForError(fields.error(), ErrorStatus::BadRequest);
+        return errorReply(fields.error());
     if (auto checked = checkReserved(*fields); !checked)
-        return replyForError(checked.error(), ErrorStatus::BadRequest);
+        return errorReply(checked.error());
 
     // A taken name is refused before a hash is spent on it; the insert checks again.
     auto existing = m_database.read([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
     if (!existing)
         return internalErrorReply("sign-up", existing.error());
     if (*existing)
-        return errorReply(ErrorStatus::Conflict, "username_taken", "Account already exists for this username.");
+        return errorReply(ErrorCode::conflict, "username_taken", "Account already exists for this username.");
 
     auto hash = m_hasher.hash(**password);
     if (!hash)
-        return hash.error().code == "busy" ? busyReply() : internalErrorReply("sign-up", hash.error());
+        return hash.error().code == ErrorCode::unavailable ? busyReply() : internalErrorReply("sign-up", hash.error());
 
     std::string objectId = randomId(objectIdBytes);
     auto record = m_records.create(Accounts::fieldsClass, *fields, ownAccountRights(objectId), objectId);
     if (!record)
-        return replyForStoreError(record.error(), "sign-up");
+        return errorReply(record.error(), "sign-up");
 
     auto token = m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
         SqlTransaction transaction(sql);
@@ -209,8 +206,8 @@ Response AccountRoutes::signUp(const Request& request)
     });
     if (!token) {
         (void)m_records.remove(Accounts::fieldsClass, objectId, objectId);
-        if (token.error().code == "username_taken")
-            return replyForError(token.error(), ErrorStatus::Conflict);
+        if (token.error().code == ErrorCode::conflict)
+            return errorReply(token.error());
         return internalErrorReply("sign-up", token.error());
     }
     return sessionReply(201, objectId, **username, **email, *token);
@@ -220,11 +217,11 @@ Response AccountRoutes::logIn(const Request& request)
 {
     auto body = jsonObjectBody(request);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     auto username = optionalText(*body, "username");
     auto password = optionalText(*body, "password");
     if (!username || !password)
-        return replyForError(!username ? username.error() : password.error(), ErrorStatus::BadRequest);
+        return errorReply(!username ? username.error() : password.error());
     if (!*username || !*password || (*username)->empty() || (*password)->empty())
         return badRequest("credentials_missing", "Both a username and a password are required.");
 
@@ -232,7 +229,7 @@ Response AccountRoutes::logIn(const Request& request)
     std::string addressKey = "address:" + request.remoteAddress;
     auto wait = std::max(m_failuresPerAccount.retryAfter(accountKey), m_failuresPerAddress.retryAfter(addressKey));
     if (wait > RateLimiter::Clock::duration::zero())
-        return errorReply(ErrorStatus::TooManyRequests, "too_many_attempts",
+        return errorReply(ErrorCode::tooManyRequests, "too_many_attempts",
             "Too many failed log-in attempts. Please try again in " + minutesText(wait) + ".");
 
     auto account = m_database.read([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
@@ -274,7 +271,7 @@ Response AccountRoutes::me(const Request& request)
         return accountNotFound();
     auto record = m_records.read(Accounts::fieldsClass, userId, userId);
     if (!record)
-        return replyForStoreError(record.error(), "current account");
+        return errorReply(record.error(), "current account");
     return Response::json(200, accountJson(parsedRecord(*record), (*account)->username, (*account)->email, Email::Shown));
 }
 
@@ -288,29 +285,29 @@ Response AccountRoutes::update(const Request& request)
     if (!*target)
         return accountNotFound();
     if (targetId != userId)
-        return errorReply(ErrorStatus::Forbidden, "forbidden", "Only the account's own user may change it.");
+        return errorReply(ErrorCode::permissionDenied, "forbidden", "Only the account's own user may change it.");
 
     auto body = jsonObjectBody(request);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     if (body->contains("password"))
         return badRequest("password_not_changeable", "The password cannot be changed here; ask for a password reset mail.");
     auto username = optionalText(*body, "username");
     auto email = optionalText(*body, "email");
     auto changesJson = optionalObjectMember(*body, "fields");
     if (!username || !email || !changesJson)
-        return replyForError(!username ? username.error() : !email ? email.error() : changesJson.error(), ErrorStatus::BadRequest);
+        return errorReply(!username ? username.error() : !email ? email.error() : changesJson.error());
     if (*username)
         if (auto checked = checkUsername(*username); !checked)
-            return replyForError(checked.error(), ErrorStatus::BadRequest);
+            return errorReply(checked.error());
     if (*email)
         if (auto checked = checkEmail(*email); !checked)
-            return replyForError(checked.error(), ErrorStatus::BadRequest);
+            return errorReply(checked.error());
     auto changes = fieldChangesFromJson(*changesJson);
     if (!changes)
-        return replyForError(changes.error(), ErrorStatus::BadRequest);
+        return errorReply(changes.error());
     if (auto checked = checkReserved(*changes); !checked)
-        return replyForError(checked.error(), ErrorStatus::BadRequest);
+        return errorReply(checked.error());
 
     auto identity = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         SqlTransaction transaction(sql);
@@ -319,13 +316,13 @@ Response AccountRoutes::update(const Request& request)
         return transaction.commit();
     });
     if (!identity) {
-        if (identity.error().code == "username_taken")
-            return replyForError(identity.error(), ErrorStatus::Conflict);
+        if (identity.error().code == ErrorCode::conflict)
+            return errorReply(identity.error());
         return internalErrorReply("account update", identity.error());
     }
     auto record = m_records.update(Accounts::fieldsClass, userId, *changes, std::nullopt, userId);
     if (!record)
-        return replyForStoreError(record.error(), "account update");
+        return errorReply(record.error(), "account update");
     return Response::json(200,
         accountJson(parsedRecord(*record), username->value_or((*target)->username), email->value_or((*target)->email),
             Email::Shown));
@@ -335,11 +332,11 @@ Response AccountRoutes::query(const Request& request)
 {
     auto body = jsonObjectBody(request);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     // The query codec checks class names by the public rule; the internal class is set after.
     auto parsed = queryFromJson("User", *body);
     if (!parsed)
-        return replyForError(parsed.error(), ErrorStatus::BadRequest);
+        return errorReply(parsed.error());
     QueryDescription description = std::move(*parsed);
     description.className = Accounts::fieldsClass;
     for (const auto& constraint : description.constraints)
@@ -351,7 +348,7 @@ Response AccountRoutes::query(const Request& request)
 
     auto answer = m_records.query(description, *request.userId);
     if (!answer)
-        return replyForStoreError(answer.error(), "account query");
+        return errorReply(answer.error(), "account query");
     auto records = nlohmann::json::parse(*answer, nullptr, false);
     nlohmann::json results = nlohmann::json::array();
     auto listed = m_database.read([&](SqlConnection& sql) -> base::Result<void> {
@@ -377,7 +374,7 @@ Response AccountRoutes::sessionReply(int status, const std::string& userId, cons
 {
     auto record = m_records.read(Accounts::fieldsClass, userId, userId);
     if (!record)
-        return replyForStoreError(record.error(), "session answer");
+        return errorReply(record.error(), "session answer");
     return Response::json(status,
         {{"user", accountJson(parsedRecord(*record), username, email, Email::Shown)}, {"sessionToken", token}});
 }

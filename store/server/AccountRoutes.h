@@ -65,7 +65,7 @@ private:
     RateLimiter m_failuresPerAddress;
 };
 
-// 503 with code "busy" and a Retry-After, for a full hashing queue.
+// 503 with reason "busy" and a Retry-After, for a full hashing queue.
 Response busyReply();
 
 }

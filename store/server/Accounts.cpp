@@ -49,7 +49,7 @@ bool isUniqueViolation(SqlConnection& sql)
 
 base::Error usernameTaken()
 {
-    return base::Error{"username_taken", "Account already exists for this username."};
+    return base::Error{base::ErrorCode::conflict, "username_taken", "Account already exists for this username."};
 }
 
 }

@@ -1,29 +1,45 @@
 #include "store/server/ErrorReply.h"
 
+#include "store/common/ErrorStatus.h"
+
 #include "base/Log.h"
 
 namespace store::server {
 
-Response errorReply(ErrorStatus status, std::string_view code, std::string_view message)
+Response errorReply(const base::Error& error, std::string_view context)
 {
-    return Response::json(static_cast<int>(status), {{"code", code}, {"message", message}});
+    if (error.code == ErrorCode::internal)
+        return internalErrorReply(context, error);
+    Response response = Response::json(httpStatus(error.code), {{"code", error.reason}, {"message", error.message}});
+    // A busy service is worth asking again soon, and the client may say when.
+    if (error.code == ErrorCode::unavailable)
+        response.headers["Retry-After"] = "1";
+    return response;
+}
+
+Response errorReply(ErrorCode code, std::string_view reason, std::string_view message)
+{
+    return errorReply(base::Error{code, std::string(reason), std::string(message)});
 }
 
 Response internalErrorReply(std::string_view context, std::string_view cause)
 {
     base::log("zelvio-store: internal error in " + std::string(context) + ": " + std::string(cause));
-    return errorReply(ErrorStatus::InternalError, "internal_error",
-        "The store could not complete the request. Please try again later.");
+    return Response::json(httpStatus(ErrorCode::internal), {{"code", "internal_error"},
+        {"message", "The store could not complete the request. Please try again later."}});
 }
 
 Response internalErrorReply(std::string_view context, const base::Error& cause)
 {
-    return internalErrorReply(context, cause.code + ": " + cause.message);
+    return internalErrorReply(context, cause.reason + ": " + cause.message);
 }
 
-Response replyForError(const base::Error& error, ErrorStatus status)
+bool succeededOrReply(const base::Result<void>& result, Response& refusal)
 {
-    return errorReply(status, error.code, error.message);
+    if (result)
+        return true;
+    refusal = errorReply(result.error());
+    return false;
 }
 
 }

@@ -44,22 +44,16 @@ void FileRoutes::addTo(RouteTable& routes)
 Response FileRoutes::upload(const Request& request)
 {
     auto saved = m_files.save(request.parameter("name"), cleanContentType(request.header("Content-Type")), request.body);
-    if (!saved) {
-        if (saved.error().code == "invalid_file_name")
-            return replyForError(saved.error(), ErrorStatus::BadRequest);
-        return internalErrorReply("upload file", saved.error());
-    }
+    if (!saved)
+        return errorReply(saved.error(), "upload file");
     return Response::json(201, fileReferenceToJson(*saved));
 }
 
 Response FileRoutes::download(const Request& request)
 {
     auto loaded = m_files.load(request.parameter("id"));
-    if (!loaded) {
-        if (loaded.error().code == "not_found")
-            return replyForError(loaded.error(), ErrorStatus::NotFound);
-        return internalErrorReply("download file", loaded.error());
-    }
+    if (!loaded)
+        return errorReply(loaded.error(), "download file");
     auto response = Response::bytes(200, loaded->contentType, std::move(loaded->bytes));
     response.headers["X-Content-Type-Options"] = "nosniff";
     return response;

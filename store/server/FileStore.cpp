@@ -19,7 +19,7 @@ constexpr std::size_t fileIdBytes = 32;
 
 base::Error fileError(const std::string& what)
 {
-    return {"file_error", what + ": " + std::strerror(errno)};
+    return {base::ErrorCode::internal, "file_error", what + ": " + std::strerror(errno)};
 }
 
 base::Result<std::string> readAll(const std::filesystem::path& path)
@@ -71,7 +71,7 @@ bool FileStore::isValidFileName(std::string_view name)
 base::Result<FileReference> FileStore::save(std::string_view name, std::string_view contentType, std::string_view bytes)
 {
     if (!isValidFileName(name))
-        return base::Error{"invalid_file_name",
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_file_name",
             "A file name is 1 to 255 characters without \"/\", \"\\\" or control characters."};
     FileReference reference{std::string(name), randomId(fileIdBytes)};
     if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
@@ -95,7 +95,7 @@ base::Result<FileReference> FileStore::save(std::string_view name, std::string_v
 
 base::Result<StoredBytes> FileStore::load(std::string_view id)
 {
-    base::Error notFound{"not_found", "The file does not exist."};
+    base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
     if (!looksLikeRandomId(id, fileIdBytes))
         return notFound;
     auto metadata = m_database.read([&](SqlConnection& sql) -> base::Result<std::optional<StoredBytes>> {

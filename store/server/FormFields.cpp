@@ -30,7 +30,7 @@ base::Result<FormFields> FormFields::parse(std::string_view body)
         auto name = decode(pair.substr(0, equals));
         auto value = decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
         if (!name || !value)
-            return base::Error{"invalid_form", "The form data is malformed."};
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_form", "The form data is malformed."};
         fields.m_values.try_emplace(*name, *value);
     }
     return fields;

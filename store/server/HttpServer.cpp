@@ -134,13 +134,13 @@ private:
             || error == asio::error::operation_aborted || error == asio::error::connection_reset)
             return self().closeGracefully();
         if (error.category() == beast::error_code(http::error::bad_target).category())
-            return send(errorReply(ErrorStatus::BadRequest, "bad_request", "The request is not valid HTTP."), 11, false);
+            return send(errorReply(ErrorCode::invalidArgument, "bad_request", "The request is not valid HTTP."), 11, false);
         self().closeGracefully();
     }
 
     void refuseBody()
     {
-        send(errorReply(ErrorStatus::PayloadTooLarge, "body_too_large", "The request body is too large."), 11, false);
+        send(errorReply(ErrorCode::tooLarge, "body_too_large", "The request body is too large."), 11, false);
     }
 
     void send(Response&& response, unsigned version, bool keepAlive)
@@ -268,7 +268,7 @@ public:
         if (!error)
             tls->use_private_key_file(settings.tls->privateKey.string(), ssl::context::pem, error);
         if (error)
-            return base::Error{"tls_error", "cannot load the TLS certificate or key: " + error.message()};
+            return base::Error{base::ErrorCode::internal, "tls_error", "cannot load the TLS certificate or key: " + error.message()};
         return {};
     }
 
@@ -277,7 +277,7 @@ public:
         beast::error_code error;
         auto address = asio::ip::make_address(settings.address, error);
         if (error)
-            return base::Error{"invalid_address", "not an IP address: " + settings.address};
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_address", "not an IP address: " + settings.address};
         tcp::endpoint endpoint(address, settings.port);
         acceptor->open(endpoint.protocol(), error);
         if (!error)
@@ -287,7 +287,7 @@ public:
         if (!error)
             acceptor->listen(asio::socket_base::max_listen_connections, error);
         if (error)
-            return base::Error{"listen_failed", "cannot listen on " + settings.address + ": " + error.message()};
+            return base::Error{base::ErrorCode::internal, "listen_failed", "cannot listen on " + settings.address + ": " + error.message()};
         return acceptor->local_endpoint().port();
     }
 

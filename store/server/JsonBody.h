@@ -1,12 +1,12 @@
 #pragma once
 
 // Reading a request's JSON body. nlohmann/json's exceptions stop here and become
-// base::Errors with a message fit for people:
+// invalidArgument errors with a message fit for people, by reason:
 //   "invalid_json"  the body is not JSON, or not valid UTF-8
 //   "invalid_body"  the body is JSON but not an object, or a member has the wrong type
 //
 //   auto body = jsonObjectBody(request);
-//   if (!body) return replyForError(body.error(), ErrorStatus::BadRequest);
+//   if (!body) return errorReply(body.error());
 
 #include "store/server/HttpTypes.h"
 

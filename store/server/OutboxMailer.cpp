@@ -27,11 +27,11 @@ base::Result<void> OutboxMailer::deliver(const Mail& mail)
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error)
-        return base::Error{"mail_failed", "The outbox folder " + m_folder.string() + " cannot be created: " + error.message() + "."};
+        return base::Error{base::ErrorCode::unavailable, "mail_failed", "The outbox folder " + m_folder.string() + " cannot be created: " + error.message() + "."};
 
     std::filesystem::path file = m_folder / (fileStem() + ".eml");
     if (auto written = writeFileAtomically(file, mail.render()); !written)
-        return base::Error{"mail_failed", "The mail could not be written to the outbox (" + written.error().message + ")."};
+        return base::Error{base::ErrorCode::unavailable, "mail_failed", "The mail could not be written to the outbox (" + written.error().message + ")."};
     base::log("mail: wrote " + file.string());
     return {};
 }

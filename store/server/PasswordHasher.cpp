@@ -88,7 +88,7 @@ base::Result<std::string> PasswordHasher::hashNow(const std::string& password) c
     Cost cost = costOf(m_settings.strength);
     char encoded[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(encoded, password.data(), password.size(), cost.opsLimit, cost.memLimit) != 0)
-        return base::Error{"hash_failed", "The password could not be stored; try again later."};
+        return base::Error{base::ErrorCode::internal, "hash_failed", "The password could not be stored; try again later."};
     return std::string(encoded);
 }
 
@@ -116,7 +116,7 @@ base::Result<void> PasswordHasher::enqueue(Job job)
         std::lock_guard lock(m_mutex);
         // Idle workers take jobs at once; beyond them at most queueLength jobs wait.
         if (m_jobs.size() + m_running >= m_settings.workers + m_settings.queueLength)
-            return base::Error{"busy", "The service is busy; try again in a moment."};
+            return base::Error{base::ErrorCode::unavailable, "busy", "The service is busy; try again in a moment."};
         m_jobs.push_back(std::move(job));
     }
     m_jobArrived.notify_one();

@@ -5,11 +5,11 @@
 //
 // Each hash holds tens of megabytes for a fraction of a second, so the number of hashes
 // running at once is the number of workers, and at most `queueLength` more wait. A request
-// beyond that is refused at once with the error code "busy" (the service answers 503), so
+// beyond that is refused at once as unavailable (reason "busy"; the service answers 503), so
 // that a burst of log-ins costs at most workers x memory, never the machine.
 //
 //   auto matches = hasher.verify(password, storedHash);   // blocks until a worker is done
-//   if (!matches) return busyReply(matches.error());
+//   if (!matches) return errorReply(matches.error());
 //   if (!*matches) return wrongPassword();
 //
 // hash() and verify() block their caller (a request thread) until a worker has done the

@@ -74,17 +74,17 @@ Response PasswordReset::requestReset(const Request& request)
 {
     auto body = jsonObjectBody(request);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     auto found = body->find("email");
     if (found == body->end() || !found->is_string() || found->get<std::string>().empty())
-        return errorReply(ErrorStatus::BadRequest, "email_missing", "An e-mail address is required to reset a password.");
+        return errorReply(ErrorCode::invalidArgument, "email_missing", "An e-mail address is required to reset a password.");
     std::string email = found->get<std::string>();
     if (!EmailAddress::isWellFormed(email))
-        return errorReply(ErrorStatus::BadRequest, "invalid_email", "The e-mail address is not valid.");
+        return errorReply(ErrorCode::invalidArgument, "invalid_email", "The e-mail address is not valid.");
 
     std::string addressKey = "address:" + request.remoteAddress;
     if (!m_requestsPerAddress.allows(addressKey))
-        return errorReply(ErrorStatus::TooManyRequests, "too_many_requests",
+        return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
             "Too many password reset requests. Please try again later.");
     m_requestsPerAddress.record(addressKey);
 
@@ -130,7 +130,7 @@ Response PasswordReset::setPassword(const Request& request)
 
     auto hash = m_hasher.hash(*password);
     if (!hash) {
-        if (hash.error().code == "busy")
+        if (hash.error().code == ErrorCode::unavailable)
             return ResetPage::failure(503, "The service is busy. Please submit the form again in a moment.");
         base::log("password reset: hashing failed: " + hash.error().message);
         return ResetPage::failure(500, ResetPage::changeFailed);

@@ -15,7 +15,7 @@ std::optional<Response> checkClassName(const Request& request)
 {
     if (isValidName(request.parameter("className")))
         return std::nullopt;
-    return errorReply(ErrorStatus::BadRequest, "invalid_class_name",
+    return errorReply(ErrorCode::invalidArgument, "invalid_class_name",
         "A class name starts with a letter and holds only letters, digits and \"_\" (at most 64).");
 }
 
@@ -24,7 +24,7 @@ std::optional<base::Error> reservedKeyError(const Map& fields)
 {
     for (const char* key : reservedKeys) {
         if (fields.count(key))
-            return base::Error{"reserved_key", std::string("The key \"") + key + "\" is kept by the store and cannot be a field."};
+            return base::Error{base::ErrorCode::invalidArgument, "reserved_key", std::string("The key \"") + key + "\" is kept by the store and cannot be a field."};
     }
     return std::nullopt;
 }
@@ -83,9 +83,9 @@ base::Result<RecordBody<Fields>> recordBody(const Request& request, base::Result
 // A caller without a session who may not write is unknown rather than refused.
 Response refusalFor(const base::Error& error, const Request& request, std::string_view context)
 {
-    if (error.code == "forbidden" && !request.userId)
-        return errorReply(ErrorStatus::Unauthorized, "session_required", "Please log in first.");
-    return replyForStoreError(error, context);
+    if (error.code == ErrorCode::permissionDenied && !request.userId)
+        return errorReply(ErrorCode::unauthenticated, "session_required", "Please log in first.");
+    return errorReply(error, context);
 }
 
 Response recordReply(int status, base::Result<std::string>&& record, const Request& request, std::string_view context)
@@ -95,17 +95,6 @@ Response recordReply(int status, base::Result<std::string>&& record, const Reque
     return Response::bytes(status, "application/json", std::move(*record));
 }
 
-}
-
-Response replyForStoreError(const base::Error& error, std::string_view context)
-{
-    if (error.code == "not_found")
-        return replyForError(error, ErrorStatus::NotFound);
-    if (error.code == "forbidden")
-        return replyForError(error, ErrorStatus::Forbidden);
-    if (error.code == "database_error")
-        return internalErrorReply(context, error);
-    return replyForError(error, ErrorStatus::BadRequest);
 }
 
 RecordRoutes::RecordRoutes(RecordStore& records)
@@ -131,7 +120,7 @@ Response RecordRoutes::create(const Request& request)
         return *refusal;
     auto body = recordBody(request, fieldsFromJson);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     auto created = m_records.create(request.parameter("className"), body->fields,
         body->rights.value_or(defaultRights(request.userId)));
     return recordReply(201, std::move(created), request, "create record");
@@ -151,7 +140,7 @@ Response RecordRoutes::update(const Request& request)
         return *refusal;
     auto body = recordBody(request, fieldChangesFromJson);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     auto updated = m_records.update(request.parameter("className"), request.parameter("objectId"), body->fields,
         body->rights, request.userId);
     return recordReply(200, std::move(updated), request, "update record");
@@ -173,10 +162,10 @@ Response RecordRoutes::query(const Request& request)
         return *refusal;
     auto body = jsonObjectBody(request);
     if (!body)
-        return replyForError(body.error(), ErrorStatus::BadRequest);
+        return errorReply(body.error());
     auto query = queryFromJson(request.parameter("className"), *body);
     if (!query)
-        return replyForError(query.error(), ErrorStatus::BadRequest);
+        return errorReply(query.error());
     return recordReply(200, m_records.query(*query, request.userId), request, "query records");
 }
 

@@ -33,8 +33,4 @@ private:
     RecordStore& m_records;
 };
 
-// Maps the RecordStore's errors onto statuses (not_found 404, forbidden 403, database
-// errors a logged 500, everything else 400).
-Response replyForStoreError(const base::Error& error, std::string_view context);
-
 }

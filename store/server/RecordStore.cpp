@@ -74,7 +74,7 @@ StoredRecord recordFromRow(const SqlStatement& row)
 
 base::Error notFound()
 {
-    return {"not_found", "The record does not exist."};
+    return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
 }
 
 base::Result<void> insertFields(SqlConnection& sql, std::int64_t recordId, const std::string& className,
@@ -227,7 +227,7 @@ base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, con
     switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
     case WriteDecision::Hidden: return notFound();
     case WriteDecision::Forbidden:
-        return base::Error{"forbidden", "You may not change or delete this record."};
+        return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
     case WriteDecision::Allowed: break;
     }
     return loaded;

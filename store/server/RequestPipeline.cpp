@@ -32,13 +32,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 std::optional<Response> checkShape(const Route& route, const Request& request)
 {
     if (request.body.size() > bodyLimit(route.body))
-        return errorReply(ErrorStatus::PayloadTooLarge, "body_too_large", "The request body is too large.");
+        return errorReply(ErrorCode::tooLarge, "body_too_large", "The request body is too large.");
     auto type = mediaType(request.header("Content-Type"));
     if (route.body == BodyKind::Json && !request.body.empty() && !equalsIgnoringCase(type, "application/json"))
-        return errorReply(ErrorStatus::UnsupportedMediaType, "unsupported_media_type",
+        return errorReply(ErrorCode::unsupportedMediaType, "unsupported_media_type",
             "The request body must be sent as application/json.");
     if (route.body == BodyKind::Form && !equalsIgnoringCase(type, "application/x-www-form-urlencoded"))
-        return errorReply(ErrorStatus::UnsupportedMediaType, "unsupported_media_type",
+        return errorReply(ErrorCode::unsupportedMediaType, "unsupported_media_type",
             "The form must be sent as application/x-www-form-urlencoded.");
     return std::nullopt;
 }
@@ -73,9 +73,9 @@ Response RequestPipeline::handle(Request request) const
     request.path = std::string(pathOf(request.path));
     auto match = m_routes.match(request.method, request.path);
     if (match.outcome == RouteTable::Match::Outcome::NoSuchPath)
-        return errorReply(ErrorStatus::NotFound, "not_found", "There is nothing at this address.");
+        return errorReply(ErrorCode::notFound, "not_found", "There is nothing at this address.");
     if (match.outcome == RouteTable::Match::Outcome::WrongMethod)
-        return errorReply(ErrorStatus::MethodNotAllowed, "method_not_allowed",
+        return errorReply(ErrorCode::methodNotAllowed, "method_not_allowed",
             "This address does not accept that method.");
     const Route& route = *match.route;
     request.parameters = std::move(match.parameters);
@@ -87,7 +87,7 @@ Response RequestPipeline::handle(Request request) const
         bool applicationOk = secretsEqual(request.header("X-Zelvio-Application-Id"), m_keys.applicationId);
         bool clientOk = secretsEqual(request.header("X-Zelvio-Client-Key"), m_keys.clientKey);
         if (!applicationOk || !clientOk)
-            return errorReply(ErrorStatus::Unauthorized, "invalid_client_key",
+            return errorReply(ErrorCode::unauthenticated, "invalid_client_key",
                 "The application identifier or client key is not valid.");
     }
 
@@ -95,13 +95,13 @@ Response RequestPipeline::handle(Request request) const
     if (!token.empty()) {
         auto userId = m_sessions.userIdForToken(token);
         if (!userId)
-            return errorReply(ErrorStatus::Unauthorized, "invalid_session",
+            return errorReply(ErrorCode::unauthenticated, "invalid_session",
                 "The session is not valid any more. Please log in again.");
         request.userId = std::move(*userId);
         request.sessionToken = std::string(token);
     }
     if (route.session == SessionRequirement::Required && !request.userId)
-        return errorReply(ErrorStatus::Unauthorized, "session_required", "Please log in first.");
+        return errorReply(ErrorCode::unauthenticated, "session_required", "Please log in first.");
 
     try {
         return route.handler(request);

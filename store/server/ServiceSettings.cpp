@@ -16,7 +16,7 @@ bool isLoopbackAddress(std::string_view address)
 base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
 {
     auto colon = text.rfind(':');
-    base::Error invalid{"invalid_listen", "--listen takes ADDRESS:PORT, such as 127.0.0.1:8631"};
+    base::Error invalid{base::ErrorCode::invalidArgument, "invalid_listen", "--listen takes ADDRESS:PORT, such as 127.0.0.1:8631"};
     if (colon == std::string_view::npos)
         return invalid;
     auto address = text.substr(0, colon);
@@ -36,7 +36,7 @@ base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings
 {
     constexpr std::string_view prefix = "sqlite:";
     if (text.substr(0, prefix.size()) != prefix || text.size() == prefix.size())
-        return base::Error{"invalid_storage", "--storage takes sqlite:PATH (PostgreSQL is not built into this service yet)"};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_storage", "--storage takes sqlite:PATH (PostgreSQL is not built into this service yet)"};
     settings.databaseFile = std::string(text.substr(prefix.size()));
     return {};
 }
@@ -44,11 +44,11 @@ base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings
 base::Result<void> ServiceSettings::complete()
 {
     if (dataFolder.empty())
-        return base::Error{"invalid_settings", "--data names the folder the store keeps its data in"};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--data names the folder the store keeps its data in"};
     if (keys.applicationId.empty() || keys.clientKey.empty())
-        return base::Error{"invalid_settings", "--application-id and --client-key are both required"};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--application-id and --client-key are both required"};
     if (!tls && !isLoopbackAddress(listenAddress))
-        return base::Error{"invalid_settings",
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings",
             "plain HTTP is only served on a loopback address; give --tls-cert and --tls-key to listen on "
                 + listenAddress};
     if (databaseFile.empty())

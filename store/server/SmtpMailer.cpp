@@ -61,7 +61,7 @@ base::Result<void> SmtpMailer::deliver(const Mail& mail)
 {
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return base::Error{"mail_failed", "The mail could not be sent: no SMTP client available."};
+        return base::Error{base::ErrorCode::unavailable, "mail_failed", "The mail could not be sent: no SMTP client available."};
     std::unique_ptr<curl_slist, SlistDeleter> recipients(curl_slist_append(nullptr, envelopeAddress(mail.to).c_str()));
     Upload upload{mail.render()};
     std::string from = envelopeAddress(mail.from);
@@ -87,7 +87,7 @@ base::Result<void> SmtpMailer::deliver(const Mail& mail)
 
     CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK)
-        return base::Error{"mail_failed", std::string("The mail could not be sent over SMTP: ") + curl_easy_strerror(code) + "."};
+        return base::Error{base::ErrorCode::unavailable, "mail_failed", std::string("The mail could not be sent over SMTP: ") + curl_easy_strerror(code) + "."};
     return {};
 }
 

@@ -27,7 +27,7 @@ base::Result<void> SqlConnection::execute(const char* sql)
     int code = sqlite3_exec(m_handle, sql, nullptr, nullptr, &message);
     if (code == SQLITE_OK)
         return {};
-    base::Error error{"database_error", std::string(sqlite3_errstr(code)) + ": " + (message ? message : "")};
+    base::Error error{base::ErrorCode::internal, "database_error", std::string(sqlite3_errstr(code)) + ": " + (message ? message : "")};
     sqlite3_free(message);
     return error;
 }

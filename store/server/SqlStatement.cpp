@@ -9,7 +9,7 @@ base::Error sqlError(sqlite3* connection, int code)
     std::string message = sqlite3_errstr(code);
     if (connection)
         message += std::string(": ") + sqlite3_errmsg(connection);
-    return base::Error{"database_error", message};
+    return base::Error{base::ErrorCode::internal, "database_error", message};
 }
 
 SqlStatement::SqlStatement(sqlite3* connection, std::string_view sql)

@@ -49,7 +49,7 @@ base::Result<void> StoreService::Parts::assemble()
     std::error_code error;
     std::filesystem::create_directories(settings.dataFolder, error);
     if (error)
-        return base::Error{"data_folder", "cannot create " + settings.dataFolder.string() + ": " + error.message()};
+        return base::Error{base::ErrorCode::internal, "data_folder", "cannot create " + settings.dataFolder.string() + ": " + error.message()};
     auto opened = Database::open(settings.databaseFile);
     if (!opened)
         return opened.error();

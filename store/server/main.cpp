@@ -61,7 +61,7 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
             return parsed.error();
     }
     if (flags.tlsCertificate.empty() != flags.tlsKey.empty())
-        return base::Error{"invalid_settings", "--tls-cert and --tls-key go together"};
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--tls-cert and --tls-key go together"};
     if (!flags.tlsCertificate.empty())
         settings.tls = store::server::TlsFiles{flags.tlsCertificate, flags.tlsKey};
     settings.dataFolder = flags.data;

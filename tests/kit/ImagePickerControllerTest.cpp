@@ -96,7 +96,7 @@ TEST_F(ImagePickerControllerTest, ACropReachingPastThePictureIsClampedAndAnEmpty
     EXPECT_EQ(presenter->picked->editedImage->size(), Size(10, 10));
     auto empty = picker->pickLibraryItem(1, Rect(200, 200, 10, 10));
     ASSERT_FALSE(empty);
-    EXPECT_EQ(empty.error().code, "emptyCrop");
+    EXPECT_EQ(empty.error().reason, "emptyCrop");
 }
 
 TEST_F(ImagePickerControllerTest, ADelegateThatDoesNotDismissLeavesThePickerOnScreen)
@@ -123,7 +123,7 @@ TEST_F(ImagePickerControllerTest, TheCameraIsAbsentUntilOneIsInstalled)
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary));
     auto refused = picker->takePicture();
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().code, "noCamera");
+    EXPECT_EQ(refused.error().reason, "noCamera");
 
     Application::shared().setCamera(std::make_shared<StillCamera>(photo));
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
@@ -136,10 +136,10 @@ TEST_F(ImagePickerControllerTest, PicksFromTheWrongSourceOrPastTheLibraryAreErro
     presenter->present(picker, Animated::Yes);
     auto pastTheEnd = picker->pickLibraryItem(2);
     ASSERT_FALSE(pastTheEnd);
-    EXPECT_EQ(pastTheEnd.error().code, "noSuchItem");
+    EXPECT_EQ(pastTheEnd.error().reason, "noSuchItem");
     auto wrongSource = picker->takePicture();
     ASSERT_FALSE(wrongSource);
-    EXPECT_EQ(wrongSource.error().code, "wrongSource");
+    EXPECT_EQ(wrongSource.error().reason, "wrongSource");
     EXPECT_FALSE(presenter->picked);
 }
 

@@ -67,7 +67,7 @@ TEST_F(UserDriverTest, TapsAreRefusedWhileTouchesAreIgnoredAndAcceptedAfter)
     app.endIgnoringInteractionEvents();
     auto refused = user.tap(*form->loginButton);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().code, "ignoringTouches");
+    EXPECT_EQ(refused.error().reason, "ignoringTouches");
     EXPECT_EQ(form->taps, 0);
 
     app.endIgnoringInteractionEvents();
@@ -85,7 +85,7 @@ TEST_F(UserDriverTest, TypingGoesIntoTheFieldAndReturnGivesUpTheKeyboard)
     EXPECT_FALSE(form->userTextField->isFirstResponder());
     auto again = user.pressReturn(*form->userTextField);
     ASSERT_FALSE(again);
-    EXPECT_EQ(again.error().code, "notEditing");
+    EXPECT_EQ(again.error().reason, "notEditing");
 }
 
 struct RefusalCase {
@@ -102,7 +102,7 @@ TEST_P(TypingRefusalTest, APersonCannotTypeThere)
     GetParam().arrange(*form, *navigation);
     auto typed = user.type(*form->userTextField, "ana");
     ASSERT_FALSE(typed);
-    EXPECT_EQ(typed.error().code, std::string(GetParam().code));
+    EXPECT_EQ(typed.error().reason, std::string(GetParam().code));
     EXPECT_EQ(form->userTextField->text(), "");
     EXPECT_FALSE(form->userTextField->isFirstResponder());
 }
@@ -135,7 +135,7 @@ TEST_F(UserDriverTest, AlertActionsAreChosenByTitleAndMissingOnesRefused)
 {
     auto missingAlert = user.chooseAlertAction("OK");
     ASSERT_FALSE(missingAlert);
-    EXPECT_EQ(missingAlert.error().code, "noAlert");
+    EXPECT_EQ(missingAlert.error().reason, "noAlert");
 
     auto alert = AlertController::make("Reset password", "Enter your email address", AlertControllerStyle::alert);
     alert->addTextField();
@@ -148,13 +148,13 @@ TEST_F(UserDriverTest, AlertActionsAreChosenByTitleAndMissingOnesRefused)
     EXPECT_THAT(user.presentedAlert()->actionTitles(), ElementsAre("Reset password", "Cancel"));
     auto lacking = user.chooseAlertAction("Delete");
     ASSERT_FALSE(lacking);
-    EXPECT_EQ(lacking.error().code, "noSuchAction");
+    EXPECT_EQ(lacking.error().reason, "noSuchAction");
     auto wrongAlert = user.chooseAlertAction("Login Error", "Cancel");
     ASSERT_FALSE(wrongAlert);
-    EXPECT_EQ(wrongAlert.error().code, "noAlert");
+    EXPECT_EQ(wrongAlert.error().reason, "noAlert");
     auto noField = user.typeIntoAlertField(1, "x");
     ASSERT_FALSE(noField);
-    EXPECT_EQ(noField.error().code, "noSuchField");
+    EXPECT_EQ(noField.error().reason, "noSuchField");
 
     ASSERT_TRUE(user.typeIntoAlertField(0, "ana@example.org"));
     EXPECT_EQ(alert->textFields()[0]->text(), "ana@example.org");
@@ -172,7 +172,7 @@ TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
 
     auto noPicker = user.pickPhoto(0);
     ASSERT_FALSE(noPicker);
-    EXPECT_EQ(noPicker.error().code, "noPicker");
+    EXPECT_EQ(noPicker.error().reason, "noPicker");
 
     struct Keeper : ImagePickerDelegate {
         ImagePtr original;
@@ -188,7 +188,7 @@ TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
     form->present(camera, Animated::Yes);
     auto noCamera = user.takePhoto();
     ASSERT_FALSE(noCamera);
-    EXPECT_EQ(noCamera.error().code, "noCamera");
+    EXPECT_EQ(noCamera.error().reason, "noCamera");
     ASSERT_TRUE(user.cancelImagePicker());
     EXPECT_EQ(user.presentedImagePicker(), nullptr);
 
@@ -217,10 +217,10 @@ TEST_F(UserDriverTest, BarButtonsAndTheBackButtonWorkOnlyWhileTheBarShowsThem)
     navigation->setNavigationBarHidden(true, Animated::No);
     auto hiddenBar = user.tapBarButton(*map);
     ASSERT_FALSE(hiddenBar);
-    EXPECT_EQ(hiddenBar.error().code, "offScreen");
+    EXPECT_EQ(hiddenBar.error().reason, "offScreen");
     auto hiddenBack = user.tapBack();
     ASSERT_FALSE(hiddenBack);
-    EXPECT_EQ(hiddenBack.error().code, "noBackButton");
+    EXPECT_EQ(hiddenBack.error().reason, "noBackButton");
 
     navigation->setNavigationBarHidden(false, Animated::No);
     auto stray = BarButtonItem::withTitle("Stray", BarButtonItemStyle::plain, [&] { ++maps; });
@@ -256,7 +256,7 @@ TEST_F(UserDriverTest, TheInputViewAndItsToolbarAreReachableOnlyWhileTheirFieldE
     EXPECT_EQ(picker->selectedRow(0), 2);
     auto noRow = user.selectPickerRow(*picker, 7);
     ASSERT_FALSE(noRow);
-    EXPECT_EQ(noRow.error().code, "noSuchRow");
+    EXPECT_EQ(noRow.error().reason, "noSuchRow");
     ASSERT_TRUE(user.tapBarButton(*save));
     EXPECT_EQ(saves, 1);
 }
@@ -305,12 +305,12 @@ TEST_F(UserDriverTest, RowsAreSelectedAndTheirActionsChosenByTitle)
     EXPECT_THAT(*titles, ElementsAre("Delete"));
     auto lacking = user.chooseRowAction(*table, {0, 0}, "Not Join");
     ASSERT_FALSE(lacking);
-    EXPECT_EQ(lacking.error().code, "noSuchAction");
+    EXPECT_EQ(lacking.error().reason, "noSuchAction");
     ASSERT_TRUE(user.chooseRowAction(*table, {0, 0}, "Delete"));
     EXPECT_THAT(rows.deleted, ElementsAre(0));
     auto noRefresh = user.pullToRefresh(*table);
     ASSERT_FALSE(noRefresh);
-    EXPECT_EQ(noRefresh.error().code, "noRefreshControl");
+    EXPECT_EQ(noRefresh.error().reason, "noRefreshControl");
 }
 
 TEST_F(UserDriverTest, ARowTapUnderATapRecogniserThatCancelsTouchesIsTakenByTheRecogniser)
@@ -325,7 +325,7 @@ TEST_F(UserDriverTest, ARowTapUnderATapRecogniserThatCancelsTouchesIsTakenByTheR
 
     auto absorbed = user.selectRow(*table, {0, 0});
     ASSERT_FALSE(absorbed);
-    EXPECT_EQ(absorbed.error().code, "absorbedByGesture");
+    EXPECT_EQ(absorbed.error().reason, "absorbedByGesture");
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(rows.selected.empty());
 
@@ -355,7 +355,7 @@ TEST_F(UserDriverTest, ASearchBarTakesTypingAndTheSearchKeyOnlyWhileShown)
     bar->setHidden(true);
     auto hidden = user.type(*bar, "d");
     ASSERT_FALSE(hidden);
-    EXPECT_EQ(hidden.error().code, "hidden");
+    EXPECT_EQ(hidden.error().reason, "hidden");
     EXPECT_EQ(bar->text(), "Ma");
 }
 
@@ -391,18 +391,18 @@ TEST_F(UserDriverTest, BackspaceErasesOneCharacterOfTheEntryBeingEditedOnlyWhile
         auto frozen = entry.erase();
         Application::shared().endIgnoringInteractionEvents();
         ASSERT_FALSE(frozen);
-        EXPECT_EQ(frozen.error().code, "ignoringTouches");
+        EXPECT_EQ(frozen.error().reason, "ignoringTouches");
 
         entry.view.setHidden(true);
         auto hidden = entry.erase();
         entry.view.setHidden(false);
         ASSERT_FALSE(hidden);
-        EXPECT_EQ(hidden.error().code, "hidden");
+        EXPECT_EQ(hidden.error().reason, "hidden");
 
         entry.view.resignFirstResponder();
         auto idle = entry.erase();
         ASSERT_FALSE(idle);
-        EXPECT_EQ(idle.error().code, "notEditing");
+        EXPECT_EQ(idle.error().reason, "notEditing");
         EXPECT_EQ(entry.text(), "a");
     }
 }

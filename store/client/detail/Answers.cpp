@@ -1,6 +1,7 @@
 #include "store/client/detail/Answers.h"
 
 #include "store/client/UserAccount.h"
+#include "store/common/ErrorStatus.h"
 
 namespace store::detail {
 
@@ -19,22 +20,26 @@ std::optional<Date> optionalDate(const json& object, const char* key)
     return std::get<Date>(*value);
 }
 
+// The service's error body read back into the Error it answered with: the code from the
+// status, the reason from the body's "code".
 base::Error refusal(const HttpResponse& response)
 {
+    base::ErrorCode code = errorCodeForStatus(response.status);
     json body = json::parse(response.body, nullptr, false);
     if (body.is_object() && body.contains("message") && body["message"].is_string() &&
         !body["message"].get_ref<const std::string&>().empty()) {
-        std::string code = body.value("code", "");
-        return {code.empty() ? "store.refused" : code, body["message"].get<std::string>()};
+        auto reason = body.find("code");
+        bool named = reason != body.end() && reason->is_string() && !reason->get_ref<const std::string&>().empty();
+        return {code, named ? reason->get<std::string>() : "store.refused", body["message"].get<std::string>()};
     }
-    return {"store.refused", "The store refused the request (status " + std::to_string(response.status) + ")."};
+    return {code, "store.refused", "The store refused the request (status " + std::to_string(response.status) + ")."};
 }
 
 }
 
 base::Error malformedAnswer()
 {
-    return {"store.malformed_answer", "The store's answer could not be read."};
+    return {base::ErrorCode::internal, "store.malformed_answer", "The store's answer could not be read."};
 }
 
 base::Result<json> readAnswer(base::Result<HttpResponse> exchange)
@@ -59,7 +64,7 @@ base::Result<void> adoptRecordJson(Record& record, const json& object)
         return malformedAnswer();
     auto fields = fieldsFromJson(object.value("fields", json()));
     if (!fields)
-        return base::Error{"store.malformed_answer", "The store's answer could not be read: " + fields.error().message};
+        return base::Error{base::ErrorCode::internal, "store.malformed_answer", "The store's answer could not be read: " + fields.error().message};
     std::optional<AccessRights> rights;
     if (auto acl = object.find("ACL"); acl != object.end()) {
         auto decoded = accessRightsFromJson(*acl);

@@ -3,8 +3,8 @@
 // Reading the store's answers: errors, records and accounts (docs/api.md).
 //
 // readAnswer turns an HTTP exchange into JSON or into the Error the app shows: a
-// transport error as it is, a refusal with the service's own "message", and anything
-// unreadable as "store.malformed_answer".
+// transport error as it is, a refusal as the service's Error (code from the status,
+// reason and message from the body), and anything unreadable as "store.malformed_answer".
 
 #include "base/Result.h"
 #include "store/client/Record.h"

@@ -28,7 +28,7 @@ CurlText part(CURLU* url, CURLUPart which)
 
 base::Error badAddress(std::string_view url)
 {
-    return {"store.bad_address", "The store address \"" + std::string(url) + "\" is not a valid web address."};
+    return {base::ErrorCode::invalidArgument, "store.bad_address", "The store address \"" + std::string(url) + "\" is not a valid web address."};
 }
 
 }
@@ -58,7 +58,7 @@ base::Result<ServerAddress> ServerAddress::parse(std::string_view url)
     if (schemeText != "https" && schemeText != "http")
         return badAddress(url);
     if (schemeText == "http" && !isLoopbackHost(host.get()))
-        return base::Error{"store.insecure_address",
+        return base::Error{base::ErrorCode::invalidArgument, "store.insecure_address",
                           "The store address \"" + text +
                               "\" is not secure: plain http is only allowed to this device itself; use https."};
     if (text.back() != '/')

@@ -105,16 +105,16 @@ void deliver(HttpCompletion completion, base::Result<HttpResponse> result)
 base::Error transferError(CURLcode code, const char* errorText)
 {
     if (code == CURLE_OPERATION_TIMEDOUT)
-        return {"store.timeout", "The store did not answer in time."};
+        return {base::ErrorCode::timedOut, "store.timeout", "The store did not answer in time."};
     std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
-    return {"store.unreachable", "The store could not be reached: " + detail};
+    return {base::ErrorCode::unavailable, "store.unreachable", "The store could not be reached: " + detail};
 }
 
 }
 
 base::Error shutDownError()
 {
-    return {"store.shutdown", "The store client was shut down."};
+    return {base::ErrorCode::unavailable, "store.shutdown", "The store client was shut down."};
 }
 
 class Transport::Worker {
@@ -279,7 +279,7 @@ private:
         transfer->easy.reset(curl_easy_init());
         if (!transfer->easy || !configure(*transfer)) {
             deliver(std::move(transfer->completion),
-                    base::Error{"store.unreachable", "The store could not be reached: the request could not be prepared."});
+                    base::Error{base::ErrorCode::unavailable, "store.unreachable", "The store could not be reached: the request could not be prepared."});
             return;
         }
         CURL* easy = transfer->easy.get();
@@ -338,7 +338,7 @@ private:
         curl_multi_remove_handle(m_multi.get(), easy);
         if (transfer->tooLarge) {
             deliver(std::move(transfer->completion),
-                    base::Error{"store.malformed_answer", "The store's answer was too large."});
+                    base::Error{base::ErrorCode::internal, "store.malformed_answer", "The store's answer was too large."});
             return;
         }
         if (code != CURLE_OK) {

@@ -95,7 +95,7 @@ TEST_F(RecordStoreAccountTest, LogOutClearsTheCurrentUserEvenWhenTheStoreIsDown)
     server.kill();
     auto done = logOut(*client);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().code, "store.unreachable");
+    EXPECT_EQ(done.error().reason, "store.unreachable");
     EXPECT_FALSE(client->currentUser());
     EXPECT_FALSE(std::filesystem::exists(loginFile()));
 }
@@ -108,7 +108,7 @@ TEST_F(RecordStoreAccountTest, LogInGivesTheAccountOrTheServicesMessage)
     auto refused = logIn(*client, "dani", "not the password");
     ASSERT_FALSE(refused);
     EXPECT_FALSE(refused.error().message.empty());
-    EXPECT_EQ(refused.error().code.rfind("store.", 0), std::string::npos) << "the service's refusal";
+    EXPECT_EQ(refused.error().reason.rfind("store.", 0), std::string::npos) << "the service's refusal";
     EXPECT_FALSE(client->currentUser());
 
     auto account = logIn(*client, "dani", "correct horse dani");
@@ -231,7 +231,8 @@ TEST_F(RecordStoreAccountTest, ASessionTheStoreHasEndedEndsTheKeptLoginAndLogInS
     record->setField("userId", std::string("x"));
     auto refused = save(*client, record);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().code, "invalid_session");
+    EXPECT_EQ(refused.error().code, base::ErrorCode::unauthenticated);
+    EXPECT_EQ(refused.error().reason, "invalid_session");
     EXPECT_FALSE(client->currentUser());
     EXPECT_FALSE(std::filesystem::exists(loginFile()));
 

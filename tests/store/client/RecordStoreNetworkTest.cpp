@@ -111,7 +111,8 @@ TEST_F(RecordStoreNetworkTest, AStoreThatNeverAnswersGivesATimeoutOnce)
     ASSERT_TRUE(found.wait(10s));
     EXPECT_TRUE(found.calledOnceOnMainThread());
     ASSERT_FALSE(found.result());
-    EXPECT_EQ(found.result().error().code, "store.timeout");
+    EXPECT_EQ(found.result().error().code, base::ErrorCode::timedOut);
+    EXPECT_EQ(found.result().error().reason, "store.timeout");
     EXPECT_EQ(found.result().error().message, "The store did not answer in time.");
     EXPECT_TRUE(listener.hasConnection());
 }
@@ -126,7 +127,8 @@ TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSo)
     ASSERT_TRUE(saved.wait());
     EXPECT_TRUE(saved.calledOnceOnMainThread());
     ASSERT_FALSE(saved.result());
-    EXPECT_EQ(saved.result().error().code, "store.unreachable");
+    EXPECT_EQ(saved.result().error().code, base::ErrorCode::unavailable);
+    EXPECT_EQ(saved.result().error().reason, "store.unreachable");
     EXPECT_EQ(saved.result().error().message.rfind("The store could not be reached: ", 0), 0u)
         << saved.result().error().message;
     EXPECT_TRUE(record->isNew());
@@ -147,7 +149,7 @@ TEST_F(RecordStoreNetworkTest, PlainHttpToAnotherMachineIsRefusedWithoutSendingA
     ASSERT_TRUE(loggedIn.wait());
     EXPECT_TRUE(loggedIn.calledOnceOnMainThread());
     ASSERT_FALSE(loggedIn.result());
-    EXPECT_EQ(loggedIn.result().error().code, "store.insecure_address");
+    EXPECT_EQ(loggedIn.result().error().reason, "store.insecure_address");
     EXPECT_NE(loggedIn.result().error().message.find("https"), std::string::npos);
     if (listener) {
         EXPECT_FALSE(listener->hasConnection()) << "nothing may be sent to " << url;
@@ -176,7 +178,7 @@ TEST_F(RecordStoreNetworkTest, OnlyHttpsAndLoopbackHttpAreAccepted)
         client->requestPasswordReset("ana@example.org", reset.completion());
         ASSERT_TRUE(reset.wait()) << c.url;
         ASSERT_FALSE(reset.result()) << c.url;
-        EXPECT_EQ(reset.result().error().code, c.code) << c.url << ": " << reset.result().error().message;
+        EXPECT_EQ(reset.result().error().reason, c.code) << c.url << ": " << reset.result().error().message;
     }
 }
 
@@ -212,7 +214,7 @@ TEST_F(RecordStoreNetworkTest, AnUnconfiguredClientAnswersWithAnError)
     client->findRecords(store::RecordQuery("Event"), found.completion());
     ASSERT_TRUE(found.wait());
     ASSERT_FALSE(found.result());
-    EXPECT_EQ(found.result().error().code, "store.not_configured");
+    EXPECT_EQ(found.result().error().reason, "store.not_configured");
 }
 
 TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
@@ -240,7 +242,7 @@ TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
         ASSERT_TRUE(saved.wait()) << c.name;
         EXPECT_TRUE(saved.calledOnceOnMainThread()) << c.name;
         ASSERT_FALSE(saved.result()) << c.name;
-        EXPECT_EQ(saved.result().error().code, c.code) << c.name;
+        EXPECT_EQ(saved.result().error().reason, c.code) << c.name;
         EXPECT_FALSE(saved.result().error().message.empty());
     }
     EXPECT_FALSE(listener.hasConnection());
@@ -254,6 +256,6 @@ TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
     client->requestPasswordReset("ana@example.org", reset.completion());
     ASSERT_TRUE(reset.wait());
     ASSERT_FALSE(reset.result());
-    EXPECT_EQ(reset.result().error().code, "store.bad_configuration");
+    EXPECT_EQ(reset.result().error().reason, "store.bad_configuration");
     EXPECT_FALSE(listener.hasConnection());
 }

@@ -210,8 +210,7 @@ TEST_F(RecordStoreTest, TheServicesOwnMessageReachesTheError)
     ASSERT_FALSE(expected);
     auto found = find(*client, query);
     ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().message, expected.error().message);
-    EXPECT_EQ(found.error().code.rfind("store.", 0), std::string::npos) << "a service error, not the client's";
+    EXPECT_EQ(found.error(), expected.error()) << "the service's error arrives whole: code, reason and message";
 }
 
 TEST_F(RecordStoreTest, AWrongClientKeyIsRefusedWithAMessage)
@@ -223,7 +222,8 @@ TEST_F(RecordStoreTest, AWrongClientKeyIsRefusedWithAMessage)
     auto found = find(wrong, RecordQuery("Event"));
     ASSERT_FALSE(found);
     EXPECT_FALSE(found.error().message.empty());
-    EXPECT_EQ(found.error().code.rfind("store.", 0), std::string::npos) << found.error().code;
+    EXPECT_EQ(found.error().reason.rfind("store.", 0), std::string::npos) << found.error().reason;
+    EXPECT_EQ(found.error().code, base::ErrorCode::unauthenticated);
 }
 
 TEST_F(RecordStoreTest, AStoppedServiceGivesAnErrorOnceForEveryOperation)
@@ -232,11 +232,11 @@ TEST_F(RecordStoreTest, AStoppedServiceGivesAnErrorOnceForEveryOperation)
     server.kill();
     auto found = find(*client, RecordQuery("Event"));
     ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().code, "store.unreachable");
+    EXPECT_EQ(found.error().reason, "store.unreachable");
     EXPECT_EQ(found.error().message.rfind("The store could not be reached: ", 0), 0u);
     auto saved = save(*client, client->newRecord("Event"));
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().code, "store.unreachable");
+    EXPECT_EQ(saved.error().reason, "store.unreachable");
     EXPECT_FALSE(remove(*client, event));
 }
 

@@ -52,7 +52,7 @@ TEST(AccessRights, MalformedAclsAreRefused)
     for (const char* text : refused) {
         auto decoded = accessRightsFromJson(json::parse(text));
         ASSERT_FALSE(decoded) << text;
-        EXPECT_EQ(decoded.error().code, "invalid_acl");
+        EXPECT_EQ(decoded.error().reason, "invalid_acl");
         EXPECT_FALSE(decoded.error().message.empty());
     }
 }

@@ -67,7 +67,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)
     auto written = writeFileAtomically(target, "bytes");
 
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().code, "file_error");
+    EXPECT_EQ(written.error().reason, "file_error");
     EXPECT_THAT(written.error().message, HasSubstr("rename " + target.string()));
     EXPECT_EQ(readFile(target / "inside"), "kept");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"taken"});
@@ -78,7 +78,7 @@ TEST(AtomicFile, AMissingFolderIsAnErrorNamingTheFile)
     testsupport::TemporaryFolder folder;
     auto written = writeFileAtomically(folder.path() / "absent" / "file", "bytes");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().code, "file_error");
+    EXPECT_EQ(written.error().reason, "file_error");
     EXPECT_THAT(written.error().message, HasSubstr("open " + (folder.path() / "absent" / ".file.tmp").string()));
     EXPECT_THAT(written.error().message, HasSubstr("No such file or directory"));
 }

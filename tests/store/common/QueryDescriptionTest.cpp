@@ -63,7 +63,7 @@ TEST(QueryDescription, BadQueriesAreRefusedWithAClearMessage)
     for (const auto& c : cases) {
         auto decoded = queryFromJson(c.className, json::parse(c.body));
         ASSERT_FALSE(decoded) << c.body;
-        EXPECT_EQ(decoded.error().code, c.code) << c.body << ": " << decoded.error().message;
+        EXPECT_EQ(decoded.error().reason, c.code) << c.body << ": " << decoded.error().message;
         EXPECT_FALSE(decoded.error().message.empty());
     }
 }

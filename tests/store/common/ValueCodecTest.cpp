@@ -55,7 +55,7 @@ TEST(ValueCodec, DatesAreUtcWithMilliseconds)
     for (const char* text : refused) {
         auto parsed = parseIsoDate(text);
         ASSERT_FALSE(parsed) << text;
-        EXPECT_EQ(parsed.error().code, "invalid_date");
+        EXPECT_EQ(parsed.error().reason, "invalid_date");
         EXPECT_NE(parsed.error().message.find(text), std::string::npos) << parsed.error().message;
     }
 }
@@ -78,7 +78,7 @@ TEST(ValueCodec, WrongValuesAreRefusedWithTheKeyInTheMessage)
     for (const auto& c : cases) {
         auto decoded = valueFromJson(json::parse(c.json), "startDate");
         ASSERT_FALSE(decoded) << c.json;
-        EXPECT_EQ(decoded.error().code, c.code) << c.json;
+        EXPECT_EQ(decoded.error().reason, c.code) << c.json;
         if (std::string(c.code) == "invalid_value") {
             EXPECT_NE(decoded.error().message.find("\"startDate\""), std::string::npos) << decoded.error().message;
         }
@@ -113,9 +113,9 @@ TEST(ValueCodec, CheckFieldsCatchesWhatTheEncoderCannot)
     EXPECT_TRUE(checkFields({{"title", std::string("ok")}, {"n", 1.0}}));
     auto badKey = checkFields({{"a.b", 1.0}});
     ASSERT_FALSE(badKey);
-    EXPECT_EQ(badKey.error().code, "invalid_key");
+    EXPECT_EQ(badKey.error().reason, "invalid_key");
     EXPECT_FALSE(checkFields({{"objectId", std::string("x")}}));
     auto badText = checkFields({{"title", std::string("\xFF")}});
     ASSERT_FALSE(badText);
-    EXPECT_EQ(badText.error().code, "invalid_value");
+    EXPECT_EQ(badText.error().reason, "invalid_value");
 }

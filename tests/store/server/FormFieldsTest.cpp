@@ -47,7 +47,7 @@ TEST(FormFieldsTest, MalformedEscapesAndBytesThatAreNoUtf8AreRefused)
         SCOPED_TRACE(body);
         auto fields = FormFields::parse(body);
         ASSERT_FALSE(fields);
-        EXPECT_EQ(fields.error().code, "invalid_form");
+        EXPECT_EQ(fields.error().reason, "invalid_form");
     }
 }
 

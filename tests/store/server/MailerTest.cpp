@@ -59,7 +59,7 @@ TEST(MailerTest, SmtpToAServerThatIsNotThereIsAnErrorWithoutTheCredentials)
     SmtpMailer mailer({.smtpUrl = "smtp://mailer:hunter2@127.0.0.1:" + std::to_string(port), .timeout = 5s});
     auto delivered = mailer.deliver(sampleMail());
     ASSERT_FALSE(delivered);
-    EXPECT_EQ(delivered.error().code, "mail_failed");
+    EXPECT_EQ(delivered.error().reason, "mail_failed");
     EXPECT_THAT(delivered.error().message, HasSubstr("could not be sent over SMTP"));
     EXPECT_THAT(delivered.error().message, ::testing::Not(HasSubstr("hunter2")));
     EXPECT_EQ(mailer.description(), "SMTP server smtp://127.0.0.1:" + std::to_string(port));

@@ -60,7 +60,7 @@ TEST(PasswordHasherTest, ABurstBeyondTheWorkersAndTheQueueIsRefusedAsBusy)
             auto hash = hasher.hash("burst");
             if (hash)
                 ++hashed;
-            else if (hash.error().code == "busy")
+            else if (hash.error().reason == "busy")
                 ++busy;
             else
                 ++other;
