@@ -246,6 +246,49 @@ base::Result<void> UserDriver::pan(View& view, Point translation, Point velocity
     return refusal("nothingToPan", "Nothing on that view follows a drag");
 }
 
+base::Result<PanGestureRecognizer*> UserDriver::panRecognizerAtOrAbove(View& view) const
+{
+    if (!view.isVisible())
+        return refusal("hidden", "The view is hidden");
+    // A view that takes no touches itself (a label) lets the drag through to the view it
+    // lies on, so it is the recogniser's view that must be touchable.
+    for (View* candidate = &view; candidate; candidate = candidate->superview()) {
+        for (const auto& recognizer : candidate->gestureRecognizers()) {
+            auto* panRecognizer = dynamic_cast<PanGestureRecognizer*>(recognizer.get());
+            if (!panRecognizer || !panRecognizer->isEnabled())
+                continue;
+            if (auto touchable = canTouch(*candidate); !touchable)
+                return touchable.error();
+            return panRecognizer;
+        }
+    }
+    return refusal("nothingToPan", "Nothing on or above that view follows a drag");
+}
+
+base::Result<void> UserDriver::beginPan(View& view)
+{
+    auto recognizer = panRecognizerAtOrAbove(view);
+    if (!recognizer)
+        return recognizer.error();
+    return refuseUnless((*recognizer)->beginPan(), "refused", "The drag was not recognised");
+}
+
+base::Result<void> UserDriver::movePan(View& view, Point translation, Point velocity)
+{
+    auto recognizer = panRecognizerAtOrAbove(view);
+    if (!recognizer)
+        return recognizer.error();
+    return refuseUnless((*recognizer)->movePan(translation, velocity), "notPanning", "No drag is under way there");
+}
+
+base::Result<void> UserDriver::endPan(View& view, Point velocity)
+{
+    auto recognizer = panRecognizerAtOrAbove(view);
+    if (!recognizer)
+        return recognizer.error();
+    return refuseUnless((*recognizer)->endPan(velocity), "notPanning", "No drag is under way there");
+}
+
 // Text ------------------------------------------------------------------------------------
 
 base::Result<void> UserDriver::beginEditing(TextField& field)

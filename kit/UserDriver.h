@@ -45,6 +45,7 @@ class Control;
 class DatePicker;
 class ImagePickerController;
 class NavigationController;
+class PanGestureRecognizer;
 class PickerView;
 class SearchBar;
 class TableView;
@@ -67,7 +68,14 @@ public:
     [[nodiscard]] base::Result<void> tapBarButton(BarButtonItem& item);
     // Fires the tap recognisers of `view` (a tap on its empty background).
     [[nodiscard]] base::Result<void> tapBackground(View& view);
+    // A whole drag on `view`, followed by a pan recogniser on that view itself.
     [[nodiscard]] base::Result<void> pan(View& view, Point translation, Point velocity = {});
+    // A drag in steps, as a pointer moves: the pan recogniser on `view` or the nearest one
+    // above it follows, as a finger on a label drags the screen it lies on. Translations
+    // count from where the drag began; movePan and endPan are refused unless one began.
+    [[nodiscard]] base::Result<void> beginPan(View& view);
+    [[nodiscard]] base::Result<void> movePan(View& view, Point translation, Point velocity = {});
+    [[nodiscard]] base::Result<void> endPan(View& view, Point velocity = {});
 
     // Text.
     [[nodiscard]] base::Result<void> beginEditing(TextField& field);
@@ -136,6 +144,7 @@ private:
     enum class TapReach { viewOnly, viewAndAncestors };
     base::Result<void> fireTapRecognizer(View& view, TapReach reach);
     base::Result<void> tapCancellingRecognizerAbove(View& view);
+    base::Result<PanGestureRecognizer*> panRecognizerAtOrAbove(View& view) const;
 
     Application& m_application;
 };

@@ -4,6 +4,7 @@
 #include "kit/Button.h"
 #include "kit/ImagePickerController.h"
 #include "kit/NavigationController.h"
+#include "kit/PanGestureRecognizer.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/PickerView.h"
 #include "kit/RunLoop.h"
@@ -274,6 +275,32 @@ TEST_F(UserDriverTest, ATapOnTheBackgroundFiresItsRecogniser)
     ASSERT_TRUE(user.tap(*form->loginButton)) << "a button keeps its own taps";
     EXPECT_EQ(dismissals, 2);
     EXPECT_EQ(form->taps, 1);
+}
+
+TEST_F(UserDriverTest, ADragInStepsReachesThePanRecogniserAboveAndIsRefusedWhereNoPersonCouldDrag)
+{
+    std::vector<double> seen;
+    auto pan = std::make_shared<PanGestureRecognizer>(
+        [&](GestureRecognizer& r) { seen.push_back(static_cast<PanGestureRecognizer&>(r).translation().x); });
+    form->view().addGestureRecognizer(pan);
+    auto inner = std::make_shared<View>(Rect(0, 300, 50, 50));
+    inner->setUserInteractionEnabled(false);
+    form->view().addSubview(inner);
+
+    EXPECT_EQ(user.movePan(*inner, {10, 0}).error().reason, "notPanning");
+    ASSERT_TRUE(user.beginPan(*inner)) << "a view that takes no touches lets the drag through";
+    ASSERT_TRUE(user.movePan(*inner, {30, 0}));
+    ASSERT_TRUE(user.endPan(*inner, {0, 0}));
+    EXPECT_THAT(seen, ElementsAre(0, 30, 30));
+
+    inner->setHidden(true);
+    EXPECT_EQ(user.beginPan(*inner).error().reason, "hidden");
+    inner->setHidden(false);
+    Application::shared().beginIgnoringInteractionEvents();
+    EXPECT_EQ(user.beginPan(*inner).error().reason, "ignoringTouches");
+    Application::shared().endIgnoringInteractionEvents();
+    form->view().removeGestureRecognizer(*pan);
+    EXPECT_EQ(user.beginPan(*inner).error().reason, "nothingToPan");
 }
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
