@@ -27,14 +27,15 @@ bool isPublicEvent(const store::Record& record)
     return isPrivate.has_value() && !*isPrivate;
 }
 
-void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach)
+void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach,
+               std::optional<kit::Size> shownAt)
 {
     if (!file)
         return;
-    store.loadFileData(file, [attach = std::move(attach)](base::Result<store::StoredFile::Bytes> bytes) {
+    store.loadFileData(file, [attach = std::move(attach), shownAt](base::Result<store::StoredFile::Bytes> bytes) {
         if (!bytes)
             return;
-        auto image = kit::Image::decode(*bytes);
+        auto image = shownAt ? kit::Image::decode(*bytes, *shownAt) : kit::Image::decode(*bytes);
         if (image)
             attach(*image);
     });
@@ -54,7 +55,8 @@ EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store)
     auto event = Event::make(record.objectId(), *title, *description, nullptr, *userId, toTimePoint(*date),
         *category, record.text(schema::key::location), narrowed(record.number(schema::key::latitude)),
         narrowed(record.number(schema::key::longitude)));
-    loadImage(record.file(schema::key::image), store, [event](kit::ImagePtr image) { event->setImage(image); });
+    loadImage(record.file(schema::key::image), store, [event](kit::ImagePtr image) { event->setImage(image); },
+              eventPictureSize);
     return event;
 }
 

@@ -3,7 +3,7 @@
 // Turning store records into the values the screens hold.
 //
 // eventFromRecord builds the Event at once, without its photo, and starts loading the
-// photo; when the bytes arrive they are decoded and attached to that same shared Event,
+// photo; when the bytes arrive they are decoded (at the size eventPictureSize needs) and attached to that same shared Event,
 // so every list and screen holding it sees the picture the next time it draws. A photo
 // that cannot be loaded or decoded leaves the event without one, silently.
 //
@@ -25,6 +25,7 @@
 #include "store/client/UserAccount.h"
 
 #include <functional>
+#include <optional>
 
 // The search's rule: only records whose "isPrivate" is present, a boolean, and false.
 bool isPublicEvent(const store::Record& record);
@@ -35,6 +36,13 @@ EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store)
 // birthday may be missing, the photo arrives later as for events.
 UserPtr userFromAccount(const store::UserAccount& account, store::RecordStore& store);
 
+// The largest an event's picture is shown (the detail screens' picture), in pixels at one
+// pixel per point. Event photos are decoded no larger than it takes to cover it: a list of
+// a hundred 12-megapixel photos would otherwise hold almost 5 GB of pixels.
+inline constexpr kit::Size eventPictureSize{375, 220};
+
 // Starts loading `file` and hands the decoded picture to `attach`; nothing happens when
-// the file is missing or its bytes are not a picture.
-void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach);
+// the file is missing or its bytes are not a picture. With `shownAt` the picture is decoded
+// no larger than needed to cover that size (kit::Image::decode).
+void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach,
+               std::optional<kit::Size> shownAt = std::nullopt);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace kit {
@@ -53,7 +54,34 @@ bool sizeAllowed(std::uint64_t width, std::uint64_t height)
     return width > 0 && height > 0 && width * height <= maxPixels;
 }
 
-base::Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes)
+// The factor by which a width x height picture may shrink and still cover `shownAt` in
+// aspect fill; 1 or more means it is needed at full size.
+double coverScale(int width, int height, std::optional<Size> shownAt)
+{
+    if (!shownAt || shownAt->width <= 0 || shownAt->height <= 0)
+        return 1;
+    return std::max(shownAt->width / width, shownAt->height / height);
+}
+
+// The smallest of libjpeg-turbo's scaling factors (n/8) that still reaches `scale`.
+tjscalingfactor jpegScalingFor(double scale, int width, int height)
+{
+    tjscalingfactor best{1, 1};
+    if (scale >= 1)
+        return best;
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; i < count; ++i) {
+        const tjscalingfactor& factor = factors[i];
+        double value = double(factor.num) / factor.denom;
+        bool reaches = TJSCALED(width, factor) >= width * scale && TJSCALED(height, factor) >= height * scale;
+        if (value < 1 && reaches && value < double(best.num) / best.denom)
+            best = factor;
+    }
+    return best;
+}
+
+base::Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes, std::optional<Size> shownAt)
 {
     TurboJpegHandle handle(tjInitDecompress());
     if (!handle)
@@ -65,6 +93,9 @@ base::Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes)
         return decodeError(std::string("damaged JPEG header (") + tjGetErrorStr2(handle.get()) + ")");
     if (!sizeAllowed(width, height))
         return decodeError("the JPEG is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    tjscalingfactor scaling = jpegScalingFor(coverScale(width, height, shownAt), width, height);
+    width = TJSCALED(width, scaling);
+    height = TJSCALED(height, scaling);
     std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
     // Without STOPONWARNING a truncated file "succeeds" with grey rows; a damaged picture is an error here.
     if (tjDecompress2(handle.get(), data, bytes.size(), rgba.data(), width, 0, height, TJPF_RGBA, TJFLAG_STOPONWARNING) != 0)
@@ -79,7 +110,28 @@ bool hasPngEnd(std::span<const std::uint8_t> bytes)
     return std::search(bytes.begin(), bytes.end(), std::begin(end), std::end(end)) != bytes.end();
 }
 
-base::Result<ImagePtr> decodePng(std::span<const std::uint8_t> bytes)
+// Each factor x factor block of `rgba` averaged into one pixel (the edges' partial blocks
+// dropped): a clean downscale by a whole factor.
+ImagePtr averagedDown(int width, int height, const std::vector<std::uint8_t>& rgba, int factor)
+{
+    int outWidth = width / factor, outHeight = height / factor;
+    std::vector<std::uint8_t> out(std::size_t(outWidth) * outHeight * 4);
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                const std::uint8_t* row = &rgba[((std::size_t(y) * factor + dy) * width + std::size_t(x) * factor) * 4];
+                for (int dx = 0; dx < factor * 4; ++dx)
+                    sum[dx % 4] += row[dx];
+            }
+            for (int c = 0; c < 4; ++c)
+                out[(std::size_t(y) * outWidth + x) * 4 + c] = std::uint8_t(sum[c] / unsigned(factor * factor));
+        }
+    }
+    return std::make_shared<const Image>(outWidth, outHeight, std::move(out));
+}
+
+base::Result<ImagePtr> decodePng(std::span<const std::uint8_t> bytes, std::optional<Size> shownAt)
 {
     if (!hasPngEnd(bytes))
         return decodeError("the PNG file is incomplete (it has no end chunk)");
@@ -96,7 +148,11 @@ base::Result<ImagePtr> decodePng(std::span<const std::uint8_t> bytes)
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
         return decodeError(std::string("damaged PNG data (") + image.message + ")");
-    return std::make_shared<const Image>(int(image.width), int(image.height), std::move(rgba));
+    int width = int(image.width), height = int(image.height);
+    int factor = int(1 / coverScale(width, height, shownAt));
+    if (factor >= 2)
+        return averagedDown(width, height, rgba, factor);
+    return std::make_shared<const Image>(width, height, std::move(rgba));
 }
 
 std::uint8_t channel(double component)
@@ -122,16 +178,24 @@ ImagePtr Image::solid(int width, int height, Color color)
     return std::make_shared<const Image>(width, height, std::move(rgba));
 }
 
-base::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> bytes)
+namespace {
+
+base::Result<ImagePtr> decodeAny(std::span<const std::uint8_t> bytes, std::optional<Size> shownAt)
 {
     if (bytes.empty())
         return decodeError("there are no bytes");
     if (isJpeg(bytes))
-        return decodeJpeg(bytes);
+        return decodeJpeg(bytes, shownAt);
     if (isPng(bytes))
-        return decodePng(bytes);
+        return decodePng(bytes, shownAt);
     return decodeError("it is neither a JPEG nor a PNG file");
 }
+
+}
+
+base::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> bytes) { return decodeAny(bytes, std::nullopt); }
+
+base::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> bytes, Size shownAt) { return decodeAny(bytes, shownAt); }
 
 int Image::jpegQuality(double quality)
 {

@@ -13,6 +13,15 @@
 // colour type and bit depth (palette, grey, 16-bit, transparency) becomes 8-bit RGBA; a JPEG
 // is opaque. Empty, foreign, truncated or damaged bytes, and pictures past 50 megapixels,
 // give an invalidArgument Error (reason "image.decode") whose message says what was wrong; never a crash.
+//
+// A picture shown smaller than it was taken need not be held at full size (a 12-megapixel
+// photo takes 48 MB decoded): decode(bytes, shownAt) gives the smallest picture that still
+// covers `shownAt` pixels in aspect fill (both sides at least the box's once scaled to
+// fill it), keeping the aspect ratio, and never enlarges. A JPEG is decoded straight at
+// the reduced size (libjpeg-turbo's scaled IDCT, steps of 1/8), so the full-size pixels
+// never exist; a PNG is decoded and then averaged down by a whole factor.
+//
+//   auto thumbnail = kit::Image::decode(bytes, kit::Size{375, 220});
 
 #include "kit/Color.h"
 #include "kit/Geometry.h"
@@ -38,6 +47,8 @@ public:
 
     // Decodes JPEG or PNG bytes. Anything else, or a damaged file, is an error.
     static base::Result<ImagePtr> decode(std::span<const std::uint8_t> bytes);
+    // The same, no larger than needed to cover `shownAt` (pixels) in aspect fill.
+    static base::Result<ImagePtr> decode(std::span<const std::uint8_t> bytes, Size shownAt);
 
     // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0). An image
     // without pixels gives an invalidArgument Error (reason "image.encode").

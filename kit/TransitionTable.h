@@ -15,7 +15,8 @@
 // the source has none); `present` presents it modally from the source; `replaceRoot`
 // makes it the key window's root screen; `custom` runs the given function (a side-menu
 // container replacing its front screen). A custom transition may have no factory: its
-// segue then has no destination (a return to a screen that is already there).
+// segue then has no destination (a return to a screen that is already there), and
+// renderers are not told of it, since no screen changes.
 
 #include <functional>
 #include <map>

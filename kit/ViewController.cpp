@@ -225,7 +225,10 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
     auto self = weak_from_this().lock();   // stay alive while this runs
     Segue segue(identifier, transition->kind, *this, destination);
     prepare(segue, sender);
-    Application::shared().renderHub().transitionTaken(*this, identifier, *destination);
+    // A custom transition without a destination leaves every screen where it is: there is
+    // nothing to tell a renderer.
+    if (destination)
+        Application::shared().renderHub().transitionTaken(*this, identifier, *destination);
     switch (transition->kind) {
     case TransitionKind::push:
         if (auto* navigation = navigationController())

@@ -57,7 +57,9 @@ void paintImage(QPainter& painter, ImageCache& images, const kit::ImagePtr& imag
         return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage& source = images.get(image);
+    // The copy drawn has the pixels the target covers on the device, no more.
+    QSizeF onDevice = painter.deviceTransform().mapRect(target).size();
+    const QImage& source = images.get(image, QSize(int(std::ceil(onDevice.width())), int(std::ceil(onDevice.height()))));
     if (tint) {
         // Template rendering: the picture's shape in the tint colour.
         QImage tinted = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -42,7 +42,7 @@ protected:
     {
         note("prepare " + segue.identifier());
         preparedIdentifiers.push_back(segue.identifier());
-        destinationLoadedWhenPrepared = segue.destination()->isViewLoaded();
+        destinationLoadedWhenPrepared = segue.destination() && segue.destination()->isViewLoaded();
     }
 
 private:

@@ -271,3 +271,59 @@ TEST(Image, SolidImageHasItsColourEverywhere)
 }
 
 }
+
+namespace {
+
+TEST(Image, DecodingForASmallerBoxGivesTheSmallestPictureThatStillCoversIt)
+{
+    auto jpeg = photoLike(4000, 3000)->jpegData(0.0);
+    ASSERT_TRUE(jpeg);
+    auto png = photoLike(800, 600);
+    Bytes pngBytes = encodePng(800, 600, PNG_FORMAT_RGBA, png->rgba());
+    struct Case {
+        const char* name;
+        const Bytes* bytes;
+        kit::Size shownAt;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        // 1/8 is the smallest JPEG step, and 500 x 375 still covers 375 x 220.
+        {"a 12-megapixel JPEG for a detail picture", &*jpeg, {375, 220}, 500, 375},
+        // 64 / 3000 needs more than 1/64, so 1/8 again.
+        {"a JPEG for a row thumbnail", &*jpeg, {64, 64}, 500, 375},
+        // 1600 / 4000 lies between 3/8 and 4/8: the larger, so it still covers.
+        {"a JPEG for a large box", &*jpeg, {1600, 500}, 2000, 1500},
+        {"a JPEG for a box larger than itself", &*jpeg, {5000, 5000}, 4000, 3000},
+        // 100 / 600 allows a factor of 6 (133 x 100).
+        {"a PNG averaged down by a whole factor", &pngBytes, {100, 100}, 133, 100},
+        {"a PNG for a box larger than itself", &pngBytes, {1000, 1000}, 800, 600},
+    };
+    for (const Case& input : cases) {
+        SCOPED_TRACE(input.name);
+        auto image = kit::Image::decode(*input.bytes, input.shownAt);
+        ASSERT_TRUE(image) << image.error().message;
+        EXPECT_EQ((*image)->width(), input.width);
+        EXPECT_EQ((*image)->height(), input.height);
+        double fill = std::max(input.shownAt.width / (*image)->width(), input.shownAt.height / (*image)->height());
+        bool fullSize = (*image)->width() == kit::Image::decode(*input.bytes).value()->width();
+        EXPECT_TRUE(fill <= 1.0 || fullSize) << "the picture covers the box, or is all there is";
+    }
+}
+
+TEST(Image, APictureDecodedSmallerKeepsItsColoursAndStillRefusesDamage)
+{
+    auto jpeg = kit::Image::solid(1600, 1200, kit::Color::rgb(1, 0, 0))->jpegData(0.8);
+    ASSERT_TRUE(jpeg);
+    auto small = kit::Image::decode(*jpeg, kit::Size{100, 100});
+    ASSERT_TRUE(small);
+    EXPECT_EQ((*small)->width(), 200);
+    const auto& pixels = (*small)->rgba();
+    EXPECT_GT(pixels[0], 240);
+    EXPECT_LT(pixels[1], 20);
+    EXPECT_EQ(pixels[3], 255);
+    Bytes cut(jpeg->begin(), jpeg->begin() + std::ptrdiff_t(jpeg->size() / 2));
+    EXPECT_FALSE(kit::Image::decode(cut, kit::Size{100, 100}));
+}
+
+}

@@ -287,6 +287,27 @@ TEST_F(TransitionTest, ACustomTransitionHandsTheSegueToItsFunction)
     EXPECT_THAT(source->preparedIdentifiers, ElementsAre("fromSourceToFront"));
 }
 
+TEST_F(TransitionTest, ACustomTransitionWithoutADestinationRunsPrepareAndItsStepAndShowsNothing)
+{
+    struct Told : Renderer {
+        int transitions = 0;
+        void transitionTaken(ViewController&, const std::string&, ViewController&) override { ++transitions; }
+    } told;
+    auto subscription = Application::shared().renderHub().subscribe(told);
+    auto table = std::make_shared<TransitionTable>();
+    int performed = 0;
+    table->addCustom("fromSourceToLater", {}, [&](Segue& segue) {
+        EXPECT_EQ(segue.destination(), nullptr);
+        ++performed;
+    });
+    source->setTransitionTable(table);
+    source->performSegue("fromSourceToLater");
+    EXPECT_EQ(performed, 1);
+    EXPECT_THAT(source->preparedIdentifiers, ElementsAre("fromSourceToLater"));
+    EXPECT_EQ(told.transitions, 0) << "no screen changes, so no renderer is told";
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
 TEST_F(TransitionTest, TheSenderReachesPrepare)
 {
     struct Handing : ViewController {

@@ -1,0 +1,104 @@
+#pragma once
+
+// EventDetailScreen: the detail of one event and the button that joins or leaves it, as
+// the three detail screens share it (EventDetailViewController from the result list,
+// SharedEventsDetailViewController from the events shared with the user,
+// UserEventsInfoDetailViewController from the user's own events). Each of them names its
+// picture element, its cell class and how it fills the picture; everything else is here.
+//
+//   auto detail = makeEventDetailScreen(store);  // app/Navigation
+//   detail->event = tapped;                      // before it loads; the same shared Event
+//
+// Picture: shown once, when the view loads; one that arrives later shows the next time
+// the screen is opened.
+//
+// Rows: always five, "Title:", "Description:", "Category:", "Location:", "Date:" with the
+// event's title, description, category, place text and date (event-date convention of
+// app/DateConventions); a value the event lacks is left empty.
+//
+// Joining. The join state lives only in the store: the user has joined when at least one
+// "JoinEvent" record carries their objectId as "userId" and the event's as "eventId".
+// Each time the screen is about to appear it asks (isJoin) and gives the button its look:
+//
+//   joined       "Not Join", background 165/255, 4/255, 7/255
+//   not joined   "Join",     background 0, 128/255, 64/255
+//
+// A tap asks again, afresh: with records found it deletes each of them (each deletion that
+// succeeds gives the "Join" look); with none it saves a new "JoinEvent" (its success gives
+// the "Not Join" look). Taps made before earlier answers arrive each act on what their own
+// lookup finds. No busy indicator, no alert: failures are logged and the button keeps its
+// last look. Before the first answer the button is grey and untitled.
+//
+// Without an event (a row transition with no selected row hands none over) the rows stay
+// empty and no lookup or tap reaches the store; both are logged.
+
+#include "events/discover/DetailRowCell.h"
+#include "Model/Event.h"
+
+#include "kit/Color.h"
+#include "kit/TableView.h"
+#include "kit/ViewController.h"
+
+#include "store/client/RecordStore.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+#include <string>
+
+namespace kit {
+class Button;
+class ImageView;
+}
+
+enum class JoinLook { joined, notJoined };
+
+class EventDetailScreen : public kit::ViewController, public kit::TableViewDataSource {
+public:
+    static constexpr int rowCount = 5;
+    static constexpr kit::Color joinedColor = kit::Color::rgb(165.0 / 255, 4.0 / 255, 7.0 / 255);
+    static constexpr kit::Color notJoinedColor = kit::Color::rgb(0, 128.0 / 255, 64.0 / 255);
+
+    // The event shown; set by the opening screen before the screen loads.
+    EventPtr event;
+
+    // View elements, set by the layout when the view loads; the view tree owns them.
+    kit::TableView* tableView = nullptr;
+    kit::Button* joinButton = nullptr;
+
+    // The picture element of the concrete screen (`imageView` or `eventImage`).
+    virtual kit::ImageView*& pictureElement() = 0;
+    virtual const char* pictureElementName() const = 0;
+    // A new detail cell of the concrete screen's class.
+    virtual std::shared_ptr<DetailRowCell> makeDetailCell(const std::string& reuseIdentifier) const = 0;
+
+    // Looks the join state up and sets the button's look.
+    void isJoin();
+    // The join button's action: joins or leaves, as the store's answer says.
+    void joinButtonPressed();
+    void setJoinLook(JoinLook look);
+
+    int numberOfSections(kit::TableView&) override { return 1; }
+    int numberOfRows(kit::TableView&, int) override { return rowCount; }
+    kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
+
+protected:
+    explicit EventDetailScreen(store::RecordStore& recordStore);
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(kit::Animated animated) override;
+    // Shows the event's picture in the picture element.
+    void showPicture();
+    // The concrete screen's own operation that fills the picture.
+    virtual void fillPicture() = 0;
+
+private:
+    std::shared_ptr<EventDetailScreen> self();
+    // The join-state query; none (logged) without an event or a logged-in user.
+    std::optional<store::RecordQuery> joinQuery(const char* purpose) const;
+    void leave(const std::vector<store::RecordPtr>& joins);
+    void join();
+
+    store::RecordStore& m_recordStore;
+};

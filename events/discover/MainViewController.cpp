@@ -1,0 +1,184 @@
+#include "events/discover/MainViewController.h"
+
+#include "app/DateConventions.h"
+#include "app/DatePickerInstallation.h"
+#include "app/MainLayout.h"
+#include "app/PickerToolbar.h"
+#include "app/ScreenAction.h"
+#include "backend/RecordConversion.h"
+#include "backend/Schema.h"
+#include "events/discover/ResultTableViewController.h"
+
+#include "kit/DatePicker.h"
+#include "base/Log.h"
+#include "kit/NavigationController.h"
+#include "kit/Segue.h"
+#include "kit/TextField.h"
+
+MainViewController::MainViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
+
+std::shared_ptr<MainViewController> MainViewController::self()
+{
+    return std::static_pointer_cast<MainViewController>(shared_from_this());
+}
+
+void MainViewController::loadView() { setView(buildMainLayout(*this)); }
+
+void MainViewController::viewDidLoad()
+{
+    ToolkitViewController::viewDidLoad();
+    topBottomBorder(*categoryTextField);
+    topBottomBorder(*dateTextField);
+    categoryPicker->setTag(categoryPickerTag);
+    showCategoryPicker();
+    locationPicker->setTag(locationPickerTag);
+    showLocationPicker();
+}
+
+void MainViewController::viewDidAppear(kit::Animated animated)
+{
+    ToolkitViewController::viewDidAppear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void MainViewController::findButton() { findEvents(); }
+
+void MainViewController::newEventButton() { performSegue("fromMainToNewEvent"); }
+
+// --- Pickers ---
+
+void MainViewController::installListPicker(const std::shared_ptr<kit::PickerView>& picker, kit::TextField& field,
+                                           void (MainViewController::*save)(), void (MainViewController::*cancel)())
+{
+    picker->setDelegate(this);
+    picker->setDataSource(this);
+    field.setInputView(picker);
+    field.setInputAccessoryView(
+        makePickerToolbar(PickerToolbar::search(), {screenAction(*this, save), screenAction(*this, cancel)}));
+}
+
+void MainViewController::showCategoryPicker()
+{
+    installListPicker(categoryPicker, *categoryTextField, &MainViewController::saveCategoryPicker,
+                      &MainViewController::cancelCategoryPicker);
+}
+
+void MainViewController::showLocationPicker()
+{
+    installListPicker(locationPicker, *locationTextField, &MainViewController::saveLocationPicker,
+                      &MainViewController::cancelLocationPicker);
+}
+
+void MainViewController::dateTextFieldEditing()
+{
+    m_datePicker = installDatePicker(*dateTextField, DatePickerSettings::searchDate(),
+                                     {screenAction(*this, &MainViewController::saveDatePicker),
+                                      screenAction(*this, &MainViewController::cancelDatePicker),
+                                      screenAction(*this, &MainViewController::datePickerValueChanged)});
+}
+
+void MainViewController::datePickerValueChanged()
+{
+    if (auto picker = m_datePicker.lock())
+        dateTextField->setText(eventDateText(picker->date()));
+}
+
+void MainViewController::endEditing(kit::TextField& field, FieldText text)
+{
+    if (text == FieldText::clear)
+        field.setText("");
+    field.resignFirstResponder();
+}
+
+void MainViewController::saveCategoryPicker() { endEditing(*categoryTextField, FieldText::keep); }
+void MainViewController::saveLocationPicker() { endEditing(*locationTextField, FieldText::keep); }
+void MainViewController::saveDatePicker() { endEditing(*dateTextField, FieldText::keep); }
+void MainViewController::cancelCategoryPicker() { endEditing(*categoryTextField, FieldText::clear); }
+void MainViewController::cancelLocationPicker() { endEditing(*locationTextField, FieldText::clear); }
+void MainViewController::cancelDatePicker() { endEditing(*dateTextField, FieldText::clear); }
+
+const std::vector<std::string>& MainViewController::namesFor(const kit::PickerView& picker) const
+{
+    return picker.tag() == categoryPickerTag ? categories.categories() : locations.locations();
+}
+
+kit::TextField& MainViewController::fieldFor(const kit::PickerView& picker) const
+{
+    return picker.tag() == categoryPickerTag ? *categoryTextField : *locationTextField;
+}
+
+int MainViewController::numberOfComponents(kit::PickerView&) { return 1; }
+
+int MainViewController::numberOfRows(kit::PickerView& picker, int) { return int(namesFor(picker).size()); }
+
+std::optional<std::string> MainViewController::titleForRow(kit::PickerView& picker, int row, int)
+{
+    const auto& names = namesFor(picker);
+    if (row < 0 || std::size_t(row) >= names.size())
+        return std::nullopt;
+    return names[std::size_t(row)];
+}
+
+void MainViewController::didSelectRow(kit::PickerView& picker, int row, int component)
+{
+    if (auto name = titleForRow(picker, row, component))
+        fieldFor(picker).setText(*name);
+}
+
+// --- Search ---
+
+store::RecordQuery MainViewController::searchQuery() const
+{
+    store::RecordQuery query(schema::eventClass);
+    if (const std::string& category = categoryTextField->text(); !category.empty())
+        query.equals(schema::key::category, category);
+    if (const std::string& town = locationTextField->text(); !town.empty())
+        query.containsText(schema::key::location, town);
+    if (const std::string& dateText = dateTextField->text(); !dateText.empty()) {
+        // Only the picker writes this field, so its text always reads back.
+        if (auto date = eventDateFromText(dateText))
+            query.atLeast(schema::key::date, std::chrono::time_point_cast<store::Date::duration>(*date));
+        else
+            base::log("Search: the date '" + dateText + "' could not be read; searching without it");
+    }
+    query.equals(schema::key::isPrivate, false);
+    query.ascendingBy(schema::key::date);
+    return query;
+}
+
+void MainViewController::findEvents()
+{
+    auto query = searchQuery();
+    startActivityIndicator();
+    // The screen stays alive until the answer, so that the indicator's stop always comes.
+    m_recordStore.findRecords(query, [screen = self()](base::Result<std::vector<store::RecordPtr>> answer) {
+        screen->takeSearchAnswer(answer);
+        screen->performSegue("fromMainToResult");
+    });
+}
+
+void MainViewController::takeSearchAnswer(const base::Result<std::vector<store::RecordPtr>>& answer)
+{
+    if (!answer) {
+        base::log(answer.error().message);
+        stopActivityIndicator();
+        return;
+    }
+    events.clear();
+    for (const auto& record : *answer) {
+        if (!isPublicEvent(*record))
+            continue;
+        if (auto event = eventFromRecord(*record, m_recordStore))
+            events.push_back(std::move(event));
+    }
+    stopActivityIndicator();
+}
+
+void MainViewController::prepare(kit::Segue& segue, const std::any&)
+{
+    if (segue.identifier() != "fromMainToResult")
+        return;
+    if (auto* result = segue.destinationAs<ResultTableViewController>())
+        result->events = events;
+}

@@ -1,0 +1,65 @@
+#include "events/discover/ResultTableViewController.h"
+
+#include "app/DateConventions.h"
+#include "app/ResultLayout.h"
+#include "app/ScreenAction.h"
+#include "events/discover/EventDetailViewController.h"
+#include "events/discover/ResultTableViewCell.h"
+
+#include "kit/BarButtonItem.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/RefreshControl.h"
+#include "kit/Segue.h"
+
+ResultTableViewController::ResultTableViewController()
+{
+    // The table screen installs itself as the table's data source and delegate.
+    setLayoutBuilder([](kit::ViewController& screen) {
+        return buildResultLayout(static_cast<ResultTableViewController&>(screen));
+    });
+}
+
+void ResultTableViewController::viewDidLoad()
+{
+    kit::TableViewController::viewDidLoad();
+    auto refresh = std::make_shared<kit::RefreshControl>();
+    refresh->setAttributedTitle(kit::AttributedString{});
+    refresh->addAction(kit::ControlEvent::valueChanged, screenAction(*this, &ResultTableViewController::reloadData));
+    setRefreshControl(std::move(refresh));
+    navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
+        "Map", kit::BarButtonItemStyle::done, screenAction(*this, &ResultTableViewController::mapTapped)));
+}
+
+void ResultTableViewController::reloadData()
+{
+    tableView().reloadData();
+    if (const auto& refresh = refreshControl())
+        refresh->endRefreshing();
+}
+
+void ResultTableViewController::mapTapped() { performSegue("fromResultToMap", events); }
+
+int ResultTableViewController::numberOfRows(kit::TableView&, int) { return int(events.size()); }
+
+kit::TableViewCellPtr ResultTableViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
+{
+    auto cell = std::static_pointer_cast<ResultTableViewCell>(table.dequeueReusableCell("resultCell", indexPath));
+    const Event& event = *events.at(std::size_t(indexPath.row));
+    cell->titleLabel->setText(event.title());
+    if (cell->eventImageView)
+        cell->eventImageView->setImage(event.image());
+    cell->dateLabel->setText(eventDateText(event.date()));
+    cell->locationLabel->setText(event.location().value_or(""));
+    return cell;
+}
+
+void ResultTableViewController::prepare(kit::Segue& segue, const std::any&)
+{
+    if (segue.identifier() != "fromResultToEventDetail")
+        return;
+    auto* detail = segue.destinationAs<EventDetailViewController>();
+    auto selected = tableView().indexPathForSelectedRow();
+    if (detail && selected && std::size_t(selected->row) < events.size())
+        detail->event = events[std::size_t(selected->row)];
+}

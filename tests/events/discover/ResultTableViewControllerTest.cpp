@@ -1,0 +1,155 @@
+// The result list and the hand-over between the search, the list and the detail: the
+// same shared events all the way, the selected row's event or nothing, pictures that
+// arrive after the list opened, pull to refresh, and the map button.
+
+#include "DiscoverFixture.h"
+
+#include "app/DateConventions.h"
+#include "events/discover/EventDetailViewController.h"
+#include "events/discover/SharedEventsDetailViewController.h"
+
+#include "kit/ImageView.h"
+#include "kit/Segue.h"
+#include "kit/TransitionTable.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace discovertest {
+namespace {
+
+class ResultTableViewControllerTest : public DiscoverFixture {
+protected:
+    static ResultTableViewCell& row(ResultTableViewController& result, int index)
+    {
+        result.tableView().layoutIfNeeded();
+        auto cell = result.tableView().cellForRow({0, index});
+        EXPECT_NE(cell, nullptr);
+        return static_cast<ResultTableViewCell&>(*cell);
+    }
+
+    static bool allPicturesArrived(const std::vector<EventPtr>& events)
+    {
+        return std::all_of(events.begin(), events.end(), [](const EventPtr& event) { return event->image() != nullptr; });
+    }
+};
+
+TEST_F(ResultTableViewControllerTest, ARowShowsTheEventsTitleDateAndPlace)
+{
+    saveEvent({.title = "Concert", .location = "Plaça Major, Lleida"});
+    auto* result = tapFind(showSearchScreen());
+    ASSERT_NE(result, nullptr);
+    auto& cell = row(*result, 0);
+    EXPECT_EQ(cell.reuseIdentifier(), "resultCell");
+    EXPECT_EQ(cell.titleLabel->text(), "Concert");
+    EXPECT_EQ(cell.dateLabel->text(), eventDateText(result->events[0]->date()));
+    EXPECT_EQ(cell.locationLabel->text(), "Plaça Major, Lleida");
+}
+
+TEST_F(ResultTableViewControllerTest, EachTransitionHandsOverTheSameSharedEvents)
+{
+    saveEvent({.title = "first", .date = std::chrono::system_clock::now() + 1h});
+    saveEvent({.title = "second", .date = std::chrono::system_clock::now() + 2h});
+    auto& search = showSearchScreen();
+    auto* result = tapFind(search);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->events, search.events) << "the same Event objects, not copies";
+    ASSERT_TRUE(user.selectRow(result->tableView(), {0, 1}));
+    ASSERT_EQ(transitions.transitions.back(), "fromResultToEventDetail");
+    auto* detail = dynamic_cast<EventDetailViewController*>(user.visibleScreen());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->event, result->events[1]);
+    EXPECT_EQ(detail->event.get(), search.events[1].get());
+}
+
+TEST_F(ResultTableViewControllerTest, WithNoSelectedRowTheDetailGetsNoEventAndAsksTheStoreNothing)
+{
+    saveEvent({.title = "unselected"});
+    auto* result = tapFind(showSearchScreen());
+    ASSERT_NE(result, nullptr);
+    base::LogCapture capture;
+    result->performSegue("fromResultToEventDetail");
+    auto* detail = dynamic_cast<EventDetailViewController*>(user.visibleScreen());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->event, nullptr);
+    EXPECT_EQ(detail->tableView->numberOfRows(0), 5);
+    detail->tableView->layoutIfNeeded();
+    EXPECT_EQ(static_cast<DetailRowCell&>(*detail->tableView->cellForRow({0, 0})).valueLabel->text(), "");
+    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("no event")));
+    ASSERT_TRUE(user.tap(*detail->joinButton));
+    EXPECT_EQ(detail->joinButton->title(kit::ControlState::normal), std::nullopt) << "no look without an answer";
+}
+
+TEST_F(ResultTableViewControllerTest, ADestinationOfAnotherClassGetsNothing)
+{
+    saveEvent({.title = "elsewhere"});
+    auto* result = tapFind(showSearchScreen());
+    ASSERT_NE(result, nullptr);
+    auto table = std::make_shared<kit::TransitionTable>();
+    table->add("fromResultToEventDetail", kit::TransitionKind::push,
+               [this] { return makeSharedEventsDetailScreen(*recordStore); });
+    table->tieRow("resultTable", "fromResultToEventDetail");
+    result->setTransitionTable(table);
+    ASSERT_TRUE(user.selectRow(result->tableView(), {0, 0}));
+    auto* shown = dynamic_cast<SharedEventsDetailViewController*>(user.visibleScreen());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->event, nullptr);
+}
+
+TEST_F(ResultTableViewControllerTest, PicturesThatArriveAfterTheListOpenedShowOnThePullToRefresh)
+{
+    saveEvent({.title = "red", .date = std::chrono::system_clock::now() + 1h, .photo = kit::Color::rgb(1, 0, 0)});
+    saveEvent({.title = "green", .date = std::chrono::system_clock::now() + 2h, .photo = kit::Color::rgb(0, 1, 0)});
+    auto* result = tapFind(showSearchScreen());
+    ASSERT_NE(result, nullptr);
+    // Drawn in the same turn as the list opened: the photos are still on their way.
+    EXPECT_EQ(row(*result, 0).eventImageView->image(), nullptr);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return allPicturesArrived(result->events); }, 20s));
+    EXPECT_EQ(row(*result, 0).eventImageView->image(), nullptr) << "no row is redrawn for a picture";
+
+    server.stop();   // the refresh asks the store nothing
+    ASSERT_TRUE(user.pullToRefresh(result->tableView()));
+    EXPECT_FALSE(result->refreshControl()->isRefreshing());
+    EXPECT_THAT(shownTitles(*result), ElementsAre("red", "green"));
+    for (int index : {0, 1}) {
+        EXPECT_EQ(row(*result, index).eventImageView->image(), result->events[std::size_t(index)]->image());
+        EXPECT_NE(row(*result, index).eventImageView->image(), nullptr);
+    }
+    auto red = row(*result, 0).eventImageView->image();
+    EXPECT_GT(red->rgba()[0], 200);
+    EXPECT_LT(red->rgba()[1], 60);
+}
+
+TEST_F(ResultTableViewControllerTest, ARowScrolledBackIntoViewShowsItsPicture)
+{
+    for (int i = 0; i < 20; ++i)
+        saveEvent({.title = "event " + std::to_string(i), .date = std::chrono::system_clock::now() + std::chrono::hours(i + 1)});
+    auto* result = tapFind(showSearchScreen());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(row(*result, 0).eventImageView->image(), nullptr);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return allPicturesArrived(result->events); }, 20s));
+    ASSERT_TRUE(result->tableView().scrollToRow({0, 19}));
+    result->tableView().layoutIfNeeded();
+    ASSERT_EQ(result->tableView().cellForRow({0, 0}), nullptr) << "the first row left the screen";
+    ASSERT_TRUE(result->tableView().scrollTo({0, 0}));
+    EXPECT_EQ(row(*result, 0).eventImageView->image(), result->events[0]->image());
+}
+
+TEST_F(ResultTableViewControllerTest, TheMapButtonIsInTheBarAndLeavesTheListWhereItIsUntilTheMapExists)
+{
+    auto* result = tapFind(showSearchScreen());
+    ASSERT_NE(result, nullptr);
+    EXPECT_THAT(result->events, IsEmpty());
+    ASSERT_EQ(result->navigationItem().rightBarButtonItems().size(), 1u);
+    auto map = result->navigationItem().rightBarButtonItems()[0];
+    EXPECT_EQ(map->title(), "Map");
+    EXPECT_EQ(map->style(), kit::BarButtonItemStyle::done);
+    base::LogCapture capture;
+    ASSERT_TRUE(user.tap(*map));
+    EXPECT_EQ(user.visibleScreen(), result);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("fromResultToMap")));
+}
+
+}
+}
