@@ -3,12 +3,13 @@
 # baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh            all of them
 #   scripts/bench.sh kit        only the kit's (images, dates, tables); likewise store, shell
+#                               (the shell's include the search road: find to list, a list's memory)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench zelvio-store
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench discover_bench zelvio-store
 
 which=${1:-all}
 if [ "$which" = all ] || [ "$which" = kit ]; then
@@ -19,4 +20,5 @@ if [ "$which" = all ] || [ "$which" = store ]; then
 fi
 if [ "$which" = all ] || [ "$which" = shell ]; then
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/shell_bench
+  QT_QPA_PLATFORM=offscreen build-bench/bench/shell/discover_bench
 fi
