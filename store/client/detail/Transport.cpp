@@ -150,16 +150,21 @@ public:
 
     void send(HttpRequest request, HttpCompletion completion)
     {
+        bool wasEmpty = false;
         {
             std::lock_guard lock(m_mutex);
             if (!m_stopping) {
+                wasEmpty = m_incoming.empty();
                 m_incoming.push_back({std::move(request), std::move(completion)});
                 completion = nullptr;
             }
         }
+        // A burst of requests (a list's hundred photos) wakes the worker once: while the
+        // queue holds anything a wake-up is already pending, since the worker reads its
+        // wake-up before it takes the queue.
         if (completion)
             deliver(std::move(completion), shutDownError());
-        else
+        else if (wasEmpty)
             wake();
     }
 
