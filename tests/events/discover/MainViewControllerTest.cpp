@@ -222,6 +222,30 @@ TEST_F(MainViewControllerTest, TwoSearchesInARowEachReplaceTheHits)
     EXPECT_NE(navigation->viewControllers().back(), firstScreen.lock()) << "a new list for every search";
 }
 
+TEST_F(MainViewControllerTest, PicturesStillLoadingFromTheFirstSearchReachOnlyTheFirstSearchsEvents)
+{
+    saveEvent({.title = "red music", .category = "Music", .photo = kit::Color::rgb(1, 0, 0)});
+    saveEvent({.title = "blue arts", .category = "Arts", .photo = kit::Color::rgb(0, 0, 1)});
+    auto& search = showSearchScreen();
+    auto* first = tapFind(search);
+    ASSERT_NE(first, nullptr);
+    std::vector<EventPtr> firstHits = first->events;
+    ASSERT_TRUE(user.tapBack());   // at once, before the pictures arrive
+    pickCategory(search, "Arts");
+    auto* second = tapFind(search);
+    ASSERT_NE(second, nullptr);
+    std::vector<EventPtr> all = firstHits;
+    all.insert(all.end(), second->events.begin(), second->events.end());
+    ASSERT_THAT(titlesOf(all), ElementsAre("red music", "blue arts", "blue arts"));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return std::all_of(all.begin(), all.end(), [](const EventPtr& e) { return e->image() != nullptr; }); }, 20s));
+    EXPECT_NE(firstHits[1], second->events[0]) << "each search makes its own events";
+    auto blue = [](const EventPtr& event) { return event->image()->rgba()[2] > 200 && event->image()->rgba()[0] < 60; };
+    EXPECT_TRUE(blue(firstHits[1]));
+    EXPECT_TRUE(blue(second->events[0]));
+    EXPECT_FALSE(blue(firstHits[0]));
+}
+
 TEST_F(MainViewControllerTest, AFailedSearchIsLoggedAndStillOpensTheListWithThePreviousHits)
 {
     saveEvent({.title = "kept"});
