@@ -7,6 +7,7 @@
 #include "app/DateConventions.h"
 
 #include "kit/ActivityIndicatorView.h"
+#include "kit/Layer.h"
 #include "kit/PickerView.h"
 
 using testing::ElementsAre;
@@ -40,6 +41,15 @@ TEST_F(MainViewControllerTest, TheLayoutNamesItsFieldsAndEachFieldHasItsPickerIn
     ASSERT_NE(search.menuButton, nullptr);
     EXPECT_EQ(search.menuButton->title(), "Menu");
     EXPECT_FALSE(navigation->isNavigationBarHidden());
+    // Hairlines above and below the category and date fields; the town field between them
+    // has none of its own.
+    for (kit::TextField* field : {search.categoryTextField, search.dateTextField}) {
+        const auto& lines = field->layer().sublayers();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]->frame(), kit::Rect(0, field->frame().height() - 1, field->frame().width(), 1));
+        EXPECT_EQ(lines[1]->frame(), kit::Rect(0, 0, field->frame().width(), 1));
+    }
+    EXPECT_TRUE(search.locationTextField->layer().sublayers().empty());
     // Typing goes nowhere: a picker stands in for the keys.
     ASSERT_TRUE(user.beginEditing(*search.categoryTextField));
     EXPECT_FALSE(user.type(*search.categoryTextField, "Music"));
