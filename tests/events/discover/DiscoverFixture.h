@@ -188,6 +188,16 @@ protected:
             [&](auto completion) { recordStore->findRecords(query, completion); });
     }
 
+    // What the store client says when a query fails now (the store stopped, say): what a
+    // screen then writes to the diagnostic log.
+    std::string messageOfAFailedQuery()
+    {
+        base::LogCapture quiet;   // the client's own diagnostics stay out of the test's capture
+        auto failed = find(store::RecordQuery(schema::eventClass));
+        EXPECT_FALSE(failed);
+        return failed ? std::string() : failed.error().message;
+    }
+
     // Runs SQL on the store's own database while it serves: a fault put there on purpose.
     void runInStoreDatabase(const std::string& sql)
     {

@@ -203,10 +203,10 @@ TEST_F(EventDetailViewControllerTest, AFailedLookupIsLoggedAndTheButtonKeepsItsL
     ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
     navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::No);
     server.stop();
+    std::string unreachable = messageOfAFailedQuery();
     base::LogCapture capture;
     ASSERT_TRUE(user.tapBack());
-    ASSERT_TRUE(waitForLogLine(capture, 0));
-    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("The store could not be reached")));
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return capture.contains(unreachable); }, 20s));
     EXPECT_TRUE(looks(*detail, JoinLook::notJoined));
 }
 

@@ -265,12 +265,13 @@ TEST_F(MainViewControllerTest, AFailedSearchIsLoggedAndStillOpensTheListWithTheP
     std::vector<EventPtr> hits = first->events;
     ASSERT_TRUE(user.tapBack());
     server.stop();
+    std::string unreachable = messageOfAFailedQuery();
     base::LogCapture capture;
     auto* second = tapFind(search);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->events, hits) << "the same shared events, not copies";
     EXPECT_THAT(shownTitles(*second), ElementsAre("kept"));
-    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("The store could not be reached")));
+    EXPECT_THAT(capture.lines(), testing::Contains(unreachable));
     EXPECT_EQ(user.presentedAlert(), nullptr);
     EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
 }
