@@ -18,10 +18,8 @@
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
 
-#ifdef ZELVIO_BENCH_APP
 #include "app/AppDelegate.h"
 #include "app/ProgramEntry.h"
-#endif
 
 #include "kit/Application.h"
 #include "kit/Button.h"
@@ -117,7 +115,6 @@ int child(const std::string& kind, Clock::time_point start, int argc, char** arg
     }
     shell::RunLoopBridge bridge;
     shell::ShellWindow window;
-#ifdef ZELVIO_BENCH_APP
     if (kind == "login") {
         // As the program's main() does.
         shell::FontWarmUp fonts;
@@ -128,7 +125,6 @@ int child(const std::string& kind, Clock::time_point start, int argc, char** arg
             QApplication::exec();
         });
     }
-#endif
     buildScreen();
     QObject::connect(&window.canvas(), &shell::Canvas::framePainted, report);
     window.show();
@@ -165,11 +161,6 @@ int main(int argc, char** argv)
     auto start = Clock::now();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return child(argv[2], start, argc, argv);
-#ifdef ZELVIO_BENCH_APP
-    constexpr bool hasApp = true;
-#else
-    constexpr bool hasApp = false;
-#endif
     int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
     // A home of its own, so the program finds no saved login and no settings of the person's.
     char home[] = "/tmp/zelvio-shell-bench-XXXXXX";
@@ -181,7 +172,7 @@ int main(int argc, char** argv)
         Sample bare = runChild(argv[0], "bare");
         Sample shell = runChild(argv[0], "shell");
         Sample text = runChild(argv[0], "text");
-        Sample login = hasApp ? runChild(argv[0], "login") : Sample{0, 0};
+        Sample login = runChild(argv[0], "login");
         if (bare.ms < 0 || shell.ms < 0 || text.ms < 0 || login.ms < 0) {
             std::fprintf(stderr, "a child run failed\n");
             return 1;
@@ -197,11 +188,9 @@ int main(int argc, char** argv)
     double bare = median(bareMs), shellTime = median(shellMs);
     std::printf("start to first frame (median of %d): bare Qt window %.1f ms, shell with a kit screen %.1f ms, ratio %.2fx (target <= 1.5x)\n",
                 runs, bare, shellTime, shellTime / bare);
-    if (hasApp) {
-        double login = median(loginMs);
-        std::printf("start to the login screen drawn, launch pause subtracted (median of %d): %.1f ms, ratio to the bare window %.2fx (target <= 1.5x)\n",
-                    runs, login, login / bare);
-    }
+    double login = median(loginMs);
+    std::printf("start to the login screen drawn, launch pause subtracted (median of %d): %.1f ms, ratio to the bare window %.2fx (target <= 1.5x)\n",
+                runs, login, login / bare);
     double text = median(textMs);
     std::printf("reference: bare Qt window drawing one line of text %.1f ms; shell / that %.2fx\n", text, shellTime / text);
     std::filesystem::remove_all(home);

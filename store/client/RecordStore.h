@@ -1,7 +1,7 @@
 #pragma once
 
 // RecordStore: the store client. The process has one (RecordStore::shared(), which the
-// free functions of StoreOperations.h use); tests make their own.
+// app's screens use by default); tests make their own.
 //
 // Configure it once with configureStore; it then restores the login kept from the last
 // run, so currentUser() answers at once. Every operation that talks to the store runs on

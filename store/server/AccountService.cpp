@@ -11,15 +11,6 @@ void AccountService::addMigrations(MigrationList& migrations)
     PasswordReset::addMigrations(migrations);
 }
 
-base::Result<std::unique_ptr<AccountService>> AccountService::create(Database& database, RecordStore& records,
-    const AccountSettings& settings)
-{
-    auto mailer = Mailer::fromSettings(settings.mail);
-    if (!mailer)
-        return mailer.error();
-    return std::make_unique<AccountService>(database, records, settings, std::move(*mailer));
-}
-
 AccountService::AccountService(Database& database, RecordStore& records, const AccountSettings& settings,
     std::unique_ptr<Mailer> mailer)
     : m_hasher(settings.hashing)

@@ -1,19 +1,17 @@
 #pragma once
 
 // AccountService: the account side of zelvio-store in one object: the password hasher's
-// workers, the mail queue, sessions, the account and reset routes. main() makes one after
-// opening the database and the RecordStore, and before starting the HTTP server:
+// workers, the mail queue, sessions, the account and reset routes. StoreService owns one,
+// made after the database and the RecordStore and before the HTTP server:
 //
-//   MigrationList migrations;
-//   RecordStore::addMigrations(migrations);
 //   AccountService::addMigrations(migrations);
-//   database->migrate(migrations);
-//   auto accounts = AccountService::create(*database, records, accountSettings);
-//   if (!accounts) fail(accounts.error().message);
-//   (*accounts)->addTo(routes);
-//   RequestPipeline pipeline(routes, keys, (*accounts)->sessions());
+//   auto mailer = Mailer::fromSettings(accountSettings.mail);   // Result: the settings are checked
+//   AccountService accounts(database, records, accountSettings, std::move(*mailer));
+//   accounts.addTo(routes);
+//   RequestPipeline pipeline(routes, keys, accounts.sessions());
 //
-// `settings` must be complete (finishAccountSettings) and outlive the service.
+// `settings` must outlive the service: its destructor still sends the queued reset mails,
+// which are made from them.
 
 #include "store/server/AccountRoutes.h"
 #include "store/server/AccountSettings.h"
@@ -32,10 +30,6 @@ class AccountService {
 public:
     // The account, session and reset tables, in order, after the record tables.
     static void addMigrations(MigrationList& migrations);
-
-    // Fails when the mail settings are unusable.
-    static base::Result<std::unique_ptr<AccountService>> create(Database& database, RecordStore& records,
-        const AccountSettings& settings);
 
     void addTo(RouteTable& routes);
 

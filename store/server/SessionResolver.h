@@ -24,10 +24,4 @@ public:
     virtual std::optional<std::string> userIdForToken(std::string_view token) = 0;
 };
 
-// Until the account side is installed: every token is unknown.
-class NoSessions : public SessionResolver {
-public:
-    std::optional<std::string> userIdForToken(std::string_view) override { return std::nullopt; }
-};
-
 }

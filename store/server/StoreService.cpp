@@ -1,38 +1,12 @@
 #include "store/server/StoreService.h"
 
-#include "store/server/FileRoutes.h"
-#include "store/server/HttpServer.h"
-#include "store/server/RecordRoutes.h"
-#include "store/server/ServiceContext.h"
+#include "store/server/AccountOptions.h"
 
-#if __has_include("store/server/AccountsInstall.h")
-#include "store/server/AccountsInstall.h"
-#define ZELVIO_STORE_HAS_ACCOUNTS 1
-#endif
+#include "base/Log.h"
 
 #include <system_error>
 
 namespace store::server {
-
-struct StoreService::Parts {
-    explicit Parts(ServiceSettings given) : settings(std::move(given)) {}
-
-    ServiceSettings settings;
-    std::unique_ptr<Database> database;
-    MigrationList migrations;
-    RouteTable routes;
-    std::unique_ptr<RecordStore> records;
-    std::unique_ptr<RecordRoutes> recordRoutes;
-    std::unique_ptr<FileStore> files;
-    std::unique_ptr<FileRoutes> fileRoutes;
-    std::unique_ptr<ServiceContext> context;
-    NoSessions noSessions;
-    std::unique_ptr<RequestPipeline> pipeline;
-    std::unique_ptr<HttpServer> server;
-    unsigned short port = 0;
-
-    base::Result<void> assemble();
-};
 
 namespace {
 
@@ -42,84 +16,104 @@ void addHealth(RouteTable& routes)
         [](const Request&) { return Response::json(200, {{"status", "ok"}}); }, KeyCheck::None});
 }
 
+// The address reset links start with, without a trailing slash: the configured public URL,
+// or the address the service listens on.
+std::string publicUrlOf(const ServiceSettings& settings)
+{
+    std::string url = settings.publicUrl;
+    if (url.empty()) {
+        bool bracketed = settings.listenAddress.find(':') != std::string::npos;
+        std::string host = bracketed ? "[" + settings.listenAddress + "]" : settings.listenAddress;
+        url = std::string(settings.tls ? "https://" : "http://") + host + ":" + std::to_string(settings.port);
+    }
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    return url;
 }
 
-base::Result<void> StoreService::Parts::assemble()
+base::Result<AccountSettings> accountSettingsOf(const ServiceSettings& service)
 {
-    std::error_code error;
-    std::filesystem::create_directories(settings.dataFolder, error);
-    if (error)
-        return base::Error{base::ErrorCode::internal, "data_folder", "cannot create " + settings.dataFolder.string() + ": " + error.message()};
-    auto opened = Database::open(settings.databaseFile);
-    if (!opened)
-        return opened.error();
-    database = std::move(*opened);
+    auto settings = accountSettingsFrom(service.accountOptions);
+    if (!settings)
+        return settings.error();
+    settings->mail.smtpUrl = service.smtpUrl;
+    settings->mail.outboxFolder = service.outboxFolder;
+    return settings;
+}
 
-    RecordStore::addMigrations(migrations);
-    FileStore::addMigrations(migrations);
-    records = std::make_unique<RecordStore>(*database);
-    recordRoutes = std::make_unique<RecordRoutes>(*records);
-    files = std::make_unique<FileStore>(*database, settings.dataFolder / "files");
-    fileRoutes = std::make_unique<FileRoutes>(*files);
-    addHealth(routes);
-    recordRoutes->addTo(routes);
-    fileRoutes->addTo(routes);
-
-    context = std::make_unique<ServiceContext>(ServiceContext{*database, migrations, routes, settings, *records, nullptr, {}});
-#ifdef ZELVIO_STORE_HAS_ACCOUNTS
-    if (auto installed = installAccounts(*context); !installed)
-        return installed.error();
-#endif
-    if (auto migrated = database->migrate(migrations); !migrated)
-        return migrated.error();
-
-    SessionResolver& sessions = context->sessions ? *context->sessions : noSessions;
-    pipeline = std::make_unique<RequestPipeline>(routes, settings.keys, sessions);
-    server = std::make_unique<HttpServer>(*pipeline,
-        HttpServerSettings{settings.listenAddress, settings.port, settings.threads, settings.tls});
-    auto bound = server->start();
-    if (!bound)
-        return bound.error();
-    port = *bound;
-    // Parts that build addresses from the settings (reset links) need the bound port.
-    settings.port = port;
-    return {};
 }
 
 base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings settings)
 {
     if (auto completed = settings.complete(); !completed)
         return completed.error();
-    auto parts = std::make_unique<Parts>(std::move(settings));
-    if (auto assembled = parts->assemble(); !assembled)
-        return assembled.error();
-    return std::unique_ptr<StoreService>(new StoreService(std::move(parts)));
+    std::error_code error;
+    std::filesystem::create_directories(settings.dataFolder, error);
+    if (error)
+        return base::Error{base::ErrorCode::internal, "data_folder",
+            "cannot create " + settings.dataFolder.string() + ": " + error.message()};
+    auto accountSettings = accountSettingsOf(settings);
+    if (!accountSettings)
+        return accountSettings.error();
+    auto mailer = Mailer::fromSettings(accountSettings->mail);
+    if (!mailer)
+        return mailer.error();
+    auto database = Database::open(settings.databaseFile);
+    if (!database)
+        return database.error();
+
+    std::unique_ptr<StoreService> service(new StoreService(std::move(settings), std::move(*database),
+        std::move(*accountSettings), std::move(*mailer)));
+    if (auto listening = service->migrateAndListen(); !listening)
+        return listening.error();
+    base::log("zelvio-store: mail goes to the " + service->m_accounts.mailer().description());
+    return service;
 }
 
-StoreService::StoreService(std::unique_ptr<Parts> parts)
-    : m_parts(std::move(parts))
+StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Database> database,
+    AccountSettings accountSettings, std::unique_ptr<Mailer> mailer)
+    : m_settings(std::move(settings))
+    , m_database(std::move(database))
+    , m_records(*m_database)
+    , m_files(*m_database, m_settings.dataFolder / "files")
+    , m_accountSettings(std::move(accountSettings))
+    , m_accounts(*m_database, m_records, m_accountSettings, std::move(mailer))
+    , m_recordRoutes(m_records)
+    , m_fileRoutes(m_files)
+    , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
+    , m_server(m_pipeline, HttpServerSettings{m_settings.listenAddress, m_settings.port, m_settings.threads, m_settings.tls})
 {
+    // Reset links are made after the service listens, when the bound port is known.
+    m_accountSettings.publicUrl = [this] { return publicUrlOf(m_settings); };
+    addHealth(m_routes);
+    m_recordRoutes.addTo(m_routes);
+    m_fileRoutes.addTo(m_routes);
+    m_accounts.addTo(m_routes);
 }
 
-StoreService::~StoreService()
+base::Result<void> StoreService::migrateAndListen()
 {
-    // The server goes first: no request may run while the parts it uses are destroyed.
-    m_parts->server.reset();
-}
-
-unsigned short StoreService::port() const
-{
-    return m_parts->port;
+    MigrationList migrations;
+    RecordStore::addMigrations(migrations);
+    FileStore::addMigrations(migrations);
+    AccountService::addMigrations(migrations);
+    if (auto migrated = m_database->migrate(migrations); !migrated)
+        return migrated.error();
+    auto bound = m_server.start();
+    if (!bound)
+        return bound.error();
+    m_settings.port = *bound;
+    return {};
 }
 
 void StoreService::wait()
 {
-    m_parts->server->wait();
+    m_server.wait();
 }
 
 void StoreService::stop()
 {
-    m_parts->server->stop();
+    m_server.stop();
 }
 
 }

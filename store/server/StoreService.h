@@ -1,18 +1,29 @@
 #pragma once
 
 // StoreService: the whole zelvio-store service, assembled from its settings: the
-// database with its schema, the records, the files, the account side (when built in),
-// the request pipeline and the HTTP server.
+// database with its schema, the records, the files, the account side, the request
+// pipeline and the HTTP server.
 //
 //   auto service = StoreService::start(settings);   // Result<std::unique_ptr<StoreService>>
-//   if (!service) { log(service.error().message); return 1; }
+//   if (!service) { base::log(service.error().message); return 1; }
 //   std::cout << "listening on port " << (*service)->port() << std::endl;
 //   (*service)->wait();                              // until SIGINT or SIGTERM
 //
-// The account side plugs in through store/server/AccountsInstall.h, which declares
-//   void installAccounts(ServiceContext& context);
-// (see store/server/README.md).
+// The parts are members in the order they depend on each other, so they are destroyed in
+// reverse: the HTTP server stops before anything a request uses goes, and the account
+// service (whose shutdown still sends the queued reset mails) before its settings and
+// the database.
 
+#include "store/server/AccountService.h"
+#include "store/server/AccountSettings.h"
+#include "store/server/Database.h"
+#include "store/server/FileRoutes.h"
+#include "store/server/FileStore.h"
+#include "store/server/HttpServer.h"
+#include "store/server/RecordRoutes.h"
+#include "store/server/RecordStore.h"
+#include "store/server/RequestPipeline.h"
+#include "store/server/RouteTable.h"
 #include "store/server/ServiceSettings.h"
 
 #include <memory>
@@ -24,16 +35,29 @@ namespace store::server {
 class StoreService {
 public:
     static base::Result<std::unique_ptr<StoreService>> start(ServiceSettings settings);
-    ~StoreService();
+    StoreService(const StoreService&) = delete;
+    StoreService& operator=(const StoreService&) = delete;
 
-    unsigned short port() const;
+    unsigned short port() const { return m_settings.port; }
     void wait();
     void stop();
 
 private:
-    struct Parts;
-    explicit StoreService(std::unique_ptr<Parts> parts);
-    std::unique_ptr<Parts> m_parts;
+    StoreService(ServiceSettings settings, std::unique_ptr<Database> database, AccountSettings accountSettings,
+        std::unique_ptr<Mailer> mailer);
+    base::Result<void> migrateAndListen();
+
+    ServiceSettings m_settings;
+    std::unique_ptr<Database> m_database;
+    RecordStore m_records;
+    FileStore m_files;
+    AccountSettings m_accountSettings;
+    AccountService m_accounts;
+    RecordRoutes m_recordRoutes;
+    FileRoutes m_fileRoutes;
+    RouteTable m_routes;
+    RequestPipeline m_pipeline;
+    HttpServer m_server;
 };
 
 }

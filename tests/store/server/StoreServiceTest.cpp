@@ -1,0 +1,132 @@
+// The service as one object: what its parts do while it shuts down.
+
+#include "store/server/Database.h"
+#include "store/server/StoreService.h"
+
+#include "support/HttpClient.h"
+#include "support/StoreServer.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace store::server;
+
+namespace {
+
+// A mail server that takes connections and never greets: a delivery waits on it until the
+// test hangs up, which makes that delivery fail at once.
+class SpeechlessMailServer {
+public:
+    SpeechlessMailServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in bound{};
+        bound.sin_family = AF_INET;
+        bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+        EXPECT_EQ(::listen(m_fd, 64), 0);
+        socklen_t length = sizeof bound;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &length);
+        m_port = ntohs(bound.sin_port);
+    }
+    ~SpeechlessMailServer() { ::close(m_fd); }
+    SpeechlessMailServer(const SpeechlessMailServer&) = delete;
+    SpeechlessMailServer& operator=(const SpeechlessMailServer&) = delete;
+
+    std::string url() const { return "smtp://127.0.0.1:" + std::to_string(m_port); }
+
+    // Whether a delivery is waiting to be heard, waiting up to `timeout` for one.
+    bool hasCaller(std::chrono::milliseconds timeout) const
+    {
+        pollfd entry{m_fd, POLLIN, 0};
+        return ::poll(&entry, 1, static_cast<int>(timeout.count())) == 1;
+    }
+
+    void hangUpOnCaller()
+    {
+        int caller = ::accept(m_fd, nullptr, nullptr);
+        if (caller >= 0)
+            ::close(caller);
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+ServiceSettings settingsFor(const std::filesystem::path& folder, const std::string& smtpUrl)
+{
+    ServiceSettings settings;
+    settings.port = 0;
+    settings.dataFolder = folder;
+    settings.keys = {testsupport::StoreServer::applicationId, testsupport::StoreServer::clientKey};
+    settings.smtpUrl = smtpUrl;
+    settings.threads = 2;
+    return settings;
+}
+
+std::int64_t resetLinkCount(const std::filesystem::path& databaseFile)
+{
+    auto database = Database::open(databaseFile);
+    EXPECT_TRUE(database) << database.error().message;
+    auto count = (*database)->read([](SqlConnection& sql) -> base::Result<std::int64_t> {
+        auto statement = sql.prepare("SELECT count(*) FROM password_reset");
+        auto row = statement.step();
+        if (!row)
+            return row.error();
+        return statement.integer(0);
+    });
+    EXPECT_TRUE(count) << count.error().message;
+    return count ? *count : -1;
+}
+
+}
+
+TEST(StoreServiceTest, ShuttingDownSendsTheQueuedResetMailsWhileTheirSettingsStillExist)
+{
+    constexpr int requests = 5;
+    testsupport::TemporaryFolder folder;
+    SpeechlessMailServer mailServer;
+    auto started = StoreService::start(settingsFor(folder.path(), mailServer.url()));
+    ASSERT_TRUE(started) << started.error().message;
+    std::unique_ptr<StoreService> service = std::move(*started);
+    std::string baseUrl = "http://127.0.0.1:" + std::to_string(service->port());
+
+    testsupport::HttpClient http(baseUrl);
+    http.setHeader("X-Zelvio-Application-Id", testsupport::StoreServer::applicationId);
+    http.setHeader("X-Zelvio-Client-Key", testsupport::StoreServer::clientKey);
+    auto signedUp = http.post("/users", R"({"username": "lola", "password": "pw lola", "email": "lola@example.com"})");
+    ASSERT_EQ(signedUp.status, 201) << signedUp.body;
+    for (int i = 0; i < requests; ++i)
+        ASSERT_EQ(http.post("/requestPasswordReset", R"({"email": "lola@example.com"})").status, 200);
+    // The first mail is being delivered; the other requests wait in the mail queue.
+    ASSERT_TRUE(mailServer.hasCaller(20s));
+
+    std::atomic<bool> gone = false;
+    std::thread shutdown([&] {
+        service.reset();
+        gone = true;
+    });
+    // Hanging up only once the service has stopped taking requests leaves the waiting mails
+    // to the shutdown, which sends them one by one.
+    testsupport::HttpClient probe(baseUrl);
+    while (probe.get("/health").status != 0)
+        std::this_thread::yield();
+    while (!gone)
+        if (mailServer.hasCaller(50ms))
+            mailServer.hangUpOnCaller();
+    shutdown.join();
+
+    EXPECT_EQ(resetLinkCount(folder.path() / "store.sqlite"), requests) << "every waiting request made its link";
+}
