@@ -318,7 +318,16 @@ TEST(PasswordResetOutboxTest, WithoutAnSmtpServerEachMailIsOneEmlFileInTheOutbox
         auto found = files();
         return std::count_if(found.begin(), found.end(), [](const auto& file) { return file.extension() == ".eml"; });
     };
-    ASSERT_TRUE(testsupport::pollUntil([&] { return wholeMails() == 2 && files().size() == 2; }, 20s)) << store.output();
+    // The service logs each mail after writing it, so the log may lag the folder.
+    auto loggedMails = [&] {
+        std::string output = store.output();
+        std::size_t count = 0;
+        for (auto at = output.find("mail: wrote "); at != std::string::npos; at = output.find("mail: wrote ", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(testsupport::pollUntil([&] { return wholeMails() == 2 && files().size() == 2 && loggedMails() == 2; }, 20s))
+        << store.output();
     std::string recipients;
     for (const auto& file : files()) {
         EXPECT_EQ(file.extension(), ".eml");
