@@ -15,10 +15,11 @@
 
 #include <utility>
 
-namespace store {
+namespace base {
 
 class FileDescriptor {
 public:
+    FileDescriptor() = default;
     explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
     ~FileDescriptor()
     {
@@ -26,7 +27,15 @@ public:
             ::close(m_descriptor);
     }
     FileDescriptor(FileDescriptor&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (isOpen())
+                ::close(m_descriptor);
+            m_descriptor = std::exchange(other.m_descriptor, -1);
+        }
+        return *this;
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
@@ -37,7 +46,7 @@ public:
     bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 private:
-    int m_descriptor;
+    int m_descriptor = -1;
 };
 
 }

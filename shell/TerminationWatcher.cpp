@@ -14,22 +14,20 @@ TerminationWatcher::TerminationWatcher()
     sigaddset(&m_signals, SIGTERM);
     sigaddset(&m_signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &m_signals, &m_previous);
-    m_descriptor = signalfd(-1, &m_signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    m_descriptor = base::FileDescriptor(signalfd(-1, &m_signals, SFD_NONBLOCK | SFD_CLOEXEC));
 }
 
 TerminationWatcher::~TerminationWatcher()
 {
     m_notifier.reset();
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
     pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 
 void TerminationWatcher::start()
 {
-    if (m_descriptor < 0 || m_notifier)
+    if (!m_descriptor.isOpen() || m_notifier)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(m_descriptor, QSocketNotifier::Read);
+    m_notifier = std::make_unique<QSocketNotifier>(m_descriptor.get(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationWatcher::signalled);
 }
 
@@ -37,7 +35,7 @@ void TerminationWatcher::signalled()
 {
     signalfd_siginfo info{};
     bool any = false;
-    while (::read(m_descriptor, &info, sizeof info) == ssize_t(sizeof info))
+    while (::read(m_descriptor.get(), &info, sizeof info) == ssize_t(sizeof info))
         any = true;
     if (any)
         QCoreApplication::quit();

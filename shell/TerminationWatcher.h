@@ -12,6 +12,8 @@
 // read from a signal file descriptor on Qt's thread, so no signal handler runs at an
 // arbitrary point. The descriptor is closed, and the signals unblocked, on destruction.
 
+#include "base/FileDescriptor.h"
+
 #include <QObject>
 
 #include <csignal>
@@ -35,7 +37,7 @@ private:
 
     sigset_t m_signals{};
     sigset_t m_previous{};
-    int m_descriptor = -1;
+    base::FileDescriptor m_descriptor;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 

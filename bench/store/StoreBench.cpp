@@ -11,6 +11,7 @@
 #include "store/NginxServer.h"
 #include "store/ProcessCpu.h"
 
+#include "store/common/CurlHandles.h"
 #include "store/server/Database.h"
 #include "store/server/FileStore.h"
 #include "store/server/RecordQuerySql.h"
@@ -162,12 +163,14 @@ std::function<std::function<void()>()> httpWorkers(const std::string& baseUrl, c
 // until the last answer of each counted round.
 std::vector<double> bareCurlAtOnce(const std::string& baseUrl, const std::vector<std::string>& ids, int rounds)
 {
-    CURLM* multi = curl_multi_init();
+    store::CurlMulti multiHandle(curl_multi_init());
+    CURLM* multi = multiHandle.get();
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(ids.size()));
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, (std::string("X-Zelvio-Application-Id: ") + testsupport::StoreServer::applicationId).c_str());
-    headers = curl_slist_append(headers, (std::string("X-Zelvio-Client-Key: ") + testsupport::StoreServer::clientKey).c_str());
-    headers = curl_slist_append(headers, "Content-Type: application/json");
+    store::CurlList headerList;
+    (void)store::appendLine(headerList, (std::string("X-Zelvio-Application-Id: ") + testsupport::StoreServer::applicationId).c_str());
+    (void)store::appendLine(headerList, (std::string("X-Zelvio-Client-Key: ") + testsupport::StoreServer::clientKey).c_str());
+    (void)store::appendLine(headerList, "Content-Type: application/json");
+    curl_slist* headers = headerList.get();
     std::string url = baseUrl + "/classes/Event/query";
     auto write = +[](char* data, std::size_t size, std::size_t count, void* target) {
         static_cast<std::string*>(target)->append(data, size * count);
@@ -176,9 +179,10 @@ std::vector<double> bareCurlAtOnce(const std::string& baseUrl, const std::vector
     std::vector<std::string> bodies;
     for (const auto& id : ids)
         bodies.push_back(body(byObjectId(id)));
+    std::vector<store::CurlEasy> owners;
     std::vector<CURL*> handles;
     for (std::size_t i = 0; i < ids.size(); ++i)
-        handles.push_back(curl_easy_init());
+        handles.push_back(owners.emplace_back(curl_easy_init()).get());
     std::vector<double> totals;
     for (int round = 0; round <= rounds; ++round) {
         std::vector<std::string> answers(ids.size());
@@ -206,10 +210,6 @@ std::vector<double> bareCurlAtOnce(const std::string& baseUrl, const std::vector
         if (round > 0)
             totals.push_back(elapsed);
     }
-    for (auto* handle : handles)
-        curl_easy_cleanup(handle);
-    curl_slist_free_all(headers);
-    curl_multi_cleanup(multi);
     return totals;
 }
 

@@ -1,6 +1,6 @@
 #include "store/common/AtomicFile.h"
 
-#include "store/common/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,7 +35,7 @@ base::Result<void> writeTemporary(const std::filesystem::path& temporary, std::s
                                  Durability durability, mode_t mode)
 {
     ::unlink(temporary.c_str());
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    base::FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file.isOpen())
         return fileError("open", temporary);
     if (!writeAll(file.get(), bytes))
@@ -50,7 +50,7 @@ base::Result<void> writeTemporary(const std::filesystem::path& temporary, std::s
 void syncFolder(const std::filesystem::path& folder)
 {
     // Best effort: the file itself is already on disk; some file systems cannot sync a folder.
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    base::FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.isOpen())
         ::fsync(directory.get());
 }

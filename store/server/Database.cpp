@@ -34,20 +34,19 @@ base::Result<void> apply(SqlConnection& sql, const Migration& step)
 
 }
 
-base::Result<sqlite3*> Database::openConnection(const std::filesystem::path& file)
+base::Result<SqliteConnectionHandle> Database::openConnection(const std::filesystem::path& file)
 {
-    sqlite3* handle = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &handle,
+    sqlite3* opened = nullptr;
+    // SQLite hands out a connection even when opening fails, to carry the error message.
+    int code = sqlite3_open_v2(file.c_str(), &opened,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code != SQLITE_OK) {
-        base::Error error = sqlError(handle, code);
-        sqlite3_close(handle);
-        return error;
-    }
-    sqlite3_busy_timeout(handle, 5000);
+    SqliteConnectionHandle handle(opened);
+    if (code != SQLITE_OK)
+        return sqlError(handle.get(), code);
+    sqlite3_busy_timeout(handle.get(), 5000);
     // Reading through a memory map shares the operating system's page cache between the
     // connections and saves a system call per page; the page cache proper stays modest.
-    SqlConnection connection(handle);
+    SqlConnection connection(handle.get());
     for (const char* pragma : {"PRAGMA mmap_size=1073741824", "PRAGMA cache_size=-16384"})
         (void)connection.execute(pragma);
     return handle;
@@ -59,8 +58,8 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     auto writer = openConnection(file);
     if (!writer)
         return writer.error();
-    database->m_writer = std::make_unique<Connection>(*writer);
-    SqlConnection connection(*writer);
+    database->m_writer = std::make_unique<Connection>(std::move(*writer));
+    SqlConnection connection(database->m_writer->handle.get());
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
              "CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY, applied_at INTEGER NOT NULL)"}) {
         if (auto done = connection.execute(pragma); !done)
@@ -70,19 +69,11 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
         auto reader = openConnection(file);
         if (!reader)
             return reader.error();
-        database->m_readers.push_back(std::make_unique<Connection>(*reader));
-        if (auto done = SqlConnection(*reader).execute("PRAGMA query_only=ON"); !done)
+        auto& added = database->m_readers.emplace_back(std::make_unique<Connection>(std::move(*reader)));
+        if (auto done = SqlConnection(added->handle.get()).execute("PRAGMA query_only=ON"); !done)
             return done.error();
     }
     return database;
-}
-
-Database::~Database()
-{
-    // close_v2 waits for the cached statements, which the Connection finalizes after.
-    sqlite3_close_v2(m_writer->handle);
-    for (auto& reader : m_readers)
-        sqlite3_close_v2(reader->handle);
 }
 
 std::pair<Database::Connection*, std::unique_lock<std::mutex>> Database::lockedReader()

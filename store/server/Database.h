@@ -15,6 +15,7 @@
 //   auto count = (*database)->run([&](SqlConnection& sql) -> base::Result<int> { ... });
 
 #include "store/server/Migration.h"
+#include "store/server/SqliteHandles.h"
 #include "store/server/SqlConnection.h"
 #include "store/server/StatementCache.h"
 
@@ -52,22 +53,22 @@ public:
     auto read(Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
     {
         auto [connection, lock] = lockedReader();
-        SqlConnection handle(connection->handle, &connection->cache);
+        SqlConnection handle(connection->handle.get(), &connection->cache);
         return work(handle);
     }
 
-    ~Database();
-
 private:
+    // The cache is declared after the handle, so its statements are finalized before the
+    // connection closes.
     struct Connection {
-        explicit Connection(sqlite3* opened) : handle(opened), cache(opened) {}
-        sqlite3* handle;
+        explicit Connection(SqliteConnectionHandle opened) : handle(std::move(opened)), cache(handle.get()) {}
+        SqliteConnectionHandle handle;
         StatementCache cache;
         std::mutex mutex;
     };
 
     Database() = default;
-    static base::Result<sqlite3*> openConnection(const std::filesystem::path& file);
+    static base::Result<SqliteConnectionHandle> openConnection(const std::filesystem::path& file);
     // A reader connection, already locked for the caller.
     std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
 
@@ -75,7 +76,7 @@ private:
     static auto withConnection(Connection& connection, Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
     {
         std::lock_guard lock(connection.mutex);
-        SqlConnection handle(connection.handle, &connection.cache);
+        SqlConnection handle(connection.handle.get(), &connection.cache);
         return work(handle);
     }
 

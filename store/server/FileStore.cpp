@@ -1,7 +1,7 @@
 #include "store/server/FileStore.h"
 
 #include "store/common/AtomicFile.h"
-#include "store/common/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 #include "store/common/Names.h"
 #include "store/server/RandomId.h"
 
@@ -24,7 +24,7 @@ base::Error fileError(const std::string& what)
 
 base::Result<std::string> readAll(const std::filesystem::path& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    base::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.isOpen())
         return fileError("open " + path.string());
     std::string bytes;

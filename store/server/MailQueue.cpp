@@ -16,25 +16,15 @@ std::string domainOf(const std::string& address)
 
 MailQueue::MailQueue(std::unique_ptr<Mailer> mailer, std::size_t capacity)
     : m_mailer(std::move(mailer))
-    , m_capacity(capacity)
-    , m_thread([this] { run(); })
+    , m_sender({.workers = 1, .waitingLimit = capacity})
 {
 }
 
-MailQueue::~MailQueue()
-{
-    stop();
-}
+MailQueue::~MailQueue() = default;
 
 void MailQueue::stop()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_mailArrived.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_sender.stop();
 }
 
 bool MailQueue::post(Mail mail)
@@ -44,37 +34,21 @@ bool MailQueue::post(Mail mail)
 
 bool MailQueue::post(MailMaker maker)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopping)
-            return false;
-        if (m_waiting.size() >= m_capacity) {
-            base::log("mail: queue full, a mail was dropped");
-            return false;
-        }
-        m_waiting.push_back(std::move(maker));
-    }
-    m_mailArrived.notify_one();
-    return true;
+    bool queued = m_sender.post([this, maker = std::move(maker)] {
+        send(maker);
+        return WorkQueue::HandOver();
+    });
+    if (!queued)
+        base::log("mail: queue full or stopped, a mail was dropped");
+    return queued;
 }
 
-void MailQueue::run()
+void MailQueue::send(const MailMaker& maker) const
 {
-    for (;;) {
-        MailMaker maker;
-        {
-            std::unique_lock lock(m_mutex);
-            m_mailArrived.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-            if (m_waiting.empty())
-                return;
-            maker = std::move(m_waiting.front());
-            m_waiting.pop_front();
-        }
-        for (const Mail& mail : maker()) {
-            auto delivered = m_mailer->deliver(mail);
-            if (!delivered)
-                base::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
-        }
+    for (const Mail& mail : maker()) {
+        auto delivered = m_mailer->deliver(mail);
+        if (!delivered)
+            base::log("mail: to a recipient at " + domainOf(mail.to) + " failed: " + delivered.error().message);
     }
 }
 

@@ -14,17 +14,14 @@
 // the same time whether or not anybody gets a mail.
 //
 // A failed delivery is logged (the mailer's message, the recipient's domain only) and
-// dropped. At most `capacity` mails wait; beyond that a post is refused and logged. The
-// destructor sends what is waiting, then stops.
+// dropped. At most `capacity` mails wait beyond the one being sent; beyond that a post is
+// refused and logged. The destructor sends what is waiting, then stops.
 
 #include "store/server/Mailer.h"
+#include "store/server/WorkQueue.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace store::server {
@@ -50,15 +47,10 @@ public:
     const Mailer& mailer() const { return *m_mailer; }
 
 private:
-    void run();
+    void send(const MailMaker& maker) const;
 
     std::unique_ptr<Mailer> m_mailer;
-    std::size_t m_capacity;
-    std::mutex m_mutex;
-    std::condition_variable m_mailArrived;
-    std::deque<MailMaker> m_waiting;
-    bool m_stopping = false;
-    std::thread m_thread;
+    WorkQueue m_sender;
 };
 
 }

@@ -34,34 +34,22 @@ Cost costOf(PasswordHasher::Strength strength)
 
 PasswordHasher::PasswordHasher(Settings settings)
     : m_settings(settings)
+    , m_workers({.workers = settings.workers, .waitingLimit = settings.queueLength})
 {
     if (sodium_init() < 0)
         std::abort();
-    if (m_settings.workers == 0)
-        m_settings.workers = 1;
     // The decoy must cost what a real hash costs, so it is made with the same settings.
     auto decoy = hashNow(SecretToken::generate().text);
     m_decoyHash = decoy ? decoy.value() : std::string();
-    for (unsigned i = 0; i < m_settings.workers; ++i)
-        m_workers.emplace_back([this] { work(); });
 }
 
-PasswordHasher::~PasswordHasher()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_jobArrived.notify_all();
-    for (auto& worker : m_workers)
-        worker.join();
-}
+PasswordHasher::~PasswordHasher() = default;
 
 base::Result<std::string> PasswordHasher::hash(const std::string& password)
 {
     std::promise<base::Result<std::string>> answer;
     auto future = answer.get_future();
-    auto queued = enqueue([&]() -> Delivery {
+    auto queued = enqueue([&]() -> WorkQueue::HandOver {
         auto result = std::make_shared<base::Result<std::string>>(hashNow(password));
         return [&answer, result] { answer.set_value(std::move(*result)); };
     });
@@ -74,7 +62,7 @@ base::Result<bool> PasswordHasher::verify(const std::string& password, const std
 {
     std::promise<bool> answer;
     auto future = answer.get_future();
-    auto queued = enqueue([&]() -> Delivery {
+    auto queued = enqueue([&]() -> WorkQueue::HandOver {
         bool matches = verifyNow(password, storedHash);
         return [&answer, matches] { answer.set_value(matches); };
     });
@@ -110,39 +98,12 @@ std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const s
     return std::nullopt;
 }
 
-base::Result<void> PasswordHasher::enqueue(Job job)
+base::Result<void> PasswordHasher::enqueue(WorkQueue::Job job)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        // Idle workers take jobs at once; beyond them at most queueLength jobs wait.
-        if (m_jobs.size() + m_running >= m_settings.workers + m_settings.queueLength)
-            return base::Error{base::ErrorCode::unavailable, "busy", "The service is busy; try again in a moment."};
-        m_jobs.push_back(std::move(job));
-    }
-    m_jobArrived.notify_one();
+    // Idle workers take jobs at once; beyond them at most queueLength jobs wait.
+    if (!m_workers.post(std::move(job)))
+        return base::Error{base::ErrorCode::unavailable, "busy", "The service is busy; try again in a moment."};
     return {};
-}
-
-void PasswordHasher::work()
-{
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_jobArrived.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
-                return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            ++m_running;
-        }
-        Delivery deliver = job();
-        {
-            std::lock_guard lock(m_mutex);
-            --m_running;
-        }
-        deliver();
-    }
 }
 
 }

@@ -20,17 +20,13 @@
 // a random secret made at construction, so that it costs the same time as a real check
 // and always answers false: the time of an answer does not tell whether a user exists.
 
+#include "store/server/WorkQueue.h"
+
 #include "base/Result.h"
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace store::server {
 
@@ -65,23 +61,11 @@ public:
 private:
     base::Result<std::string> hashNow(const std::string& password) const;
     bool verifyNow(const std::string& password, const std::optional<std::string>& storedHash) const;
-    // A job does the costly work and returns how to hand its result over; the worker counts
-    // itself idle before the hand-over, so that a caller who got an answer and asks again
-    // at once finds the worker free.
-    using Delivery = std::function<void()>;
-    using Job = std::function<Delivery()>;
-
-    base::Result<void> enqueue(Job job);
-    void work();
+    base::Result<void> enqueue(WorkQueue::Job job);
 
     Settings m_settings;
     std::string m_decoyHash;
-    std::mutex m_mutex;
-    std::condition_variable m_jobArrived;
-    std::deque<Job> m_jobs;
-    std::size_t m_running = 0;
-    bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    WorkQueue m_workers;
 };
 
 }

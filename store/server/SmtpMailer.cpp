@@ -1,6 +1,6 @@
 #include "store/server/SmtpMailer.h"
 
-#include <curl/curl.h>
+#include "store/common/CurlHandles.h"
 
 #include <memory>
 
@@ -8,12 +8,6 @@ namespace store::server {
 
 namespace {
 
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 struct Upload {
     std::string bytes;
@@ -59,10 +53,11 @@ SmtpMailer::SmtpMailer(Settings settings)
 
 base::Result<void> SmtpMailer::deliver(const Mail& mail)
 {
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    CurlEasy curl(curl_easy_init());
     if (!curl)
         return base::Error{base::ErrorCode::unavailable, "mail_failed", "The mail could not be sent: no SMTP client available."};
-    std::unique_ptr<curl_slist, SlistDeleter> recipients(curl_slist_append(nullptr, envelopeAddress(mail.to).c_str()));
+    CurlList recipients;
+    (void)appendLine(recipients, envelopeAddress(mail.to).c_str());
     Upload upload{mail.render()};
     std::string from = envelopeAddress(mail.from);
 

@@ -1,5 +1,6 @@
 #include "store/server/SqlConnection.h"
 
+#include "store/server/SqliteHandles.h"
 #include "store/server/StatementCache.h"
 
 #include <sqlite3.h>
@@ -23,13 +24,13 @@ SqlStatement& SqlConnection::cached(std::string_view sql)
 
 base::Result<void> SqlConnection::execute(const char* sql)
 {
-    char* message = nullptr;
-    int code = sqlite3_exec(m_handle, sql, nullptr, nullptr, &message);
+    char* written = nullptr;
+    int code = sqlite3_exec(m_handle, sql, nullptr, nullptr, &written);
+    SqliteText message(written);
     if (code == SQLITE_OK)
         return {};
-    base::Error error{base::ErrorCode::internal, "database_error", std::string(sqlite3_errstr(code)) + ": " + (message ? message : "")};
-    sqlite3_free(message);
-    return error;
+    return base::Error{base::ErrorCode::internal, "database_error",
+        std::string(sqlite3_errstr(code)) + ": " + (message ? message.get() : "")};
 }
 
 }

@@ -15,21 +15,11 @@ base::Error sqlError(sqlite3* connection, int code)
 SqlStatement::SqlStatement(sqlite3* connection, std::string_view sql)
     : m_connection(connection)
 {
-    int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr);
+    sqlite3_stmt* prepared = nullptr;
+    int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr);
+    m_statement.reset(prepared);
     if (code != SQLITE_OK)
         m_error = sqlError(connection, code);
-}
-
-SqlStatement::~SqlStatement()
-{
-    sqlite3_finalize(m_statement);
-}
-
-SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : m_connection(other.m_connection)
-    , m_statement(std::exchange(other.m_statement, nullptr))
-    , m_error(std::move(other.m_error))
-{
 }
 
 void SqlStatement::noteBind(int code)
@@ -41,19 +31,19 @@ void SqlStatement::noteBind(int code)
 void SqlStatement::bind(int index, std::string_view text)
 {
     if (m_statement)
-        noteBind(sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        noteBind(sqlite3_bind_text(m_statement.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 void SqlStatement::bind(int index, double number)
 {
     if (m_statement)
-        noteBind(sqlite3_bind_double(m_statement, index, number));
+        noteBind(sqlite3_bind_double(m_statement.get(), index, number));
 }
 
 void SqlStatement::bind(int index, std::int64_t integer)
 {
     if (m_statement)
-        noteBind(sqlite3_bind_int64(m_statement, index, integer));
+        noteBind(sqlite3_bind_int64(m_statement.get(), index, integer));
 }
 
 void SqlStatement::bind(int index, const std::optional<std::string>& textOrNull)
@@ -67,14 +57,14 @@ void SqlStatement::bind(int index, const std::optional<std::string>& textOrNull)
 void SqlStatement::bindNull(int index)
 {
     if (m_statement)
-        noteBind(sqlite3_bind_null(m_statement, index));
+        noteBind(sqlite3_bind_null(m_statement.get(), index));
 }
 
 base::Result<bool> SqlStatement::step()
 {
     if (m_error)
         return *m_error;
-    int code = sqlite3_step(m_statement);
+    int code = sqlite3_step(m_statement.get());
     if (code == SQLITE_ROW)
         return true;
     if (code == SQLITE_DONE)
@@ -97,29 +87,29 @@ void SqlStatement::reset()
 {
     if (!m_statement)
         return;
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
+    sqlite3_reset(m_statement.get());
+    sqlite3_clear_bindings(m_statement.get());
 }
 
 bool SqlStatement::isNull(int column) const
 {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
 }
 
 std::string SqlStatement::text(int column) const
 {
-    auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+    auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), column));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement.get(), column))) : std::string();
 }
 
 double SqlStatement::number(int column) const
 {
-    return sqlite3_column_double(m_statement, column);
+    return sqlite3_column_double(m_statement.get(), column);
 }
 
 std::int64_t SqlStatement::integer(int column) const
 {
-    return sqlite3_column_int64(m_statement, column);
+    return sqlite3_column_int64(m_statement.get(), column);
 }
 
 int SqlStatement::changes() const

@@ -15,6 +15,8 @@
 // A failing prepare or bind is remembered and reported by the next step(), so callers
 // check one Result per statement. reset() makes the statement ready to run again.
 
+#include "store/server/SqliteHandles.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +32,7 @@ namespace store::server {
 class SqlStatement {
 public:
     SqlStatement(sqlite3* connection, std::string_view sql);
-    ~SqlStatement();
-    SqlStatement(SqlStatement&& other) noexcept;
+    SqlStatement(SqlStatement&& other) noexcept = default;
     SqlStatement& operator=(SqlStatement&&) = delete;
     SqlStatement(const SqlStatement&) = delete;
 
@@ -60,7 +61,7 @@ public:
 
 private:
     sqlite3* m_connection = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
+    SqliteStatementHandle m_statement;
     std::optional<base::Error> m_error;
 
     void noteBind(int code);

@@ -1,6 +1,5 @@
 #include "support/HttpClient.h"
 
-#include <curl/curl.h>
 
 namespace testsupport {
 
@@ -11,12 +10,6 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
 }
-
-struct HeaderList {
-    curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
-    void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
-};
 
 }
 
@@ -33,10 +26,7 @@ HttpClient::HttpClient(std::string baseUrl)
         m_baseUrl.pop_back();
 }
 
-HttpClient::~HttpClient()
-{
-    curl_easy_cleanup(static_cast<CURL*>(m_curl));
-}
+HttpClient::~HttpClient() = default;
 
 void HttpClient::setHeader(const std::string& name, const std::string& value)
 {
@@ -69,7 +59,7 @@ HttpResponse HttpClient::remove(std::string_view path)
 HttpResponse HttpClient::send(std::string_view method, std::string_view path, std::string_view body,
     std::string_view contentType)
 {
-    auto* curl = static_cast<CURL*>(m_curl);
+    CURL* curl = m_curl.get();
     curl_easy_reset(curl);
     HttpResponse response;
     std::string url = m_baseUrl + std::string(path);
@@ -87,12 +77,12 @@ HttpResponse HttpClient::send(std::string_view method, std::string_view path, st
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data() ? body.data() : "");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
-    HeaderList headers;
+    store::CurlList headers;
     for (const auto& [name, value] : m_headers)
-        headers.add(name + ": " + value);
+        (void)store::appendLine(headers, (name + ": " + value).c_str());
     if (!contentType.empty())
-        headers.add("Content-Type: " + std::string(contentType));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+        (void)store::appendLine(headers, ("Content-Type: " + std::string(contentType)).c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     CURLcode code = curl_easy_perform(curl);

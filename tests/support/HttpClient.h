@@ -13,6 +13,8 @@
 // in transportError. For HTTPS, name the certificate authority with setCaFile();
 // certificates are always verified.
 
+#include "store/common/CurlHandles.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,7 +57,7 @@ private:
     std::string m_baseUrl;
     std::string m_caFile;
     std::map<std::string, std::string> m_headers;
-    void* m_curl;
+    store::CurlEasy m_curl;
 };
 
 // Percent-encodes `text` for use as one path segment.

@@ -1,6 +1,6 @@
 #include "store/client/detail/ServerAddress.h"
 
-#include <curl/curl.h>
+#include "store/common/CurlHandles.h"
 
 #include <arpa/inet.h>
 
@@ -9,14 +9,6 @@
 namespace store::detail {
 
 namespace {
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
 CurlText part(CURLU* url, CURLUPart which)
 {
@@ -46,7 +38,7 @@ bool isLoopbackHost(std::string_view host)
 
 base::Result<ServerAddress> ServerAddress::parse(std::string_view url)
 {
-    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    CurlUrl handle(curl_url());
     std::string text(url);
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return badAddress(url);

@@ -1,5 +1,8 @@
 #include "store/client/detail/Transport.h"
 
+#include "store/common/CurlHandles.h"
+
+#include "base/FileDescriptor.h"
 #include "kit/RunLoop.h"
 
 #include <curl/curl.h>
@@ -20,36 +23,6 @@
 namespace store::detail {
 
 namespace {
-
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // Answers are kept open for the next requests: enough for a screen's burst of queries
 // (the joined list starts one per event) to find its connections still there. libcurl's
@@ -74,8 +47,8 @@ struct Pending {
 struct Transfer {
     HttpRequest request;
     HttpCompletion completion;
-    EasyHandle easy;
-    HeaderList headers;
+    CurlEasy easy;
+    CurlList headers;
     HttpResponse response;
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -297,9 +270,9 @@ private:
         CURL* easy = transfer.easy.get();
         const HttpRequest& request = transfer.request;
         for (const auto& header : request.headers)
-            transfer.headers.reset(curl_slist_append(transfer.headers.release(), header.c_str()));
+            (void)appendLine(transfer.headers, header.c_str());
         // An empty Expect keeps curl from waiting for "100 Continue" before a large body.
-        transfer.headers.reset(curl_slist_append(transfer.headers.release(), "Expect:"));
+        (void)appendLine(transfer.headers, "Expect:");
         bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -368,10 +341,10 @@ private:
     }
 
     TransportSettings m_settings;
-    FileDescriptor m_poller;
-    FileDescriptor m_wakeup;
+    base::FileDescriptor m_poller;
+    base::FileDescriptor m_wakeup;
     std::optional<Clock::time_point> m_timerDue;
-    MultiHandle m_multi;
+    CurlMulti m_multi;
     std::map<CURL*, std::unique_ptr<Transfer>> m_transfers;
     std::mutex m_mutex;
     std::deque<Pending> m_incoming;
