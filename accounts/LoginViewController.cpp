@@ -85,7 +85,7 @@ void LoginViewController::recoveryPasswordButton()
             static_cast<LoginViewController&>(*screen).requestPasswordReset(shown->textFields().front()->text());
     }));
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
-    present(alert, kit::Animated::Yes);
+    present(alert, kit::Animated::yes);
 }
 
 void LoginViewController::requestPasswordReset(std::string email)

@@ -66,7 +66,7 @@ void NewUserViewController::newUploadPhotoButton()
     sheet->addAction(kit::AlertAction::make("Photo", kit::AlertActionStyle::defaultStyle,
                                             screenAction(*this, &NewUserViewController::takePhoto)));
     sheet->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
-    present(sheet, kit::Animated::Yes);
+    present(sheet, kit::Animated::yes);
 }
 
 void NewUserViewController::loadFromLibrary() { presentImagePicker(kit::ImagePickerSourceType::photoLibrary); }
@@ -86,7 +86,7 @@ void NewUserViewController::presentImagePicker(kit::ImagePickerSourceType source
     picker->setDelegate(this);
     picker->setSourceType(source);
     picker->setAllowsEditing(true);
-    present(picker, kit::Animated::Yes);
+    present(picker, kit::Animated::yes);
 }
 
 void NewUserViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
@@ -94,7 +94,7 @@ void NewUserViewController::imagePickerDidFinishPicking(kit::ImagePickerControll
 {
     if (info.originalImage)
         newImageView->setImage(info.originalImage);
-    picker.dismiss(kit::Animated::Yes);
+    picker.dismiss(kit::Animated::yes);
 }
 
 bool NewUserViewController::infoCompleted()

@@ -21,7 +21,7 @@ bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions
     store::AccessRights defaults;
     defaults.publicRead = true;
     defaults.publicWrite = false;
-    m_store.setDefaultAccess(defaults, store::GrantCurrentUser::Yes);
+    m_store.setDefaultAccess(defaults, store::GrantCurrentUser::yes);
 
     std::this_thread::sleep_for(launchPause);
     return true;

@@ -30,7 +30,7 @@ void addPending(kit::TransitionTable& table, const std::string& identifier)
 std::shared_ptr<kit::NavigationController> loginStack(std::shared_ptr<LoginViewController> login)
 {
     auto navigation = std::make_shared<kit::NavigationController>(std::move(login));
-    navigation->setNavigationBarHidden(true, kit::Animated::No);
+    navigation->setNavigationBarHidden(true, kit::Animated::no);
     return navigation;
 }
 
@@ -50,7 +50,7 @@ void returnToLogin(kit::Segue& segue)
     // The login screen that presented the form is still in its stack: going back is
     // taking the form away.
     if (segue.destination()->parent()) {
-        segue.source().dismiss(kit::Animated::Yes);
+        segue.source().dismiss(kit::Animated::yes);
         return;
     }
     auto login = std::static_pointer_cast<LoginViewController>(segue.destination());

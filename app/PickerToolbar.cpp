@@ -26,6 +26,6 @@ std::shared_ptr<kit::Toolbar> makePickerToolbar(const PickerToolbar& layout, Pic
     items.push_back(kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace));
     if (layout.cancel)
         items.push_back(kit::BarButtonItem::withTitle(layout.cancel->title, layout.cancel->style, std::move(actions.cancel)));
-    toolbar->setItems(std::move(items), kit::Animated::No);
+    toolbar->setItems(std::move(items), kit::Animated::no);
     return toolbar;
 }

@@ -15,7 +15,7 @@ void ToolkitViewController::createAlert(std::string title, std::string message)
 {
     auto alert = kit::AlertController::make(std::move(title), std::move(message), kit::AlertControllerStyle::alert);
     alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
-    present(alert, kit::Animated::Yes);
+    present(alert, kit::Animated::yes);
 }
 
 std::string ToolkitViewController::messageOr(const base::Error& error, std::string fallback)

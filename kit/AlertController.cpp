@@ -82,7 +82,7 @@ base::Result<void> AlertController::chooseAction(const std::string& title)
     if (!presentingViewController())
         return base::Error{base::ErrorCode::failedPrecondition, "notShown", "The alert is not on screen"};
     auto self = weak_from_this().lock();   // alive until the handler has run
-    dismiss(Animated::Yes, [self, chosen] {
+    dismiss(Animated::yes, [self, chosen] {
         if (chosen->handler())
             chosen->handler()();
     });

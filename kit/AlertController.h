@@ -9,7 +9,7 @@
 //   alert->addTextField([](kit::TextField& field) { field.setPlaceholder("Email"); });
 //   alert->addAction(kit::AlertAction::make("Reset password", kit::AlertActionStyle::defaultStyle,
 //                                           [alert = alert.get()] { send(alert->textFields()[0]->text()); }));
-//   present(alert, kit::Animated::Yes);
+//   present(alert, kit::Animated::yes);
 //
 // Alerts never block. A person's choice (chooseAction(); the UserDriver and the shell call
 // it) dismisses the alert and then runs the action's handler, later on the run loop; the

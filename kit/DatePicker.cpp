@@ -56,7 +56,7 @@ bool DatePicker::spinTo(TimePoint date)
     if (!isEnabled() || !acceptsTouches())
         return false;
     TimePoint before = m_date;
-    setDate(date, Animated::Yes);
+    setDate(date, Animated::yes);
     if (m_date != before)
         sendActions(ControlEvent::valueChanged);
     return true;

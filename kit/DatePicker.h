@@ -33,7 +33,7 @@ public:
     void setDatePickerMode(DatePickerMode mode);
 
     TimePoint date() const { return m_date; }
-    void setDate(TimePoint date, Animated animated = Animated::No);
+    void setDate(TimePoint date, Animated animated = Animated::no);
 
     std::optional<TimePoint> minimumDate() const { return m_minimumDate; }
     void setMinimumDate(std::optional<TimePoint> date);

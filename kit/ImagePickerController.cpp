@@ -46,12 +46,12 @@ base::Error pickError(base::ErrorCode code, std::string reason, std::string mess
 
 void ImagePickerDelegate::imagePickerDidFinishPicking(ImagePickerController& picker, const ImagePickerInfo&)
 {
-    picker.dismiss(Animated::Yes);
+    picker.dismiss(Animated::yes);
 }
 
 void ImagePickerDelegate::imagePickerDidCancel(ImagePickerController& picker)
 {
-    picker.dismiss(Animated::Yes);
+    picker.dismiss(Animated::yes);
 }
 
 ImagePickerController::ImagePickerController()
@@ -101,7 +101,7 @@ void ImagePickerController::cancel()
     if (m_delegate)
         m_delegate->imagePickerDidCancel(*this);
     else
-        dismiss(Animated::Yes);
+        dismiss(Animated::yes);
 }
 
 base::Result<void> ImagePickerController::finishPicking(ImagePtr original, std::optional<Rect> crop)
@@ -123,7 +123,7 @@ base::Result<void> ImagePickerController::finishPicking(ImagePtr original, std::
     if (m_delegate)
         m_delegate->imagePickerDidFinishPicking(*this, info);
     else
-        dismiss(Animated::Yes);
+        dismiss(Animated::yes);
     return {};
 }
 

@@ -7,7 +7,7 @@
 //   picker->setDelegate(this);
 //   picker->setSourceType(kit::ImagePickerSourceType::photoLibrary);
 //   picker->setAllowsEditing(true);
-//   present(picker, kit::Animated::Yes);
+//   present(picker, kit::Animated::yes);
 //
 // A person's choice (pickLibraryItem(), takePicture(), cancel(); the UserDriver and the
 // shell call them) is reported to the delegate, which decides whether to dismiss the

@@ -13,7 +13,7 @@ namespace kit {
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 {
     if (root)
-        setViewControllers({std::move(root)}, Animated::No);
+        setViewControllers({std::move(root)}, Animated::no);
 }
 
 ViewController* NavigationController::visibleViewController()
@@ -157,7 +157,7 @@ bool NavigationController::backButtonPressed()
     NavigationBarState bar = navigationBar();
     if (bar.hidden || !bar.backButtonTitle)
         return false;
-    return popViewController(Animated::Yes) != nullptr;
+    return popViewController(Animated::yes) != nullptr;
 }
 
 void NavigationController::loadView()

@@ -5,8 +5,8 @@
 // button that pops it.
 //
 //   auto navigation = std::make_shared<kit::NavigationController>(login);
-//   navigation->pushViewController(newUser, kit::Animated::Yes);
-//   navigation->setNavigationBarHidden(true, kit::Animated::No);
+//   navigation->pushViewController(newUser, kit::Animated::yes);
+//   navigation->setNavigationBarHidden(true, kit::Animated::no);
 //
 // While the navigation controller is on screen, a push runs top.viewWillDisappear,
 // pushed.viewWillAppear, top.viewDidDisappear, pushed.viewDidAppear; a pop the same with

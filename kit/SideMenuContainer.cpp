@@ -108,9 +108,9 @@ void SideMenuContainer::moveTo(MenuState state, double offset)
 void SideMenuContainer::toggleMenu()
 {
     if (m_menuState == MenuState::hidden)
-        showMenu(Animated::Yes);
+        showMenu(Animated::yes);
     else
-        hideMenu(Animated::Yes);
+        hideMenu(Animated::yes);
 }
 
 void SideMenuContainer::showMenu(Animated animated)
@@ -155,17 +155,17 @@ void SideMenuContainer::followPan(GestureRecognizer& recognizer)
     case GestureRecognizerState::began:
         m_dragStartOffset = m_revealOffset;
         if (m_menuState == MenuState::hidden)
-            beginRearAppearance(Appearance::appearing, Animated::Yes);
+            beginRearAppearance(Appearance::appearing, Animated::yes);
         moveTo(MenuState::dragging, m_revealOffset);
         break;
     case GestureRecognizerState::changed:
         moveTo(MenuState::dragging, std::clamp(m_dragStartOffset + pan.translation().x, 0.0, revealWidth));
         break;
     case GestureRecognizerState::ended:
-        settle(pan.velocity().x, Animated::Yes);
+        settle(pan.velocity().x, Animated::yes);
         break;
     case GestureRecognizerState::cancelled:
-        settle(0, Animated::Yes);
+        settle(0, Animated::yes);
         break;
     default:
         break;

@@ -16,7 +16,7 @@
 //   }
 //
 //   // The menu replaces the front screen:
-//   kit::SideMenuContainer::enclosing(*this)->setFrontViewController(profile, kit::Animated::Yes);
+//   kit::SideMenuContainer::enclosing(*this)->setFrontViewController(profile, kit::Animated::yes);
 //
 // Front. The front screen given is the root of the front navigation stack; a navigation
 // controller given as front is used as that stack itself. frontViewController() answers

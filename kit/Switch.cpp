@@ -24,7 +24,7 @@ bool Switch::toggleByPerson()
 {
     if (!isEnabled() || !acceptsTouches())
         return false;
-    setOn(!m_on, Animated::Yes);
+    setOn(!m_on, Animated::yes);
     sendActions(ControlEvent::valueChanged);
     return true;
 }

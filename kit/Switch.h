@@ -20,7 +20,7 @@ public:
     explicit Switch(Rect frame = {});
 
     bool isOn() const { return m_on; }
-    void setOn(bool on, Animated animated = Animated::No);
+    void setOn(bool on, Animated animated = Animated::no);
 
     std::optional<Color> onTintColor() const { return m_onTintColor; }
     void setOnTintColor(std::optional<Color> color);

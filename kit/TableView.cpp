@@ -475,7 +475,7 @@ bool TableView::scrollTo(Point offset)
 {
     if (!acceptsTouches())
         return false;
-    setContentOffset(offset, Animated::Yes);
+    setContentOffset(offset, Animated::yes);
     return true;
 }
 

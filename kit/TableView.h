@@ -113,11 +113,11 @@ public:
 
     // Data.
     void reloadData();
-    void reloadRows(const std::vector<IndexPath>& indexPaths, Animated animated = Animated::No);
+    void reloadRows(const std::vector<IndexPath>& indexPaths, Animated animated = Animated::no);
     // The data source has already dropped these rows; the table lays itself out again and
     // keeps the selection on the same row when it survives.
-    void deleteRows(const std::vector<IndexPath>& indexPaths, Animated animated = Animated::No);
-    void insertRows(const std::vector<IndexPath>& indexPaths, Animated animated = Animated::No);
+    void deleteRows(const std::vector<IndexPath>& indexPaths, Animated animated = Animated::no);
+    void insertRows(const std::vector<IndexPath>& indexPaths, Animated animated = Animated::no);
     int numberOfSections();
     int numberOfRows(int section);
     std::optional<std::string> headerTitle(int section);
@@ -128,7 +128,7 @@ public:
     Size contentSize();
     Point contentOffset() const { return bounds().origin; }
     // Clamped to the content: from 0 to the content height less the view's height.
-    void setContentOffset(Point offset, Animated animated = Animated::No);
+    void setContentOffset(Point offset, Animated animated = Animated::no);
     void layoutIfNeeded();
 
     // What is on screen, in row order. cellForRow is null for a row not in view.
@@ -138,8 +138,8 @@ public:
 
     // Selection.
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
-    void selectRow(std::optional<IndexPath> indexPath, Animated animated = Animated::No);
-    void deselectRow(IndexPath indexPath, Animated animated = Animated::No);
+    void selectRow(std::optional<IndexPath> indexPath, Animated animated = Animated::no);
+    void deselectRow(IndexPath indexPath, Animated animated = Animated::no);
     void addRowTapAction(RowTapAction action);
 
     // Header and footer views (full width, their own height).

@@ -49,9 +49,9 @@ public:
     void setSelectionStyle(TableViewCellSelectionStyle style) { m_selectionStyle = style; }
 
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected, Animated animated = Animated::No);
+    void setSelected(bool selected, Animated animated = Animated::no);
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted, Animated animated = Animated::No);
+    void setHighlighted(bool highlighted, Animated animated = Animated::no);
 
     virtual void prepareForReuse();
 

@@ -6,7 +6,7 @@
 //   toolbar->setBarStyle(kit::BarStyle::standard);
 //   toolbar->setTintColor(kit::Color::pureBlue());
 //   toolbar->sizeToFit();                                // phone width x 44
-//   toolbar->setItems({save, space, cancel}, kit::Animated::No);
+//   toolbar->setItems({save, space, cancel}, kit::Animated::no);
 //
 // Items are laid out left to right; itemFrames() tells where each one lands (a flexible
 // space takes what the others leave). A titled item is as wide as its title in the item's
@@ -67,7 +67,7 @@ private:
     BarStyle m_barStyle = BarStyle::standard;
     std::optional<Color> m_tintColor;
     std::vector<BarButtonItemPtr> m_items;
-    Animated m_lastItemsAnimation = Animated::No;
+    Animated m_lastItemsAnimation = Animated::no;
 };
 
 }

@@ -184,7 +184,7 @@ void ViewController::dismissPresented(Animated animated)
         return;
     // Whatever the presented screen presents goes first, as on the platform.
     if (presented->m_presented)
-        presented->dismissPresented(Animated::No);
+        presented->dismissPresented(Animated::no);
     bool covers = presented->m_modalPresentationStyle == ModalPresentationStyle::fullScreen;
     presented->beginAppearanceTransition(Appearance::disappearing, animated);
     if (covers)
@@ -232,12 +232,12 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
     switch (transition->kind) {
     case TransitionKind::push:
         if (auto* navigation = navigationController())
-            navigation->pushViewController(destination, Animated::Yes);
+            navigation->pushViewController(destination, Animated::yes);
         else
-            present(destination, Animated::Yes);
+            present(destination, Animated::yes);
         break;
     case TransitionKind::present:
-        present(destination, Animated::Yes);
+        present(destination, Animated::yes);
         break;
     case TransitionKind::replaceRoot:
         Application::shared().window().setRootViewController(destination);

@@ -157,7 +157,7 @@ private:
     ModalPresentationStyle m_modalPresentationStyle = ModalPresentationStyle::fullScreen;
     std::shared_ptr<const TransitionTable> m_transitions;
     AppearanceState m_appearanceState = AppearanceState::disappeared;
-    Animated m_appearanceAnimated = Animated::No;
+    Animated m_appearanceAnimated = Animated::no;
 };
 
 }

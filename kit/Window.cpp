@@ -17,10 +17,10 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     auto old = m_rootViewController;
     if (old && m_shown) {
         tearDownPresentations(*old);
-        old->beginAppearanceTransition(ViewController::Appearance::disappearing, Animated::No);
+        old->beginAppearanceTransition(ViewController::Appearance::disappearing, Animated::no);
     }
     if (controller && m_shown)
-        controller->beginAppearanceTransition(ViewController::Appearance::appearing, Animated::No);
+        controller->beginAppearanceTransition(ViewController::Appearance::appearing, Animated::no);
     if (old && old->isViewLoaded())
         old->view().removeFromSuperview();
     m_rootViewController = controller;
@@ -41,7 +41,7 @@ void Window::makeKeyAndVisible()
     auto root = m_rootViewController;
     if (!root)
         return;
-    root->beginAppearanceTransition(ViewController::Appearance::appearing, Animated::No);
+    root->beginAppearanceTransition(ViewController::Appearance::appearing, Animated::no);
     if (root == m_rootViewController)
         addSubview(root->viewPointer());
     root->endAppearanceTransition();
@@ -74,7 +74,7 @@ void Window::reset()
 void Window::tearDownPresentations(ViewController& root)
 {
     if (root.presentedViewController())
-        root.dismiss(Animated::No);
+        root.dismiss(Animated::no);
 }
 
 }

@@ -98,7 +98,7 @@ void configure(store::RecordStore& client, const std::string& serverUrl, const s
     client.configureStore(configuration);
     store::AccessRights defaults;
     defaults.publicRead = true;
-    client.setDefaultAccess(defaults, store::GrantCurrentUser::Yes);
+    client.setDefaultAccess(defaults, store::GrantCurrentUser::yes);
 }
 
 void signUp(store::RecordStore& client, const std::string& username)

@@ -15,7 +15,7 @@
 #include "store/server/Database.h"
 #include "store/server/FileStore.h"
 #include "store/server/RecordQuerySql.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordTable.h"
 #include "support/HttpClient.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
@@ -50,14 +50,14 @@ base::Result<void> populate(const std::filesystem::path& file, int count)
     if (!database)
         return database.error();
     MigrationList migrations;
-    store::server::RecordStore::addMigrations(migrations);
+    store::server::RecordTable::addMigrations(migrations);
     FileStore::addMigrations(migrations);
     if (auto done = (*database)->migrate(migrations); !done)
         return done;
     // Loading only: a crash here loses nothing anyone was promised.
     if (auto done = (*database)->run([](SqlConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
         return done;
-    store::server::RecordStore records(**database);
+    store::server::RecordTable records(**database);
     std::mt19937 random(7);
     AccessRights rights;
     rights.publicRead = true;
@@ -73,7 +73,7 @@ base::Result<void> populate(const std::filesystem::path& file, int count)
             {"image", FileReference{"image.jpg", "x" + std::to_string(i)}}};
         auto grantee = std::get<std::string>(fields["userId"]);
         AccessRights own = rights;
-        own.grant(grantee, Access::ReadWrite);
+        own.grant(grantee, Access::readWrite);
         if (auto created = records.create("Event", fields, own); !created)
             return created.error();
     }
@@ -83,14 +83,14 @@ base::Result<void> populate(const std::filesystem::path& file, int count)
 QueryDescription searchQuery()
 {
     Date from(std::chrono::milliseconds(firstDate + 182LL * 24 * 3600 * 1000));
-    return {"Event", {{"category", ConstraintOp::Equals, std::string("Music")},
-                         {"location", ConstraintOp::ContainsText, std::string("Barcelona")},
-                         {"date", ConstraintOp::AtLeast, from}}, {"date"}, std::nullopt, 0};
+    return {"Event", {{"category", ConstraintOp::equals, std::string("Music")},
+                         {"location", ConstraintOp::containsText, std::string("Barcelona")},
+                         {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0};
 }
 
 QueryDescription byObjectId(const std::string& id)
 {
-    return {"Event", {{"objectId", ConstraintOp::Equals, id}}, {}, std::nullopt, 0};
+    return {"Event", {{"objectId", ConstraintOp::equals, id}}, {}, std::nullopt, 0};
 }
 
 std::string body(const QueryDescription& query)
@@ -281,14 +281,14 @@ void printPlans(Database& database, const std::string& someId)
 {
     std::vector<std::pair<const char*, QueryDescription>> queries = {
         {"search", searchQuery()},
-        {"created list", {"Event", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
+        {"created list", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
         {"event by objectId", byObjectId(someId)},
-        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"join state", {"JoinEvent", {{"userId", ConstraintOp::Equals, std::string("user7")},
-                                         {"eventId", ConstraintOp::Equals, someId}}, {}, std::nullopt, 0}},
-        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::Equals, someId},
-                                            {"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"join state", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")},
+                                         {"eventId", ConstraintOp::equals, someId}}, {}, std::nullopt, 0}},
+        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::equals, someId},
+                                            {"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
         {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
     };
     std::printf("\nQuery plans:\n");

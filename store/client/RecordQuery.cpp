@@ -11,19 +11,19 @@ RecordQuery::RecordQuery(std::string className)
 
 RecordQuery& RecordQuery::equals(std::string key, FieldValue value)
 {
-    m_description.constraints.push_back({std::move(key), ConstraintOp::Equals, std::move(value)});
+    m_description.constraints.push_back({std::move(key), ConstraintOp::equals, std::move(value)});
     return *this;
 }
 
 RecordQuery& RecordQuery::atLeast(std::string key, FieldValue value)
 {
-    m_description.constraints.push_back({std::move(key), ConstraintOp::AtLeast, std::move(value)});
+    m_description.constraints.push_back({std::move(key), ConstraintOp::atLeast, std::move(value)});
     return *this;
 }
 
 RecordQuery& RecordQuery::containsText(std::string key, std::string text)
 {
-    m_description.constraints.push_back({std::move(key), ConstraintOp::ContainsText, std::move(text)});
+    m_description.constraints.push_back({std::move(key), ConstraintOp::containsText, std::move(text)});
     return *this;
 }
 

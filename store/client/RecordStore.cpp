@@ -65,20 +65,20 @@ public:
     std::optional<detail::FileCache> fileCache;
     bool cacheEnabled = false;
     std::optional<AccessRights> defaultAccess;
-    GrantCurrentUser grantCurrentUser = GrantCurrentUser::No;
+    GrantCurrentUser grantCurrentUser = GrantCurrentUser::no;
     UserAccountPtr currentUser;
     std::string sessionToken;
 
     // Log-in, sign-up and reset requests go without the session, so that a session the
     // store has ended (say, by a password reset) cannot lock the user out.
-    enum class Session { Send, Omit };
+    enum class Session { send, omit };
 
     void send(const std::string& method, const std::string& path, const json& body, detail::JsonCompletion done,
-              Session session = Session::Send)
+              Session session = Session::send)
     {
         if (!connection)
             return postError(std::move(done), notConfigured());
-        if (session == Session::Omit)
+        if (session == Session::omit)
             return connection->sendJson(method, path, body, std::string(), std::move(done));
         connection->sendJson(method, path, body, sessionToken, watchSession(std::move(done)));
     }
@@ -103,8 +103,8 @@ public:
         if (record.accessRights())
             return *record.accessRights();
         AccessRights rights = defaultAccess.value_or(AccessRights{});
-        if (grantCurrentUser == GrantCurrentUser::Yes && currentUser)
-            rights.grant(currentUser->objectId(), Access::ReadWrite);
+        if (grantCurrentUser == GrantCurrentUser::yes && currentUser)
+            rights.grant(currentUser->objectId(), Access::readWrite);
         return rights;
     }
 
@@ -402,7 +402,7 @@ void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
             if (!current)
                 return completion(detail::shutDownError());
             completion(current->takeLogin(*answer, account));
-        }, State::Session::Omit);
+        }, State::Session::omit);
     };
     uploadFiles(weak, account->pendingFiles(), std::move(afterUploads), completion);
 }
@@ -422,7 +422,7 @@ void RecordStore::logIn(std::string username, std::string password, LogInComplet
         if (!taken)
             return completion(taken.error());
         completion(account);
-    }, State::Session::Omit);
+    }, State::Session::omit);
 }
 
 void RecordStore::logOut(DoneCompletion completion)
@@ -452,7 +452,7 @@ void RecordStore::requestPasswordReset(std::string email, DoneCompletion complet
                           return completion(answer.error());
                       completion(base::Result<void>());
                   },
-                  State::Session::Omit);
+                  State::Session::omit);
 }
 
 }

@@ -13,7 +13,7 @@
 // every operation still running.
 //
 //   store.configureStore({applicationIdentifier, clientKey, "https://store.example/"});
-//   store.setDefaultAccess(publicReadable, store::GrantCurrentUser::Yes);
+//   store.setDefaultAccess(publicReadable, store::GrantCurrentUser::yes);
 //   store.findRecords(store::RecordQuery("Event").ascendingBy("date"),
 //                     [](base::Result<std::vector<store::RecordPtr>> found) { ... });
 //
@@ -34,7 +34,7 @@
 
 namespace store {
 
-enum class GrantCurrentUser { No, Yes };
+enum class GrantCurrentUser { no, yes };
 
 using FindCompletion = std::function<void(base::Result<std::vector<RecordPtr>>)>;
 using DoneCompletion = std::function<void(base::Result<void>)>;
@@ -58,7 +58,7 @@ public:
     // A bad address is not reported here but by every operation's completion.
     void configureStore(const StoreConfiguration& configuration);
     // Rights for every record created later without rights of its own; with
-    // GrantCurrentUser::Yes the user logged in at creation also gets read and write.
+    // GrantCurrentUser::yes the user logged in at creation also gets read and write.
     void setDefaultAccess(AccessRights rights, GrantCurrentUser grantCurrentUser);
 
     RecordPtr newRecord(std::string className) const;

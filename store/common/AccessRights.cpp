@@ -40,8 +40,8 @@ void AccessRights::grant(std::string_view userId, Access access)
     auto found = std::find_if(grants.begin(), grants.end(), [&](const UserGrant& g) { return g.userId == userId; });
     if (found == grants.end())
         found = grants.insert(grants.end(), UserGrant{std::string(userId), false, false});
-    found->read = found->read || access != Access::Write;
-    found->write = found->write || access != Access::Read;
+    found->read = found->read || access != Access::write;
+    found->write = found->write || access != Access::read;
 }
 
 bool AccessRights::canRead(std::string_view userId) const

@@ -6,8 +6,8 @@
 //
 //   store::AccessRights rights;
 //   rights.publicRead = true;
-//   rights.grant(sharerId, store::Access::ReadWrite);
-//   rights.grant(recipientId, store::Access::ReadWrite);
+//   rights.grant(sharerId, store::Access::readWrite);
+//   rights.grant(recipientId, store::Access::readWrite);
 //
 // On the wire (the record's "ACL"): {"*": {"read": true}, "<userId>": {"read": true, "write": true}}.
 
@@ -21,7 +21,7 @@
 
 namespace store {
 
-enum class Access { Read, Write, ReadWrite };
+enum class Access { read, write, readWrite };
 
 struct UserGrant {
     std::string userId;

@@ -40,7 +40,7 @@ base::Result<void> writeTemporary(const std::filesystem::path& temporary, std::s
         return fileError("open", temporary);
     if (!writeAll(file.get(), bytes))
         return fileError("write", temporary);
-    if (durability == Durability::Synced && ::fsync(file.get()) != 0)
+    if (durability == Durability::synced && ::fsync(file.get()) != 0)
         return fileError("fsync", temporary);
     if (!file.close())
         return fileError("close", temporary);
@@ -69,7 +69,7 @@ base::Result<void> writeFileAtomically(const std::filesystem::path& target, std:
         ::unlink(temporary.c_str());
         return written;
     }
-    if (durability == Durability::Synced)
+    if (durability == Durability::synced)
         syncFolder(folder.empty() ? "." : folder);
     return {};
 }

@@ -11,8 +11,8 @@
 // file left behind by a crash is replaced. On any failure the temporary file is removed
 // and the target is left as it was. The folder must exist; the new file gets `mode`.
 //
-// Durability::Synced flushes the file to disk before the rename and the folder after it,
-// so an acknowledged write survives a power cut. Durability::Unsynced leaves both to the
+// Durability::synced flushes the file to disk before the rename and the folder after it,
+// so an acknowledged write survives a power cut. Durability::unsynced leaves both to the
 // system, for copies that can be made again (a cache).
 //
 // Errors: "file_error", with a message naming the step, the path and the system's reason
@@ -27,9 +27,9 @@
 
 namespace store {
 
-enum class Durability { Synced, Unsynced };
+enum class Durability { synced, unsynced };
 
 base::Result<void> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                                      Durability durability = Durability::Synced, mode_t mode = 0600);
+                                      Durability durability = Durability::synced, mode_t mode = 0600);
 
 }

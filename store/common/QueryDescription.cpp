@@ -14,11 +14,11 @@ base::Error invalidQuery(std::string message) { return {base::ErrorCode::invalid
 std::optional<ConstraintOp> opFromName(const std::string& name)
 {
     if (name == "equals")
-        return ConstraintOp::Equals;
+        return ConstraintOp::equals;
     if (name == "atLeast")
-        return ConstraintOp::AtLeast;
+        return ConstraintOp::atLeast;
     if (name == "containsText")
-        return ConstraintOp::ContainsText;
+        return ConstraintOp::containsText;
     return std::nullopt;
 }
 
@@ -46,7 +46,7 @@ base::Result<Constraint> constraintFromJson(const json& entry)
     auto decoded = valueFromJson(*value, keyText);
     if (!decoded)
         return decoded.error();
-    if (*kind == ConstraintOp::ContainsText && !std::holds_alternative<std::string>(*decoded))
+    if (*kind == ConstraintOp::containsText && !std::holds_alternative<std::string>(*decoded))
         return invalidQuery("The constraint containsText on \"" + keyText + "\" needs a text value.");
     return Constraint{keyText, *kind, std::move(*decoded)};
 }
@@ -108,9 +108,9 @@ base::Result<int> skipFromJson(const json& skip)
 const char* opName(ConstraintOp op)
 {
     switch (op) {
-    case ConstraintOp::Equals: return "equals";
-    case ConstraintOp::AtLeast: return "atLeast";
-    case ConstraintOp::ContainsText: return "containsText";
+    case ConstraintOp::equals: return "equals";
+    case ConstraintOp::atLeast: return "atLeast";
+    case ConstraintOp::containsText: return "containsText";
     }
     return "equals";
 }

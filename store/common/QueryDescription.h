@@ -21,11 +21,11 @@
 
 namespace store {
 
-enum class ConstraintOp { Equals, AtLeast, ContainsText };
+enum class ConstraintOp { equals, atLeast, containsText };
 
 struct Constraint {
     std::string key;
-    ConstraintOp op = ConstraintOp::Equals;
+    ConstraintOp op = ConstraintOp::equals;
     FieldValue value;
 
     friend bool operator==(const Constraint&, const Constraint&) = default;

@@ -10,8 +10,8 @@ bool AccessRules::mayRead(const AccessRights& rights, const Caller& caller)
 WriteDecision AccessRules::mayWrite(const AccessRights& rights, const Caller& caller)
 {
     if (!mayRead(rights, caller))
-        return WriteDecision::Hidden;
-    return rights.canWrite(caller.value_or(std::string())) ? WriteDecision::Allowed : WriteDecision::Forbidden;
+        return WriteDecision::hidden;
+    return rights.canWrite(caller.value_or(std::string())) ? WriteDecision::allowed : WriteDecision::forbidden;
 }
 
 const char* AccessRules::readableCondition()

@@ -18,7 +18,7 @@
 
 namespace store::server {
 
-enum class WriteDecision { Allowed, Forbidden, Hidden };
+enum class WriteDecision { allowed, forbidden, hidden };
 
 class AccessRules {
 public:

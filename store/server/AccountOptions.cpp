@@ -41,11 +41,11 @@ base::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)
 {
     AccountSettings settings;
     if (options.mailStartTls == "off")
-        settings.mail.startTls = Mailer::StartTls::Off;
+        settings.mail.startTls = Mailer::StartTls::off;
     else if (options.mailStartTls == "try")
-        settings.mail.startTls = Mailer::StartTls::Try;
+        settings.mail.startTls = Mailer::StartTls::ifOffered;
     else if (options.mailStartTls == "required")
-        settings.mail.startTls = Mailer::StartTls::Required;
+        settings.mail.startTls = Mailer::StartTls::required;
     else
         return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--mail-starttls must be off, try or required."};
     auto strength = PasswordHasher::strengthFromName(options.passwordStrength);

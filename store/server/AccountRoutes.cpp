@@ -78,7 +78,7 @@ AccessRights ownAccountRights(const std::string& userId)
 {
     AccessRights rights;
     rights.publicRead = true;
-    rights.grant(userId, Access::ReadWrite);
+    rights.grant(userId, Access::readWrite);
     return rights;
 }
 
@@ -113,7 +113,7 @@ Response busyReply()
     return errorReply(ErrorCode::unavailable, "busy", "The service is busy; please try again in a moment.");
 }
 
-AccountRoutes::AccountRoutes(Database& database, RecordStore& records, Sessions& sessions, PasswordHasher& hasher,
+AccountRoutes::AccountRoutes(Database& database, RecordTable& records, Sessions& sessions, PasswordHasher& hasher,
     const AccountSettings& settings)
     : m_database(database)
     , m_records(records)
@@ -127,12 +127,12 @@ AccountRoutes::AccountRoutes(Database& database, RecordStore& records, Sessions&
 void AccountRoutes::addTo(RouteTable& routes)
 {
     using S = SessionRequirement;
-    routes.add({Method::Post, "/users", BodyKind::Json, S::Optional, [this](const Request& r) { return signUp(r); }});
-    routes.add({Method::Post, "/login", BodyKind::Json, S::Optional, [this](const Request& r) { return logIn(r); }});
-    routes.add({Method::Post, "/logout", BodyKind::None, S::Required, [this](const Request& r) { return logOut(r); }});
-    routes.add({Method::Get, "/users/me", BodyKind::None, S::Required, [this](const Request& r) { return me(r); }});
-    routes.add({Method::Put, "/users/{objectId}", BodyKind::Json, S::Required, [this](const Request& r) { return update(r); }});
-    routes.add({Method::Post, "/users/query", BodyKind::Json, S::Required, [this](const Request& r) { return query(r); }});
+    routes.add({Method::post, "/users", BodyKind::json, S::optional, [this](const Request& r) { return signUp(r); }});
+    routes.add({Method::post, "/login", BodyKind::json, S::optional, [this](const Request& r) { return logIn(r); }});
+    routes.add({Method::post, "/logout", BodyKind::none, S::required, [this](const Request& r) { return logOut(r); }});
+    routes.add({Method::get, "/users/me", BodyKind::none, S::required, [this](const Request& r) { return me(r); }});
+    routes.add({Method::put, "/users/{objectId}", BodyKind::json, S::required, [this](const Request& r) { return update(r); }});
+    routes.add({Method::post, "/users/query", BodyKind::json, S::required, [this](const Request& r) { return query(r); }});
 }
 
 nlohmann::json AccountRoutes::accountJson(const nlohmann::json& record, const std::string& username,
@@ -141,7 +141,7 @@ nlohmann::json AccountRoutes::accountJson(const nlohmann::json& record, const st
     nlohmann::json account = nlohmann::json::object();
     account["objectId"] = record.value("objectId", "");
     account["username"] = username;
-    if (email == Email::Shown)
+    if (email == Email::shown)
         account["email"] = emailAddress;
     account["createdAt"] = record.value("createdAt", nlohmann::json());
     account["updatedAt"] = record.value("updatedAt", nlohmann::json());
@@ -272,7 +272,7 @@ Response AccountRoutes::me(const Request& request)
     auto record = m_records.read(Accounts::fieldsClass, userId, userId);
     if (!record)
         return errorReply(record.error(), "current account");
-    return Response::json(200, accountJson(parsedRecord(*record), (*account)->username, (*account)->email, Email::Shown));
+    return Response::json(200, accountJson(parsedRecord(*record), (*account)->username, (*account)->email, Email::shown));
 }
 
 Response AccountRoutes::update(const Request& request)
@@ -325,7 +325,7 @@ Response AccountRoutes::update(const Request& request)
         return errorReply(record.error(), "account update");
     return Response::json(200,
         accountJson(parsedRecord(*record), username->value_or((*target)->username), email->value_or((*target)->email),
-            Email::Shown));
+            Email::shown));
 }
 
 Response AccountRoutes::query(const Request& request)
@@ -359,7 +359,7 @@ Response AccountRoutes::query(const Request& request)
                 return account.error();
             if (!*account)
                 continue;
-            auto email = objectId == *request.userId ? Email::Shown : Email::Hidden;
+            auto email = objectId == *request.userId ? Email::shown : Email::hidden;
             results.push_back(accountJson(record, (*account)->username, (*account)->email, email));
         }
         return {};
@@ -376,7 +376,7 @@ Response AccountRoutes::sessionReply(int status, const std::string& userId, cons
     if (!record)
         return errorReply(record.error(), "session answer");
     return Response::json(status,
-        {{"user", accountJson(parsedRecord(*record), username, email, Email::Shown)}, {"sessionToken", token}});
+        {{"user", accountJson(parsedRecord(*record), username, email, Email::shown)}, {"sessionToken", token}});
 }
 
 base::Result<std::string> AccountRoutes::startSession(const std::string& userId)

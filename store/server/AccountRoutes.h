@@ -22,7 +22,7 @@
 #include "store/server/Database.h"
 #include "store/server/PasswordHasher.h"
 #include "store/server/RateLimiter.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordTable.h"
 #include "store/server/RouteTable.h"
 #include "store/server/Sessions.h"
 
@@ -32,7 +32,7 @@ namespace store::server {
 
 class AccountRoutes {
 public:
-    AccountRoutes(Database& database, RecordStore& records, Sessions& sessions, PasswordHasher& hasher,
+    AccountRoutes(Database& database, RecordTable& records, Sessions& sessions, PasswordHasher& hasher,
         const AccountSettings& settings);
 
     void addTo(RouteTable& routes);
@@ -45,10 +45,10 @@ public:
     Response query(const Request& request);
 
     // Whether an answer may hold the account's e-mail: only its own user's may.
-    enum class Email { Shown, Hidden };
+    enum class Email { shown, hidden };
 
     // The account as the API shows it: the "_User" record's JSON with the user name added,
-    // and the e-mail when `email` is Email::Shown.
+    // and the e-mail when `email` is Email::shown.
     static nlohmann::json accountJson(const nlohmann::json& record, const std::string& username,
         const std::string& emailAddress, Email email);
 
@@ -58,7 +58,7 @@ private:
     base::Result<std::string> startSession(const std::string& userId);
 
     Database& m_database;
-    RecordStore& m_records;
+    RecordTable& m_records;
     Sessions& m_sessions;
     PasswordHasher& m_hasher;
     RateLimiter m_failuresPerAccount;

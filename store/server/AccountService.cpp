@@ -11,7 +11,7 @@ void AccountService::addMigrations(MigrationList& migrations)
     PasswordReset::addMigrations(migrations);
 }
 
-AccountService::AccountService(Database& database, RecordStore& records, const AccountSettings& settings,
+AccountService::AccountService(Database& database, RecordTable& records, const AccountSettings& settings,
     std::unique_ptr<Mailer> mailer)
     : m_hasher(settings.hashing)
     , m_mail(std::move(mailer))

@@ -2,7 +2,7 @@
 
 // AccountService: the account side of zelvio-store in one object: the password hasher's
 // workers, the mail queue, sessions, the account and reset routes. StoreService owns one,
-// made after the database and the RecordStore and before the HTTP server:
+// made after the database and the RecordTable and before the HTTP server:
 //
 //   AccountService::addMigrations(migrations);
 //   auto mailer = Mailer::fromSettings(accountSettings.mail);   // Result: the settings are checked
@@ -36,7 +36,7 @@ public:
     Sessions& sessions() { return m_sessions; }
     const Mailer& mailer() const { return m_mail.mailer(); }
 
-    AccountService(Database& database, RecordStore& records, const AccountSettings& settings,
+    AccountService(Database& database, RecordTable& records, const AccountSettings& settings,
         std::unique_ptr<Mailer> mailer);
     ~AccountService();
     AccountService(const AccountService&) = delete;

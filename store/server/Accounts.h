@@ -6,7 +6,7 @@
 //
 // The application's own fields of an account ("name", "surname", "birthday", "image",
 // any typed field) are a record of the internal class "_User" with the same objectId in
-// the RecordStore, so that queries over accounts work exactly like queries over records.
+// the RecordTable, so that queries over accounts work exactly like queries over records.
 // That record is readable by everyone with the app keys and writable by its own user.
 // Only an objectId that has an `account` row is an account: a "_User" record left by an
 // interrupted sign-up is never listed.

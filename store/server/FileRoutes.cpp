@@ -35,9 +35,9 @@ FileRoutes::FileRoutes(FileStore& files)
 
 void FileRoutes::addTo(RouteTable& routes)
 {
-    routes.add({Method::Post, "/files/{name}", BodyKind::Bytes, SessionRequirement::Optional,
+    routes.add({Method::post, "/files/{name}", BodyKind::bytes, SessionRequirement::optional,
         [this](const Request& request) { return upload(request); }});
-    routes.add({Method::Get, "/files/{id}", BodyKind::None, SessionRequirement::Optional,
+    routes.add({Method::get, "/files/{id}", BodyKind::none, SessionRequirement::optional,
         [this](const Request& request) { return download(request); }});
 }
 

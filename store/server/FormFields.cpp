@@ -9,7 +9,7 @@ namespace {
 
 std::optional<std::string> decode(std::string_view text)
 {
-    auto decoded = percentDecode(text, PlusSign::Space);
+    auto decoded = percentDecode(text, PlusSign::space);
     if (!decoded || !isValidUtf8(*decoded))
         return std::nullopt;
     return decoded;

@@ -72,7 +72,7 @@ protected:
     {
         m_parser.emplace();
         m_parser->header_limit(16 * 1024);
-        m_parser->body_limit(bodyLimit(BodyKind::Bytes));
+        m_parser->body_limit(bodyLimit(BodyKind::bytes));
         beast::get_lowest_layer(self().stream()).expires_after(readTimeout);
         http::async_read_header(self().stream(), m_buffer, *m_parser,
             beast::bind_front_handler(&Connection::onHeader, self().shared_from_this()));

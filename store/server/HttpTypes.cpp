@@ -8,24 +8,24 @@ namespace store::server {
 Method methodFromName(std::string_view name)
 {
     if (name == "GET")
-        return Method::Get;
+        return Method::get;
     if (name == "POST")
-        return Method::Post;
+        return Method::post;
     if (name == "PUT")
-        return Method::Put;
+        return Method::put;
     if (name == "DELETE")
-        return Method::Delete;
-    return Method::Other;
+        return Method::remove;
+    return Method::other;
 }
 
 const char* methodName(Method method)
 {
     switch (method) {
-    case Method::Get: return "GET";
-    case Method::Post: return "POST";
-    case Method::Put: return "PUT";
-    case Method::Delete: return "DELETE";
-    case Method::Other: break;
+    case Method::get: return "GET";
+    case Method::post: return "POST";
+    case Method::put: return "PUT";
+    case Method::remove: return "DELETE";
+    case Method::other: break;
     }
     return "OTHER";
 }

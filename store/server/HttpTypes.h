@@ -20,7 +20,7 @@
 
 namespace store::server {
 
-enum class Method { Get, Post, Put, Delete, Other };
+enum class Method { get, post, put, remove, other };
 
 Method methodFromName(std::string_view name);
 const char* methodName(Method method);
@@ -33,7 +33,7 @@ struct CaseInsensitiveLess {
 using HeaderMap = std::map<std::string, std::string, CaseInsensitiveLess>;
 
 struct Request {
-    Method method = Method::Get;
+    Method method = Method::get;
     std::string path;                           // without the query string, not decoded
     HeaderMap headers;
     std::string body;

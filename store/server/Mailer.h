@@ -22,13 +22,13 @@ namespace store::server {
 
 class Mailer {
 public:
-    enum class StartTls { Off, Try, Required };
+    enum class StartTls { off, ifOffered, required };
 
     struct Settings {
         std::string smtpUrl{};           // empty: write to the outbox folder
         std::string username{};          // optional SMTP credentials (also possible in the URL)
         std::string password{};
-        StartTls startTls = StartTls::Try;
+        StartTls startTls = StartTls::ifOffered;
         std::filesystem::path outboxFolder{};
         std::filesystem::path caFile{};  // PEM authority for a private mail server's certificate
         std::chrono::seconds timeout{30};

@@ -20,11 +20,11 @@ struct Cost {
 Cost costOf(PasswordHasher::Strength strength)
 {
     switch (strength) {
-    case PasswordHasher::Strength::Minimum:
+    case PasswordHasher::Strength::minimum:
         return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-    case PasswordHasher::Strength::Moderate:
+    case PasswordHasher::Strength::moderate:
         return {crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE};
-    case PasswordHasher::Strength::Interactive:
+    case PasswordHasher::Strength::interactive:
         break;
     }
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
@@ -90,11 +90,11 @@ bool PasswordHasher::verifyNow(const std::string& password, const std::optional<
 std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const std::string& name)
 {
     if (name == "minimum")
-        return Strength::Minimum;
+        return Strength::minimum;
     if (name == "interactive")
-        return Strength::Interactive;
+        return Strength::interactive;
     if (name == "moderate")
-        return Strength::Moderate;
+        return Strength::moderate;
     return std::nullopt;
 }
 

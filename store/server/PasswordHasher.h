@@ -34,10 +34,10 @@ class PasswordHasher {
 public:
     // How costly one hash is: libsodium's interactive limits (64 MiB, 2 passes), its
     // moderate ones (256 MiB, 3 passes), or its minimum ones, for tests that hash a lot.
-    enum class Strength { Minimum, Interactive, Moderate };
+    enum class Strength { minimum, interactive, moderate };
 
     struct Settings {
-        Strength strength = Strength::Interactive;
+        Strength strength = Strength::interactive;
         unsigned workers = 2;
         std::size_t queueLength = 32;
     };

@@ -62,12 +62,12 @@ void PasswordReset::addMigrations(MigrationList& migrations)
 void PasswordReset::addTo(RouteTable& routes)
 {
     using S = SessionRequirement;
-    routes.add({Method::Post, "/requestPasswordReset", BodyKind::Json, S::Optional,
+    routes.add({Method::post, "/requestPasswordReset", BodyKind::json, S::optional,
         [this](const Request& r) { return requestReset(r); }});
-    routes.add({Method::Get, "/reset/{token}", BodyKind::None, S::Optional,
-        [this](const Request& r) { return showForm(r); }, KeyCheck::None});
-    routes.add({Method::Post, "/reset/{token}", BodyKind::Form, S::Optional,
-        [this](const Request& r) { return setPassword(r); }, KeyCheck::None});
+    routes.add({Method::get, "/reset/{token}", BodyKind::none, S::optional,
+        [this](const Request& r) { return showForm(r); }, KeyCheck::none});
+    routes.add({Method::post, "/reset/{token}", BodyKind::form, S::optional,
+        [this](const Request& r) { return setPassword(r); }, KeyCheck::none});
 }
 
 Response PasswordReset::requestReset(const Request& request)

@@ -22,7 +22,7 @@ std::optional<std::string> percentDecode(std::string_view text, PlusSign plus)
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '+' && plus == PlusSign::Space) {
+        if (c == '+' && plus == PlusSign::space) {
             decoded += ' ';
             continue;
         }

@@ -2,9 +2,9 @@
 
 // percentDecode: undoes the "%XX" escapes of a URL path segment or a form field.
 //
-//   percentDecode("caf%C3%A9", PlusSign::Literal)      // "café"
-//   percentDecode("two+words", PlusSign::Space)        // "two words" (form bodies)
-//   percentDecode("100%", PlusSign::Literal)           // nullopt: malformed escape
+//   percentDecode("caf%C3%A9", PlusSign::literal)      // "café"
+//   percentDecode("two+words", PlusSign::space)        // "two words" (form bodies)
+//   percentDecode("100%", PlusSign::literal)           // nullopt: malformed escape
 //
 // "%" must be followed by two hex digits (either case), else the text is malformed and
 // the result is absent. The decoded bytes are not checked further (UTF-8 is the
@@ -17,7 +17,7 @@
 namespace store::server {
 
 // What "+" stands for: itself in a URL path, a space in a form body.
-enum class PlusSign { Literal, Space };
+enum class PlusSign { literal, space };
 
 std::optional<std::string> percentDecode(std::string_view text, PlusSign plus);
 

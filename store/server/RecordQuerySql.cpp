@@ -29,9 +29,9 @@ struct Condition {
 int selectivityRank(ConstraintOp op)
 {
     switch (op) {
-    case ConstraintOp::Equals: return 0;
-    case ConstraintOp::AtLeast: return 1;
-    case ConstraintOp::ContainsText: return 2;
+    case ConstraintOp::equals: return 0;
+    case ConstraintOp::atLeast: return 1;
+    case ConstraintOp::containsText: return 2;
     }
     return 3;
 }
@@ -43,7 +43,7 @@ public:
         , m_caller(caller)
     {
         for (const auto& constraint : query.constraints) {
-            if (constraint.key == "objectId" && constraint.op == ConstraintOp::Equals)
+            if (constraint.key == "objectId" && constraint.op == ConstraintOp::equals)
                 m_objectIds.push_back(&constraint);
             else
                 m_fields.push_back(&constraint);
@@ -120,10 +120,10 @@ private:
         bool onText = stored.text.has_value();
         std::string column = alias + (onText ? ".text" : ".number");
         switch (constraint.op) {
-        case ConstraintOp::Equals: result.text += column + " = ?"; break;
-        case ConstraintOp::AtLeast: result.text += column + " >= ?"; break;
+        case ConstraintOp::equals: result.text += column + " = ?"; break;
+        case ConstraintOp::atLeast: result.text += column + " >= ?"; break;
         // instr() compares bytes: literal and case-sensitive, no pattern characters.
-        case ConstraintOp::ContainsText: result.text += "instr(" + column + ", ?) > 0"; break;
+        case ConstraintOp::containsText: result.text += "instr(" + column + ", ?) > 0"; break;
         }
         result.values.push_back(onText ? SqlValue(*stored.text) : SqlValue(*stored.number));
         return result;

@@ -34,7 +34,7 @@ AccessRights defaultRights(const AccessRules::Caller& caller)
     AccessRights rights;
     rights.publicRead = true;
     if (caller)
-        rights.grant(*caller, Access::ReadWrite);
+        rights.grant(*caller, Access::readWrite);
     return rights;
 }
 
@@ -97,7 +97,7 @@ Response recordReply(int status, base::Result<std::string>&& record, const Reque
 
 }
 
-RecordRoutes::RecordRoutes(RecordStore& records)
+RecordRoutes::RecordRoutes(RecordTable& records)
     : m_records(records)
 {
 }
@@ -107,11 +107,11 @@ void RecordRoutes::addTo(RouteTable& routes)
     auto handler = [this](Response (RecordRoutes::*member)(const Request&)) {
         return [this, member](const Request& request) { return (this->*member)(request); };
     };
-    routes.add({Method::Post, "/classes/{className}", BodyKind::Json, SessionRequirement::Optional, handler(&RecordRoutes::create)});
-    routes.add({Method::Post, "/classes/{className}/query", BodyKind::Json, SessionRequirement::Optional, handler(&RecordRoutes::query)});
-    routes.add({Method::Get, "/classes/{className}/{objectId}", BodyKind::None, SessionRequirement::Optional, handler(&RecordRoutes::read)});
-    routes.add({Method::Put, "/classes/{className}/{objectId}", BodyKind::Json, SessionRequirement::Optional, handler(&RecordRoutes::update)});
-    routes.add({Method::Delete, "/classes/{className}/{objectId}", BodyKind::None, SessionRequirement::Optional, handler(&RecordRoutes::remove)});
+    routes.add({Method::post, "/classes/{className}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::create)});
+    routes.add({Method::post, "/classes/{className}/query", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::query)});
+    routes.add({Method::get, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::read)});
+    routes.add({Method::put, "/classes/{className}/{objectId}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::update)});
+    routes.add({Method::remove, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::remove)});
 }
 
 Response RecordRoutes::create(const Request& request)

@@ -1,6 +1,6 @@
 #pragma once
 
-// RecordRoutes: the HTTP face of the RecordStore.
+// RecordRoutes: the HTTP face of the RecordTable.
 //
 //   POST   /classes/{className}              create   201 the record
 //   GET    /classes/{className}/{objectId}   read     200 the record | 404
@@ -12,14 +12,14 @@
 // a record created without "ACL" is readable by everyone and, when the caller is logged
 // in, writable by the caller only.
 
-#include "store/server/RecordStore.h"
+#include "store/server/RecordTable.h"
 #include "store/server/RouteTable.h"
 
 namespace store::server {
 
 class RecordRoutes {
 public:
-    explicit RecordRoutes(RecordStore& records);
+    explicit RecordRoutes(RecordTable& records);
 
     void addTo(RouteTable& routes);
 
@@ -30,7 +30,7 @@ public:
     Response query(const Request& request);
 
 private:
-    RecordStore& m_records;
+    RecordTable& m_records;
 };
 
 }

@@ -34,10 +34,10 @@ std::optional<Response> checkShape(const Route& route, const Request& request)
     if (request.body.size() > bodyLimit(route.body))
         return errorReply(ErrorCode::tooLarge, "body_too_large", "The request body is too large.");
     auto type = mediaType(request.header("Content-Type"));
-    if (route.body == BodyKind::Json && !request.body.empty() && !equalsIgnoringCase(type, "application/json"))
+    if (route.body == BodyKind::json && !request.body.empty() && !equalsIgnoringCase(type, "application/json"))
         return errorReply(ErrorCode::unsupportedMediaType, "unsupported_media_type",
             "The request body must be sent as application/json.");
-    if (route.body == BodyKind::Form && !equalsIgnoringCase(type, "application/x-www-form-urlencoded"))
+    if (route.body == BodyKind::form && !equalsIgnoringCase(type, "application/x-www-form-urlencoded"))
         return errorReply(ErrorCode::unsupportedMediaType, "unsupported_media_type",
             "The form must be sent as application/x-www-form-urlencoded.");
     return std::nullopt;
@@ -65,16 +65,16 @@ RequestPipeline::RequestPipeline(const RouteTable& routes, ClientKeys keys, Sess
 std::size_t RequestPipeline::bodyLimitFor(Method method, std::string_view path) const
 {
     auto match = m_routes.match(method, pathOf(path));
-    return match.route ? bodyLimit(match.route->body) : bodyLimit(BodyKind::Json);
+    return match.route ? bodyLimit(match.route->body) : bodyLimit(BodyKind::json);
 }
 
 Response RequestPipeline::handle(Request request) const
 {
     request.path = std::string(pathOf(request.path));
     auto match = m_routes.match(request.method, request.path);
-    if (match.outcome == RouteTable::Match::Outcome::NoSuchPath)
+    if (match.outcome == RouteTable::Match::Outcome::noSuchPath)
         return errorReply(ErrorCode::notFound, "not_found", "There is nothing at this address.");
-    if (match.outcome == RouteTable::Match::Outcome::WrongMethod)
+    if (match.outcome == RouteTable::Match::Outcome::wrongMethod)
         return errorReply(ErrorCode::methodNotAllowed, "method_not_allowed",
             "This address does not accept that method.");
     const Route& route = *match.route;
@@ -83,7 +83,7 @@ Response RequestPipeline::handle(Request request) const
     if (auto refusal = checkShape(route, request))
         return *refusal;
 
-    if (route.keys == KeyCheck::Required) {
+    if (route.keys == KeyCheck::required) {
         bool applicationOk = secretsEqual(request.header("X-Zelvio-Application-Id"), m_keys.applicationId);
         bool clientOk = secretsEqual(request.header("X-Zelvio-Client-Key"), m_keys.clientKey);
         if (!applicationOk || !clientOk)
@@ -100,7 +100,7 @@ Response RequestPipeline::handle(Request request) const
         request.userId = std::move(*userId);
         request.sessionToken = std::string(token);
     }
-    if (route.session == SessionRequirement::Required && !request.userId)
+    if (route.session == SessionRequirement::required && !request.userId)
         return errorReply(ErrorCode::unauthenticated, "session_required", "Please log in first.");
 
     try {

@@ -5,9 +5,9 @@
 //   1. route: the path and method must name a route (404, 405);
 //   2. shape: the body's content type and size fit the route (415, 413);
 //   3. keys: X-Zelvio-Application-Id and X-Zelvio-Client-Key equal the configured ones,
-//      compared in constant time (401), unless the route is KeyCheck::None;
+//      compared in constant time (401), unless the route is KeyCheck::none;
 //   4. session: X-Zelvio-Session, when sent, must resolve through the SessionResolver
-//      (401 for an unknown token); a SessionRequirement::Required route needs one (401);
+//      (401 for an unknown token); a SessionRequirement::required route needs one (401);
 //   5. the handler, whose record-level access rules live in AccessRules.
 // An exception that escapes a handler becomes a logged 500.
 //

@@ -44,7 +44,7 @@ std::optional<int> matchPattern(std::string_view pattern, const std::vector<std:
             ++score;
             continue;
         }
-        auto value = percentDecode(segments[i], PlusSign::Literal);
+        auto value = percentDecode(segments[i], PlusSign::literal);
         if (!value || value->empty())
             return std::nullopt;
         parameters[std::string(parts[i].substr(1, parts[i].size() - 2))] = std::move(*value);
@@ -57,7 +57,7 @@ std::optional<int> matchPattern(std::string_view pattern, const std::vector<std:
 std::size_t bodyLimit(BodyKind kind)
 {
     constexpr std::size_t mebibyte = 1024 * 1024;
-    return kind == BodyKind::Bytes ? 10 * mebibyte : mebibyte;
+    return kind == BodyKind::bytes ? 10 * mebibyte : mebibyte;
 }
 
 void RouteTable::add(Route route)
@@ -80,12 +80,12 @@ RouteTable::Match RouteTable::match(Method method, std::string_view path) const
         if (route.method != method || *score <= bestScore)
             continue;
         bestScore = *score;
-        best.outcome = Match::Outcome::Found;
+        best.outcome = Match::Outcome::found;
         best.route = &route;
         best.parameters = std::move(parameters);
     }
     if (!best.route && pathKnown)
-        best.outcome = Match::Outcome::WrongMethod;
+        best.outcome = Match::Outcome::wrongMethod;
     return best;
 }
 

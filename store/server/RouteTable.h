@@ -3,8 +3,8 @@
 // The service's routes as data, one line a route: method, path pattern, what the body
 // must be, whether a session is required, and the handler.
 //
-//   routes.add({Method::Get, "/classes/{className}/{objectId}", BodyKind::None,
-//               SessionRequirement::Optional, [&](const Request& r) { return records.read(r); }});
+//   routes.add({Method::get, "/classes/{className}/{objectId}", BodyKind::none,
+//               SessionRequirement::optional, [&](const Request& r) { return records.read(r); }});
 //
 // A pattern is a path of literal segments and "{name}" segments; a "{name}" matches one
 // non-empty segment, percent-decoded, and is handed to the handler as
@@ -25,22 +25,22 @@ namespace store::server {
 
 // What the body of a request to this route must be; also sets its size limit.
 enum class BodyKind {
-    None,  // no body expected (a body is ignored, at most the JSON limit)
-    Json,  // application/json, at most 1 MiB
-    Form,  // application/x-www-form-urlencoded, at most the JSON limit
-    Bytes, // any content type, at most 10 MiB (file uploads)
+    none,  // no body expected (a body is ignored, at most the JSON limit)
+    json,  // application/json, at most 1 MiB
+    form,  // application/x-www-form-urlencoded, at most the JSON limit
+    bytes, // any content type, at most 10 MiB (file uploads)
 };
 
 std::size_t bodyLimit(BodyKind kind);
 
 enum class SessionRequirement {
-    Optional, // a session header is resolved when sent; a caller without one is anonymous
-    Required, // the caller must send a valid session (else 401)
+    optional, // a session header is resolved when sent; a caller without one is anonymous
+    required, // the caller must send a valid session (else 401)
 };
 
 // Whether the application id and client key headers are checked. Only the health check
 // and the password-reset page (opened from a mail in a browser) go without them.
-enum class KeyCheck { Required, None };
+enum class KeyCheck { required, none };
 
 using Handler = std::function<Response(const Request&)>;
 
@@ -50,7 +50,7 @@ struct Route {
     BodyKind body;
     SessionRequirement session;
     Handler handler;
-    KeyCheck keys = KeyCheck::Required;
+    KeyCheck keys = KeyCheck::required;
 };
 
 class RouteTable {
@@ -58,7 +58,7 @@ public:
     void add(Route route);
 
     struct Match {
-        enum class Outcome { Found, NoSuchPath, WrongMethod } outcome = Outcome::NoSuchPath;
+        enum class Outcome { found, noSuchPath, wrongMethod } outcome = Outcome::noSuchPath;
         const Route* route = nullptr;
         std::map<std::string, std::string> parameters;
     };

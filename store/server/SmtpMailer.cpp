@@ -28,11 +28,11 @@ std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* 
 long useSslOption(Mailer::StartTls startTls)
 {
     switch (startTls) {
-    case Mailer::StartTls::Off:
+    case Mailer::StartTls::off:
         return CURLUSESSL_NONE;
-    case Mailer::StartTls::Required:
+    case Mailer::StartTls::required:
         return CURLUSESSL_ALL;
-    case Mailer::StartTls::Try:
+    case Mailer::StartTls::ifOffered:
         break;
     }
     return CURLUSESSL_TRY;

@@ -12,8 +12,8 @@ namespace {
 
 void addHealth(RouteTable& routes)
 {
-    routes.add({Method::Get, "/health", BodyKind::None, SessionRequirement::Optional,
-        [](const Request&) { return Response::json(200, {{"status", "ok"}}); }, KeyCheck::None});
+    routes.add({Method::get, "/health", BodyKind::none, SessionRequirement::optional,
+        [](const Request&) { return Response::json(200, {{"status", "ok"}}); }, KeyCheck::none});
 }
 
 // The address reset links start with, without a trailing slash: the configured public URL,
@@ -94,7 +94,7 @@ StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Database> d
 base::Result<void> StoreService::migrateAndListen()
 {
     MigrationList migrations;
-    RecordStore::addMigrations(migrations);
+    RecordTable::addMigrations(migrations);
     FileStore::addMigrations(migrations);
     AccountService::addMigrations(migrations);
     if (auto migrated = m_database->migrate(migrations); !migrated)

@@ -21,7 +21,7 @@
 #include "store/server/FileStore.h"
 #include "store/server/HttpServer.h"
 #include "store/server/RecordRoutes.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordTable.h"
 #include "store/server/RequestPipeline.h"
 #include "store/server/RouteTable.h"
 #include "store/server/ServiceSettings.h"
@@ -49,7 +49,7 @@ private:
 
     ServiceSettings m_settings;
     std::unique_ptr<Database> m_database;
-    RecordStore m_records;
+    RecordTable m_records;
     FileStore m_files;
     AccountSettings m_accountSettings;
     AccountService m_accounts;

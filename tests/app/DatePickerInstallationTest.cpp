@@ -168,7 +168,7 @@ TEST_P(DatePickerInstallationTest, EditingTheFieldInstallsThePickerAndToolbarOfT
     EXPECT_EQ(bar->tintColor(), c.tint);
     EXPECT_EQ(bar->frame().size, (kit::Size{kit::Toolbar::phoneWidth, kit::Toolbar::barHeight}));
     EXPECT_TRUE(bar->isUserInteractionEnabled());
-    EXPECT_EQ(bar->lastItemsAnimation(), kit::Animated::No);
+    EXPECT_EQ(bar->lastItemsAnimation(), kit::Animated::no);
     EXPECT_EQ(itemsOf(*bar), c.items);
 
     EXPECT_EQ(screen->dateTextField->text(), "") << "nothing is written until the wheels move";

@@ -22,7 +22,7 @@ protected:
     {
         store::AccessRights readableByAll;
         readableByAll.publicRead = true;
-        client->setDefaultAccess(readableByAll, store::GrantCurrentUser::Yes);
+        client->setDefaultAccess(readableByAll, store::GrantCurrentUser::yes);
         owner = signUpAs(*client, "owner");
     }
 

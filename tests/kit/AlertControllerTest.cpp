@@ -34,7 +34,7 @@ TEST_F(AlertControllerTest, ChoosingAnActionDismissesTheAlertAndThenRunsItsHandl
         ran = true;
         presentedWhenHandlerRan = presenter->presentedViewController() != nullptr;
     }));
-    presenter->present(alert, Animated::Yes);
+    presenter->present(alert, Animated::yes);
     ASSERT_EQ(presenter->presentedViewController(), alert.get());
 
     ASSERT_TRUE(alert->chooseAction("Reset password"));
@@ -54,7 +54,7 @@ TEST_F(AlertControllerTest, TheAlertOutlivesItsPresentationUntilItsHandlerReadsI
         if (auto shown = weakAlert.lock())
             typed = shown->textFields().at(0)->text();
     }));
-    presenter->present(alert, Animated::Yes);
+    presenter->present(alert, Animated::yes);
     alert->textFields()[0]->setText("ana@example.org");
     ASSERT_TRUE(alert->chooseAction("Reset password"));
     alert.reset();
@@ -66,7 +66,7 @@ TEST_F(AlertControllerTest, ThePresenterGetsNoAppearanceCallbacks)
 {
     auto alert = AlertController::make("Login Error", "wrong password", AlertControllerStyle::alert);
     alert->addAction(AlertAction::make("OK", AlertActionStyle::defaultStyle));
-    presenter->present(alert, Animated::Yes);
+    presenter->present(alert, Animated::yes);
     ASSERT_TRUE(alert->chooseAction("OK"));
     RunLoop::main().runPending();
     EXPECT_TRUE(journal.empty()) << ::testing::PrintToString(journal);
@@ -79,7 +79,7 @@ TEST_F(AlertControllerTest, TextFieldsAreConfiguredAndShownInTheAlert)
         field.setPlaceholder("Email");
         field.setKeyboardType(KeyboardType::emailAddress);
     });
-    presenter->present(alert, Animated::Yes);
+    presenter->present(alert, Animated::yes);
     ASSERT_EQ(alert->textFields().size(), 1u);
     EXPECT_EQ(alert->textFields()[0]->placeholder(), "Email");
     EXPECT_EQ(alert->textFields()[0]->keyboardType(), KeyboardType::emailAddress);
@@ -110,7 +110,7 @@ TEST_F(AlertControllerTest, ChoosingAMissingActionOrOneOffScreenIsAnError)
     auto missing = alert->chooseAction("OK");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().reason, "notShown");
-    presenter->present(alert, Animated::Yes);
+    presenter->present(alert, Animated::yes);
     auto wrong = alert->chooseAction("Cancel");
     ASSERT_FALSE(wrong);
     EXPECT_EQ(wrong.error().reason, "noSuchAction");

@@ -65,7 +65,7 @@ TEST_F(ApplicationTest, ApplicationMainLaunchesThenShowsTheInitialScreenThenRuns
     app.setInitialViewControllerFactory([this] {
         journal.push_back("initial screen made");
         auto navigation = std::make_shared<NavigationController>(screen("Login"));
-        navigation->setNavigationBarHidden(true, Animated::No);
+        navigation->setNavigationBarHidden(true, Animated::no);
         return navigation;
     });
     int result = applicationMain(0, nullptr, [this] { return std::make_unique<LaunchRecorder>(journal); },
@@ -111,10 +111,10 @@ TEST_F(ApplicationTest, EveryRendererIsToldOfPresentationsNavigationTouchesAndTh
     first.events.clear();
     second.events.clear();
 
-    navigation->pushViewController(screen("B"), Animated::Yes);
-    navigation->setNavigationBarHidden(true, Animated::No);
-    navigation->present(screen("C"), Animated::Yes);
-    navigation->dismiss(Animated::Yes);
+    navigation->pushViewController(screen("B"), Animated::yes);
+    navigation->setNavigationBarHidden(true, Animated::no);
+    navigation->present(screen("C"), Animated::yes);
+    navigation->dismiss(Animated::yes);
     Application::shared().beginIgnoringInteractionEvents();
     Application::shared().beginIgnoringInteractionEvents();
     Application::shared().endIgnoringInteractionEvents();
@@ -126,7 +126,7 @@ TEST_F(ApplicationTest, EveryRendererIsToldOfPresentationsNavigationTouchesAndTh
     EXPECT_EQ(second.events, expected);
 
     secondSubscription.cancel();
-    navigation->popViewController(Animated::No);
+    navigation->popViewController(Animated::no);
     EXPECT_EQ(first.events.back(), "navigation 1");
     EXPECT_EQ(second.events.back(), "status bar") << "a cancelled subscription hears nothing";
 }

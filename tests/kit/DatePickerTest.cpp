@@ -56,7 +56,7 @@ TEST(DatePicker, startsNowAndTheProgramsChangesAreClampedSilently)
     picker.addAction(kit::ControlEvent::valueChanged, [&] { ++events; });
     picker.setMaximumDate(base);
     EXPECT_EQ(picker.date(), base);   // "now" lies after the maximum
-    picker.setDate(base + 24h, kit::Animated::Yes);
+    picker.setDate(base + 24h, kit::Animated::yes);
     EXPECT_EQ(picker.date(), base);
     picker.setMaximumDate(std::nullopt);
     picker.setMinimumDate(base + 1h);

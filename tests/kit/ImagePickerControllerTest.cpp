@@ -28,7 +28,7 @@ public:
     {
         picked = info;
         if (dismisses)
-            picker.dismiss(Animated::Yes);
+            picker.dismiss(Animated::yes);
     }
     std::optional<ImagePickerInfo> picked;
     bool dismisses = true;
@@ -64,7 +64,7 @@ protected:
 TEST_F(ImagePickerControllerTest, APickWithACropGivesTheOriginalAndTheCroppedImage)
 {
     picker->setAllowsEditing(true);
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     ASSERT_TRUE(picker->pickLibraryItem(1, Rect(10, 20, 30, 40)));
     ASSERT_TRUE(presenter->picked);
     EXPECT_EQ(presenter->picked->originalImage, photo);
@@ -81,7 +81,7 @@ TEST_F(ImagePickerControllerTest, APickWithACropGivesTheOriginalAndTheCroppedIma
 
 TEST_F(ImagePickerControllerTest, EditingOffGivesOnlyTheOriginal)
 {
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     ASSERT_TRUE(picker->pickLibraryItem(1, Rect(10, 20, 30, 40)));
     EXPECT_EQ(presenter->picked->originalImage, photo);
     EXPECT_EQ(presenter->picked->editedImage, nullptr);
@@ -90,7 +90,7 @@ TEST_F(ImagePickerControllerTest, EditingOffGivesOnlyTheOriginal)
 TEST_F(ImagePickerControllerTest, ACropReachingPastThePictureIsClampedAndAnEmptyOneRefused)
 {
     picker->setAllowsEditing(true);
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     presenter->dismisses = false;
     ASSERT_TRUE(picker->pickLibraryItem(1, Rect(90, 70, 50, 50)));
     EXPECT_EQ(presenter->picked->editedImage->size(), Size(10, 10));
@@ -102,14 +102,14 @@ TEST_F(ImagePickerControllerTest, ACropReachingPastThePictureIsClampedAndAnEmpty
 TEST_F(ImagePickerControllerTest, ADelegateThatDoesNotDismissLeavesThePickerOnScreen)
 {
     presenter->dismisses = false;
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     ASSERT_TRUE(picker->pickLibraryItem(0));
     EXPECT_EQ(presenter->presentedViewController(), picker.get());
 }
 
 TEST_F(ImagePickerControllerTest, CancellingDismissesByDefault)
 {
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     picker->cancel();
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
     EXPECT_FALSE(presenter->picked);
@@ -118,7 +118,7 @@ TEST_F(ImagePickerControllerTest, CancellingDismissesByDefault)
 TEST_F(ImagePickerControllerTest, TheCameraIsAbsentUntilOneIsInstalled)
 {
     picker->setSourceType(ImagePickerSourceType::camera);
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary));
     auto refused = picker->takePicture();
@@ -133,7 +133,7 @@ TEST_F(ImagePickerControllerTest, TheCameraIsAbsentUntilOneIsInstalled)
 
 TEST_F(ImagePickerControllerTest, PicksFromTheWrongSourceOrPastTheLibraryAreErrors)
 {
-    presenter->present(picker, Animated::Yes);
+    presenter->present(picker, Animated::yes);
     auto pastTheEnd = picker->pickLibraryItem(2);
     ASSERT_FALSE(pastTheEnd);
     EXPECT_EQ(pastTheEnd.error().reason, "noSuchItem");

@@ -26,12 +26,12 @@ protected:
 TEST_F(NavigationControllerTest, ShowingTheStackShowsOnlyItsTop)
 {
     auto b = screen("B");
-    navigation->pushViewController(b, Animated::No);
+    navigation->pushViewController(b, Animated::no);
     EXPECT_TRUE(journal.empty()) << "nothing loads or appears off screen";
     show(navigation);
     Application::shared().reset();
     navigation = std::make_shared<NavigationController>(a = screen("A2"));
-    navigation->pushViewController(b = screen("B2"), Animated::No);
+    navigation->pushViewController(b = screen("B2"), Animated::no);
     Application::shared().window().setRootViewController(navigation);
     Application::shared().window().makeKeyAndVisible();
     EXPECT_THAT(journal, ElementsAre("B2.loadView", "B2.viewDidLoad", "B2.viewWillAppear", "B2.viewDidAppear"));
@@ -42,11 +42,11 @@ TEST_F(NavigationControllerTest, PushAndPopCallBackInThePlatformsOrder)
 {
     show(navigation);
     auto b = screen("B");
-    navigation->pushViewController(b, Animated::Yes);
+    navigation->pushViewController(b, Animated::yes);
     EXPECT_THAT(journal, ElementsAre("A.viewWillDisappear", "B.loadView", "B.viewDidLoad", "B.viewWillAppear",
                                      "A.viewDidDisappear", "B.viewDidAppear"));
     journal.clear();
-    EXPECT_EQ(navigation->popViewController(Animated::Yes), b);
+    EXPECT_EQ(navigation->popViewController(Animated::yes), b);
     EXPECT_THAT(journal, ElementsAre("B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear"));
 }
 
@@ -55,8 +55,8 @@ TEST_F(NavigationControllerTest, TheStackKnowsItsScreensAndTheyKnowTheirStack)
     show(navigation);
     auto b = screen("B");
     auto c = screen("C");
-    navigation->pushViewController(b, Animated::No);
-    navigation->pushViewController(c, Animated::No);
+    navigation->pushViewController(b, Animated::no);
+    navigation->pushViewController(c, Animated::no);
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
     EXPECT_EQ(navigation->topViewController(), c.get());
     EXPECT_EQ(c->navigationController(), navigation.get());
@@ -64,20 +64,20 @@ TEST_F(NavigationControllerTest, TheStackKnowsItsScreensAndTheyKnowTheirStack)
     EXPECT_TRUE(c->view().isDescendantOf(navigation->view()));
     EXPECT_FALSE(b->view().isDescendantOf(navigation->view())) << "only the top is on screen";
 
-    auto popped = navigation->popToRootViewController(Animated::No);
+    auto popped = navigation->popToRootViewController(Animated::no);
     ASSERT_EQ(popped.size(), 2u);
     EXPECT_EQ(popped[0], b);
     EXPECT_EQ(popped[1], c);
     EXPECT_EQ(c->navigationController(), nullptr);
     EXPECT_EQ(navigation->topViewController(), a.get());
-    EXPECT_EQ(navigation->popViewController(Animated::No), nullptr) << "the root stays";
+    EXPECT_EQ(navigation->popViewController(Animated::no), nullptr) << "the root stays";
 }
 
 TEST_F(NavigationControllerTest, ReplacingTheStackChangesTheScreenShown)
 {
     show(navigation);
     auto b = screen("B");
-    navigation->setViewControllers({b}, Animated::No);
+    navigation->setViewControllers({b}, Animated::no);
     EXPECT_THAT(journal, ElementsAre("A.viewWillDisappear", "B.loadView", "B.viewDidLoad", "B.viewWillAppear",
                                      "A.viewDidDisappear", "B.viewDidAppear"));
     EXPECT_EQ(a->navigationController(), nullptr);
@@ -88,7 +88,7 @@ TEST_F(NavigationControllerTest, PushingAScreenThatIsAlreadyShownIsIgnored)
 {
     show(navigation);
     base::LogCapture capture;
-    navigation->pushViewController(a, Animated::No);
+    navigation->pushViewController(a, Animated::no);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(capture.lines().size(), 1u);
 }
@@ -98,7 +98,7 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopScreensItemAndABackButton)
     auto b = screen("B");
     auto save = BarButtonItem::withTitle("Save", BarButtonItemStyle::done);
     b->navigationItem().setRightBarButtonItem(save);
-    navigation->pushViewController(b, Animated::No);
+    navigation->pushViewController(b, Animated::no);
 
     NavigationBarState bar = navigation->navigationBar();
     EXPECT_FALSE(bar.hidden);
@@ -111,28 +111,28 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopScreensItemAndABackButton)
     EXPECT_EQ(navigation->navigationBar().backButtonTitle, "Volver");
     b->navigationItem().setHidesBackButton(true);
     EXPECT_EQ(navigation->navigationBar().backButtonTitle, std::nullopt);
-    navigation->popViewController(Animated::No);
+    navigation->popViewController(Animated::no);
     EXPECT_EQ(navigation->navigationBar().backButtonTitle, std::nullopt) << "the root has no back button";
 }
 
 TEST_F(NavigationControllerTest, TheBarCanBeHiddenAndShownAgain)
 {
     EXPECT_FALSE(navigation->isNavigationBarHidden());
-    navigation->setNavigationBarHidden(true, Animated::Yes);
+    navigation->setNavigationBarHidden(true, Animated::yes);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_TRUE(navigation->navigationBar().hidden);
-    navigation->setNavigationBarHidden(false, Animated::No);
+    navigation->setNavigationBarHidden(false, Animated::no);
     EXPECT_FALSE(navigation->navigationBar().hidden);
 }
 
 TEST_F(NavigationControllerTest, ThePersonsBackButtonPopsOnlyWhenTheBarShowsIt)
 {
     show(navigation);
-    navigation->pushViewController(screen("B"), Animated::No);
-    navigation->setNavigationBarHidden(true, Animated::No);
+    navigation->pushViewController(screen("B"), Animated::no);
+    navigation->setNavigationBarHidden(true, Animated::no);
     EXPECT_FALSE(navigation->backButtonPressed());
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    navigation->setNavigationBarHidden(false, Animated::No);
+    navigation->setNavigationBarHidden(false, Animated::no);
     EXPECT_TRUE(navigation->backButtonPressed());
     EXPECT_EQ(navigation->topViewController(), a.get());
 }
@@ -147,7 +147,7 @@ protected:
     {
         RecordingScreen::viewWillAppear(animated);
         if (auto pushed = std::exchange(next, nullptr))
-            navigationController()->pushViewController(pushed, Animated::No);
+            navigationController()->pushViewController(pushed, Animated::no);
     }
 };
 

@@ -56,7 +56,7 @@ TEST(PickerView, theProgramsSelectionCallsNothingAndReloadKeepsItInRange)
     kit::PickerView picker;
     picker.setDataSource(&names);
     picker.setDelegate(&names);
-    picker.selectRow(9, 0, kit::Animated::No);
+    picker.selectRow(9, 0, kit::Animated::no);
     EXPECT_EQ(picker.selectedRow(0), 2);
     EXPECT_TRUE(names.selections.empty());
 

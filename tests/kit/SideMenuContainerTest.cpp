@@ -76,7 +76,7 @@ TEST_F(SideMenuContainerTest, AScreenPushedOnTheFrontStackFindsTheContainerAndOn
 {
     showContainer();
     auto pushed = screen("Pushed");
-    container->frontNavigationController()->pushViewController(pushed, Animated::No);
+    container->frontNavigationController()->pushViewController(pushed, Animated::no);
     EXPECT_EQ(SideMenuContainer::enclosing(*pushed), container);
 
     auto alone = std::make_shared<WiredScreen>("Alone", journal);
@@ -185,7 +185,7 @@ TEST_F(SideMenuContainerTest, ChoosingAnotherFrontReplacesTheStackMovesTheDragAn
     auto oldNavigation = container->frontNavigationController();
     journal.clear();
     auto next = std::make_shared<WiredScreen>("Next", journal);
-    container->setFrontViewController(next, Animated::Yes);
+    container->setFrontViewController(next, Animated::yes);
 
     EXPECT_THAT(journal, ElementsAre("Front.viewWillDisappear", "Next.loadView", "Next.viewDidLoad", "Next.viewWillAppear",
                                      "Front.viewDidDisappear", "Next.viewDidAppear", "Menu.viewWillDisappear",
@@ -209,7 +209,7 @@ TEST_F(SideMenuContainerTest, ChoosingTheFrontAlreadyShownOnlyClosesTheMenu)
     container->toggleMenu();
     auto navigation = container->frontNavigationController();
     journal.clear();
-    container->setFrontViewController(front, Animated::Yes);
+    container->setFrontViewController(front, Animated::yes);
     EXPECT_EQ(container->frontNavigationController(), navigation);
     EXPECT_EQ(container->menuState(), MenuState::hidden);
     EXPECT_THAT(journal, ElementsAre("Menu.viewWillDisappear", "Menu.viewDidDisappear"));

@@ -10,7 +10,7 @@ TEST(Switch, onlyAPersonsFlickSendsValueChanged)
     int changes = 0;
     toggle.addAction(kit::ControlEvent::valueChanged, [&] { ++changes; });
 
-    toggle.setOn(true, kit::Animated::Yes);
+    toggle.setOn(true, kit::Animated::yes);
     EXPECT_TRUE(toggle.isOn());
     EXPECT_EQ(changes, 0);
 

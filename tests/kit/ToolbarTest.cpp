@@ -14,7 +14,7 @@ TEST(Toolbar, sizesToThePhoneWidthAndLaysOutAFlexibleSpace)
     auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::done);
     auto space = kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace);
     auto cancel = kit::BarButtonItem::withTitle("Cancel", kit::BarButtonItemStyle::plain);
-    toolbar.setItems({save, space, cancel}, kit::Animated::No);
+    toolbar.setItems({save, space, cancel}, kit::Animated::no);
 
     auto frames = toolbar.itemFrames();
     ASSERT_EQ(frames.size(), 3u);
@@ -32,7 +32,7 @@ TEST(Toolbar, aTitledItemIsItsTitleInItsOwnFontWithRoomOnEitherSide)
     toolbar.sizeToFit();
     auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::plain);
     auto done = kit::BarButtonItem::withTitle("Done", kit::BarButtonItemStyle::done);
-    toolbar.setItems({save, done}, kit::Animated::No);
+    toolbar.setItems({save, done}, kit::Animated::no);
     EXPECT_TRUE(done->font().isBold());
     EXPECT_FALSE(save->font().isBold());
 

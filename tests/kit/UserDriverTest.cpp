@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ignoringTouches", [](FormScreen&, NavigationController&) { Application::shared().beginIgnoringInteractionEvents(); },
                     "ignoringTouches"},
         RefusalCase{"screenBelowTheTop",
-                    [](FormScreen&, NavigationController& stack) { stack.pushViewController(std::make_shared<ViewController>(), Animated::No); },
+                    [](FormScreen&, NavigationController& stack) { stack.pushViewController(std::make_shared<ViewController>(), Animated::no); },
                     "offScreen"},
         RefusalCase{"underAPresentedScreen",
-                    [](FormScreen&, NavigationController& stack) { stack.present(std::make_shared<ViewController>(), Animated::No); }, "offScreen"},
+                    [](FormScreen&, NavigationController& stack) { stack.present(std::make_shared<ViewController>(), Animated::no); }, "offScreen"},
         RefusalCase{"underAnAlert",
                     [](FormScreen&, NavigationController& stack) {
-                        stack.present(AlertController::make("Login Error", "", AlertControllerStyle::alert), Animated::No);
+                        stack.present(AlertController::make("Login Error", "", AlertControllerStyle::alert), Animated::no);
                     },
                     "offScreen"},
         RefusalCase{"detachedFromTheWindow", [](FormScreen& form, NavigationController&) { form.userTextField->removeFromSuperview(); },
@@ -143,7 +143,7 @@ TEST_F(UserDriverTest, AlertActionsAreChosenByTitleAndMissingOnesRefused)
     bool reset = false;
     alert->addAction(AlertAction::make("Reset password", AlertActionStyle::defaultStyle, [&] { reset = true; }));
     alert->addAction(AlertAction::make("Cancel", AlertActionStyle::cancel));
-    form->present(alert, Animated::Yes);
+    form->present(alert, Animated::yes);
 
     ASSERT_EQ(user.presentedAlert(), alert.get());
     EXPECT_THAT(user.presentedAlert()->actionTitles(), ElementsAre("Reset password", "Cancel"));
@@ -180,13 +180,13 @@ TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
         void imagePickerDidFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info) override
         {
             original = info.originalImage;
-            picker.dismiss(Animated::Yes);
+            picker.dismiss(Animated::yes);
         }
     } keeper;
     auto camera = std::make_shared<ImagePickerController>();
     camera->setSourceType(ImagePickerSourceType::camera);
     camera->setDelegate(&keeper);
-    form->present(camera, Animated::Yes);
+    form->present(camera, Animated::yes);
     auto noCamera = user.takePhoto();
     ASSERT_FALSE(noCamera);
     EXPECT_EQ(noCamera.error().reason, "noCamera");
@@ -195,7 +195,7 @@ TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
 
     auto picker = std::make_shared<ImagePickerController>();
     picker->setDelegate(&keeper);
-    form->present(picker, Animated::Yes);
+    form->present(picker, Animated::yes);
     ASSERT_EQ(user.presentedImagePicker(), picker.get());
     ASSERT_TRUE(user.pickPhoto(0));
     EXPECT_EQ(keeper.original, photo);
@@ -208,14 +208,14 @@ TEST_F(UserDriverTest, BarButtonsAndTheBackButtonWorkOnlyWhileTheBarShowsThem)
     int maps = 0;
     auto map = BarButtonItem::withTitle("Map", BarButtonItemStyle::done, [&] { ++maps; });
     detail->navigationItem().setRightBarButtonItem(map);
-    navigation->pushViewController(detail, Animated::No);
+    navigation->pushViewController(detail, Animated::no);
 
     EXPECT_THAT(user.navigationStack(), ElementsAre(form.get(), detail.get()));
     EXPECT_EQ(user.visibleScreen(), detail.get());
     ASSERT_TRUE(user.tapBarButton(*map));
     EXPECT_EQ(maps, 1);
 
-    navigation->setNavigationBarHidden(true, Animated::No);
+    navigation->setNavigationBarHidden(true, Animated::no);
     auto hiddenBar = user.tapBarButton(*map);
     ASSERT_FALSE(hiddenBar);
     EXPECT_EQ(hiddenBar.error().reason, "offScreen");
@@ -223,7 +223,7 @@ TEST_F(UserDriverTest, BarButtonsAndTheBackButtonWorkOnlyWhileTheBarShowsThem)
     ASSERT_FALSE(hiddenBack);
     EXPECT_EQ(hiddenBack.error().reason, "noBackButton");
 
-    navigation->setNavigationBarHidden(false, Animated::No);
+    navigation->setNavigationBarHidden(false, Animated::no);
     auto stray = BarButtonItem::withTitle("Stray", BarButtonItemStyle::plain, [&] { ++maps; });
     EXPECT_FALSE(user.tapBarButton(*stray));
     ASSERT_TRUE(user.tapBack());
@@ -246,7 +246,7 @@ TEST_F(UserDriverTest, TheInputViewAndItsToolbarAreReachableOnlyWhileTheirFieldE
     int saves = 0;
     auto save = BarButtonItem::withTitle("Save", BarButtonItemStyle::plain, [&] { ++saves; });
     auto toolbar = std::make_shared<Toolbar>();
-    toolbar->setItems({save}, Animated::No);
+    toolbar->setItems({save}, Animated::no);
     form->userTextField->setInputView(picker);
     form->userTextField->setInputAccessoryView(toolbar);
 
@@ -460,10 +460,10 @@ TEST_F(UserDriverTest, AnActionSheetChoiceCanPresentTheNextScreenOnceTheSheetHas
     sheet->addAction(AlertAction::make("Library", AlertActionStyle::defaultStyle, [this] {
         auto picker = std::make_shared<ImagePickerController>();
         picker->setAllowsEditing(true);
-        form->present(picker, Animated::Yes);
+        form->present(picker, Animated::yes);
     }));
     sheet->addAction(AlertAction::make("Cancel", AlertActionStyle::cancel));
-    form->present(sheet, Animated::Yes);
+    form->present(sheet, Animated::yes);
 
     ASSERT_TRUE(user.chooseAlertAction("Select image", "Library"));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return user.presentedImagePicker() != nullptr; }, 2s));

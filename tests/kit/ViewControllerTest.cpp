@@ -47,14 +47,14 @@ TEST_F(ViewControllerTest, PresentingAndDismissingFullScreenCallBackInThePlatfor
     auto a = screen("A");
     show(a);
     auto b = screen("B");
-    a->present(b, Animated::Yes);
+    a->present(b, Animated::yes);
     EXPECT_THAT(journal, ElementsAre("A.viewWillDisappear", "B.loadView", "B.viewDidLoad", "B.viewWillAppear",
                                      "A.viewDidDisappear", "B.viewDidAppear"));
     EXPECT_EQ(a->presentedViewController(), b.get());
     EXPECT_EQ(b->presentingViewController(), a.get());
 
     journal.clear();
-    b->dismiss(Animated::Yes);
+    b->dismiss(Animated::yes);
     EXPECT_THAT(journal, ElementsAre("B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear"));
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_EQ(b->presentingViewController(), nullptr);
@@ -66,8 +66,8 @@ TEST_F(ViewControllerTest, APresentationOverTheCurrentContextLeavesThePresenterA
     show(a);
     auto b = screen("B");
     b->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
-    a->present(b, Animated::Yes);
-    b->dismiss(Animated::Yes);
+    a->present(b, Animated::yes);
+    b->dismiss(Animated::yes);
     EXPECT_THAT(journal, ElementsAre("B.loadView", "B.viewDidLoad", "B.viewWillAppear", "B.viewDidAppear",
                                      "B.viewWillDisappear", "B.viewDidDisappear"));
 }
@@ -78,10 +78,10 @@ TEST_F(ViewControllerTest, ASecondPresentationWhileOneIsShownIsLoggedAndIgnored)
     show(a);
     auto b = screen("B");
     auto c = screen("C");
-    a->present(b, Animated::Yes);
+    a->present(b, Animated::yes);
     base::LogCapture capture;
     bool completed = false;
-    a->present(c, Animated::Yes, [&] { completed = true; });
+    a->present(c, Animated::yes, [&] { completed = true; });
     EXPECT_EQ(a->presentedViewController(), b.get());
     EXPECT_FALSE(c->isViewLoaded());
     ASSERT_EQ(capture.lines().size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(ViewControllerTest, PresentingFromAScreenOutsideTheWindowIsRefused)
     auto a = screen("A");
     auto b = screen("B");
     base::LogCapture capture;
-    a->present(b, Animated::Yes);
+    a->present(b, Animated::yes);
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_THAT(capture.lines(), ::testing::Contains(::testing::HasSubstr("not in the window hierarchy")));
 }
@@ -106,10 +106,10 @@ TEST_F(ViewControllerTest, CompletionsRunLaterOnTheRunLoop)
     show(a);
     bool presented = false;
     bool dismissed = false;
-    a->present(screen("B"), Animated::Yes, [&] { presented = true; });
+    a->present(screen("B"), Animated::yes, [&] { presented = true; });
     EXPECT_FALSE(presented);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return presented; }, 2s));
-    a->dismiss(Animated::Yes, [&] { dismissed = true; });
+    a->dismiss(Animated::yes, [&] { dismissed = true; });
     EXPECT_FALSE(dismissed);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return dismissed; }, 2s));
 }
@@ -120,7 +120,7 @@ TEST_F(ViewControllerTest, AScreenInsideANavigationStackSeesWhatItsStackPresents
     auto navigation = std::make_shared<NavigationController>(a);
     show(navigation);
     auto b = screen("B");
-    a->present(b, Animated::Yes);
+    a->present(b, Animated::yes);
     EXPECT_EQ(a->presentedViewController(), b.get());
     EXPECT_EQ(navigation->presentedViewController(), b.get());
     EXPECT_EQ(b->presentingViewController(), navigation.get());
@@ -148,11 +148,11 @@ TEST_F(ViewControllerTest, DismissingAPresentationTakesAwayWhatItPresents)
     show(a);
     auto b = screen("B");
     auto c = screen("C");
-    a->present(b, Animated::No);
-    b->present(c, Animated::No);
+    a->present(b, Animated::no);
+    b->present(c, Animated::no);
     EXPECT_EQ(b->presentedViewController(), c.get());
     journal.clear();
-    a->dismiss(Animated::Yes);
+    a->dismiss(Animated::yes);
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_EQ(b->presentedViewController(), nullptr);
     EXPECT_EQ(c->presentingViewController(), nullptr);
@@ -188,9 +188,9 @@ TEST_F(ViewControllerTest, AScreenThatReplacesTheRootWhenItReappearsLeavesNothin
     } reader;
     auto subscription = Application::shared().renderHub().subscribe(reader);
     auto form = screen("NewUser");
-    login->present(form, Animated::Yes);
+    login->present(form, Animated::yes);
     login->onDidAppear = [&] { Application::shared().window().setRootViewController(replacement); };
-    form->dismiss(Animated::Yes);
+    form->dismiss(Animated::yes);
     EXPECT_EQ(Application::shared().window().rootViewController(), replacement);
     EXPECT_EQ(replacement->appearanceState(), AppearanceState::appeared);
     EXPECT_EQ(login->navigationController(), nullptr) << "the old stack is gone";
@@ -259,7 +259,7 @@ TEST_F(TransitionTest, EachKindShowsTheDestinationWhereItBelongs)
     pushed->setTransitionTable(tableWith("present", TransitionKind::present));
     pushed->performSegue("present");
     EXPECT_EQ(navigation->presentedViewController(), made.get());
-    made->dismiss(Animated::No);
+    made->dismiss(Animated::no);
 
     pushed->setTransitionTable(tableWith("replace", TransitionKind::replaceRoot));
     pushed->performSegue("replace");
@@ -316,7 +316,7 @@ TEST_F(TransitionTest, TheSenderReachesPrepare)
     };
     auto handing = std::make_shared<Handing>();
     handing->setTransitionTable(tableWith("next", TransitionKind::push));
-    navigation->pushViewController(handing, Animated::No);
+    navigation->pushViewController(handing, Animated::no);
     handing->performSegue("next", 42);
     ASSERT_TRUE(handing->seen.has_value());
     EXPECT_EQ(std::any_cast<int>(handing->seen), 42);

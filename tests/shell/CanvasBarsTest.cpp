@@ -74,7 +74,7 @@ TEST_F(CanvasBars, theBackButtonPopsAndABarButtonRunsItsActionUnlessTouchesAreIg
     auto second = titledScreen("Detail");
     auto map = kit::BarButtonItem::withTitle("Map", kit::BarButtonItemStyle::plain, [&] { ++maps; });
     second->navigationItem().setRightBarButtonItem(map);
-    navigation->pushViewController(second, kit::Animated::No);
+    navigation->pushViewController(second, kit::Animated::no);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == second.get(); }, 2s));
 
     shelltest::click(canvas, itemCentre(map));

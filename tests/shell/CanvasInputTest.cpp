@@ -91,7 +91,7 @@ TEST_F(CanvasInput, anAlertIsDrawnOverTheScreenAndTakesTheClicks)
     alert->addTextField([](kit::TextField& email) { email.setPlaceholder("Email"); });
     alert->addAction(kit::AlertAction::make("Reset password", kit::AlertActionStyle::defaultStyle, [&] { ++resets; }));
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
-    screen->present(alert, kit::Animated::Yes);
+    screen->present(alert, kit::Animated::yes);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return screen->presentedViewController() == alert.get(); }, 2s));
 
     QImage image = canvas.renderImage();

@@ -51,7 +51,7 @@ protected:
         toolbar->sizeToFit();
         toolbar->setItems({kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace),
                            kit::BarButtonItem::withTitle("Done", kit::BarButtonItemStyle::done, [this] { field->resignFirstResponder(); })},
-                          kit::Animated::No);
+                          kit::Animated::no);
         field->setPlaceholder("Birthday");
         field->setInputView(picker);
         field->setInputAccessoryView(toolbar);
@@ -114,7 +114,7 @@ TEST_F(CanvasInputView, aToolbarTitleIsDrawnWholeAndEveryLetterOfItReachesItsBut
 {
     int saves = 0;
     auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::plain, [&] { ++saves; });
-    toolbar->setItems({save, kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace)}, kit::Animated::No);
+    toolbar->setItems({save, kit::BarButtonItem::system(kit::BarButtonSystemItem::flexibleSpace)}, kit::Animated::no);
     shelltest::click(canvas, {100, 120});
     ASSERT_TRUE(field->isEditing());
 

@@ -46,7 +46,7 @@ void FileCache::write(const std::string& id, const std::string& bytes) const
     std::filesystem::create_directories(m_folder, ignored);
     ::chmod(m_folder.c_str(), 0700);
     // Best effort, and not flushed to disk: a copy lost in a crash is downloaded again.
-    (void)writeFileAtomically(m_folder / id, bytes, Durability::Unsynced);
+    (void)writeFileAtomically(m_folder / id, bytes, Durability::unsynced);
 }
 
 }

@@ -115,7 +115,7 @@ protected:
         client.configureStore(StoreClientFixture::configurationFor(server, folder));
         store::AccessRights defaults;
         defaults.publicRead = true;
-        client.setDefaultAccess(defaults, store::GrantCurrentUser::Yes);
+        client.setDefaultAccess(defaults, store::GrantCurrentUser::yes);
     }
 
     ~DiscoverFixture() override

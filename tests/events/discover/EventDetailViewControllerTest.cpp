@@ -161,7 +161,7 @@ TEST_F(EventDetailViewControllerTest, TheLookComesFromTheStoreEachTimeTheScreenA
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
     // Joined meanwhile on another device of the same person, while another screen covers it.
-    navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::No);
+    navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::no);
     saveJoin(event->objectId());
     ASSERT_TRUE(user.tapBack());
     EXPECT_TRUE(waitForLook(*detail, JoinLook::joined));
@@ -201,7 +201,7 @@ TEST_F(EventDetailViewControllerTest, AFailedLookupIsLoggedAndTheButtonKeepsItsL
     auto* detail = openFirstHit();
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
-    navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::No);
+    navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::no);
     server.stop();
     std::string unreachable = messageOfAFailedQuery();
     base::LogCapture capture;
@@ -270,7 +270,7 @@ TEST_F(EventDetailViewControllerTest, TheSharedAndOwnEventDetailsJoinAsTheSearch
     for (const auto& detail : screens) {
         SCOPED_TRACE(detail->pictureElementName());
         detail->event = event;
-        navigation->pushViewController(detail, kit::Animated::No);
+        navigation->pushViewController(detail, kit::Animated::no);
         ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
         EXPECT_EQ(detail->tableView->numberOfRows(0), 5);
         ASSERT_TRUE(user.tap(joinButton(*detail)));
@@ -296,12 +296,12 @@ TEST_F(EventDetailViewControllerTest, TheOwnEventDetailSetsItsShareButtonOnEvery
     (void)search;
     auto detail = makeUserEventsInfoDetailScreen(*recordStore);
     detail->event = eventFromRecord(*(*found)[0], *recordStore);
-    navigation->pushViewController(detail, kit::Animated::No);
+    navigation->pushViewController(detail, kit::Animated::no);
     ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
     auto firstShare = detail->navigationItem().rightBarButtonItems()[0];
     EXPECT_EQ(firstShare->title(), "Share");
     EXPECT_EQ(firstShare->style(), kit::BarButtonItemStyle::done);
-    navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::No);
+    navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::no);
     ASSERT_TRUE(user.tapBack());
     ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
     EXPECT_NE(detail->navigationItem().rightBarButtonItems()[0], firstShare) << "a new button each time";

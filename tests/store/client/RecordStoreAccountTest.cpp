@@ -21,7 +21,7 @@ protected:
     {
         store::AccessRights rights;
         rights.publicRead = true;
-        on.setDefaultAccess(rights, store::GrantCurrentUser::Yes);
+        on.setDefaultAccess(rights, store::GrantCurrentUser::yes);
     }
 
     std::unique_ptr<store::RecordStore> otherDevice()
@@ -166,8 +166,8 @@ TEST_F(RecordStoreAccountTest, AShareEventIsDeletedByItsRecipientThroughItsOwnRi
     share->setField("currentUserId", sharer->objectId());
     store::AccessRights rights;
     rights.publicRead = true;
-    rights.grant(sharer->objectId(), store::Access::ReadWrite);
-    rights.grant(recipient->objectId(), store::Access::ReadWrite);
+    rights.grant(sharer->objectId(), store::Access::readWrite);
+    rights.grant(recipient->objectId(), store::Access::readWrite);
     client->setRecordAccess(*share, rights);
     ASSERT_TRUE(save(*client, share));
 

@@ -28,7 +28,7 @@ protected:
         store::AccessRights everyone;
         everyone.publicRead = true;
         everyone.publicWrite = true;
-        client->setDefaultAccess(everyone, store::GrantCurrentUser::No);
+        client->setDefaultAccess(everyone, store::GrantCurrentUser::no);
     }
 
     RecordPtr saveEvent(const std::string& title, const std::string& category, const std::string& location, Date date)

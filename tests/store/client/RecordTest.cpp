@@ -49,7 +49,7 @@ TEST(Record, QueriesChainConstraintsAndOrderings)
 {
     auto query = RecordQuery("Event").equals("category", std::string("Arts")).containsText("location", "Bar").ascendingBy("date");
     ASSERT_EQ(query.description().constraints.size(), 2u);
-    EXPECT_EQ(query.description().constraints[1].op, ConstraintOp::ContainsText);
+    EXPECT_EQ(query.description().constraints[1].op, ConstraintOp::containsText);
     EXPECT_EQ(query.description().order, std::vector<std::string>{"date"});
     EXPECT_FALSE(query.description().limit);
     EXPECT_EQ(userQuery().className(), UserAccount::accountClassName);

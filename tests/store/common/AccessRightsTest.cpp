@@ -9,9 +9,9 @@ TEST(AccessRights, GrantsAddRightsAndNeverRemoveThem)
 {
     AccessRights rights;
     rights.publicRead = true;
-    rights.grant("sharer", Access::ReadWrite);
-    rights.grant("recipient", Access::Write);
-    rights.grant("recipient", Access::Read);
+    rights.grant("sharer", Access::readWrite);
+    rights.grant("recipient", Access::write);
+    rights.grant("recipient", Access::read);
     EXPECT_EQ(rights.grants.size(), 2u);
     EXPECT_TRUE(rights.canRead(""));
     EXPECT_FALSE(rights.canWrite(""));
@@ -20,7 +20,7 @@ TEST(AccessRights, GrantsAddRightsAndNeverRemoveThem)
     EXPECT_TRUE(rights.canWrite("recipient"));
 
     AccessRights privateRights;
-    privateRights.grant("owner", Access::Read);
+    privateRights.grant("owner", Access::read);
     EXPECT_TRUE(privateRights.canRead("owner"));
     EXPECT_FALSE(privateRights.canWrite("owner"));
     EXPECT_FALSE(privateRights.canRead("other"));
@@ -30,7 +30,7 @@ TEST(AccessRights, TheAclSurvivesTheRoundTrip)
 {
     AccessRights rights;
     rights.publicRead = true;
-    rights.grant("u7Hq", Access::ReadWrite);
+    rights.grant("u7Hq", Access::readWrite);
     json acl = accessRightsToJson(rights);
     EXPECT_EQ(acl, json::parse(R"({"*": {"read": true, "write": false}, "u7Hq": {"read": true, "write": true}})"));
     auto decoded = accessRightsFromJson(json::parse(acl.dump()));

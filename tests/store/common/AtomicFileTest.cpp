@@ -40,8 +40,8 @@ TEST(AtomicFile, AWriteReplacesTheFileWholeWithItsModeAndLeavesNothingElse)
         mode_t mode;
         perms expected;
     };
-    for (auto [durability, mode, expected] : {Case{Durability::Synced, 0600, perms::owner_read | perms::owner_write},
-                                              Case{Durability::Unsynced, 0640, perms::owner_read | perms::owner_write | perms::group_read}}) {
+    for (auto [durability, mode, expected] : {Case{Durability::synced, 0600, perms::owner_read | perms::owner_write},
+                                              Case{Durability::unsynced, 0640, perms::owner_read | perms::owner_write | perms::group_read}}) {
         testsupport::TemporaryFolder folder;
         auto target = folder.path() / "login.json";
         std::ofstream(target) << "the old, longer contents";

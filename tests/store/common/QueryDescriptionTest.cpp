@@ -12,10 +12,10 @@ TEST(QueryDescription, TheSearchQuerySurvivesTheRoundTrip)
     QueryDescription query;
     query.className = "Event";
     query.constraints = {
-        {"category", ConstraintOp::Equals, std::string("Arts")},
-        {"location", ConstraintOp::ContainsText, std::string("Barcelona")},
-        {"date", ConstraintOp::AtLeast, *parseIsoDate("2026-12-21T00:00:00.000Z")},
-        {"objectId", ConstraintOp::Equals, std::string("k3J9")},
+        {"category", ConstraintOp::equals, std::string("Arts")},
+        {"location", ConstraintOp::containsText, std::string("Barcelona")},
+        {"date", ConstraintOp::atLeast, *parseIsoDate("2026-12-21T00:00:00.000Z")},
+        {"objectId", ConstraintOp::equals, std::string("k3J9")},
     };
     query.order = {"date"};
     json body = queryToJson(query);

@@ -12,9 +12,9 @@ using testsupport::StoreServer;
 
 namespace {
 
-enum class Rights { Default, Share, Private };
-enum class Caller { Owner, Recipient, Other, NoSession, WrongKey };
-enum class Operation { Read, Query, Update, Delete };
+enum class Rights { defaultRights, sharedRights, privateRights };
+enum class Caller { owner, recipient, other, noSession, wrongKey };
+enum class Operation { read, query, update, remove };
 
 struct Case {
     Rights rights;
@@ -27,9 +27,9 @@ struct Case {
 const char* rightsName(Rights rights)
 {
     switch (rights) {
-    case Rights::Default: return "default rights";
-    case Rights::Share: return "ShareEvent rights";
-    case Rights::Private: return "private";
+    case Rights::defaultRights: return "default rights";
+    case Rights::sharedRights: return "ShareEvent rights";
+    case Rights::privateRights: return "private";
     }
     return "";
 }
@@ -49,29 +49,28 @@ const char* operationName(Operation operation)
 // Reads, queries, updates, deletes for each caller.
 std::vector<Case> cases()
 {
-    using enum Operation;
     std::vector<Case> table;
     auto row = [&](Rights rights, Caller caller, long read, bool found, long queryStatus, long update, long remove) {
-        table.push_back({rights, caller, Read, read});
-        table.push_back({rights, caller, Query, queryStatus, found});
-        table.push_back({rights, caller, Update, update});
-        table.push_back({rights, caller, Delete, remove});
+        table.push_back({rights, caller, Operation::read, read});
+        table.push_back({rights, caller, Operation::query, queryStatus, found});
+        table.push_back({rights, caller, Operation::update, update});
+        table.push_back({rights, caller, Operation::remove, remove});
     };
-    row(Rights::Default, Caller::Owner, 200, true, 200, 200, 200);
-    row(Rights::Default, Caller::Recipient, 200, true, 200, 403, 403);
-    row(Rights::Default, Caller::Other, 200, true, 200, 403, 403);
-    row(Rights::Default, Caller::NoSession, 200, true, 200, 401, 401);
-    row(Rights::Default, Caller::WrongKey, 401, false, 401, 401, 401);
-    row(Rights::Share, Caller::Owner, 200, true, 200, 200, 200);
-    row(Rights::Share, Caller::Recipient, 200, true, 200, 200, 200);
-    row(Rights::Share, Caller::Other, 200, true, 200, 403, 403);
-    row(Rights::Share, Caller::NoSession, 200, true, 200, 401, 401);
-    row(Rights::Share, Caller::WrongKey, 401, false, 401, 401, 401);
-    row(Rights::Private, Caller::Owner, 200, true, 200, 200, 200);
-    row(Rights::Private, Caller::Recipient, 404, false, 200, 404, 404);
-    row(Rights::Private, Caller::Other, 404, false, 200, 404, 404);
-    row(Rights::Private, Caller::NoSession, 404, false, 200, 404, 404);
-    row(Rights::Private, Caller::WrongKey, 401, false, 401, 401, 401);
+    row(Rights::defaultRights, Caller::owner, 200, true, 200, 200, 200);
+    row(Rights::defaultRights, Caller::recipient, 200, true, 200, 403, 403);
+    row(Rights::defaultRights, Caller::other, 200, true, 200, 403, 403);
+    row(Rights::defaultRights, Caller::noSession, 200, true, 200, 401, 401);
+    row(Rights::defaultRights, Caller::wrongKey, 401, false, 401, 401, 401);
+    row(Rights::sharedRights, Caller::owner, 200, true, 200, 200, 200);
+    row(Rights::sharedRights, Caller::recipient, 200, true, 200, 200, 200);
+    row(Rights::sharedRights, Caller::other, 200, true, 200, 403, 403);
+    row(Rights::sharedRights, Caller::noSession, 200, true, 200, 401, 401);
+    row(Rights::sharedRights, Caller::wrongKey, 401, false, 401, 401, 401);
+    row(Rights::privateRights, Caller::owner, 200, true, 200, 200, 200);
+    row(Rights::privateRights, Caller::recipient, 404, false, 200, 404, 404);
+    row(Rights::privateRights, Caller::other, 404, false, 200, 404, 404);
+    row(Rights::privateRights, Caller::noSession, 404, false, 200, 404, 404);
+    row(Rights::privateRights, Caller::wrongKey, 401, false, 401, 401, 401);
     return table;
 }
 
@@ -89,9 +88,9 @@ protected:
     nlohmann::json aclFor(Rights rights)
     {
         nlohmann::json acl = {{owner.userId(), {{"read", true}, {"write", true}}}};
-        if (rights != Rights::Private)
+        if (rights != Rights::privateRights)
             acl["*"] = {{"read", true}};
-        if (rights == Rights::Share)
+        if (rights == Rights::sharedRights)
             acl[recipient.userId()] = {{"read", true}, {"write", true}};
         return acl;
     }
@@ -99,11 +98,11 @@ protected:
     StoreCaller& callerFor(Caller caller)
     {
         switch (caller) {
-        case Caller::Owner: return owner;
-        case Caller::Recipient: return recipient;
-        case Caller::Other: return other;
-        case Caller::NoSession: return anonymous;
-        case Caller::WrongKey: break;
+        case Caller::owner: return owner;
+        case Caller::recipient: return recipient;
+        case Caller::other: return other;
+        case Caller::noSession: return anonymous;
+        case Caller::wrongKey: break;
         }
         return wrongKey;
     }
@@ -123,23 +122,23 @@ TEST_F(AccessMatrix, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
         auto& caller = callerFor(entry.caller);
 
         switch (entry.operation) {
-        case Operation::Read:
+        case Operation::read:
             EXPECT_EQ(caller.read("ShareEvent", id).status, entry.status);
             break;
-        case Operation::Query: {
+        case Operation::query: {
             auto answer = caller.query("ShareEvent", {testsupport::equals("objectId", id)});
             EXPECT_EQ(answer.status, entry.status) << answer.body;
             EXPECT_EQ(testsupport::objectIds(answer).size(), entry.found ? 1u : 0u);
             break;
         }
-        case Operation::Update: {
+        case Operation::update: {
             auto answer = caller.update("ShareEvent", id, {{"note", "after"}});
             EXPECT_EQ(answer.status, entry.status) << answer.body;
             auto stored = owner.read("ShareEvent", id).json();
             EXPECT_EQ(stored["fields"]["note"], entry.status == 200 ? "after" : "before");
             break;
         }
-        case Operation::Delete: {
+        case Operation::remove: {
             auto answer = caller.remove("ShareEvent", id);
             EXPECT_EQ(answer.status, entry.status) << answer.body;
             EXPECT_EQ(owner.read("ShareEvent", id).status, entry.status == 200 ? 404 : 200);
@@ -152,8 +151,8 @@ TEST_F(AccessMatrix, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
 TEST_F(AccessMatrix, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
 {
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(owner.create("Event", {{"n", i}}, aclFor(Rights::Private)).status, 201);
-    ASSERT_EQ(owner.create("Event", {{"n", 10}}, aclFor(Rights::Default)).status, 201);
+        ASSERT_EQ(owner.create("Event", {{"n", i}}, aclFor(Rights::privateRights)).status, 201);
+    ASSERT_EQ(owner.create("Event", {{"n", 10}}, aclFor(Rights::defaultRights)).status, 201);
     auto answer = other.query("Event", {}, {"n"}, 1);
     ASSERT_EQ(testsupport::objectIds(answer).size(), 1u);
     EXPECT_EQ(answer.json()["results"][0]["fields"]["n"], 10);
@@ -162,7 +161,7 @@ TEST_F(AccessMatrix, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
 
 TEST_F(AccessMatrix, ChangingTheRightsNeedsTheWriteRight)
 {
-    auto created = owner.create("Event", {{"title", "mine"}}, aclFor(Rights::Default));
+    auto created = owner.create("Event", {{"title", "mine"}}, aclFor(Rights::defaultRights));
     std::string id = created.json()["objectId"];
     nlohmann::json takeOver = {{"ACL", {{other.userId(), {{"read", true}, {"write", true}}}}}};
     EXPECT_EQ(other.http().put("/classes/Event/" + id, takeOver.dump()).status, 403);

@@ -40,7 +40,7 @@ std::string readFile(const std::filesystem::path& path)
 TEST(MailerTest, SmtpDeliversTheWholeMailToARealServer)
 {
     testsupport::SmtpServer smtp;
-    SmtpMailer mailer({.smtpUrl = smtp.url(), .startTls = Mailer::StartTls::Try});
+    SmtpMailer mailer({.smtpUrl = smtp.url(), .startTls = Mailer::StartTls::ifOffered});
     auto delivered = mailer.deliver(sampleMail());
     ASSERT_TRUE(delivered) << delivered.error().message;
     ASSERT_TRUE(testsupport::pollUntil([&] { return smtp.messages().size() == 1; }, 10s));
@@ -68,7 +68,7 @@ TEST(MailerTest, SmtpToAServerThatIsNotThereIsAnErrorWithoutTheCredentials)
 TEST(MailerTest, StartTlsRequiredRefusesAServerWithoutIt)
 {
     testsupport::SmtpServer smtp; // aiosmtpd without a certificate offers no STARTTLS
-    SmtpMailer mailer({.smtpUrl = smtp.url(), .startTls = Mailer::StartTls::Required, .timeout = 10s});
+    SmtpMailer mailer({.smtpUrl = smtp.url(), .startTls = Mailer::StartTls::required, .timeout = 10s});
     EXPECT_FALSE(mailer.deliver(sampleMail()));
     EXPECT_TRUE(smtp.messages().empty());
 }
@@ -95,10 +95,10 @@ TEST(MailerTest, StartTlsUpgradesToAServerThatDemandsItAndItsCertificateIsChecke
         bool trustsTheCertificate;
         bool delivered;
     } cases[] = {
-        {"STARTTLS when offered", Mailer::StartTls::Try, true, true},
-        {"STARTTLS required", Mailer::StartTls::Required, true, true},
-        {"no STARTTLS, which the server refuses", Mailer::StartTls::Off, true, false},
-        {"an authority that did not sign the certificate", Mailer::StartTls::Required, false, false},
+        {"STARTTLS when offered", Mailer::StartTls::ifOffered, true, true},
+        {"STARTTLS required", Mailer::StartTls::required, true, true},
+        {"no STARTTLS, which the server refuses", Mailer::StartTls::off, true, false},
+        {"an authority that did not sign the certificate", Mailer::StartTls::required, false, false},
     };
     std::size_t expected = 0;
     for (const auto& scenario : cases) {

@@ -15,7 +15,7 @@ namespace {
 
 TEST(PasswordHasherTest, AHashIsArgon2idAndVerifiesOnlyItsOwnPassword)
 {
-    PasswordHasher hasher({.strength = PasswordHasher::Strength::Interactive, .workers = 2, .queueLength = 4});
+    PasswordHasher hasher({.strength = PasswordHasher::Strength::interactive, .workers = 2, .queueLength = 4});
     auto hash = hasher.hash("correct horse");
     ASSERT_TRUE(hash) << hash.error().message;
     EXPECT_EQ(hash->rfind("$argon2id$", 0), 0u) << *hash;
@@ -36,7 +36,7 @@ TEST(PasswordHasherTest, AHashIsArgon2idAndVerifiesOnlyItsOwnPassword)
 
 TEST(PasswordHasherTest, AnUnknownAccountNeverMatches)
 {
-    PasswordHasher hasher({.strength = PasswordHasher::Strength::Minimum});
+    PasswordHasher hasher({.strength = PasswordHasher::Strength::minimum});
     for (const char* password : {"", "anything", "correct horse"}) {
         auto verdict = hasher.verify(password, std::nullopt);
         ASSERT_TRUE(verdict);
@@ -50,7 +50,7 @@ TEST(PasswordHasherTest, AnUnknownAccountNeverMatches)
 TEST(PasswordHasherTest, ABurstBeyondTheWorkersAndTheQueueIsRefusedAsBusy)
 {
     // One worker and one waiting place; sixteen callers at once with costly hashes.
-    PasswordHasher hasher({.strength = PasswordHasher::Strength::Interactive, .workers = 1, .queueLength = 1});
+    PasswordHasher hasher({.strength = PasswordHasher::Strength::interactive, .workers = 1, .queueLength = 1});
     std::atomic<int> hashed = 0;
     std::atomic<int> busy = 0;
     std::atomic<int> other = 0;
@@ -79,7 +79,7 @@ TEST(PasswordHasherTest, ABurstBeyondTheWorkersAndTheQueueIsRefusedAsBusy)
 TEST(PasswordHasherTest, AWorkerThatHasAnsweredIsFreeForTheNextCallAtOnce)
 {
     // No waiting place at all: only an idle worker takes a job.
-    PasswordHasher hasher({.strength = PasswordHasher::Strength::Minimum, .workers = 1, .queueLength = 0});
+    PasswordHasher hasher({.strength = PasswordHasher::Strength::minimum, .workers = 1, .queueLength = 0});
     for (int i = 0; i < 200; ++i) {
         auto hash = hasher.hash("one after the other");
         ASSERT_TRUE(hash) << "call " << i << ": " << hash.error().message;

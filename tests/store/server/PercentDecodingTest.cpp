@@ -16,17 +16,17 @@ TEST(PercentDecodingTest, EscapesDecodeAndPlusMeansWhatTheCallerSays)
         PlusSign plus;
         const char* decoded; // nullptr: malformed
     } cases[] = {
-        {"plain", PlusSign::Literal, "plain"},
-        {"caf%C3%a9", PlusSign::Literal, "caf\xC3\xA9"},
-        {"a+b", PlusSign::Literal, "a+b"},
-        {"a+b", PlusSign::Space, "a b"},
-        {"%2B", PlusSign::Space, "+"},
-        {"%41%42", PlusSign::Literal, "AB"},
-        {"", PlusSign::Literal, ""},
-        {"100%", PlusSign::Literal, nullptr},
-        {"%4", PlusSign::Literal, nullptr},
-        {"%zz", PlusSign::Space, nullptr},
-        {"%4g", PlusSign::Literal, nullptr},
+        {"plain", PlusSign::literal, "plain"},
+        {"caf%C3%a9", PlusSign::literal, "caf\xC3\xA9"},
+        {"a+b", PlusSign::literal, "a+b"},
+        {"a+b", PlusSign::space, "a b"},
+        {"%2B", PlusSign::space, "+"},
+        {"%41%42", PlusSign::literal, "AB"},
+        {"", PlusSign::literal, ""},
+        {"100%", PlusSign::literal, nullptr},
+        {"%4", PlusSign::literal, nullptr},
+        {"%zz", PlusSign::space, nullptr},
+        {"%4g", PlusSign::literal, nullptr},
     };
     for (const auto& scenario : cases) {
         SCOPED_TRACE(scenario.text);

@@ -3,7 +3,7 @@
 
 #include "store/server/Database.h"
 #include "store/server/RecordQuerySql.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordTable.h"
 
 #include "support/TestPaths.h"
 
@@ -33,17 +33,17 @@ std::vector<AppQuery> appQueries()
 {
     Date from(std::chrono::milliseconds(1'800'000'000'000LL));
     return {
-        {"search", {"Event", {{"category", ConstraintOp::Equals, std::string("Arts")},
-                                 {"location", ConstraintOp::ContainsText, std::string("Barcelona")},
-                                 {"date", ConstraintOp::AtLeast, from}}, {"date"}, std::nullopt, 0}},
-        {"created list", {"Event", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
-        {"event by objectId", {"Event", {{"objectId", ConstraintOp::Equals, std::string("abc")}}, {}, std::nullopt, 0}},
-        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"join state", {"JoinEvent", {{"userId", ConstraintOp::Equals, std::string("user7")},
-                                         {"eventId", ConstraintOp::Equals, std::string("abc")}}, {}, std::nullopt, 0}},
-        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::Equals, std::string("abc")},
-                                            {"userId", ConstraintOp::Equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"search", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
+                                 {"location", ConstraintOp::containsText, std::string("Barcelona")},
+                                 {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0}},
+        {"created list", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
+        {"event by objectId", {"Event", {{"objectId", ConstraintOp::equals, std::string("abc")}}, {}, std::nullopt, 0}},
+        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"join state", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")},
+                                         {"eventId", ConstraintOp::equals, std::string("abc")}}, {}, std::nullopt, 0}},
+        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
+        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::equals, std::string("abc")},
+                                            {"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
         {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
     };
 }
@@ -73,9 +73,9 @@ TEST(QueryPlan, EveryAppQueryIsAnsweredThroughAnIndex)
     auto database = Database::open(folder.path() / "store.sqlite");
     ASSERT_TRUE(database) << database.error().message;
     MigrationList migrations;
-    RecordStore::addMigrations(migrations);
+    RecordTable::addMigrations(migrations);
     ASSERT_TRUE((*database)->migrate(migrations));
-    RecordStore records(**database);
+    RecordTable records(**database);
     AccessRights rights;
     rights.publicRead = true;
     for (int i = 0; i < 300; ++i)

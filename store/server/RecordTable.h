@@ -1,6 +1,6 @@
 #pragma once
 
-// RecordStore: records of named classes in the service's SQLite database.
+// RecordTable: records of named classes in the service's SQLite database.
 //
 // A record is a row of `record` (class, objectId, times, access rights, the fields as
 // the JSON the API sends) plus one row of `record_field` per field (keyed by the record
@@ -9,13 +9,13 @@
 // of the access rights are rows of `record_grant`, which the read rule joins. Each
 // write is one transaction: a record is stored whole or not at all.
 //
-//   RecordStore records(database);
+//   RecordTable records(database);
 //   auto created = records.create("Event", fields, rights);      // Result<std::string>
 //   auto found = records.query(query, request.userId);            // {"results": [...]}
 //
-// Answers are the JSON texts the API returns (docs/api.md). Errors: "not_found" (no
-// such record, or the caller may not read it), "forbidden" (readable but not writable),
-// "database_error". Class names are not checked here: routes check them with the name
+// Answers are the JSON texts the API returns (docs/api.md). Errors: notFound (no such
+// record, or the caller may not read it), permissionDenied (readable but not writable),
+// internal (the database failed), invalidArgument (a query the table cannot run). Class names are not checked here: routes check them with the name
 // rule, which also lets the service keep internal classes whose names start with "_".
 
 #include "store/server/AccessRules.h"
@@ -33,9 +33,9 @@
 
 namespace store::server {
 
-class RecordStore {
+class RecordTable {
 public:
-    explicit RecordStore(Database& database);
+    explicit RecordTable(Database& database);
 
     static void addMigrations(MigrationList& migrations);
 

@@ -1,4 +1,4 @@
-#include "store/server/RecordStore.h"
+#include "store/server/RecordTable.h"
 
 #include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
@@ -225,27 +225,27 @@ base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, con
     if (!*loaded)
         return notFound();
     switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
-    case WriteDecision::Hidden: return notFound();
-    case WriteDecision::Forbidden:
+    case WriteDecision::hidden: return notFound();
+    case WriteDecision::forbidden:
         return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
-    case WriteDecision::Allowed: break;
+    case WriteDecision::allowed: break;
     }
     return loaded;
 }
 
 }
 
-RecordStore::RecordStore(Database& database)
+RecordTable::RecordTable(Database& database)
     : m_database(database)
 {
 }
 
-void RecordStore::addMigrations(MigrationList& migrations)
+void RecordTable::addMigrations(MigrationList& migrations)
 {
     migrations.add({"records-1", schema});
 }
 
-base::Result<std::string> RecordStore::create(const std::string& className, const FieldMap& fields,
+base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
     StoredRecord record;
@@ -266,7 +266,7 @@ base::Result<std::string> RecordStore::create(const std::string& className, cons
     });
 }
 
-base::Result<std::string> RecordStore::read(const std::string& className, const std::string& objectId,
+base::Result<std::string> RecordTable::read(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
     auto loaded = m_database.read([&](SqlConnection& sql) { return loadRecord(sql, className, objectId); });
@@ -277,7 +277,7 @@ base::Result<std::string> RecordStore::read(const std::string& className, const 
     return recordJson(**loaded);
 }
 
-base::Result<std::string> RecordStore::update(const std::string& className, const std::string& objectId,
+base::Result<std::string> RecordTable::update(const std::string& className, const std::string& objectId,
     const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
 {
     return m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
@@ -303,7 +303,7 @@ base::Result<std::string> RecordStore::update(const std::string& className, cons
     });
 }
 
-base::Result<void> RecordStore::remove(const std::string& className, const std::string& objectId,
+base::Result<void> RecordTable::remove(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
     return m_database.run([&](SqlConnection& sql) -> base::Result<void> {
@@ -317,7 +317,7 @@ base::Result<void> RecordStore::remove(const std::string& className, const std::
     });
 }
 
-base::Result<std::string> RecordStore::query(const QueryDescription& query, const AccessRules::Caller& caller)
+base::Result<std::string> RecordTable::query(const QueryDescription& query, const AccessRules::Caller& caller)
 {
     auto compiled = RecordQuerySql::compile(query, caller);
     return m_database.read([&](SqlConnection& sql) -> base::Result<std::string> {
