@@ -27,7 +27,7 @@ bool isNfc(const std::string& text)
     return U_SUCCESS(status) && normalized;
 }
 
-TEST(Category, ANewCategoryHoldsTheNineteenNamesInCodePointOrder)
+TEST(CategoryTest, ANewCategoryHoldsTheNineteenNamesInCodePointOrder)
 {
     Category category;
     ASSERT_EQ(category.count(), 19u);
@@ -37,7 +37,7 @@ TEST(Category, ANewCategoryHoldsTheNineteenNamesInCodePointOrder)
     EXPECT_TRUE(inCodePointOrder(category.categories()));
 }
 
-TEST(Category, KeepsTheStoredSpellingHealtyAndNoOtherForm)
+TEST(CategoryTest, KeepsTheStoredSpellingHealtyAndNoOtherForm)
 {
     Category category;
     const auto& names = category.categories();
@@ -46,7 +46,7 @@ TEST(Category, KeepsTheStoredSpellingHealtyAndNoOtherForm)
     EXPECT_EQ(names[7], "Healty");
 }
 
-TEST(Location, ANewLocationHoldsTheTownsWithTarregaRightAfterTortosa)
+TEST(LocationTest, ANewLocationHoldsTheTownsWithTarregaRightAfterTortosa)
 {
     Location location;
     ASSERT_EQ(location.count(), 124u);
@@ -56,7 +56,7 @@ TEST(Location, ANewLocationHoldsTheTownsWithTarregaRightAfterTortosa)
         EXPECT_EQ(location.at(row - 1), name) << "row " << row;
 }
 
-TEST(Location, TownsAreInCodePointOrderAndPrecomposed)
+TEST(LocationTest, TownsAreInCodePointOrderAndPrecomposed)
 {
     Location location;
     const auto& names = location.locations();
@@ -67,7 +67,7 @@ TEST(Location, TownsAreInCodePointOrderAndPrecomposed)
     EXPECT_FALSE(isNfc("Ta\u0300rrega"));
 }
 
-TEST(Location, TownsEqualTheCataloguesNameFile)
+TEST(LocationTest, TownsEqualTheCataloguesNameFile)
 {
     std::ifstream file(testsupport::sourceDir() / "tests/Model/data/town-names.txt");
     ASSERT_TRUE(file) << "town-names.txt is missing";

@@ -20,7 +20,7 @@ EventPtr sampleEvent()
         "Community", "Plaça de Sant Jaume, Barcelona", 41.3826f, 2.1769f);
 }
 
-TEST(Event, KeepsEveryFieldInConstructionOrder)
+TEST(EventTest, KeepsEveryFieldInConstructionOrder)
 {
     auto event = sampleEvent();
     EXPECT_EQ(event->eventId(), "e1");
@@ -35,7 +35,7 @@ TEST(Event, KeepsEveryFieldInConstructionOrder)
     EXPECT_EQ(event->longitude(), 2.1769f);
 }
 
-TEST(Event, PlaceAndCoordinatesMayBeMissing)
+TEST(EventTest, PlaceAndCoordinatesMayBeMissing)
 {
     auto event = Event::make("e2", "", "", nullptr, "u1", {}, "Other", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_FALSE(event->location());
@@ -43,7 +43,7 @@ TEST(Event, PlaceAndCoordinatesMayBeMissing)
     EXPECT_FALSE(event->longitude());
 }
 
-TEST(Event, TwoHoldersOfOneEventBothSeeAnImageSetThroughEither)
+TEST(EventTest, TwoHoldersOfOneEventBothSeeAnImageSetThroughEither)
 {
     std::vector<EventPtr> searchResults = {sampleEvent()};
     std::vector<EventPtr> nextScreen = searchResults;
@@ -58,7 +58,7 @@ TEST(Event, TwoHoldersOfOneEventBothSeeAnImageSetThroughEither)
     EXPECT_EQ(searchResults.front()->image(), other);
 }
 
-TEST(User, KeepsEveryFieldAndSharesItsImage)
+TEST(UserTest, KeepsEveryFieldAndSharesItsImage)
 {
     auto user = User::make("u7", "Mercè", "Rodoreda", "merce", "", sys_days(1908y / 10 / 10), nullptr);
     EXPECT_EQ(user->userId(), "u7");

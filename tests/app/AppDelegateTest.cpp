@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class AppDelegateLaunch : public StoreClientFixture {
+class AppDelegateLaunchTest : public StoreClientFixture {
 protected:
     // Launches an AppDelegate over a fresh client kept in `dataFolder`, as the app does at
     // start; answers the delegate's result.
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(AppDelegateLaunch, answersTrueWhateverTheLaunchOptionsAfterPausingOneSecond)
+TEST_F(AppDelegateLaunchTest, AnswersTrueWhateverTheLaunchOptionsAfterPausingOneSecond)
 {
     const kit::LaunchOptions none;
     const kit::LaunchOptions withOptions{{"url", std::string("zelvio://event/123")}, {"source", 7}};
@@ -34,7 +34,7 @@ TEST_F(AppDelegateLaunch, answersTrueWhateverTheLaunchOptionsAfterPausingOneSeco
     }
 }
 
-TEST_F(AppDelegateLaunch, recordsCreatedAfterLaunchAreReadableByAllAndChangeableOnlyByTheirCreator)
+TEST_F(AppDelegateLaunchTest, RecordsCreatedAfterLaunchAreReadableByAllAndChangeableOnlyByTheirCreator)
 {
     store::RecordStore app;
     ASSERT_TRUE(launch(app, clientData.path() / "creator"));
@@ -56,7 +56,7 @@ TEST_F(AppDelegateLaunch, recordsCreatedAfterLaunchAreReadableByAllAndChangeable
     EXPECT_TRUE(remove(app, join)) << "its creator may";
 }
 
-TEST_F(AppDelegateLaunch, aLoginFromAnEarlierRunIsTheCurrentUserRightAfterLaunch)
+TEST_F(AppDelegateLaunchTest, ALoginFromAnEarlierRunIsTheCurrentUserRightAfterLaunch)
 {
     auto folder = clientData.path() / "device";
     std::string userId;

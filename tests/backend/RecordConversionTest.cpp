@@ -16,7 +16,7 @@ store::StoredFile::Bytes photoJpeg(int width, int height)
     return jpeg ? *jpeg : store::StoredFile::Bytes{};
 }
 
-class RecordConversion : public StoreClientFixture {
+class RecordConversionTest : public StoreClientFixture {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
     store::UserAccountPtr owner;
 };
 
-TEST_F(RecordConversion, anEventIsBuiltAtOnceAndItsPhotoArrivesLaterOnTheSameSharedValue)
+TEST_F(RecordConversionTest, AnEventIsBuiltAtOnceAndItsPhotoArrivesLaterOnTheSameSharedValue)
 {
     auto record = savedEvent(photoJpeg(64, 48));
     ASSERT_TRUE(record);
@@ -80,7 +80,7 @@ TEST_F(RecordConversion, anEventIsBuiltAtOnceAndItsPhotoArrivesLaterOnTheSameSha
     EXPECT_EQ(event->date(), std::chrono::sys_days(2027y / 8 / 30) + 18h);
 }
 
-TEST_F(RecordConversion, aPhotoThatIsNotAPictureLeavesTheEventWithoutOneAndReportsNothing)
+TEST_F(RecordConversionTest, APhotoThatIsNotAPictureLeavesTheEventWithoutOneAndReportsNothing)
 {
     auto record = savedEvent({'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     ASSERT_TRUE(record);
@@ -98,7 +98,7 @@ TEST_F(RecordConversion, aPhotoThatIsNotAPictureLeavesTheEventWithoutOneAndRepor
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(RecordConversion, aRecordWithoutAFieldEveryEventHasIsSkippedWithALogLine)
+TEST_F(RecordConversionTest, ARecordWithoutAFieldEveryEventHasIsSkippedWithALogLine)
 {
     auto record = savedEvent(photoJpeg(8, 8), [](store::Record& r) { r.setField(schema::key::title, std::nullopt); });
     ASSERT_TRUE(record);
@@ -108,7 +108,7 @@ TEST_F(RecordConversion, aRecordWithoutAFieldEveryEventHasIsSkippedWithALogLine)
     EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr(record->objectId())));
 }
 
-TEST_F(RecordConversion, onlyARecordMarkedNotPrivateIsPublic)
+TEST_F(RecordConversionTest, OnlyARecordMarkedNotPrivateIsPublic)
 {
     struct Case {
         const char* name;
@@ -129,7 +129,7 @@ TEST_F(RecordConversion, onlyARecordMarkedNotPrivateIsPublic)
     }
 }
 
-TEST_F(RecordConversion, anAccountBecomesAUserWithoutItsEmailAndWithItsPhotoLater)
+TEST_F(RecordConversionTest, AnAccountBecomesAUserWithoutItsEmailAndWithItsPhotoLater)
 {
     auto account = std::make_shared<store::UserAccount>();
     account->setUsername("marta");

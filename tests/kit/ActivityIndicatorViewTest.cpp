@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ActivityIndicatorView, hidesItselfWhileStoppedUnlessToldNotTo)
+TEST(ActivityIndicatorViewTest, HidesItselfWhileStoppedUnlessToldNotTo)
 {
     kit::ActivityIndicatorView spinner(kit::Rect(0, 0, 50, 50));
     EXPECT_TRUE(spinner.hidesWhenStopped());
@@ -23,7 +23,7 @@ TEST(ActivityIndicatorView, hidesItselfWhileStoppedUnlessToldNotTo)
     EXPECT_FALSE(spinner.isHidden());
 }
 
-TEST(ActivityIndicatorView, theStyleGivesTheSize)
+TEST(ActivityIndicatorViewTest, TheStyleGivesTheSize)
 {
     kit::ActivityIndicatorView spinner;
     spinner.setActivityIndicatorViewStyle(kit::ActivityIndicatorViewStyle::gray);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(BarButtonItem, pressRunsTheActionOfAnEnabledButtonOnly)
+TEST(BarButtonItemTest, PressRunsTheActionOfAnEnabledButtonOnly)
 {
     int saves = 0;
     auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::plain, [&] { ++saves; });
@@ -17,7 +17,7 @@ TEST(BarButtonItem, pressRunsTheActionOfAnEnabledButtonOnly)
     EXPECT_EQ(saves, 1);
 }
 
-TEST(BarButtonItem, aTargetIsHeldWeaklyAndItsActionStopsWithIt)
+TEST(BarButtonItemTest, ATargetIsHeldWeaklyAndItsActionStopsWithIt)
 {
     struct Container {
         int toggles = 0;

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Button, aStateWithoutItsOwnTitleShowsTheNormalOne)
+TEST(ButtonTest, AStateWithoutItsOwnTitleShowsTheNormalOne)
 {
     kit::Button button;
     EXPECT_EQ(button.currentTitle(), std::nullopt);
@@ -18,7 +18,7 @@ TEST(Button, aStateWithoutItsOwnTitleShowsTheNormalOne)
     EXPECT_EQ(button.currentTitle(), "Join");
 }
 
-TEST(Button, aPersonsTapSendsTouchUpInsideAndTheProgramsChangesSendNothing)
+TEST(ButtonTest, APersonsTapSendsTouchUpInsideAndTheProgramsChangesSendNothing)
 {
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, 100, 100));
     auto button = std::make_shared<kit::Button>(kit::Rect(0, 0, 50, 20));

@@ -19,9 +19,9 @@ struct SpinCase {
     int expectedEvents;
 };
 
-class DatePickerSpin : public testing::TestWithParam<SpinCase> {};
+class DatePickerSpinTest : public testing::TestWithParam<SpinCase> {};
 
-TEST_P(DatePickerSpin, aPersonsSpinIsClampedAndReportedOnlyWhenTheValueChanges)
+TEST_P(DatePickerSpinTest, APersonsSpinIsClampedAndReportedOnlyWhenTheValueChanges)
 {
     const SpinCase& c = GetParam();
     kit::DatePicker picker;
@@ -36,7 +36,7 @@ TEST_P(DatePickerSpin, aPersonsSpinIsClampedAndReportedOnlyWhenTheValueChanges)
     EXPECT_EQ(events, c.expectedEvents) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DatePickerSpin, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, DatePickerSpinTest, testing::Values(
     SpinCase{"free spin", std::nullopt, std::nullopt, base, base + 1h, base + 1h, 1},
     SpinCase{"same value", std::nullopt, std::nullopt, base, base, base, 0},
     SpinCase{"before the minimum springs back", base, std::nullopt, base + 1h, base - 24h, base, 1},
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatePickerSpin, testing::Values(
     SpinCase{"inside both limits", base - 48h, base + 48h, base, base + 24h, base + 24h, 1}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
-TEST(DatePicker, startsNowAndTheProgramsChangesAreClampedSilently)
+TEST(DatePickerTest, StartsNowAndTheProgramsChangesAreClampedSilently)
 {
     TimePoint before = std::chrono::system_clock::now();
     kit::DatePicker picker;
@@ -64,7 +64,7 @@ TEST(DatePicker, startsNowAndTheProgramsChangesAreClampedSilently)
     EXPECT_EQ(events, 0);
 }
 
-TEST(DatePicker, aDisabledPickerCannotBeSpun)
+TEST(DatePickerTest, ADisabledPickerCannotBeSpun)
 {
     kit::DatePicker picker;
     picker.setDate(base);

@@ -10,9 +10,9 @@ struct MeasureCase {
     std::size_t codePoints;
 };
 
-class FontMeasure : public testing::TestWithParam<MeasureCase> {};
+class FontMeasureTest : public testing::TestWithParam<MeasureCase> {};
 
-TEST_P(FontMeasure, everyCodePointIsOneCharacterWhateverItsBytes)
+TEST_P(FontMeasureTest, EveryCodePointIsOneCharacterWhateverItsBytes)
 {
     kit::Font font = kit::Font::systemFont(20);
     EXPECT_EQ(kit::detail::codePointCount(GetParam().text), GetParam().codePoints);
@@ -20,7 +20,7 @@ TEST_P(FontMeasure, everyCodePointIsOneCharacterWhateverItsBytes)
     EXPECT_DOUBLE_EQ(font.measure(GetParam().text).height, 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FontMeasure, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Texts, FontMeasureTest, testing::Values(
     MeasureCase{"", 0},
     MeasureCase{"Join", 4},
     MeasureCase{"Málaga", 6},
@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FontMeasure, testing::Values(
     MeasureCase{"\U0001F389!", 2},
     MeasureCase{"\x80\x80", 1}));   // stray continuation bytes at the start: one broken character
 
-TEST(Font, keepsTypefaceAndWeightAtAnotherSize)
+TEST(FontTest, KeepsTypefaceAndWeightAtAnotherSize)
 {
     kit::Font bold = kit::Font::boldSystemFont(17).withSize(12);
     EXPECT_TRUE(bold.isBold());
@@ -37,7 +37,7 @@ TEST(Font, keepsTypefaceAndWeightAtAnotherSize)
     EXPECT_EQ(kit::Font(), kit::Font::systemFont(17));
 }
 
-TEST(Utf8, splitsAndFindsTheLastCharacter)
+TEST(Utf8Test, SplitsAndFindsTheLastCharacter)
 {
     EXPECT_EQ(kit::detail::splitCodePoints("aé\U0001F389"), (std::vector<std::string>{"a", "é", "\U0001F389"}));
     EXPECT_EQ(kit::detail::lastCodePointOffset("aé"), 1u);

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(TapGestureRecognizer, aTapOnAReachableViewRunsTheActionOnce)
+TEST(TapGestureRecognizerTest, ATapOnAReachableViewRunsTheActionOnce)
 {
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, 375, 667));
     std::vector<kit::GestureRecognizerState> seen;
@@ -28,7 +28,7 @@ TEST(TapGestureRecognizer, aTapOnAReachableViewRunsTheActionOnce)
     EXPECT_EQ(seen.size(), 1u);
 }
 
-TEST(GestureRecognizer, belongsToOneViewAtATimeAndOutlivesItSafely)
+TEST(GestureRecognizerTest, BelongsToOneViewAtATimeAndOutlivesItSafely)
 {
     auto first = std::make_shared<kit::View>();
     auto second = std::make_shared<kit::View>();
@@ -44,7 +44,7 @@ TEST(GestureRecognizer, belongsToOneViewAtATimeAndOutlivesItSafely)
     EXPECT_FALSE(pan->beginPan());
 }
 
-TEST(PanGestureRecognizer, reportsADragInStepsWithTranslationAndVelocity)
+TEST(PanGestureRecognizerTest, ReportsADragInStepsWithTranslationAndVelocity)
 {
     auto view = std::make_shared<kit::View>(kit::Rect(0, 0, 375, 667));
     std::vector<std::pair<kit::GestureRecognizerState, double>> seen;

@@ -65,7 +65,7 @@ double meanAbsoluteDifference(const kit::Image& a, const kit::Image& b)
     return sum / double(a.rgba().size());
 }
 
-TEST(Image, JpegAtEveryQualityDecodesBackToTheSameSizeAndGrowsWithQuality)
+TEST(ImageTest, JpegAtEveryQualityDecodesBackToTheSameSizeAndGrowsWithQuality)
 {
     auto original = photoLike(320, 240);
     std::size_t previousSize = 0;
@@ -82,7 +82,7 @@ TEST(Image, JpegAtEveryQualityDecodesBackToTheSameSizeAndGrowsWithQuality)
     }
 }
 
-TEST(Image, BestQualityJpegKeepsThePicture)
+TEST(ImageTest, BestQualityJpegKeepsThePicture)
 {
     auto original = photoLike(160, 120);
     auto decoded = kit::Image::decode(jpegOf(original, 1.0));
@@ -91,7 +91,7 @@ TEST(Image, BestQualityJpegKeepsThePicture)
     EXPECT_EQ((*decoded)->rgba()[3], 255);
 }
 
-TEST(Image, AGreyJpegDecodesToOpaqueGreyRgba)
+TEST(ImageTest, AGreyJpegDecodesToOpaqueGreyRgba)
 {
     Bytes grey(64 * 16);
     for (std::size_t i = 0; i < grey.size(); ++i)
@@ -116,7 +116,7 @@ TEST(Image, AGreyJpegDecodesToOpaqueGreyRgba)
     }
 }
 
-TEST(Image, QualityMapsLinearlyOntoLibjpegScaleAndIsClamped)
+TEST(ImageTest, QualityMapsLinearlyOntoLibjpegScaleAndIsClamped)
 {
     struct Case { double quality; int expected; };
     for (auto [quality, expected] : {Case{0.0, 1}, Case{0.8, 80}, Case{1.0, 100}, Case{0.5, 51},
@@ -125,7 +125,7 @@ TEST(Image, QualityMapsLinearlyOntoLibjpegScaleAndIsClamped)
     }
 }
 
-TEST(Image, PngOfEveryColourTypeDecodesToExactRgbaIncludingAlpha)
+TEST(ImageTest, PngOfEveryColourTypeDecodesToExactRgbaIncludingAlpha)
 {
     struct Case { const char* name; png_uint_32 format; Bytes pixels; Bytes expectedRgba; };
     const Case cases[] = {
@@ -154,7 +154,7 @@ void expectDecodeError(const Bytes& bytes, const std::string& what)
     EXPECT_THAT(decoded.error().message, testing::StartsWith("The picture could not be read: ")) << what;
 }
 
-TEST(Image, EmptyForeignAndRandomBytesAreErrors)
+TEST(ImageTest, EmptyForeignAndRandomBytesAreErrors)
 {
     std::mt19937 random(42);
     auto randomBytes = [&](Bytes prefix, std::size_t count) {
@@ -180,7 +180,7 @@ TEST(Image, EmptyForeignAndRandomBytesAreErrors)
         expectDecodeError(c.bytes, c.name);
 }
 
-TEST(Image, EveryTruncationOfAJpegOrPngIsAnError)
+TEST(ImageTest, EveryTruncationOfAJpegOrPngIsAnError)
 {
     auto picture = photoLike(48, 32);
     Bytes pixels = picture->rgba();
@@ -197,7 +197,7 @@ TEST(Image, EveryTruncationOfAJpegOrPngIsAnError)
     }
 }
 
-TEST(Image, CorruptedBytesInsideAJpegOrPngNeverCrash)
+TEST(ImageTest, CorruptedBytesInsideAJpegOrPngNeverCrash)
 {
     auto picture = photoLike(48, 32);
     const Bytes files[] = {jpegOf(picture, 0.8), encodePng(48, 32, PNG_FORMAT_RGBA, picture->rgba())};
@@ -234,7 +234,7 @@ void putBigEndian(Bytes& bytes, std::uint32_t value)
         bytes.push_back(std::uint8_t(value >> shift));
 }
 
-TEST(Image, APngHeaderClaimingAHugePictureIsRefusedBeforeAllocating)
+TEST(ImageTest, APngHeaderClaimingAHugePictureIsRefusedBeforeAllocating)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes chunk = {'I', 'H', 'D', 'R'};
@@ -254,7 +254,7 @@ TEST(Image, APngHeaderClaimingAHugePictureIsRefusedBeforeAllocating)
     EXPECT_THAT(decoded.error().message, testing::HasSubstr("too large"));
 }
 
-TEST(Image, AnImageWithoutPixelsCannotBeEncoded)
+TEST(ImageTest, AnImageWithoutPixelsCannotBeEncoded)
 {
     auto empty = kit::Image::solid(0, 0, kit::Color::white());
     auto jpeg = empty->jpegData(0.5);
@@ -262,7 +262,7 @@ TEST(Image, AnImageWithoutPixelsCannotBeEncoded)
     EXPECT_EQ(jpeg.error().reason, "image.encode");
 }
 
-TEST(Image, SolidImageHasItsColourEverywhere)
+TEST(ImageTest, SolidImageHasItsColourEverywhere)
 {
     auto image = kit::Image::solid(3, 2, kit::Color::rgb(1, 0, 0.5, 0));
     ASSERT_EQ(image->rgba().size(), 24u);
@@ -274,7 +274,7 @@ TEST(Image, SolidImageHasItsColourEverywhere)
 
 namespace {
 
-TEST(Image, DecodingForASmallerBoxGivesTheSmallestPictureThatStillCoversIt)
+TEST(ImageTest, DecodingForASmallerBoxGivesTheSmallestPictureThatStillCoversIt)
 {
     auto jpeg = photoLike(4000, 3000)->jpegData(0.0);
     ASSERT_TRUE(jpeg);
@@ -311,7 +311,7 @@ TEST(Image, DecodingForASmallerBoxGivesTheSmallestPictureThatStillCoversIt)
     }
 }
 
-TEST(Image, APictureDecodedSmallerKeepsItsColoursAndStillRefusesDamage)
+TEST(ImageTest, APictureDecodedSmallerKeepsItsColoursAndStillRefusesDamage)
 {
     auto jpeg = kit::Image::solid(1600, 1200, kit::Color::rgb(1, 0, 0))->jpegData(0.8);
     ASSERT_TRUE(jpeg);

@@ -14,9 +14,9 @@ struct FitCase {
     kit::Size expected;
 };
 
-class LabelFit : public testing::TestWithParam<FitCase> {};
+class LabelFitTest : public testing::TestWithParam<FitCase> {};
 
-TEST_P(LabelFit, sizeToFitMeasuresTheTextByTheFontRule)
+TEST_P(LabelFitTest, SizeToFitMeasuresTheTextByTheFontRule)
 {
     const FitCase& c = GetParam();
     kit::Label label(kit::Rect(0, 0, c.width, 10));
@@ -28,7 +28,7 @@ TEST_P(LabelFit, sizeToFitMeasuresTheTextByTheFontRule)
     EXPECT_NEAR(label.frame().height(), c.expected.height, 1e-9) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LabelFit, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, LabelFitTest, testing::Values(
     FitCase{"one line, 10 pt", "JOINED", kit::Font::systemFont(10), 1, 0, {6 * 5.5, 12}},
     FitCase{"code points, not bytes", "Ñandú", kit::Font::systemFont(10), 1, 0, {5 * 5.5, 12}},
     FitCase{"bold is wider", "ab", kit::Font::boldSystemFont(10), 1, 0, {2 * 6.0, 12}},
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelFit, testing::Values(
     FitCase{"empty text fits in nothing", "", kit::Font::systemFont(17), 1, 0, {0, 0}}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
-TEST(Label, startsWithThePlatformDefaults)
+TEST(LabelTest, StartsWithThePlatformDefaults)
 {
     kit::Label label;
     EXPECT_EQ(label.textColor(), kit::Color::black());

@@ -21,7 +21,7 @@ public:
     std::vector<std::array<int, 3>> selections;
 };
 
-TEST(PickerView, aPersonSettlingOnARowTellsTheDelegateWithThePickersTag)
+TEST(PickerViewTest, APersonSettlingOnARowTellsTheDelegateWithThePickersTag)
 {
     Names names;
     kit::PickerView picker;
@@ -37,7 +37,7 @@ TEST(PickerView, aPersonSettlingOnARowTellsTheDelegateWithThePickersTag)
     EXPECT_EQ(names.selections, (std::vector<std::array<int, 3>>{{1, 2, 0}, {1, 2, 0}}));
 }
 
-TEST(PickerView, refusesRowsAndComponentsThatDoNotExist)
+TEST(PickerViewTest, RefusesRowsAndComponentsThatDoNotExist)
 {
     Names names;
     kit::PickerView picker;
@@ -50,7 +50,7 @@ TEST(PickerView, refusesRowsAndComponentsThatDoNotExist)
     EXPECT_TRUE(names.selections.empty());
 }
 
-TEST(PickerView, theProgramsSelectionCallsNothingAndReloadKeepsItInRange)
+TEST(PickerViewTest, TheProgramsSelectionCallsNothingAndReloadKeepsItInRange)
 {
     Names names;
     kit::PickerView picker;
@@ -71,7 +71,7 @@ TEST(PickerView, theProgramsSelectionCallsNothingAndReloadKeepsItInRange)
     EXPECT_EQ(picker.selectedRow(0), -1);
 }
 
-TEST(PickerView, withoutADataSourceItHasNothingToShow)
+TEST(PickerViewTest, WithoutADataSourceItHasNothingToShow)
 {
     kit::PickerView picker;
     EXPECT_EQ(picker.numberOfComponents(), 0);

@@ -26,7 +26,7 @@ public:
     std::function<void()> onView;
 };
 
-TEST(RenderHub, EverySubscriberHearsEveryViewChangeWhileSubscribed)
+TEST(RenderHubTest, EverySubscriberHearsEveryViewChangeWhileSubscribed)
 {
     RenderHub hub;
     Counter first;
@@ -52,7 +52,7 @@ TEST(RenderHub, EverySubscriberHearsEveryViewChangeWhileSubscribed)
     EXPECT_EQ(hub.subscriberCount(), 0u);
 }
 
-TEST(RenderHub, ARendererMayEndAnotherSubscriptionWhileBeingTold)
+TEST(RenderHubTest, ARendererMayEndAnotherSubscriptionWhileBeingTold)
 {
     RenderHub hub;
     Counter first;
@@ -66,7 +66,7 @@ TEST(RenderHub, ARendererMayEndAnotherSubscriptionWhileBeingTold)
     EXPECT_EQ(second.views, 0) << "a renderer that left is not told any more";
 }
 
-TEST(RenderHub, AMovedSubscriptionStaysSubscribedOnce)
+TEST(RenderHubTest, AMovedSubscriptionStaysSubscribedOnce)
 {
     RenderHub hub;
     Counter counter;

@@ -12,7 +12,7 @@ namespace {
 
 kit::RunLoop& loop() { return kit::RunLoop::main(); }
 
-TEST(RunLoop, RunsPostedWorkInOrderOnTheMainThread)
+TEST(RunLoopTest, RunsPostedWorkInOrderOnTheMainThread)
 {
     std::vector<int> order;
     bool allOnMain = true;
@@ -27,7 +27,7 @@ TEST(RunLoop, RunsPostedWorkInOrderOnTheMainThread)
     EXPECT_TRUE(allOnMain);
 }
 
-TEST(RunLoop, WorkPostedFromOtherThreadsRunsOnTheMainThreadInEachThreadsOrder)
+TEST(RunLoopTest, WorkPostedFromOtherThreadsRunsOnTheMainThreadInEachThreadsOrder)
 {
     constexpr int threads = 4;
     constexpr int perThread = 200;
@@ -61,14 +61,14 @@ TEST(RunLoop, WorkPostedFromOtherThreadsRunsOnTheMainThreadInEachThreadsOrder)
     }
 }
 
-TEST(RunLoop, WaitingForAConditionThatNeverHoldsTimesOut)
+TEST(RunLoopTest, WaitingForAConditionThatNeverHoldsTimesOut)
 {
     auto start = kit::RunLoop::Clock::now();
     EXPECT_FALSE(loop().runUntil([] { return false; }, 50ms));
     EXPECT_GE(kit::RunLoop::Clock::now() - start, 50ms);
 }
 
-TEST(RunLoop, TimersFireInDueOrderAndCancelledOnesNever)
+TEST(RunLoopTest, TimersFireInDueOrderAndCancelledOnesNever)
 {
     std::vector<std::string> fired;
     loop().schedule(30ms, [&] { fired.push_back("late"); });
@@ -80,7 +80,7 @@ TEST(RunLoop, TimersFireInDueOrderAndCancelledOnesNever)
     EXPECT_EQ(fired, (std::vector<std::string>{"early", "late"}));
 }
 
-TEST(RunLoop, StopFromAnotherThreadEndsRunWhileItWaits)
+TEST(RunLoopTest, StopFromAnotherThreadEndsRunWhileItWaits)
 {
     // The stop comes from a thread started by the loop's own first task, so run() is
     // already turning; it must wake from its wait and return (else the test times out).

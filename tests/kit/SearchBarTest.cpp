@@ -12,7 +12,7 @@ public:
     int searches = 0;
 };
 
-TEST(SearchBar, everyChangeByAPersonTellsTheWholeNewText)
+TEST(SearchBarTest, EveryChangeByAPersonTellsTheWholeNewText)
 {
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, 375, 667));
     auto bar = std::make_shared<kit::SearchBar>();

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Switch, onlyAPersonsFlickSendsValueChanged)
+TEST(SwitchTest, OnlyAPersonsFlickSendsValueChanged)
 {
     kit::Switch toggle;
     int changes = 0;

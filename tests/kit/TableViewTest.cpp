@@ -83,7 +83,7 @@ protected:
     std::vector<std::weak_ptr<CountingCell>> created;
 };
 
-TEST_F(TableViewTest, aLongTableMakesCellsOnlyForTheRowsInViewAndReusesThemWhileScrolling)
+TEST_F(TableViewTest, ALongTableMakesCellsOnlyForTheRowsInViewAndReusesThemWhileScrolling)
 {
     make({10000});   // 440 points high: 10 rows of 44 in view
     EXPECT_EQ(table->visibleCells().size(), 10u);
@@ -102,7 +102,7 @@ TEST_F(TableViewTest, aLongTableMakesCellsOnlyForTheRowsInViewAndReusesThemWhile
     EXPECT_EQ(table->visibleCells().size() + table->reusePoolSize(), created.size());
 }
 
-TEST_F(TableViewTest, aCellThatScrollsOutOfViewIsPreparedForReuseWhenHandedOutAgain)
+TEST_F(TableViewTest, ACellThatScrollsOutOfViewIsPreparedForReuseWhenHandedOutAgain)
 {
     make({100});
     auto first = std::static_pointer_cast<CountingCell>(table->cellForRow({0, 0}));
@@ -116,7 +116,7 @@ TEST_F(TableViewTest, aCellThatScrollsOutOfViewIsPreparedForReuseWhenHandedOutAg
     EXPECT_EQ(created.size(), 10u);
 }
 
-TEST_F(TableViewTest, sectionsStackHeadersAndRowsAndTellTheirTitles)
+TEST_F(TableViewTest, SectionsStackHeadersAndRowsAndTellTheirTitles)
 {
     make({2, 0, 3});
     screen->titles = {"JOINED", "", "CREATED"};
@@ -136,7 +136,7 @@ TEST_F(TableViewTest, sectionsStackHeadersAndRowsAndTellTheirTitles)
     EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<kit::IndexPath>{{0, 0}, {0, 1}, {2, 0}, {2, 1}, {2, 2}}));
 }
 
-TEST_F(TableViewTest, aTableWithNoRowsStillShowsItsHeaders)
+TEST_F(TableViewTest, ATableWithNoRowsStillShowsItsHeaders)
 {
     make({0, 0});
     screen->titles = {"JOINED", "CREATED"};
@@ -145,7 +145,7 @@ TEST_F(TableViewTest, aTableWithNoRowsStillShowsItsHeaders)
     EXPECT_EQ(table->rectForHeader(1).y(), 28);
 }
 
-TEST_F(TableViewTest, theDataSourceIsReadOnlyWhenFirstNeeded)
+TEST_F(TableViewTest, TheDataSourceIsReadOnlyWhenFirstNeeded)
 {
     make({3});
     EXPECT_EQ(screen->cellRequests, 0);
@@ -153,7 +153,7 @@ TEST_F(TableViewTest, theDataSourceIsReadOnlyWhenFirstNeeded)
     EXPECT_EQ(table->numberOfRows(0), 5);
 }
 
-TEST_F(TableViewTest, tappingARowSelectsItBeforeTheTapActionsAndTheDelegateRun)
+TEST_F(TableViewTest, TappingARowSelectsItBeforeTheTapActionsAndTheDelegateRun)
 {
     make({30});
     table->addRowTapAction([this](kit::TableView& t, kit::IndexPath path) {
@@ -171,7 +171,7 @@ TEST_F(TableViewTest, tappingARowSelectsItBeforeTheTapActionsAndTheDelegateRun)
     EXPECT_FALSE(table->tapRow({1, 0}));
 }
 
-TEST_F(TableViewTest, theProgramsSelectionCallsNoDelegateAndReloadClearsIt)
+TEST_F(TableViewTest, TheProgramsSelectionCallsNoDelegateAndReloadClearsIt)
 {
     make({5});
     table->selectRow(kit::IndexPath{0, 2});
@@ -181,7 +181,7 @@ TEST_F(TableViewTest, theProgramsSelectionCallsNoDelegateAndReloadClearsIt)
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
 }
 
-TEST_F(TableViewTest, deletingRowsLaysOutAgainAndKeepsTheSelectedRow)
+TEST_F(TableViewTest, DeletingRowsLaysOutAgainAndKeepsTheSelectedRow)
 {
     make({5});
     table->selectRow(kit::IndexPath{0, 3});
@@ -196,7 +196,7 @@ TEST_F(TableViewTest, deletingRowsLaysOutAgainAndKeepsTheSelectedRow)
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
 }
 
-TEST_F(TableViewTest, swipingARowRevealsItsActionsAndTappingOneRunsItForThatRow)
+TEST_F(TableViewTest, SwipingARowRevealsItsActionsAndTappingOneRunsItForThatRow)
 {
     make({3, 3});
     auto actions = table->swipeActions({0, 1});
@@ -215,7 +215,7 @@ TEST_F(TableViewTest, swipingARowRevealsItsActionsAndTappingOneRunsItForThatRow)
     EXPECT_TRUE(table->swipeActions({1, 0}).empty());   // section 1 offers nothing
 }
 
-TEST_F(TableViewTest, aTapWhileRowActionsShowOnlyHidesThem)
+TEST_F(TableViewTest, ATapWhileRowActionsShowOnlyHidesThem)
 {
     make({3});
     ASSERT_FALSE(table->swipeActions({0, 0}).empty());
@@ -225,7 +225,7 @@ TEST_F(TableViewTest, aTapWhileRowActionsShowOnlyHidesThem)
     EXPECT_TRUE(table->tapRow({0, 2}));
 }
 
-TEST_F(TableViewTest, pullingDownFiresTheRefreshControlOnceUntilItEnds)
+TEST_F(TableViewTest, PullingDownFiresTheRefreshControlOnceUntilItEnds)
 {
     make({3});
     EXPECT_FALSE(table->pullToRefresh());   // no control yet
@@ -246,7 +246,7 @@ TEST_F(TableViewTest, pullingDownFiresTheRefreshControlOnceUntilItEnds)
     EXPECT_EQ(pulls, 2);
 }
 
-TEST_F(TableViewTest, reloadDataAsksAgainForEveryRowInView)
+TEST_F(TableViewTest, ReloadDataAsksAgainForEveryRowInView)
 {
     make({3});
     table->layoutIfNeeded();
@@ -257,7 +257,7 @@ TEST_F(TableViewTest, reloadDataAsksAgainForEveryRowInView)
     EXPECT_EQ(screen->cellRequests, before + 4);
 }
 
-TEST_F(TableViewTest, headerAndFooterViewsFrameTheRows)
+TEST_F(TableViewTest, HeaderAndFooterViewsFrameTheRows)
 {
     make({2});
     auto header = std::make_shared<kit::View>(kit::Rect(0, 0, 10, 100));
@@ -272,7 +272,7 @@ TEST_F(TableViewTest, headerAndFooterViewsFrameTheRows)
     EXPECT_EQ(table->visibleCells().front()->frame().width(), 320);
 }
 
-TEST_F(TableViewTest, cellsWithoutAReuseIdentifierAreNotPooled)
+TEST_F(TableViewTest, CellsWithoutAReuseIdentifierAreNotPooled)
 {
     struct Fresh : kit::TableViewDataSource {
         int numberOfRows(kit::TableView&, int) override { return 50; }
@@ -289,7 +289,7 @@ TEST_F(TableViewTest, cellsWithoutAReuseIdentifierAreNotPooled)
     EXPECT_NE(list.visibleCells().front()->detailTextLabel(), nullptr);
 }
 
-TEST_F(TableViewTest, theContentOffsetStaysWithinTheContent)
+TEST_F(TableViewTest, TheContentOffsetStaysWithinTheContent)
 {
     make({20});
     table->setContentOffset({0, -50});

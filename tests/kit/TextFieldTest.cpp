@@ -66,7 +66,7 @@ protected:
     std::shared_ptr<kit::TextField> field = std::make_shared<kit::TextField>(kit::Rect(20, 100, 335, 40));
 };
 
-TEST_F(TextFieldTest, editingEventsComeInThePlatformsOrder)
+TEST_F(TextFieldTest, EditingEventsComeInThePlatformsOrder)
 {
     Recorder recorder(*field);
     ASSERT_TRUE(field->tap());
@@ -84,7 +84,7 @@ TEST_F(TextFieldTest, editingEventsComeInThePlatformsOrder)
         "shouldEnd", "didEnd", "editingDidEnd"}));
 }
 
-TEST_F(TextFieldTest, aRefusedKeystrokeChangesNothingAndSendsNoEvent)
+TEST_F(TextFieldTest, ARefusedKeystrokeChangesNothingAndSendsNoEvent)
 {
     Recorder recorder(*field);
     field->tap();
@@ -94,7 +94,7 @@ TEST_F(TextFieldTest, aRefusedKeystrokeChangesNothingAndSendsNoEvent)
     EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "editingChanged"), 2);
 }
 
-TEST_F(TextFieldTest, theDelegateCanRefuseToBeginOrToEndEditingButAForcedEndWins)
+TEST_F(TextFieldTest, TheDelegateCanRefuseToBeginOrToEndEditingButAForcedEndWins)
 {
     Recorder recorder(*field);
     recorder.allowBegin = false;
@@ -123,9 +123,9 @@ struct ReturnCase {
     int expectEndOnExitEvents;
 };
 
-class TextFieldReturn : public TextFieldTest, public testing::WithParamInterface<ReturnCase> {};
+class TextFieldReturnTest : public TextFieldTest, public testing::WithParamInterface<ReturnCase> {};
 
-TEST_P(TextFieldReturn, pressingReturnAsksTheDelegate)
+TEST_P(TextFieldReturnTest, PressingReturnAsksTheDelegate)
 {
     const ReturnCase& c = GetParam();
     struct ReturnDelegate : kit::TextFieldDelegate {
@@ -153,7 +153,7 @@ TEST_P(TextFieldReturn, pressingReturnAsksTheDelegate)
     field->setDelegate(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextFieldReturn, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, TextFieldReturnTest, testing::Values(
     // The form screens' rule: the field gives up the keyboard and the return is accepted.
     ReturnCase{"delegate resigns and accepts", true, true, true, false, true, false, 0},
     ReturnCase{"delegate refuses", true, false, false, true, false, true, 0},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFieldReturn, testing::Values(
     ReturnCase{"no delegate: accepted", false, false, false, true, true, false, 1}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
-TEST_F(TextFieldTest, theProgramsChangesFireNothing)
+TEST_F(TextFieldTest, TheProgramsChangesFireNothing)
 {
     Recorder recorder(*field);
     field->setText("Public");
@@ -174,7 +174,7 @@ TEST_F(TextFieldTest, theProgramsChangesFireNothing)
     EXPECT_FALSE(field->pressReturn());   // not editing: a person cannot reach the return key
 }
 
-TEST_F(TextFieldTest, secureEntryShowsBulletsAndRetypingReplacesTheWholeText)
+TEST_F(TextFieldTest, SecureEntryShowsBulletsAndRetypingReplacesTheWholeText)
 {
     field->setSecureTextEntry(true);
     ASSERT_TRUE(field->tap());
@@ -189,7 +189,7 @@ TEST_F(TextFieldTest, secureEntryShowsBulletsAndRetypingReplacesTheWholeText)
     EXPECT_EQ(field->text(), "x");
 }
 
-TEST_F(TextFieldTest, plainEntryAppendsAfterEditingBeginsAgain)
+TEST_F(TextFieldTest, PlainEntryAppendsAfterEditingBeginsAgain)
 {
     field->setText("ab");
     ASSERT_TRUE(field->tap());
@@ -198,7 +198,7 @@ TEST_F(TextFieldTest, plainEntryAppendsAfterEditingBeginsAgain)
     EXPECT_EQ(field->displayedText(), "abc");
 }
 
-TEST_F(TextFieldTest, placeholderAndAttributedPlaceholderAreOneSetting)
+TEST_F(TextFieldTest, PlaceholderAndAttributedPlaceholderAreOneSetting)
 {
     field->setPlaceholder("Birthday");
     ASSERT_TRUE(field->attributedPlaceholder());
@@ -215,9 +215,9 @@ struct LeftViewCase {
     bool shownOtherwise;
 };
 
-class TextFieldLeftView : public TextFieldTest, public testing::WithParamInterface<LeftViewCase> {};
+class TextFieldLeftViewTest : public TextFieldTest, public testing::WithParamInterface<LeftViewCase> {};
 
-TEST_P(TextFieldLeftView, theModeDecidesWhenTheLeftViewShows)
+TEST_P(TextFieldLeftViewTest, TheModeDecidesWhenTheLeftViewShows)
 {
     auto picture = std::make_shared<kit::View>(kit::Rect(0, 0, 70, 25));
     field->setLeftView(picture);
@@ -229,13 +229,13 @@ TEST_P(TextFieldLeftView, theModeDecidesWhenTheLeftViewShows)
     EXPECT_EQ(picture->isHidden(), !GetParam().shownWhileEditing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TextFieldLeftView, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Modes, TextFieldLeftViewTest, testing::Values(
     LeftViewCase{kit::TextFieldViewMode::never, false, false},
     LeftViewCase{kit::TextFieldViewMode::always, true, true},
     LeftViewCase{kit::TextFieldViewMode::whileEditing, true, false},
     LeftViewCase{kit::TextFieldViewMode::unlessEditing, false, true}));
 
-TEST_F(TextFieldTest, theLeftViewSitsAtTheLeftEdgeCentredAndFollowsAnOverride)
+TEST_F(TextFieldTest, TheLeftViewSitsAtTheLeftEdgeCentredAndFollowsAnOverride)
 {
     struct Padded : kit::TextField {
         using kit::TextField::TextField;
@@ -263,7 +263,7 @@ TEST_F(TextFieldTest, theLeftViewSitsAtTheLeftEdgeCentredAndFollowsAnOverride)
     EXPECT_FALSE(padded->isLeftViewShown());
 }
 
-TEST_F(TextFieldTest, aFieldWithAPickerForAKeyboardCannotBeTypedInto)
+TEST_F(TextFieldTest, AFieldWithAPickerForAKeyboardCannotBeTypedInto)
 {
     field->setInputView(std::make_shared<kit::View>(kit::Rect(0, 0, 375, 216)));
     ASSERT_TRUE(field->tap());
@@ -273,7 +273,7 @@ TEST_F(TextFieldTest, aFieldWithAPickerForAKeyboardCannotBeTypedInto)
     EXPECT_TRUE(field->pressReturn());
 }
 
-TEST_F(TextFieldTest, aDisabledFieldCannotTakeTheKeyboard)
+TEST_F(TextFieldTest, ADisabledFieldCannotTakeTheKeyboard)
 {
     field->setEnabled(false);
     EXPECT_FALSE(field->canBecomeFirstResponder());

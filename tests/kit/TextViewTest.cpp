@@ -24,14 +24,14 @@ protected:
     std::shared_ptr<kit::TextView> view = std::make_shared<kit::TextView>(kit::Rect(20, 200, 335, 120));
 };
 
-TEST_F(TextViewTest, startsWithThePlatformsInsetAndPadding)
+TEST_F(TextViewTest, StartsWithThePlatformsInsetAndPadding)
 {
     EXPECT_EQ(view->textContainerInset(), (kit::EdgeInsets{8, 0, 8, 0}));
     EXPECT_EQ(view->textContainer().lineFragmentPadding, 5);
     EXPECT_TRUE(view->isEditable());
 }
 
-TEST_F(TextViewTest, everyKeystrokeOfAPersonTellsDidChangeButSetTextDoesNot)
+TEST_F(TextViewTest, EveryKeystrokeOfAPersonTellsDidChangeButSetTextDoesNot)
 {
     Counter counter;
     view->setDelegate(&counter);
@@ -50,14 +50,14 @@ TEST_F(TextViewTest, everyKeystrokeOfAPersonTellsDidChangeButSetTextDoesNot)
     EXPECT_EQ(counter.ended, 1);
 }
 
-TEST_F(TextViewTest, aNonEditableViewCannotBeTypedInto)
+TEST_F(TextViewTest, ANonEditableViewCannotBeTypedInto)
 {
     view->setEditable(false);
     EXPECT_FALSE(view->tap());
     EXPECT_FALSE(view->isEditing());
 }
 
-TEST_F(TextViewTest, boundsChangesReachTheHandlersSoAnExtensionCanPlaceItsLabel)
+TEST_F(TextViewTest, BoundsChangesReachTheHandlersSoAnExtensionCanPlaceItsLabel)
 {
     auto label = std::make_shared<kit::Label>();
     label->setTag(100);
@@ -73,7 +73,7 @@ TEST_F(TextViewTest, boundsChangesReachTheHandlersSoAnExtensionCanPlaceItsLabel)
     EXPECT_EQ(label->frame(), kit::Rect(5, 6, 290, 20));
 }
 
-TEST_F(TextViewTest, aRetainedDelegateLivesWithTheViewUntilReplaced)
+TEST_F(TextViewTest, ARetainedDelegateLivesWithTheViewUntilReplaced)
 {
     auto own = std::make_shared<Counter>();
     std::weak_ptr<Counter> watch = own;

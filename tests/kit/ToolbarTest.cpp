@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(Toolbar, sizesToThePhoneWidthAndLaysOutAFlexibleSpace)
+TEST(ToolbarTest, SizesToThePhoneWidthAndLaysOutAFlexibleSpace)
 {
     kit::Toolbar toolbar;
     toolbar.sizeToFit();
@@ -26,7 +26,7 @@ TEST(Toolbar, sizesToThePhoneWidthAndLaysOutAFlexibleSpace)
     EXPECT_EQ(toolbar.itemWithTitle("Done"), nullptr);
 }
 
-TEST(Toolbar, aTitledItemIsItsTitleInItsOwnFontWithRoomOnEitherSide)
+TEST(ToolbarTest, ATitledItemIsItsTitleInItsOwnFontWithRoomOnEitherSide)
 {
     kit::Toolbar toolbar;
     toolbar.sizeToFit();

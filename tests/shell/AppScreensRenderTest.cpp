@@ -54,9 +54,9 @@ QRectF onScreen(const kit::View& view)
     return {x, y, view.frame().width(), view.frame().height()};
 }
 
-class AppScreensRender : public shelltest::WithQt, public ::testing::Test {
+class AppScreensRenderTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    AppScreensRender()
+    AppScreensRenderTest()
     {
         kit::Application::shared().reset();
         store::StoreConfiguration configuration;
@@ -71,7 +71,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~AppScreensRender() override { kit::Application::shared().reset(); }
+    ~AppScreensRenderTest() override { kit::Application::shared().reset(); }
 
     // Into ZELVIO_SHELL_TEST_PNG_DIR when set (to look at them), else the test's folder.
     bool savePng(const QImage& image, const std::string& name)
@@ -93,7 +93,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(AppScreensRender, theLoginScreenShowsItsTitleFieldsAndButtonsAndTakesClicksAndKeys)
+TEST_F(AppScreensRenderTest, TheLoginScreenShowsItsTitleFieldsAndButtonsAndTakesClicksAndKeys)
 {
     QImage image = canvas.renderImage();
     EXPECT_TRUE(savePng(image, "login.png"));
@@ -126,7 +126,7 @@ TEST_F(AppScreensRender, theLoginScreenShowsItsTitleFieldsAndButtonsAndTakesClic
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() == nullptr; }, 5s));
 }
 
-TEST_F(AppScreensRender, theSignUpFormShowsEveryFieldAndItsBirthdayPickerAtTheBottom)
+TEST_F(AppScreensRenderTest, TheSignUpFormShowsEveryFieldAndItsBirthdayPickerAtTheBottom)
 {
     canvas.renderImage();
     auto* newUser = login().view().viewWithIdentifier("newUserButton");

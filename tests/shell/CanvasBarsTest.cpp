@@ -35,16 +35,16 @@ public:
     int searches = 0;
 };
 
-class CanvasBars : public shelltest::WithQt, public ::testing::Test {
+class CanvasBarsTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasBars()
+    CanvasBarsTest()
     {
         kit::Application::shared().reset();
         window.setRootViewController(navigation);
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~CanvasBars() override { kit::Application::shared().reset(); }
+    ~CanvasBarsTest() override { kit::Application::shared().reset(); }
 
     // The centre of the bar's item (null: the back button), on the screen.
     kit::Point itemCentre(const kit::BarButtonItemPtr& item)
@@ -68,7 +68,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(CanvasBars, theBackButtonPopsAndABarButtonRunsItsActionUnlessTouchesAreIgnored)
+TEST_F(CanvasBarsTest, TheBackButtonPopsAndABarButtonRunsItsActionUnlessTouchesAreIgnored)
 {
     int maps = 0;
     auto second = titledScreen("Detail");
@@ -95,7 +95,7 @@ TEST_F(CanvasBars, theBackButtonPopsAndABarButtonRunsItsActionUnlessTouchesAreIg
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the root screen shows no back button";
 }
 
-TEST_F(CanvasBars, aSearchBarTakesTheClickTheKeysAndTheReturnAndShowsItsText)
+TEST_F(CanvasBarsTest, ASearchBarTakesTheClickTheKeysAndTheReturnAndShowsItsText)
 {
     auto bar = std::make_shared<kit::SearchBar>(kit::Rect(0, 64, 375, 56));
     bar->setPlaceholder("Search users");

@@ -17,9 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class CanvasInput : public shelltest::WithQt, public ::testing::Test {
+class CanvasInputTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasInput()
+    CanvasInputTest()
     {
         kit::Application::shared().reset();
         screen->setView(root);
@@ -32,7 +32,7 @@ protected:
         // Twice the phone's size: clicks must be mapped back to points.
         canvas.resize(750, 1334);
     }
-    ~CanvasInput() override { kit::Application::shared().reset(); }
+    ~CanvasInputTest() override { kit::Application::shared().reset(); }
 
     kit::Window& window = kit::Application::shared().window();
     std::shared_ptr<kit::ViewController> screen = std::make_shared<kit::ViewController>();
@@ -44,7 +44,7 @@ protected:
     int taps = 0;
 };
 
-TEST_F(CanvasInput, aClickOnAButtonRunsItsActionAndAClickBesideItDoesNot)
+TEST_F(CanvasInputTest, AClickOnAButtonRunsItsActionAndAClickBesideItDoesNot)
 {
     shelltest::click(canvas, {187, 422});
     EXPECT_EQ(taps, 1);
@@ -53,7 +53,7 @@ TEST_F(CanvasInput, aClickOnAButtonRunsItsActionAndAClickBesideItDoesNot)
     EXPECT_EQ(taps, 1);
 }
 
-TEST_F(CanvasInput, typingReachesTheFieldThatWasClicked)
+TEST_F(CanvasInputTest, TypingReachesTheFieldThatWasClicked)
 {
     shelltest::typeText(canvas, "lost");
     EXPECT_EQ(field->text(), "") << "no field is editing before the click";
@@ -70,7 +70,7 @@ TEST_F(CanvasInput, typingReachesTheFieldThatWasClicked)
     EXPECT_FALSE(field->isEditing());
 }
 
-TEST_F(CanvasInput, whileTouchesAreIgnoredNoClickOrKeyGetsThrough)
+TEST_F(CanvasInputTest, WhileTouchesAreIgnoredNoClickOrKeyGetsThrough)
 {
     shelltest::click(canvas, {100, 220});
     kit::Application::shared().beginIgnoringInteractionEvents();
@@ -83,7 +83,7 @@ TEST_F(CanvasInput, whileTouchesAreIgnoredNoClickOrKeyGetsThrough)
     EXPECT_EQ(taps, 1);
 }
 
-TEST_F(CanvasInput, anAlertIsDrawnOverTheScreenAndTakesTheClicks)
+TEST_F(CanvasInputTest, AnAlertIsDrawnOverTheScreenAndTakesTheClicks)
 {
     QImage before = canvas.renderImage();
     int resets = 0;

@@ -39,9 +39,9 @@ int pixelsWhere(const QImage& image, QRect area, const std::function<bool(QRgb)>
     return count;
 }
 
-class CanvasInputView : public shelltest::WithQt, public ::testing::Test {
+class CanvasInputViewTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasInputView()
+    CanvasInputViewTest()
     {
         kit::Application::shared().reset();
         EXPECT_TRUE(kit::DeviceSettings::setTimeZone("UTC"));
@@ -61,7 +61,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~CanvasInputView() override
+    ~CanvasInputViewTest() override
     {
         kit::DeviceSettings::useProcessDefaults();
         kit::Application::shared().reset();
@@ -86,7 +86,7 @@ protected:
     int changes = 0;
 };
 
-TEST_F(CanvasInputView, theDatePickerTakesTheKeyboardsPlaceWithItsToolbarAboveIt)
+TEST_F(CanvasInputViewTest, TheDatePickerTakesTheKeyboardsPlaceWithItsToolbarAboveIt)
 {
     QImage closed = canvas.renderImage();
     EXPECT_EQ(qGray(closed.pixel(5, 660)), 255) << "no picker before editing";
@@ -110,7 +110,7 @@ TEST_F(CanvasInputView, theDatePickerTakesTheKeyboardsPlaceWithItsToolbarAboveIt
     EXPECT_EQ(qGray(canvas.renderImage().pixel(5, 660)), 255);
 }
 
-TEST_F(CanvasInputView, aToolbarTitleIsDrawnWholeAndEveryLetterOfItReachesItsButton)
+TEST_F(CanvasInputViewTest, AToolbarTitleIsDrawnWholeAndEveryLetterOfItReachesItsButton)
 {
     int saves = 0;
     auto save = kit::BarButtonItem::withTitle("Save", kit::BarButtonItemStyle::plain, [&] { ++saves; });
@@ -136,7 +136,7 @@ TEST_F(CanvasInputView, aToolbarTitleIsDrawnWholeAndEveryLetterOfItReachesItsBut
     EXPECT_EQ(saves, 1) << "the last letter is inside the button";
 }
 
-TEST_F(CanvasInputView, clicksAndWheelTurnsStepTheSpinnersWithinTheLimits)
+TEST_F(CanvasInputViewTest, ClicksAndWheelTurnsStepTheSpinnersWithinTheLimits)
 {
     picker->setMaximumDate(june10 + days(1));
     shelltest::click(canvas, {100, 120});
@@ -157,7 +157,7 @@ TEST_F(CanvasInputView, clicksAndWheelTurnsStepTheSpinnersWithinTheLimits)
     EXPECT_EQ(picker->date(), sys_days(year(2019) / 4 / 11) + hours(12) + minutes(30)) << "two notches up on the month";
 }
 
-TEST_F(CanvasInputView, aDisabledPickerRefusesTheClickAndStaysPut)
+TEST_F(CanvasInputViewTest, ADisabledPickerRefusesTheClickAndStaysPut)
 {
     shelltest::click(canvas, {100, 120});
     picker->setEnabled(false);
@@ -166,7 +166,7 @@ TEST_F(CanvasInputView, aDisabledPickerRefusesTheClickAndStaysPut)
     EXPECT_TRUE(canvas.isShowingRefusal());
 }
 
-TEST_F(CanvasInputView, aDatePickerLaidOutInTheScreenIsDrawnAndSpunInPlace)
+TEST_F(CanvasInputViewTest, ADatePickerLaidOutInTheScreenIsDrawnAndSpunInPlace)
 {
     auto inPlace = std::make_shared<kit::DatePicker>(kit::Rect(0, 300, 375, 216));
     inPlace->setDatePickerMode(kit::DatePickerMode::time);
@@ -181,7 +181,7 @@ TEST_F(CanvasInputView, aDatePickerLaidOutInTheScreenIsDrawnAndSpunInPlace)
     EXPECT_EQ(picker->date(), june10) << "the field's own picker is not on screen and stays put";
 }
 
-TEST(DatePickerPanel, daysWrapInTheirMonthAndMonthsInTheirYear)
+TEST(DatePickerPanelTest, DaysWrapInTheirMonthAndMonthsInTheirYear)
 {
     shelltest::qtApplication();
     ASSERT_TRUE(kit::DeviceSettings::setTimeZone("Europe/Madrid"));
@@ -198,7 +198,7 @@ TEST(DatePickerPanel, daysWrapInTheirMonthAndMonthsInTheirYear)
     kit::DeviceSettings::useProcessDefaults();
 }
 
-TEST_F(CanvasInputView, aTextViewDrawsItsTextInItsColourInsideItsInsetsAndItsPlaceholderLabel)
+TEST_F(CanvasInputViewTest, ATextViewDrawsItsTextInItsColourInsideItsInsetsAndItsPlaceholderLabel)
 {
     auto text = std::make_shared<kit::TextView>(kit::Rect(20, 300, 335, 150));
     text->setTextContainerInset({40, 0, 8, 0});

@@ -21,9 +21,9 @@ int darkPixelsIn(const QImage& image, QRect area)
     return count;
 }
 
-class CanvasRender : public ::testing::Test {
+class CanvasRenderTest : public ::testing::Test {
 protected:
-    CanvasRender() { shelltest::qtApplication(); }
+    CanvasRenderTest() { shelltest::qtApplication(); }
 
     QImage render()
     {
@@ -35,7 +35,7 @@ protected:
     shell::Scene scene{*root};
 };
 
-TEST_F(CanvasRender, aLabelsTextIsDrawnInsideItsFrameAndNowhereElse)
+TEST_F(CanvasRenderTest, ALabelsTextIsDrawnInsideItsFrameAndNowhereElse)
 {
     auto label = std::make_shared<kit::Label>(kit::Rect(20, 100, 200, 30));
     label->setText("Authentication failed");
@@ -46,7 +46,7 @@ TEST_F(CanvasRender, aLabelsTextIsDrawnInsideItsFrameAndNowhereElse)
     EXPECT_EQ(darkPixelsIn(image, QRect(230, 100, 140, 30)), 0);
 }
 
-TEST_F(CanvasRender, aHiddenViewAndItsSubtreeAreNotDrawn)
+TEST_F(CanvasRenderTest, AHiddenViewAndItsSubtreeAreNotDrawn)
 {
     auto box = std::make_shared<kit::View>(kit::Rect(50, 50, 100, 100));
     auto label = std::make_shared<kit::Label>(kit::Rect(0, 0, 100, 30));
@@ -59,7 +59,7 @@ TEST_F(CanvasRender, aHiddenViewAndItsSubtreeAreNotDrawn)
     EXPECT_EQ(darkPixelsIn(render(), QRect(50, 50, 100, 100)), 0);
 }
 
-TEST_F(CanvasRender, aFieldShowsItsPlaceholderInGreyAndItsBorderLinesAtTheirRows)
+TEST_F(CanvasRenderTest, AFieldShowsItsPlaceholderInGreyAndItsBorderLinesAtTheirRows)
 {
     auto field = std::make_shared<kit::TextField>(kit::Rect(20, 200, 335, 40));
     field->setPlaceholder("Username");
@@ -88,7 +88,7 @@ TEST_F(CanvasRender, aFieldShowsItsPlaceholderInGreyAndItsBorderLinesAtTheirRows
     EXPECT_GT(darkPixelsIn(render(), QRect(20, 205, 180, 30)), 10) << "typed text is black";
 }
 
-TEST_F(CanvasRender, aSecureFieldShowsBulletsNotItsText)
+TEST_F(CanvasRenderTest, ASecureFieldShowsBulletsNotItsText)
 {
     auto field = std::make_shared<kit::TextField>(kit::Rect(20, 200, 335, 40));
     field->setSecureTextEntry(true);
@@ -107,9 +107,9 @@ struct ClipCase {
     bool cornerIsPhoto;
 };
 
-class RoundedPhoto : public CanvasRender, public ::testing::WithParamInterface<ClipCase> {};
+class RoundedPhotoTest : public CanvasRenderTest, public ::testing::WithParamInterface<ClipCase> {};
 
-TEST_P(RoundedPhoto, isClippedAtItsCornersOnlyWhenTheLayerMasks)
+TEST_P(RoundedPhotoTest, IsClippedAtItsCornersOnlyWhenTheLayerMasks)
 {
     auto photo = std::make_shared<kit::ImageView>(kit::Rect(100, 100, 140, 140));
     photo->setImage(kit::Image::solid(300, 200, kit::Color::pureRed()));
@@ -127,7 +127,7 @@ TEST_P(RoundedPhoto, isClippedAtItsCornersOnlyWhenTheLayerMasks)
     EXPECT_EQ(qGreen(image.pixel(90, 170)) == 0, GetParam().cornerIsPhoto);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clipping, RoundedPhoto,
+INSTANTIATE_TEST_SUITE_P(Clipping, RoundedPhotoTest,
                          ::testing::Values(ClipCase{"masked", true, false}, ClipCase{"unmasked", false, true}),
                          [](const ::testing::TestParamInfo<ClipCase>& clip) { return std::string(clip.param.name); });
 

@@ -55,9 +55,9 @@ public:
     std::vector<kit::IndexPath> left;
 };
 
-class CanvasTable : public shelltest::WithQt, public ::testing::Test {
+class CanvasTableTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasTable()
+    CanvasTableTest()
     {
         kit::Application::shared().reset();
         table->registerCell("row", [](const std::string& id) {
@@ -71,7 +71,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~CanvasTable() override { kit::Application::shared().reset(); }
+    ~CanvasTableTest() override { kit::Application::shared().reset(); }
 
     // The middle of `path`'s row on the screen, as it lies now.
     kit::Point rowCentre(kit::IndexPath path)
@@ -90,7 +90,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(CanvasTable, drawsTheTitledSectionHeaderAndOnlyTheRowsInView)
+TEST_F(CanvasTableTest, DrawsTheTitledSectionHeaderAndOnlyTheRowsInView)
 {
     QImage image = canvas.renderImage();
     kit::Rect header = table->rectForHeader(0);
@@ -107,7 +107,7 @@ TEST_F(CanvasTable, drawsTheTitledSectionHeaderAndOnlyTheRowsInView)
     EXPECT_LE(rows.asked.size(), std::size_t(603 / 44 + 2));
 }
 
-TEST_F(CanvasTable, aClickOnARowSelectsItThroughTheDriverEvenAfterScrolling)
+TEST_F(CanvasTableTest, AClickOnARowSelectsItThroughTheDriverEvenAfterScrolling)
 {
     canvas.renderImage();
     shelltest::click(canvas, rowCentre({0, 3}));
@@ -133,7 +133,7 @@ TEST_F(CanvasTable, aClickOnARowSelectsItThroughTheDriverEvenAfterScrolling)
     EXPECT_EQ(table->contentOffset().y, 0) << "scrolling stops at the top";
 }
 
-TEST_F(CanvasTable, whileTouchesAreIgnoredAClickSelectsNothingAndShowsTheRefusal)
+TEST_F(CanvasTableTest, WhileTouchesAreIgnoredAClickSelectsNothingAndShowsTheRefusal)
 {
     canvas.renderImage();
     kit::Application::shared().beginIgnoringInteractionEvents();
@@ -147,7 +147,7 @@ TEST_F(CanvasTable, whileTouchesAreIgnoredAClickSelectsNothingAndShowsTheRefusal
     EXPECT_EQ(rows.selected.size(), 1u);
 }
 
-TEST_F(CanvasTable, aRightClickOffersTheRowsActionsAndRunsTheChosenOne)
+TEST_F(CanvasTableTest, ARightClickOffersTheRowsActionsAndRunsTheChosenOne)
 {
     canvas.renderImage();
     std::vector<std::string> offered;
@@ -162,7 +162,7 @@ TEST_F(CanvasTable, aRightClickOffersTheRowsActionsAndRunsTheChosenOne)
     EXPECT_TRUE(rows.selected.empty()) << "choosing an action is not selecting the row";
 }
 
-TEST_F(CanvasTable, aSwipeRevealsTheActionButtonAndAClickOnItRunsIt)
+TEST_F(CanvasTableTest, ASwipeRevealsTheActionButtonAndAClickOnItRunsIt)
 {
     canvas.renderImage();
     kit::Point row = rowCentre({0, 2});
@@ -177,7 +177,7 @@ TEST_F(CanvasTable, aSwipeRevealsTheActionButtonAndAClickOnItRunsIt)
     EXPECT_EQ(rows.left[0], (kit::IndexPath{0, 2}));
 }
 
-TEST_F(CanvasTable, draggingDownAtTheTopPullsToRefreshOnce)
+TEST_F(CanvasTableTest, DraggingDownAtTheTopPullsToRefreshOnce)
 {
     auto refresh = std::make_shared<kit::RefreshControl>();
     int pulls = 0;

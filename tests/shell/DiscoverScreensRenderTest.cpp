@@ -47,9 +47,9 @@ QRectF onScreen(const kit::View& view)
     return {x, y, view.frame().width(), view.frame().height()};
 }
 
-class DiscoverScreensRender : public shelltest::WithQt, public discovertest::DiscoverFixture {
+class DiscoverScreensRenderTest : public shelltest::WithQt, public discovertest::DiscoverFixture {
 protected:
-    DiscoverScreensRender() { canvas.resize(375, 667); }
+    DiscoverScreensRenderTest() { canvas.resize(375, 667); }
 
     bool savePng(const QImage& image, const std::string& name)
     {
@@ -69,7 +69,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(DiscoverScreensRender, TheSearchFormShowsItsFieldsAndATownPickerInTheKeyboardsPlace)
+TEST_F(DiscoverScreensRenderTest, TheSearchFormShowsItsFieldsAndATownPickerInTheKeyboardsPlace)
 {
     auto& search = showSearchScreen();
     QImage form = canvas.renderImage();
@@ -92,7 +92,7 @@ TEST_F(DiscoverScreensRender, TheSearchFormShowsItsFieldsAndATownPickerInTheKeyb
     EXPECT_EQ(search.locationTextField->text(), search.locations.at(1));
 }
 
-TEST_F(DiscoverScreensRender, TheResultListDrawsItsRowsAndThePicturesThatArrivedThenTheDetailInBothLooks)
+TEST_F(DiscoverScreensRenderTest, TheResultListDrawsItsRowsAndThePicturesThatArrivedThenTheDetailInBothLooks)
 {
     auto& other = otherPerson("organiser");
     saveEvent({.title = "Red concert", .date = std::chrono::system_clock::now() + 1h, .photo = kit::Color::rgb(1, 0, 0)}, &other);
@@ -148,7 +148,7 @@ TEST_F(DiscoverScreensRender, TheResultListDrawsItsRowsAndThePicturesThatArrived
     EXPECT_EQ(pixelsWhere(joined, inside, green), 0);
 }
 
-TEST(ImageCacheSizes, ACopyIsMadeAtTheDrawnSizeNeverLargerThanThePicture)
+TEST(ImageCacheSizesTest, ACopyIsMadeAtTheDrawnSizeNeverLargerThanThePicture)
 {
     shell::ImageCache cache;
     auto photo = kit::Image::solid(1000, 750, kit::Color::rgb(0, 1, 0));

@@ -132,7 +132,7 @@ std::optional<std::string> readDisplay(int descriptor)
     return ":" + number;
 }
 
-TEST(ZelvioSmoke, theWindowAppearsAgainstARealStoreAndACloseRequestEndsItCleanly)
+TEST(ZelvioSmokeTest, TheWindowAppearsAgainstARealStoreAndACloseRequestEndsItCleanly)
 {
     shelltest::qtApplication();
     std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";

@@ -6,7 +6,7 @@
 
 using namespace store;
 
-TEST(Record, SettingAnAbsentValueRemovesTheKeyAndTheRemovalIsSentWithTheNextSave)
+TEST(RecordTest, SettingAnAbsentValueRemovesTheKeyAndTheRemovalIsSentWithTheNextSave)
 {
     Record record("Event");
     record.setField("title", std::string("Concert"));
@@ -23,7 +23,7 @@ TEST(Record, SettingAnAbsentValueRemovesTheKeyAndTheRemovalIsSentWithTheNextSave
     EXPECT_FALSE(changes.at("latitude").has_value());
 }
 
-TEST(Record, AFileFieldKeepsTheSameSharedStoredFileThroughUploadAndSave)
+TEST(RecordTest, AFileFieldKeepsTheSameSharedStoredFileThroughUploadAndSave)
 {
     Record record("Event");
     EXPECT_FALSE(makeStoredFile("image.jpg", {}));
@@ -45,7 +45,7 @@ TEST(Record, AFileFieldKeepsTheSameSharedStoredFileThroughUploadAndSave)
     EXPECT_FALSE(record.file("image"));
 }
 
-TEST(Record, QueriesChainConstraintsAndOrderings)
+TEST(RecordTest, QueriesChainConstraintsAndOrderings)
 {
     auto query = RecordQuery("Event").equals("category", std::string("Arts")).containsText("location", "Bar").ascendingBy("date");
     ASSERT_EQ(query.description().constraints.size(), 2u);

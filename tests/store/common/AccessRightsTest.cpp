@@ -5,7 +5,7 @@
 using namespace store;
 using nlohmann::json;
 
-TEST(AccessRights, GrantsAddRightsAndNeverRemoveThem)
+TEST(AccessRightsTest, GrantsAddRightsAndNeverRemoveThem)
 {
     AccessRights rights;
     rights.publicRead = true;
@@ -26,7 +26,7 @@ TEST(AccessRights, GrantsAddRightsAndNeverRemoveThem)
     EXPECT_FALSE(privateRights.canRead("other"));
 }
 
-TEST(AccessRights, TheAclSurvivesTheRoundTrip)
+TEST(AccessRightsTest, TheAclSurvivesTheRoundTrip)
 {
     AccessRights rights;
     rights.publicRead = true;
@@ -45,7 +45,7 @@ TEST(AccessRights, TheAclSurvivesTheRoundTrip)
     EXPECT_EQ(accessRightsToJson(AccessRights{}), json::object());
 }
 
-TEST(AccessRights, MalformedAclsAreRefused)
+TEST(AccessRightsTest, MalformedAclsAreRefused)
 {
     const char* refused[] = {R"([])", R"("*")", R"({"*": true})", R"({"*": {"read": "yes"}})",
                              R"({"u1": {"write": 1}})", R"({"": {"read": true}})"};

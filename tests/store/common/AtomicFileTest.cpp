@@ -32,7 +32,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
 
 }
 
-TEST(AtomicFile, AWriteReplacesTheFileWholeWithItsModeAndLeavesNothingElse)
+TEST(AtomicFileTest, AWriteReplacesTheFileWholeWithItsModeAndLeavesNothingElse)
 {
     using std::filesystem::perms;
     struct Case {
@@ -56,7 +56,7 @@ TEST(AtomicFile, AWriteReplacesTheFileWholeWithItsModeAndLeavesNothingElse)
     }
 }
 
-TEST(AtomicFile, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)
+TEST(AtomicFileTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)
 {
     testsupport::TemporaryFolder folder;
     // rename() cannot put a file over a folder that has something in it.
@@ -73,7 +73,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"taken"});
 }
 
-TEST(AtomicFile, AMissingFolderIsAnErrorNamingTheFile)
+TEST(AtomicFileTest, AMissingFolderIsAnErrorNamingTheFile)
 {
     testsupport::TemporaryFolder folder;
     auto written = writeFileAtomically(folder.path() / "absent" / "file", "bytes");

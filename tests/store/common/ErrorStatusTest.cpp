@@ -31,7 +31,7 @@ constexpr StatusCase statusCases[] = {
 
 }
 
-TEST(ErrorStatus, eachCodeTravelsAsItsStatusAndIsReadBackAsTheSameCode)
+TEST(ErrorStatusTest, EachCodeTravelsAsItsStatusAndIsReadBackAsTheSameCode)
 {
     for (const auto& c : statusCases) {
         EXPECT_EQ(httpStatus(c.code), c.status) << base::errorCodeName(c.code);
@@ -39,12 +39,12 @@ TEST(ErrorStatus, eachCodeTravelsAsItsStatusAndIsReadBackAsTheSameCode)
     }
 }
 
-TEST(ErrorStatus, aFailedPreconditionTravelsAsABadRequest)
+TEST(ErrorStatusTest, AFailedPreconditionTravelsAsABadRequest)
 {
     EXPECT_EQ(httpStatus(ErrorCode::failedPrecondition), 400);
 }
 
-TEST(ErrorStatus, aStatusOutsideTheTableIsReadAsTheCallersOrTheServersFault)
+TEST(ErrorStatusTest, AStatusOutsideTheTableIsReadAsTheCallersOrTheServersFault)
 {
     EXPECT_EQ(errorCodeForStatus(418), ErrorCode::invalidArgument);
     EXPECT_EQ(errorCodeForStatus(502), ErrorCode::internal);

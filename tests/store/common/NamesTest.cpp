@@ -6,7 +6,7 @@
 
 using namespace store;
 
-TEST(Names, ClassNamesAndKeysFollowTheNameRule)
+TEST(NamesTest, ClassNamesAndKeysFollowTheNameRule)
 {
     const std::string longest = "a" + std::string(63, 'b');
     for (const std::string& name : {std::string("Event"), std::string("userId"), std::string("a_1"), longest})
@@ -17,14 +17,14 @@ TEST(Names, ClassNamesAndKeysFollowTheNameRule)
         EXPECT_FALSE(isValidName(name)) << name;
 }
 
-TEST(Names, QueriesMayAlsoNameTheObjectId)
+TEST(NamesTest, QueriesMayAlsoNameTheObjectId)
 {
     EXPECT_TRUE(isValidQueryKey("objectId"));
     EXPECT_TRUE(isValidQueryKey("date"));
     EXPECT_FALSE(isValidQueryKey("object Id"));
 }
 
-TEST(Names, Utf8ValidationRefusesMalformedSequences)
+TEST(NamesTest, Utf8ValidationRefusesMalformedSequences)
 {
     const char* valid[] = {"", "plain", "Besòs", "\xE2\x82\xAC", "\xF0\x9F\x8E\x89", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"};
     for (const char* text : valid)

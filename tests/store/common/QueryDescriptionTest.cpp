@@ -7,7 +7,7 @@
 using namespace store;
 using nlohmann::json;
 
-TEST(QueryDescription, TheSearchQuerySurvivesTheRoundTrip)
+TEST(QueryDescriptionTest, TheSearchQuerySurvivesTheRoundTrip)
 {
     QueryDescription query;
     query.className = "Event";
@@ -27,7 +27,7 @@ TEST(QueryDescription, TheSearchQuerySurvivesTheRoundTrip)
     EXPECT_EQ(decoded->effectiveLimit(), 100);
 }
 
-TEST(QueryDescription, AnEmptyBodyIsAQueryForEverything)
+TEST(QueryDescriptionTest, AnEmptyBodyIsAQueryForEverything)
 {
     auto decoded = queryFromJson("JoinEvent", json::object());
     ASSERT_TRUE(decoded);
@@ -39,7 +39,7 @@ TEST(QueryDescription, AnEmptyBodyIsAQueryForEverything)
     EXPECT_EQ(limited->skip, 5);
 }
 
-TEST(QueryDescription, BadQueriesAreRefusedWithAClearMessage)
+TEST(QueryDescriptionTest, BadQueriesAreRefusedWithAClearMessage)
 {
     struct Case { const char* className; const char* body; const char* code; };
     const Case cases[] = {

@@ -15,7 +15,7 @@ Date dateOf(int y, unsigned mo, unsigned d, int h, int mi, int s, int ms)
 
 }
 
-TEST(ValueCodec, EveryKindSurvivesTheRoundTrip)
+TEST(ValueCodecTest, EveryKindSurvivesTheRoundTrip)
 {
     const FieldValue values[] = {
         std::string("Barcelona"), std::string(""), std::string("Sant Adrià de Besòs"),
@@ -31,7 +31,7 @@ TEST(ValueCodec, EveryKindSurvivesTheRoundTrip)
     }
 }
 
-TEST(ValueCodec, DatesAreUtcWithMilliseconds)
+TEST(ValueCodecTest, DatesAreUtcWithMilliseconds)
 {
     EXPECT_EQ(formatIsoDate(dateOf(2026, 12, 21, 18, 30, 0, 5)), "2026-12-21T18:30:00.005Z");
     EXPECT_EQ(valueToJson(dateOf(2026, 1, 2, 3, 4, 5, 600)),
@@ -60,7 +60,7 @@ TEST(ValueCodec, DatesAreUtcWithMilliseconds)
     }
 }
 
-TEST(ValueCodec, WrongValuesAreRefusedWithTheKeyInTheMessage)
+TEST(ValueCodecTest, WrongValuesAreRefusedWithTheKeyInTheMessage)
 {
     struct Case { const char* json; const char* code; };
     const Case cases[] = {
@@ -88,7 +88,7 @@ TEST(ValueCodec, WrongValuesAreRefusedWithTheKeyInTheMessage)
     EXPECT_NE(invalidText.error().message.find("UTF-8"), std::string::npos);
 }
 
-TEST(ValueCodec, FieldMapsCheckEveryKey)
+TEST(ValueCodecTest, FieldMapsCheckEveryKey)
 {
     auto fields = fieldsFromJson(json::parse(R"({"title": "Concert", "latitude": 41, "isPrivate": false})"));
     ASSERT_TRUE(fields) << fields.error().message;
@@ -108,7 +108,7 @@ TEST(ValueCodec, FieldMapsCheckEveryKey)
     EXPECT_EQ(fieldChangesToJson(*changes)["title"], json(nullptr));
 }
 
-TEST(ValueCodec, CheckFieldsCatchesWhatTheEncoderCannot)
+TEST(ValueCodecTest, CheckFieldsCatchesWhatTheEncoderCannot)
 {
     EXPECT_TRUE(checkFields({{"title", std::string("ok")}, {"n", 1.0}}));
     auto badKey = checkFields({{"a.b", 1.0}});

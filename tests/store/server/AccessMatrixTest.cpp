@@ -74,7 +74,7 @@ std::vector<Case> cases()
     return table;
 }
 
-class AccessMatrix : public testing::Test {
+class AccessMatrixTest : public testing::Test {
 protected:
     StoreServer store;
     StoreCaller owner = StoreCaller::signUp(store, "owner");
@@ -110,7 +110,7 @@ protected:
 
 }
 
-TEST_F(AccessMatrix, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
+TEST_F(AccessMatrixTest, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
 {
     for (const auto& entry : cases()) {
         SCOPED_TRACE(std::string(rightsName(entry.rights)) + ", " + callerName(entry.caller) + ", "
@@ -148,7 +148,7 @@ TEST_F(AccessMatrix, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
     }
 }
 
-TEST_F(AccessMatrix, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
+TEST_F(AccessMatrixTest, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
 {
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(owner.create("Event", {{"n", i}}, aclFor(Rights::privateRights)).status, 201);
@@ -159,7 +159,7 @@ TEST_F(AccessMatrix, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
     EXPECT_EQ(testsupport::objectIds(owner.query("Event", {}, {"n"})).size(), 6u);
 }
 
-TEST_F(AccessMatrix, ChangingTheRightsNeedsTheWriteRight)
+TEST_F(AccessMatrixTest, ChangingTheRightsNeedsTheWriteRight)
 {
     auto created = owner.create("Event", {{"title", "mine"}}, aclFor(Rights::defaultRights));
     std::string id = created.json()["objectId"];

@@ -20,7 +20,7 @@ using testsupport::StoreServer;
 
 namespace {
 
-class AppQueries : public testing::Test {
+class AppQueriesTest : public testing::Test {
 protected:
     StoreServer store;
     StoreCaller alice = StoreCaller::signUp(store, "alice", {{"name", "Alicia"}, {"surname", "Puig"}});
@@ -64,7 +64,7 @@ protected:
 
 }
 
-TEST_F(AppQueries, TheSearchFindsEventsOfTheCategoryInTheTownFromTheDateInDateOrder)
+TEST_F(AppQueriesTest, TheSearchFindsEventsOfTheCategoryInTheTownFromTheDateInDateOrder)
 {
     auto later = createEvent(alice, "Arts", "Teatre Lliure, Barcelona", "2026-12-22T20:00:00.000Z");
     auto sooner = createEvent(bob, "Arts", "Placa Reial, Barcelona, Spain", "2026-12-21T18:00:00.000Z");
@@ -88,7 +88,7 @@ TEST_F(AppQueries, TheSearchFindsEventsOfTheCategoryInTheTownFromTheDateInDateOr
     EXPECT_EQ(first["date"], dateValue("2026-12-21T00:00:00.000Z"));
 }
 
-TEST_F(AppQueries, TheSearchWithOnlySomeFieldsFilledUsesOnlyThoseConstraints)
+TEST_F(AppQueriesTest, TheSearchWithOnlySomeFieldsFilledUsesOnlyThoseConstraints)
 {
     auto arts = createEvent(alice, "Arts", "Girona", "2026-12-22T20:00:00.000Z");
     auto music = createEvent(alice, "Music", "Barcelona", "2026-12-21T20:00:00.000Z");
@@ -96,7 +96,7 @@ TEST_F(AppQueries, TheSearchWithOnlySomeFieldsFilledUsesOnlyThoseConstraints)
     EXPECT_THAT(objectIds(alice.query("Event", {containsText("location", "Gir")}, {"date"})), ElementsAre(arts));
 }
 
-TEST_F(AppQueries, ContainsTextMatchesLiterallyAndRespectsLetterCase)
+TEST_F(AppQueriesTest, ContainsTextMatchesLiterallyAndRespectsLetterCase)
 {
     auto percent = createEvent(alice, "Arts", "100% Barcelona", "2026-12-22T20:00:00.000Z");
     auto underscore = createEvent(alice, "Arts", "Sala_B, Girona", "2026-12-22T20:00:00.000Z");
@@ -111,7 +111,7 @@ TEST_F(AppQueries, ContainsTextMatchesLiterallyAndRespectsLetterCase)
     }
 }
 
-TEST_F(AppQueries, TheCreatedListHoldsTheUsersOwnEventsInDateOrder)
+TEST_F(AppQueriesTest, TheCreatedListHoldsTheUsersOwnEventsInDateOrder)
 {
     auto second = createEvent(alice, "Arts", "Barcelona", "2026-12-24T20:00:00.000Z", true);
     auto first = createEvent(alice, "Music", "Girona", "2026-12-22T20:00:00.000Z");
@@ -119,7 +119,7 @@ TEST_F(AppQueries, TheCreatedListHoldsTheUsersOwnEventsInDateOrder)
     EXPECT_THAT(objectIds(alice.query("Event", {equals("userId", alice.userId())}, {"date"})), ElementsAre(first, second));
 }
 
-TEST_F(AppQueries, TheJoinedListResolvesEachJoinEventWithOneEventQueryByObjectId)
+TEST_F(AppQueriesTest, TheJoinedListResolvesEachJoinEventWithOneEventQueryByObjectId)
 {
     auto concert = createEvent(bob, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto play = createEvent(bob, "Arts", "Girona", "2026-12-23T20:00:00.000Z");
@@ -138,7 +138,7 @@ TEST_F(AppQueries, TheJoinedListResolvesEachJoinEventWithOneEventQueryByObjectId
         EXPECT_THAT(objectIds(alice.query("Event", {equals("objectId", eventId)})), ElementsAre(eventId));
 }
 
-TEST_F(AppQueries, JoiningAndLeavingTouchOnlyTheUsersOwnJoinEvents)
+TEST_F(AppQueriesTest, JoiningAndLeavingTouchOnlyTheUsersOwnJoinEvents)
 {
     auto concert = createEvent(bob, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto joinState = [&](StoreCaller& user) {
@@ -157,7 +157,7 @@ TEST_F(AppQueries, JoiningAndLeavingTouchOnlyTheUsersOwnJoinEvents)
     EXPECT_THAT(joinState(bob), ElementsAre(bobJoin));
 }
 
-TEST_F(AppQueries, AnEventIsNeitherChangedNorDeletedByAnotherUser)
+TEST_F(AppQueriesTest, AnEventIsNeitherChangedNorDeletedByAnotherUser)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     EXPECT_EQ(bob.update("Event", concert, {{"title", "Mine now"}}).status, 403);
@@ -166,7 +166,7 @@ TEST_F(AppQueries, AnEventIsNeitherChangedNorDeletedByAnotherUser)
     EXPECT_EQ(stored.json()["fields"]["title"], "Event in Barcelona");
 }
 
-TEST_F(AppQueries, DeletingAnEventLeavesTheRecordsThatPointToIt)
+TEST_F(AppQueriesTest, DeletingAnEventLeavesTheRecordsThatPointToIt)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto joined = join(bob, concert);
@@ -178,7 +178,7 @@ TEST_F(AppQueries, DeletingAnEventLeavesTheRecordsThatPointToIt)
     EXPECT_THAT(objectIds(bob.query("ShareEvent", {equals("userId", bob.userId())})), ElementsAre(shared));
 }
 
-TEST_F(AppQueries, TheRecipientSeesSharedEventsAndDeletesEveryShareOfOne)
+TEST_F(AppQueriesTest, TheRecipientSeesSharedEventsAndDeletesEveryShareOfOne)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto play = createEvent(alice, "Arts", "Girona", "2026-12-23T20:00:00.000Z");
@@ -199,7 +199,7 @@ TEST_F(AppQueries, TheRecipientSeesSharedEventsAndDeletesEveryShareOfOne)
     EXPECT_THAT(objectIds(carol.query("ShareEvent", {equals("userId", carol.userId())})), ElementsAre(carols));
 }
 
-TEST_F(AppQueries, TheUserListIsOrderedByNameAndShowsNoEmailOfOthers)
+TEST_F(AppQueriesTest, TheUserListIsOrderedByNameAndShowsNoEmailOfOthers)
 {
     auto carol = StoreCaller::signUp(store, "carol", {{"name", "Carla"}, {"surname", "Roig"}});
     auto list = alice.http().post("/users/query", R"({"order": ["name"]})");
@@ -209,7 +209,7 @@ TEST_F(AppQueries, TheUserListIsOrderedByNameAndShowsNoEmailOfOthers)
     EXPECT_EQ(list.body.find("carol@example.org"), std::string::npos);
 }
 
-TEST_F(AppQueries, AnEventKeepsEveryFieldWithItsKindAndItsPhoto)
+TEST_F(AppQueriesTest, AnEventKeepsEveryFieldWithItsKindAndItsPhoto)
 {
     auto uploaded = alice.http().post("/files/image.jpg", std::string("\xFF\xD8\xFF\xE0 jpeg bytes \0 end", 20), "image/jpeg");
     ASSERT_EQ(uploaded.status, 201) << uploaded.body;
@@ -226,7 +226,7 @@ TEST_F(AppQueries, AnEventKeepsEveryFieldWithItsKindAndItsPhoto)
     EXPECT_EQ(photo.contentType, "image/jpeg");
 }
 
-TEST_F(AppQueries, AnUpdateChangesAndRemovesFieldsAndKeepsTheRest)
+TEST_F(AppQueriesTest, AnUpdateChangesAndRemovesFieldsAndKeepsTheRest)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto updated = alice.update("Event", concert, {{"title", "Renamed"}, {"description", nullptr}});
@@ -239,7 +239,7 @@ TEST_F(AppQueries, AnUpdateChangesAndRemovesFieldsAndKeepsTheRest)
     EXPECT_THAT(objectIds(alice.query("Event", {equals("title", "Event in Barcelona")})), IsEmpty());
 }
 
-TEST_F(AppQueries, AnAnswerHoldsAtMostOneHundredRecordsUnlessAskedAndSkipPages)
+TEST_F(AppQueriesTest, AnAnswerHoldsAtMostOneHundredRecordsUnlessAskedAndSkipPages)
 {
     for (int i = 0; i < 120; ++i)
         ASSERT_EQ(alice.create("JoinEvent", {{"userId", alice.userId()}, {"n", i}}).status, 201);

@@ -75,7 +75,7 @@ std::vector<BadRequest> badRequests()
     };
 }
 
-class BadInput : public testing::Test {
+class BadInputTest : public testing::Test {
 protected:
     StoreServer store;
     StoreCaller caller{store};
@@ -85,7 +85,7 @@ protected:
 
 }
 
-TEST_F(BadInput, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
+TEST_F(BadInputTest, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
 {
     ASSERT_EQ(caller.create("Event", {{"title", "kept"}}).status, 201);
     for (const auto& bad : badRequests()) {
@@ -102,7 +102,7 @@ TEST_F(BadInput, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(store.dataFolder() / "etc"));
 }
 
-TEST_F(BadInput, AnUpdateWithABadValueLeavesTheRecordAsItWas)
+TEST_F(BadInputTest, AnUpdateWithABadValueLeavesTheRecordAsItWas)
 {
     auto created = caller.create("Event", {{"title", "before"}, {"category", "Arts"}}, nlohmann::json{{"*", {{"read", true}, {"write", true}}}});
     ASSERT_EQ(created.status, 201);
@@ -114,7 +114,7 @@ TEST_F(BadInput, AnUpdateWithABadValueLeavesTheRecordAsItWas)
     EXPECT_EQ(read.json()["fields"]["category"], "Arts");
 }
 
-TEST_F(BadInput, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
+TEST_F(BadInputTest, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
 {
     HttpClient stranger(store.baseUrl());
     EXPECT_EQ(stranger.get("/health").status, 200);
@@ -127,7 +127,7 @@ TEST_F(BadInput, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
     EXPECT_EQ(storedEvents(), 0u);
 }
 
-TEST_F(BadInput, AnUnknownSessionIsRefusedNotTreatedAsAnonymous)
+TEST_F(BadInputTest, AnUnknownSessionIsRefusedNotTreatedAsAnonymous)
 {
     caller.http().setHeader("X-Zelvio-Session", "not-a-session");
     auto refused = caller.create("Event", {{"title", "x"}});

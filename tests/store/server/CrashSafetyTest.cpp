@@ -48,7 +48,7 @@ void writeUntilRefused(const StoreServer& store, Acknowledged& acknowledged)
 
 }
 
-TEST(CrashSafety, EveryAcknowledgedWriteIsThereAfterKillAndRestart)
+TEST(CrashSafetyTest, EveryAcknowledgedWriteIsThereAfterKillAndRestart)
 {
     StoreServer store;
     Acknowledged acknowledged;

@@ -67,7 +67,7 @@ std::vector<std::string> planOf(Database& database, const QueryDescription& quer
 
 }
 
-TEST(QueryPlan, EveryAppQueryIsAnsweredThroughAnIndex)
+TEST(QueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
 {
     testsupport::TemporaryFolder folder;
     auto database = Database::open(folder.path() / "store.sqlite");

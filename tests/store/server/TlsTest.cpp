@@ -40,7 +40,7 @@ std::string readFile(const std::filesystem::path& path)
 
 }
 
-TEST(Tls, RecordsTravelOverTlsWithTheServiceCertificate)
+TEST(TlsTest, RecordsTravelOverTlsWithTheServiceCertificate)
 {
     testsupport::TemporaryFolder certificates;
     makeCertificate(certificates.path());
@@ -64,7 +64,7 @@ TEST(Tls, RecordsTravelOverTlsWithTheServiceCertificate)
     EXPECT_NE(plain.get("/health").status, 200);
 }
 
-TEST(Tls, PlainHttpOffLoopbackIsRefusedAtStart)
+TEST(TlsTest, PlainHttpOffLoopbackIsRefusedAtStart)
 {
     testsupport::TemporaryFolder folder;
     auto binary = testsupport::binaryDir() / "store" / "server" / "zelvio-store";
