@@ -12,9 +12,9 @@
 //
 // Reading answers absent for empty text or text that does not fully match.
 //
-// Birthdays were once read back with the fixed pattern alone, so wherever the medium style
-// differs from it (en_US writes "Dec 21, 2026") a birthday picked on a form was silently
-// stored absent; reading the style first mends that, and text in the old pattern still reads.
+// A birthday is read with the medium style first because that is how a form shows it, and
+// the style differs from the fixed pattern in many locales (en_US writes "Dec 21, 2026");
+// the fixed pattern is the second reading, for text written in it.
 //
 // Date pickers: when a picker's value changes, its field gets the value at once in the
 // field's convention:

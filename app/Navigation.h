@@ -13,8 +13,8 @@
 // Transitions and their kinds:
 //   "fromLoginToMain"     replaceRoot: the main screen becomes the window's root, so
 //                         the login stack (and its hidden bar) is gone behind it; log-off
-//                         builds a fresh login screen again. For now the main screen is a
-//                         PendingMainScreen.
+//                         builds a fresh login screen again. The main screen is a
+//                         PendingMainScreen (app/PendingMainScreen.h).
 //   "fromLoginToNewUser"  present: the sign-up form comes in its own navigation stack,
 //                         whose bar carries the form's cancel button, while the login
 //                         stack keeps its bar hidden. Being presented full screen, the

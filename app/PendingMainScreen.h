@@ -1,9 +1,8 @@
 #pragma once
 
-// PendingMainScreen: where "fromLoginToMain" leads until the search screen and its
-// side-menu container exist. It is an empty screen on purpose: it shows nothing that the
-// app does not have yet. The search screen (MainViewController inside SideMenuContainer)
-// replaces it in app/Navigation.cpp.
+// PendingMainScreen: the empty screen "fromLoginToMain" leads to while the app has no search
+// screen (MainViewController inside SideMenuContainer): empty, so that it shows nothing the
+// app cannot do. app/Navigation.cpp names it as the main screen.
 
 #include "kit/ViewController.h"
 

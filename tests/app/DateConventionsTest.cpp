@@ -121,7 +121,7 @@ TEST_F(BirthdayPatternTest, TextInTheFixedPatternStillReads)
     }
 }
 
-// The old reading used the fixed pattern alone and lost this birthday.
+// The fixed pattern alone cannot read this birthday; the medium style must be read first.
 TEST_F(BirthdayPatternTest, AnAmericanMediumDateIsNotLost)
 {
     ASSERT_TRUE(kit::DeviceSettings::setLocale("en_US").ok());
