@@ -34,12 +34,4 @@ Response internalErrorReply(std::string_view context, const base::Error& cause)
     return internalErrorReply(context, cause.reason + ": " + cause.message);
 }
 
-bool succeededOrReply(const base::Result<void>& result, Response& refusal)
-{
-    if (result)
-        return true;
-    refusal = errorReply(result.error());
-    return false;
-}
-
 }

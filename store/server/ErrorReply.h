@@ -21,20 +21,17 @@
 //
 // `message` is for people: the client library hands it to the app as the description.
 //
-// A handler reads as its steps with the ...OrReply helpers: each gives the value, or
-// nothing after it has set `refusal` to the error's answer.
+// A handler reads as its steps: each step gives a Result, and a failed one is answered at
+// once with the status its code maps to, so no handler picks a status itself.
 //
-//   Response refusal;
-//   auto body = jsonObjectBodyOrReply(request, refusal);
+//   auto body = jsonObjectBody(request);
 //   if (!body)
-//       return refusal;
-//   ...
+//       return errorReply(body.error());
 //   if (!isValidName(className))
 //       return errorReply(ErrorCode::invalidArgument, "invalid_class_name", "The class name is not valid.");
 
 #include "store/server/HttpTypes.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,19 +50,5 @@ Response errorReply(ErrorCode code, std::string_view reason, std::string_view me
 // is written to the log together with `context`, and never sent.
 Response internalErrorReply(std::string_view context, std::string_view cause);
 Response internalErrorReply(std::string_view context, const base::Error& cause);
-
-// The value of `result`; or std::nullopt, with `refusal` set to errorReply(result.error()).
-template<typename T>
-std::optional<T> valueOrReply(base::Result<T>&& result, Response& refusal)
-{
-    if (!result) {
-        refusal = errorReply(result.error());
-        return std::nullopt;
-    }
-    return std::move(*result);
-}
-
-// True when `result` holds no error; else false, with `refusal` set to its answer.
-bool succeededOrReply(const base::Result<void>& result, Response& refusal);
 
 }
