@@ -4,6 +4,7 @@
 
 #include "store/client/RecordStore.h"
 #include "support/CompletionProbe.h"
+#include "support/SilentListener.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -20,48 +21,10 @@
 #include <string>
 
 using namespace std::chrono_literals;
+using testsupport::closedPort;
+using testsupport::SilentListener;
 
 namespace {
-
-// A listening TCP socket that never accepts: connections complete in the kernel's
-// backlog and then hear nothing.
-class SilentListener {
-public:
-    explicit SilentListener(const std::string& address = "127.0.0.1")
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in bound{};
-        bound.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
-        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
-        EXPECT_EQ(::listen(m_fd, 64), 0);
-        socklen_t length = sizeof bound;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &length);
-        m_port = ntohs(bound.sin_port);
-    }
-    ~SilentListener() { ::close(m_fd); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int port() const { return m_port; }
-    // Whether a connection is waiting in the backlog, waiting up to `timeout` for one.
-    bool hasConnection(std::chrono::milliseconds timeout = 0ms) const
-    {
-        pollfd entry{m_fd, POLLIN, 0};
-        return ::poll(&entry, 1, static_cast<int>(timeout.count())) == 1;
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
-// A loopback port with nothing listening on it.
-int closedPort()
-{
-    SilentListener listener;
-    return listener.port();
-}
 
 std::string firstNonLoopbackAddress()
 {

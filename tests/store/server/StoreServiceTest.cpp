@@ -4,16 +4,11 @@
 #include "store/server/StoreService.h"
 
 #include "support/HttpClient.h"
+#include "support/SilentListener.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,47 +18,6 @@ using namespace std::chrono_literals;
 using namespace store::server;
 
 namespace {
-
-// A mail server that takes connections and never greets: a delivery waits on it until the
-// test hangs up, which makes that delivery fail at once.
-class SpeechlessMailServer {
-public:
-    SpeechlessMailServer()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in bound{};
-        bound.sin_family = AF_INET;
-        bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
-        EXPECT_EQ(::listen(m_fd, 64), 0);
-        socklen_t length = sizeof bound;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &length);
-        m_port = ntohs(bound.sin_port);
-    }
-    ~SpeechlessMailServer() { ::close(m_fd); }
-    SpeechlessMailServer(const SpeechlessMailServer&) = delete;
-    SpeechlessMailServer& operator=(const SpeechlessMailServer&) = delete;
-
-    std::string url() const { return "smtp://127.0.0.1:" + std::to_string(m_port); }
-
-    // Whether a delivery is waiting to be heard, waiting up to `timeout` for one.
-    bool hasCaller(std::chrono::milliseconds timeout) const
-    {
-        pollfd entry{m_fd, POLLIN, 0};
-        return ::poll(&entry, 1, static_cast<int>(timeout.count())) == 1;
-    }
-
-    void hangUpOnCaller()
-    {
-        int caller = ::accept(m_fd, nullptr, nullptr);
-        if (caller >= 0)
-            ::close(caller);
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 ServiceSettings settingsFor(const std::filesystem::path& folder, const std::string& smtpUrl)
 {
@@ -97,8 +51,9 @@ TEST(StoreServiceTest, ShuttingDownSendsTheQueuedResetMailsWhileTheirSettingsSti
 {
     constexpr int requests = 5;
     testsupport::TemporaryFolder folder;
-    SpeechlessMailServer mailServer;
-    auto started = StoreService::start(settingsFor(folder.path(), mailServer.url()));
+    // A mail server that never greets: each delivery waits on it until the test hangs up.
+    testsupport::SilentListener mailServer;
+    auto started = StoreService::start(settingsFor(folder.path(), "smtp://127.0.0.1:" + std::to_string(mailServer.port())));
     ASSERT_TRUE(started) << started.error().message;
     std::unique_ptr<StoreService> service = std::move(*started);
     std::string baseUrl = "http://127.0.0.1:" + std::to_string(service->port());
@@ -111,7 +66,7 @@ TEST(StoreServiceTest, ShuttingDownSendsTheQueuedResetMailsWhileTheirSettingsSti
     for (int i = 0; i < requests; ++i)
         ASSERT_EQ(http.post("/requestPasswordReset", R"({"email": "lola@example.com"})").status, 200);
     // The first mail is being delivered; the other requests wait in the mail queue.
-    ASSERT_TRUE(mailServer.hasCaller(20s));
+    ASSERT_TRUE(mailServer.hasConnection(20s));
 
     std::atomic<bool> gone = false;
     std::thread shutdown([&] {
@@ -124,8 +79,8 @@ TEST(StoreServiceTest, ShuttingDownSendsTheQueuedResetMailsWhileTheirSettingsSti
     while (probe.get("/health").status != 0)
         std::this_thread::yield();
     while (!gone)
-        if (mailServer.hasCaller(50ms))
-            mailServer.hangUpOnCaller();
+        if (mailServer.hasConnection(50ms))
+            mailServer.hangUp();
     shutdown.join();
 
     EXPECT_EQ(resetLinkCount(folder.path() / "store.sqlite"), requests) << "every waiting request made its link";
