@@ -16,7 +16,7 @@ std::string domainOf(const std::string& address)
 
 MailQueue::MailQueue(std::unique_ptr<Mailer> mailer, std::size_t capacity)
     : m_mailer(std::move(mailer))
-    , m_sender({.workers = 1, .waitingLimit = capacity})
+    , m_sender(1, capacity)
 {
 }
 
@@ -34,10 +34,7 @@ bool MailQueue::post(Mail mail)
 
 bool MailQueue::post(MailMaker maker)
 {
-    bool queued = m_sender.post([this, maker = std::move(maker)] {
-        send(maker);
-        return WorkQueue::HandOver();
-    });
+    bool queued = m_sender.trySubmit([this, maker = std::move(maker)] { send(maker); });
     if (!queued)
         base::log("mail: queue full or stopped, a mail was dropped");
     return queued;

@@ -18,7 +18,7 @@
 // refused and logged. The destructor sends what is waiting, then stops.
 
 #include "store/server/Mailer.h"
-#include "store/server/WorkQueue.h"
+#include "store/server/WorkPool.h"
 
 #include <functional>
 #include <memory>
@@ -50,7 +50,7 @@ private:
     void send(const MailMaker& maker) const;
 
     std::unique_ptr<Mailer> m_mailer;
-    WorkQueue m_sender;
+    WorkPool m_sender;
 };
 
 }

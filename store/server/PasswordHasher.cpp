@@ -34,7 +34,7 @@ Cost costOf(PasswordHasher::Strength strength)
 
 PasswordHasher::PasswordHasher(Settings settings)
     : m_settings(settings)
-    , m_workers({.workers = settings.workers, .waitingLimit = settings.queueLength})
+    , m_workers(settings.workers, settings.queueLength)
 {
     if (sodium_init() < 0)
         std::abort();
@@ -49,7 +49,7 @@ base::Result<std::string> PasswordHasher::hash(const std::string& password)
 {
     std::promise<base::Result<std::string>> answer;
     auto future = answer.get_future();
-    auto queued = enqueue([&]() -> WorkQueue::HandOver {
+    auto queued = enqueue([&]() -> WorkPool::HandOver {
         auto result = std::make_shared<base::Result<std::string>>(hashNow(password));
         return [&answer, result] { answer.set_value(std::move(*result)); };
     });
@@ -62,7 +62,7 @@ base::Result<bool> PasswordHasher::verify(const std::string& password, const std
 {
     std::promise<bool> answer;
     auto future = answer.get_future();
-    auto queued = enqueue([&]() -> WorkQueue::HandOver {
+    auto queued = enqueue([&]() -> WorkPool::HandOver {
         bool matches = verifyNow(password, storedHash);
         return [&answer, matches] { answer.set_value(matches); };
     });
@@ -98,10 +98,10 @@ std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const s
     return std::nullopt;
 }
 
-base::Result<void> PasswordHasher::enqueue(WorkQueue::Job job)
+base::Result<void> PasswordHasher::enqueue(WorkPool::Job job)
 {
     // Idle workers take jobs at once; beyond them at most queueLength jobs wait.
-    if (!m_workers.post(std::move(job)))
+    if (!m_workers.trySubmitHandingOver(std::move(job)))
         return base::Error{base::ErrorCode::unavailable, "busy", "The service is busy; try again in a moment."};
     return {};
 }

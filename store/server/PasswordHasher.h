@@ -20,7 +20,7 @@
 // a random secret made at construction, so that it costs the same time as a real check
 // and always answers false: the time of an answer does not tell whether a user exists.
 
-#include "store/server/WorkQueue.h"
+#include "store/server/WorkPool.h"
 
 #include "base/Result.h"
 
@@ -61,11 +61,11 @@ public:
 private:
     base::Result<std::string> hashNow(const std::string& password) const;
     bool verifyNow(const std::string& password, const std::optional<std::string>& storedHash) const;
-    base::Result<void> enqueue(WorkQueue::Job job);
+    base::Result<void> enqueue(WorkPool::Job job);
 
     Settings m_settings;
     std::string m_decoyHash;
-    WorkQueue m_workers;
+    WorkPool m_workers;
 };
 
 }

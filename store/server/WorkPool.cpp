@@ -1,27 +1,34 @@
-#include "store/server/WorkQueue.h"
+#include "store/server/WorkPool.h"
 
 #include <algorithm>
 
 namespace store::server {
 
-WorkQueue::WorkQueue(Settings settings)
-    : m_settings(settings)
+WorkPool::WorkPool(unsigned threads, std::size_t queueLength)
+    : m_capacity(std::max(1u, threads) + queueLength)
 {
-    m_settings.workers = std::max(m_settings.workers, 1u);
-    for (unsigned i = 0; i < m_settings.workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < std::max(1u, threads); ++i)
+        m_threads.emplace_back([this] { work(); });
 }
 
-WorkQueue::~WorkQueue()
+WorkPool::~WorkPool()
 {
     stop();
 }
 
-bool WorkQueue::post(Job job)
+bool WorkPool::trySubmit(std::function<void()> job)
+{
+    return trySubmitHandingOver([job = std::move(job)] {
+        job();
+        return HandOver();
+    });
+}
+
+bool WorkPool::trySubmitHandingOver(Job job)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping || m_jobs.size() + m_running >= m_settings.workers + m_settings.waitingLimit)
+        if (m_stopping || m_jobs.size() + m_running >= m_capacity)
             return false;
         m_jobs.push_back(std::move(job));
     }
@@ -29,19 +36,19 @@ bool WorkQueue::post(Job job)
     return true;
 }
 
-void WorkQueue::stop()
+void WorkPool::stop()
 {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_jobArrived.notify_all();
-    for (auto& worker : m_workers)
-        if (worker.joinable())
-            worker.join();
+    for (auto& thread : m_threads)
+        if (thread.joinable())
+            thread.join();
 }
 
-void WorkQueue::work()
+void WorkPool::work()
 {
     for (;;) {
         Job job;
