@@ -1,16 +1,14 @@
 #include "kit/SearchBar.h"
 
-#include "kit/detail/Utf8.h"
-
 namespace kit {
 
 SearchBar::SearchBar(Rect frame) : View(frame) {}
 
 void SearchBar::setText(std::string text)
 {
-    if (text == m_text)
+    if (text == this->text())
         return;
-    m_text = std::move(text);
+    mutableEditing().setText(std::move(text));
     setNeedsDisplay();
 }
 
@@ -29,30 +27,12 @@ bool SearchBar::tap()
     return becomeFirstResponder();
 }
 
-bool SearchBar::typeText(std::string_view text)
-{
-    if (!isEditing())
-        return false;
-    detail::typeEachCodePoint(text, [this] { return isEditing(); },
-                              [this](const std::string& character) { changeText(m_text + character); });
-    return true;
-}
-
-bool SearchBar::deleteBackward()
-{
-    if (!isEditing())
-        return false;
-    if (!m_text.empty())
-        changeText(m_text.substr(0, detail::lastCodePointOffset(m_text)));
-    return true;
-}
-
 bool SearchBar::clearByPerson()
 {
     if (!acceptsTouches())
         return false;
-    if (!m_text.empty())
-        changeText("");
+    if (!text().empty())
+        applyChange({0, text().size()}, "");
     return true;
 }
 
@@ -65,16 +45,16 @@ bool SearchBar::pressSearch()
     return true;
 }
 
-void SearchBar::changeText(std::string text)
+void SearchBar::textChanged()
 {
-    m_text = std::move(text);
     setNeedsDisplay();
     if (m_delegate)
-        m_delegate->textDidChange(*this, m_text);
+        m_delegate->textDidChange(*this, text());
 }
 
 void SearchBar::didBecomeFirstResponder()
 {
+    mutableEditing().placeCaret(text().size(), Selecting::no);
     if (m_delegate)
         m_delegate->textDidBeginEditing(*this);
 }

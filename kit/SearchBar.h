@@ -4,12 +4,13 @@
 //
 //   searchBar->setDelegate(this);          // held weakly
 //
-// A person's input (user driver, shell): tap() takes the keyboard; typeText() adds one
-// character at a time and deleteBackward() removes one, each followed by textDidChange
-// with the whole new text; clearByPerson() (the clear button) empties the text and tells
-// textDidChange once; pressSearch() tells searchButtonClicked. Programmatic setText()
-// tells nothing.
+// A person's input (user driver, shell): tap() takes the keyboard, with the caret after
+// the text; the editing of kit::TextInput (typing, erasing, caret and selection, cut,
+// copy, paste, undo) follows each change with textDidChange and the whole new text;
+// clearByPerson() (the clear button) empties the text and tells textDidChange once;
+// pressSearch() tells searchButtonClicked. Programmatic setText() tells nothing.
 
+#include "kit/TextInput.h"
 #include "kit/View.h"
 
 #include <optional>
@@ -29,12 +30,12 @@ public:
     virtual void textDidEndEditing(SearchBar&) {}
 };
 
-class SearchBar : public View {
+class SearchBar : public View, public TextInput {
 public:
     // The platform's bar is 56 points high, as wide as the phone.
     explicit SearchBar(Rect frame = Rect(0, 0, 375, 56));
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return editing().text(); }
     void setText(std::string text);
 
     const std::optional<std::string>& placeholder() const { return m_placeholder; }
@@ -49,19 +50,21 @@ public:
     // A person's input; each refuses (false) unless the bar is editing (tap() unless it can
     // be touched).
     bool tap();
-    bool typeText(std::string_view text);
-    bool deleteBackward();
     bool clearByPerson();
     bool pressSearch();
 
+    View& textInputView() override { return *this; }
+    const View& textInputView() const override { return *this; }
+    bool isEditingText() const override { return isEditing(); }
+
 protected:
+    bool allowsTextChange(TextRange, std::string_view) override { return true; }
+    void textChanged() override;
+    void selectionChanged() override { setNeedsDisplay(); }
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
 private:
-    void changeText(std::string text);
-
-    std::string m_text;
     std::optional<std::string> m_placeholder;
     SearchBarDelegate* m_delegate = nullptr;
 };

@@ -8,18 +8,18 @@ TextField::TextField(Rect frame) : Control(frame) {}
 
 void TextField::setText(std::string text)
 {
-    if (text == m_text)
+    if (text == this->text())
         return;
-    m_text = std::move(text);
+    mutableEditing().setText(std::move(text));
     setNeedsDisplay();
 }
 
 std::string TextField::displayedText() const
 {
     if (!m_secureTextEntry)
-        return m_text;
+        return text();
     std::string bullets;
-    for (std::size_t i = 0; i < detail::codePointCount(m_text); ++i)
+    for (std::size_t i = 0; i < detail::codePointCount(text()); ++i)
         bullets += "\u2022";
     return bullets;
 }
@@ -163,39 +163,18 @@ bool TextField::tap()
     return becomeFirstResponder();
 }
 
-bool TextField::typeText(std::string_view text)
-{
-    if (!m_editing || m_inputView)
-        return false;
-    detail::typeEachCodePoint(text, [this] { return m_editing; }, [this](const std::string& character) {
-        applyChange(keystrokeRange({m_text.size(), 0}), character);
-    });
-    return true;
-}
-
-bool TextField::deleteBackward()
-{
-    if (!m_editing || m_inputView)
-        return false;
-    if (m_text.empty())
-        return true;
-    std::size_t start = detail::lastCodePointOffset(m_text);
-    applyChange(keystrokeRange({start, m_text.size() - start}), "");
-    return true;
-}
-
-TextRange TextField::keystrokeRange(TextRange range) const
+TextRange TextField::keystrokeRange(TextRange selected) const
 {
     if (m_secureTextEntry && m_clearOnNextKeystroke)
-        return {0, m_text.size()};
-    return range;
+        return {0, text().size()};
+    return selected;
 }
 
 bool TextField::replaceText(std::string text)
 {
     if (!m_editing)
         return false;
-    applyChange({0, m_text.size()}, text);
+    applyChange({0, this->text().size()}, text);
     return true;
 }
 
@@ -214,15 +193,16 @@ bool TextField::pressReturn()
     return true;
 }
 
-bool TextField::applyChange(TextRange range, std::string_view replacement)
+bool TextField::allowsTextChange(TextRange range, std::string_view replacement)
 {
-    if (m_delegate && !m_delegate->shouldChangeCharacters(*this, range, replacement))
-        return false;
+    return !m_delegate || m_delegate->shouldChangeCharacters(*this, range, replacement);
+}
+
+void TextField::textChanged()
+{
     m_clearOnNextKeystroke = false;
-    m_text.replace(range.location, range.length, replacement);
     setNeedsDisplay();
     sendActions(ControlEvent::editingChanged);
-    return true;
 }
 
 void TextField::boundsDidChange() { layoutLeftView(); }
@@ -240,7 +220,8 @@ bool TextField::willResignFirstResponder()
 void TextField::didBecomeFirstResponder()
 {
     m_editing = true;
-    m_clearOnNextKeystroke = !m_text.empty();
+    m_clearOnNextKeystroke = !text().empty();
+    mutableEditing().placeCaret(text().size(), Selecting::no);
     layoutLeftView();
     if (m_delegate)
         m_delegate->textFieldDidBeginEditing(*this);

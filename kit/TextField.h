@@ -13,21 +13,23 @@
 // skips the question), then tells textFieldDidEndEditing and sends editingDidEnd.
 //
 // A person's input (the user driver and the shell call these):
-//   - tap(): the field takes the keyboard, if it is enabled and reachable by touch;
-//   - typeText(text): one keystroke per character, each asked of shouldChangeCharacters
-//     and, when accepted, applied and followed by editingChanged;
-//   - deleteBackward(): removes the last character the same way;
+//   - tap(): the field takes the keyboard, if it is enabled and reachable by touch; the
+//     caret goes after the text;
+//   - the editing of kit::TextInput (typing, erasing, caret and selection, cut, copy,
+//     paste, undo): every change is asked of shouldChangeCharacters and, when accepted,
+//     applied and followed by editingChanged;
 //   - replaceText(text): a paste over the whole text, one change;
 //   - pressReturn(): asks textFieldShouldReturn (yes without a delegate); on yes sends
 //     editingDidEndOnExit, and the field gives up the keyboard when anything listens to
 //     that event. Returns the delegate's answer.
-// These refuse (return false) when the field is not editing; typeText and deleteBackward
+// These refuse (return false) when the field is not editing; typing, erasing and paste
 // also refuse while an inputView (a picker) stands in for the keyboard, since there are no
-// keys to press. Programmatic setText() fires nothing. Ranges are byte offsets into the
-// UTF-8 text.
+// keys to press. Programmatic setText() fires nothing and puts the caret after the text.
+// Ranges are byte offsets into the UTF-8 text.
 //
 // Secure entry: text() is the real text and displayedText() one bullet per character; as
-// on the platform, the first keystroke after editing begins again replaces the whole text.
+// on the platform, the first keystroke after editing begins again replaces the whole text,
+// and the text is never copied out.
 //
 // Left view: shown according to leftViewMode; it is a subview placed at leftViewRect(),
 // which subclasses may override (the platform's rule: x 0, centred vertically, the left
@@ -43,6 +45,8 @@
 #include "kit/Control.h"
 #include "kit/Font.h"
 #include "kit/TextAlignment.h"
+#include "kit/TextInput.h"
+#include "kit/TextRange.h"
 
 #include <cstddef>
 #include <memory>
@@ -60,12 +64,6 @@ enum class ReturnKeyType { standard, go, next, search, send, done };
 enum class TextBorderStyle { none, line, bezel, roundedRect };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
-
 // Every question defaults to yes and every notice to nothing.
 class TextFieldDelegate {
 public:
@@ -78,11 +76,11 @@ public:
     virtual bool shouldChangeCharacters(TextField&, TextRange, std::string_view) { return true; }
 };
 
-class TextField : public Control {
+class TextField : public Control, public TextInput {
 public:
     explicit TextField(Rect frame = {});
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return editing().text(); }
     // The program's change: fires nothing.
     void setText(std::string text);
     // What is drawn: the text, or a bullet per character with secure entry.
@@ -132,12 +130,21 @@ public:
 
     // A person's input; see the file comment.
     bool tap();
-    bool typeText(std::string_view text);
-    bool deleteBackward();
     bool replaceText(std::string text);
     bool pressReturn();
 
+    View& textInputView() override { return *this; }
+    const View& textInputView() const override { return *this; }
+    bool isEditingText() const override { return m_editing; }
+    bool isSecureTextInput() const override { return m_secureTextEntry; }
+
 protected:
+    bool hasKeys() const override { return !m_inputView; }
+    bool allowsTextChange(TextRange range, std::string_view replacement) override;
+    void textChanged() override;
+    void selectionChanged() override { setNeedsDisplay(); }
+    TextRange keystrokeRange(TextRange selected) const override;
+
     void boundsDidChange() override;
     bool willBecomeFirstResponder() override;
     bool willResignFirstResponder() override;
@@ -145,12 +152,6 @@ protected:
     void didResignFirstResponder() override;
 
 private:
-    bool applyChange(TextRange range, std::string_view replacement);
-    // The range a keystroke replaces: `range`, or the whole text on a secure field's first
-    // keystroke after it began editing again.
-    TextRange keystrokeRange(TextRange range) const;
-
-    std::string m_text;
     std::optional<AttributedString> m_attributedPlaceholder;
     Font m_font;
     Color m_textColor = Color::black();

@@ -1,16 +1,14 @@
 #include "kit/TextView.h"
 
-#include "kit/detail/Utf8.h"
-
 namespace kit {
 
 TextView::TextView(Rect frame) : View(frame) {}
 
 void TextView::setText(std::string text)
 {
-    if (text == m_text)
+    if (text == this->text())
         return;
-    m_text = std::move(text);
+    mutableEditing().setText(std::move(text));
     setNeedsDisplay();
 }
 
@@ -71,35 +69,16 @@ bool TextView::tap()
     return becomeFirstResponder();
 }
 
-bool TextView::typeText(std::string_view text)
+bool TextView::allowsTextChange(TextRange range, std::string_view replacement)
 {
-    if (!isEditing())
-        return false;
-    detail::typeEachCodePoint(text, [this] { return isEditing(); },
-                              [this](const std::string& character) { applyChange({m_text.size(), 0}, character); });
-    return true;
+    return !m_delegate || m_delegate->shouldChangeText(*this, range, replacement);
 }
 
-bool TextView::deleteBackward()
+void TextView::textChanged()
 {
-    if (!isEditing())
-        return false;
-    if (m_text.empty())
-        return true;
-    std::size_t start = detail::lastCodePointOffset(m_text);
-    applyChange({start, m_text.size() - start}, "");
-    return true;
-}
-
-bool TextView::applyChange(TextRange range, std::string_view replacement)
-{
-    if (m_delegate && !m_delegate->shouldChangeText(*this, range, replacement))
-        return false;
-    m_text.replace(range.location, range.length, replacement);
     setNeedsDisplay();
     if (m_delegate)
         m_delegate->textViewDidChange(*this);
-    return true;
 }
 
 void TextView::boundsDidChange()
@@ -119,6 +98,7 @@ bool TextView::willBecomeFirstResponder()
 
 void TextView::didBecomeFirstResponder()
 {
+    mutableEditing().placeCaret(text().size(), Selecting::no);
     if (m_delegate)
         m_delegate->textViewDidBeginEditing(*this);
 }

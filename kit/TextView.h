@@ -11,9 +11,10 @@
 // the text container's lineFragmentPadding (default 5).
 //
 // A person's input (user driver, shell): tap() starts editing when the view is editable
-// and reachable; typeText() and deleteBackward() change the text one keystroke at a time,
-// each asked of shouldChangeText and followed by textViewDidChange. Programmatic setText()
-// fires nothing.
+// and reachable, with the caret after the text; the editing of kit::TextInput (typing,
+// erasing, caret and selection, cut, copy, paste, undo) asks every change of
+// shouldChangeText and follows it with textViewDidChange. Programmatic setText() fires
+// nothing.
 //
 // Extensions (a placeholder label, say) may add subviews and find them with viewWithTag,
 // replace the delegate, keep a delegate alive with retainDelegate(), and follow size
@@ -24,6 +25,7 @@
 #include "kit/Geometry.h"
 #include "kit/TextAlignment.h"
 #include "kit/TextField.h"
+#include "kit/TextInput.h"
 #include "kit/View.h"
 
 #include <functional>
@@ -47,7 +49,7 @@ public:
     virtual void textViewDidEndEditing(TextView&) {}
 };
 
-class TextView : public View {
+class TextView : public View, public TextInput {
 public:
     struct TextContainer {
         double lineFragmentPadding = 5;
@@ -56,7 +58,7 @@ public:
 
     explicit TextView(Rect frame = {});
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return editing().text(); }
     void setText(std::string text);
 
     const Font& font() const { return m_font; }
@@ -88,19 +90,21 @@ public:
 
     // A person's input; see the file comment.
     bool tap();
-    bool typeText(std::string_view text);
-    bool deleteBackward();
+
+    View& textInputView() override { return *this; }
+    const View& textInputView() const override { return *this; }
+    bool isEditingText() const override { return isEditing(); }
 
 protected:
+    bool allowsTextChange(TextRange range, std::string_view replacement) override;
+    void textChanged() override;
+    void selectionChanged() override { setNeedsDisplay(); }
     void boundsDidChange() override;
     bool willBecomeFirstResponder() override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
 private:
-    bool applyChange(TextRange range, std::string_view replacement);
-
-    std::string m_text;
     Font m_font = Font::systemFont(12);
     Color m_textColor = Color::black();
     TextAlignment m_textAlignment = TextAlignment::natural;

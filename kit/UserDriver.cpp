@@ -355,6 +355,87 @@ base::Result<void> UserDriver::deleteBackward(TextView& view)
     return refuseUnless(view.deleteBackward(), "refused", "The text view kept its text");
 }
 
+base::Result<void> UserDriver::canEdit(const TextInput& entry) const
+{
+    if (auto touchable = canTouch(entry.textInputView()); !touchable)
+        return touchable;
+    return requireEditing(entry.isEditingText(), "The text entry");
+}
+
+base::Result<void> UserDriver::placeCaret(TextInput& entry, std::size_t offset, Selecting selecting)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.placeCaret(offset, selecting), "refused", "The entry kept its caret");
+}
+
+base::Result<void> UserDriver::moveCaret(TextInput& entry, CaretStep step, Selecting selecting)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.moveCaret(step, selecting), "refused", "The entry kept its caret");
+}
+
+base::Result<void> UserDriver::select(TextInput& entry, TextRange range)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.select(range), "refused", "The entry kept its selection");
+}
+
+base::Result<void> UserDriver::selectAll(TextInput& entry)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.selectAll(), "refused", "The entry kept its selection");
+}
+
+base::Result<void> UserDriver::deleteForward(TextInput& entry)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.deleteForward(), "refused", "The entry kept its text");
+}
+
+base::Result<void> UserDriver::paste(TextInput& entry, const std::string& text)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.paste(text), "refused", "The entry did not take the pasted text");
+}
+
+base::Result<std::string> UserDriver::copy(TextInput& entry)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable.error();
+    if (auto copied = entry.copy())
+        return *copied;
+    return refusal("nothingToCopy", "Nothing that may be copied is selected");
+}
+
+base::Result<std::string> UserDriver::cut(TextInput& entry)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable.error();
+    if (auto taken = entry.cut())
+        return *taken;
+    return refusal("nothingToCopy", "Nothing that may be cut is selected");
+}
+
+base::Result<void> UserDriver::undo(TextInput& entry)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.undo(), "nothingToUndo", "There is nothing to undo");
+}
+
+base::Result<void> UserDriver::redo(TextInput& entry)
+{
+    if (auto editable = canEdit(entry); !editable)
+        return editable;
+    return refuseUnless(entry.redo(), "nothingToRedo", "There is nothing to redo");
+}
+
 base::Result<void> UserDriver::beginEditing(SearchBar& bar)
 {
     if (auto touchable = canTouch(bar); !touchable)

@@ -29,6 +29,7 @@
 #include "kit/Geometry.h"
 #include "kit/IndexPath.h"
 #include "base/Result.h"
+#include "kit/TextInput.h"
 
 #include <chrono>
 #include <cstddef>
@@ -89,6 +90,20 @@ public:
     [[nodiscard]] base::Result<void> deleteBackward(TextField& field);
     [[nodiscard]] base::Result<void> deleteBackward(TextView& view);
 
+    // Editing the entry being edited (a text field, text view or search bar, also an
+    // alert's field): the entry must be on the screen and shown. copy() and cut() refuse
+    // ("nothingToCopy") when nothing is selected or the entry is secure.
+    [[nodiscard]] base::Result<void> placeCaret(TextInput& entry, std::size_t offset, Selecting selecting = Selecting::no);
+    [[nodiscard]] base::Result<void> moveCaret(TextInput& entry, CaretStep step, Selecting selecting = Selecting::no);
+    [[nodiscard]] base::Result<void> select(TextInput& entry, TextRange range);
+    [[nodiscard]] base::Result<void> selectAll(TextInput& entry);
+    [[nodiscard]] base::Result<void> deleteForward(TextInput& entry);
+    [[nodiscard]] base::Result<void> paste(TextInput& entry, const std::string& text);
+    [[nodiscard]] base::Result<std::string> copy(TextInput& entry);
+    [[nodiscard]] base::Result<std::string> cut(TextInput& entry);
+    [[nodiscard]] base::Result<void> undo(TextInput& entry);
+    [[nodiscard]] base::Result<void> redo(TextInput& entry);
+
     // Search bars: typing taps into the bar first when it is not being edited.
     [[nodiscard]] base::Result<void> beginEditing(SearchBar& bar);
     [[nodiscard]] base::Result<void> type(SearchBar& bar, const std::string& text);
@@ -136,6 +151,8 @@ public:
 private:
     base::Result<void> canAct() const;
     base::Result<void> canOperate(const Control& control) const;
+    // Whether `entry` is on the screen, shown and being edited.
+    base::Result<void> canEdit(const TextInput& entry) const;
     ViewController* topController() const;
     std::vector<const View*> screenRoots() const;
     base::Result<AlertController*> alertOnTop() const;

@@ -1,5 +1,7 @@
 #include "kit/detail/Utf8.h"
 
+#include <algorithm>
+
 namespace kit::detail {
 
 namespace {
@@ -37,6 +39,30 @@ std::size_t lastCodePointOffset(std::string_view text)
         if (!isContinuation(static_cast<unsigned char>(text[offset])))
             break;
     }
+    return offset;
+}
+
+std::size_t codePointBoundary(std::string_view text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    while (offset > 0 && offset < text.size() && isContinuation(static_cast<unsigned char>(text[offset])))
+        --offset;
+    return offset;
+}
+
+std::size_t previousCodePointOffset(std::string_view text, std::size_t offset)
+{
+    return lastCodePointOffset(text.substr(0, codePointBoundary(text, offset)));
+}
+
+std::size_t nextCodePointOffset(std::string_view text, std::size_t offset)
+{
+    offset = codePointBoundary(text, offset);
+    if (offset >= text.size())
+        return text.size();
+    ++offset;
+    while (offset < text.size() && isContinuation(static_cast<unsigned char>(text[offset])))
+        ++offset;
     return offset;
 }
 

@@ -26,4 +26,11 @@ void typeEachCodePoint(std::string_view text, const std::function<bool()>& still
 // The byte offset where the last code point of `text` starts (0 when empty).
 std::size_t lastCodePointOffset(std::string_view text);
 
+// `offset` (clamped to the text) moved back to the start of the code point it falls in.
+std::size_t codePointBoundary(std::string_view text, std::size_t offset);
+// The start of the code point before / after the one at `offset` (a boundary); the text's
+// start or end when there is none.
+std::size_t previousCodePointOffset(std::string_view text, std::size_t offset);
+std::size_t nextCodePointOffset(std::string_view text, std::size_t offset);
+
 }
