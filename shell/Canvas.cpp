@@ -6,6 +6,8 @@
 #include "kit/RefreshControl.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,6 +25,8 @@ namespace {
 constexpr int spinnerFrameMs = 1000 / 12;
 constexpr double spinnerTurnMs = 1000;
 constexpr int refusalCueMs = 150;
+// Rows a Page key spins a picker by.
+constexpr int pageSteps = 10;
 
 }
 
@@ -96,7 +100,28 @@ void Canvas::mousePressEvent(QMouseEvent* event)
     m_pressPoint = event->position();
     m_lastMove = m_pressPoint;
     m_following = false;
+    m_selectingText = false;
     event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    auto selecting = event->modifiers() & Qt::ShiftModifier ? kit::Selecting::yes : kit::Selecting::no;
+    if (auto pressed = m_input.pressText(toPoints(event->position()), selecting)) {
+        m_selectingText = true;
+        answered(*pressed);
+    }
+}
+
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_input.isEditingText()) {
+        if (m_input.selectWord(toPoints(event->position()))) {
+            m_pressPoint = event->position();
+            m_selectingText = true;
+            update();
+            return;
+        }
+    }
+    mousePressEvent(event);
 }
 
 // A vertical drag scrolls the table under it as the pointer moves, as a finger does.
@@ -104,6 +129,11 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
+    if (m_selectingText) {
+        (void)m_input.dragText(toPoints(event->position()));
+        update();
+        return;
+    }
     kit::Point from = toPoints(m_pressPoint), now = toPoints(event->position());
     double dx = now.x - from.x, dy = now.y - from.y;
     if (!m_following && std::hypot(dx, dy) >= InputRouter::dragThreshold && std::abs(dy) > std::abs(dx))
@@ -119,6 +149,10 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (m_selectingText) {
+        m_selectingText = false;
+        return;
+    }
     kit::Point from = toPoints(m_pressPoint);
     kit::Point to = toPoints(event->position());
     if (from.x < 0 || from.y < 0 || from.x >= Scene::width || from.y >= Scene::height)
@@ -130,6 +164,14 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 void Canvas::contextMenuEvent(QContextMenuEvent* event)
 {
     kit::Point point = toPoints(event->pos());
+    // Over a text entry: the caret goes there first unless the click fell on what is
+    // selected, then the editing menu.
+    if (auto hit = m_input.pressText(point, kit::Selecting::no, InputRouter::OnSelection::keep)) {
+        if (!*hit)
+            return answered(*hit);
+        offerEditingMenu(event->globalPos());
+        return;
+    }
     auto titles = m_input.rowActions(point);
     if (!titles) {
         answered(titles.error());
@@ -160,8 +202,157 @@ void Canvas::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void Canvas::offerEditingMenu(QPoint where)
+{
+    std::vector<std::string> titles{"Undo", "Redo"};
+    if (m_input.hasSelection())
+        titles.insert(titles.end(), {"Cut", "Copy", "Delete"});
+    titles.insert(titles.end(), {"Paste", "Select All"});
+    auto chosen = m_menuChooser(titles, where);
+    if (!chosen)
+        return;
+    if (*chosen == "Undo")
+        answered(m_input.undo());
+    else if (*chosen == "Redo")
+        answered(m_input.redo());
+    else if (*chosen == "Cut")
+        copyToClipboard(m_input.cut());
+    else if (*chosen == "Copy")
+        copyToClipboard(m_input.copy());
+    else if (*chosen == "Delete")
+        answered(m_input.deleteForward());
+    else if (*chosen == "Paste")
+        answered(m_input.paste(QGuiApplication::clipboard()->text().toStdString()));
+    else if (*chosen == "Select All")
+        answered(m_input.selectAll());
+}
+
+void Canvas::copyToClipboard(const base::Result<std::string>& text)
+{
+    if (!text) {
+        answered(text.error());
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+    answered({});
+}
+
+// Tab would move Qt's focus out of the canvas; here it moves between the screen's entries.
+bool Canvas::focusNextPrevChild(bool) { return false; }
+
+bool Canvas::deskKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        bool backward = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        answered(m_input.focusNextEntry(backward ? InputRouter::Direction::backward : InputRouter::Direction::forward));
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (auto answer = m_input.alertEscape())
+            answered(*answer);
+        else if (auto ended = m_input.endPickerEditing())
+            answered(*ended);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Canvas::pickerKey(QKeyEvent* event)
+{
+    // Up shows the earlier rows, as turning the wheel down does.
+    std::optional<base::Result<void>> answer;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        answer = m_input.spinPicker(-1);
+        break;
+    case Qt::Key_Down:
+        answer = m_input.spinPicker(1);
+        break;
+    case Qt::Key_PageUp:
+        answer = m_input.spinPicker(-pageSteps);
+        break;
+    case Qt::Key_PageDown:
+        answer = m_input.spinPicker(pageSteps);
+        break;
+    case Qt::Key_Left:
+        answer = m_input.choosePickerWheel(-1);
+        break;
+    case Qt::Key_Right:
+        answer = m_input.choosePickerWheel(1);
+        break;
+    default:
+        return false;
+    }
+    if (!answer)
+        return false;
+    answered(*answer);
+    return true;
+}
+
+bool Canvas::editingKey(QKeyEvent* event)
+{
+    if (!m_input.isEditingText())
+        return false;
+    using Move = InputRouter::CaretMove;
+    struct Binding {
+        QKeySequence::StandardKey key;
+        Move move;
+        kit::Selecting selecting;
+    };
+    static const Binding bindings[] = {
+        {QKeySequence::MoveToPreviousChar, Move::previousCharacter, kit::Selecting::no},
+        {QKeySequence::MoveToNextChar, Move::nextCharacter, kit::Selecting::no},
+        {QKeySequence::MoveToPreviousWord, Move::previousWord, kit::Selecting::no},
+        {QKeySequence::MoveToNextWord, Move::nextWord, kit::Selecting::no},
+        {QKeySequence::MoveToStartOfLine, Move::lineStart, kit::Selecting::no},
+        {QKeySequence::MoveToEndOfLine, Move::lineEnd, kit::Selecting::no},
+        {QKeySequence::MoveToPreviousLine, Move::lineUp, kit::Selecting::no},
+        {QKeySequence::MoveToNextLine, Move::lineDown, kit::Selecting::no},
+        {QKeySequence::MoveToStartOfDocument, Move::textStart, kit::Selecting::no},
+        {QKeySequence::MoveToEndOfDocument, Move::textEnd, kit::Selecting::no},
+        {QKeySequence::SelectPreviousChar, Move::previousCharacter, kit::Selecting::yes},
+        {QKeySequence::SelectNextChar, Move::nextCharacter, kit::Selecting::yes},
+        {QKeySequence::SelectPreviousWord, Move::previousWord, kit::Selecting::yes},
+        {QKeySequence::SelectNextWord, Move::nextWord, kit::Selecting::yes},
+        {QKeySequence::SelectStartOfLine, Move::lineStart, kit::Selecting::yes},
+        {QKeySequence::SelectEndOfLine, Move::lineEnd, kit::Selecting::yes},
+        {QKeySequence::SelectPreviousLine, Move::lineUp, kit::Selecting::yes},
+        {QKeySequence::SelectNextLine, Move::lineDown, kit::Selecting::yes},
+        {QKeySequence::SelectStartOfDocument, Move::textStart, kit::Selecting::yes},
+        {QKeySequence::SelectEndOfDocument, Move::textEnd, kit::Selecting::yes},
+    };
+    for (const Binding& binding : bindings) {
+        if (event->matches(binding.key)) {
+            answered(m_input.moveCaret(binding.move, binding.selecting));
+            return true;
+        }
+    }
+    if (event->matches(QKeySequence::SelectAll))
+        answered(m_input.selectAll());
+    else if (event->matches(QKeySequence::Copy))
+        copyToClipboard(m_input.copy());
+    else if (event->matches(QKeySequence::Cut))
+        copyToClipboard(m_input.cut());
+    else if (event->matches(QKeySequence::Paste))
+        answered(m_input.paste(QGuiApplication::clipboard()->text().toStdString()));
+    else if (event->matches(QKeySequence::Undo))
+        answered(m_input.undo());
+    else if (event->matches(QKeySequence::Redo))
+        answered(m_input.redo());
+    else if (event->matches(QKeySequence::Delete))
+        answered(m_input.deleteForward());
+    else
+        return false;
+    return true;
+}
+
 void Canvas::keyPressEvent(QKeyEvent* event)
 {
+    if (deskKey(event) || pickerKey(event) || editingKey(event))
+        return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -11,9 +11,15 @@
 //   canvas.show();
 //
 // Keys go to the kit's first responder: text is typed, Return presses return, Backspace
-// deletes. A press and release further apart than a few points is a drag (scrolling a
-// table, swiping a row, pulling to refresh). A right click on a table row offers its row
-// actions in a context menu. While a busy indicator turns the canvas animates it. Input the
+// and Delete erase, and the desktop's standard keys (QKeySequence: arrows, Home, End, with
+// Shift to select, select all, cut, copy and paste through the desktop's clipboard, undo,
+// redo) edit at the caret. A press on a text entry places the caret, a drag from there
+// selects, a double click selects a word, and a right click offers the editing menu. Tab
+// and Shift+Tab move between the screen's text entries, Enter and Escape answer an alert,
+// and while a picker stands in for the keyboard the arrow and Page keys spin it and Escape
+// ends the editing (see InputRouter). A press and release further apart than a few points
+// is a drag (scrolling a table, swiping a row, pulling to refresh, spinning a picker). A
+// right click on a table row offers its row actions in a context menu. While a busy indicator turns the canvas animates it. Input the
 // kit refuses (touches ignored, a hidden or disabled control) changes nothing; the canvas
 // only outlines the screen briefly so the person sees the click was not taken.
 
@@ -47,8 +53,9 @@ public:
 
     InputRouter& input() { return m_input; }
 
-    // How a right click offers row actions: given the titles and where (global pixels),
-    // the chosen title or none. A context menu by default; tests give their own.
+    // How a right click offers row actions or the editing commands: given the titles and
+    // where (global pixels), the chosen title or none. A context menu by default; tests
+    // give their own.
     using MenuChooser = std::function<std::optional<std::string>(const std::vector<std::string>&, QPoint)>;
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
@@ -66,6 +73,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -76,6 +85,11 @@ private:
     void animate();
     bool anySpinnerTurning(const kit::View& view) const;
     void answered(const base::Result<void>& result);
+    bool deskKey(QKeyEvent* event);
+    bool pickerKey(QKeyEvent* event);
+    bool editingKey(QKeyEvent* event);
+    void offerEditingMenu(QPoint where);
+    void copyToClipboard(const base::Result<std::string>& text);
     static std::optional<std::string> chooseFromMenu(const std::vector<std::string>& titles, QPoint where);
 
     Scene& m_scene;
@@ -86,6 +100,8 @@ private:
     QPointF m_pressPoint;
     QPointF m_lastMove;
     bool m_following = false;
+    // A press on a text entry: moves select text and the release does nothing more.
+    bool m_selectingText = false;
     QTimer m_refusalCue;
     MenuChooser m_menuChooser = &Canvas::chooseFromMenu;
 };

@@ -4,6 +4,7 @@
 #include "shell/ImageCache.h"
 #include "shell/QtConversions.h"
 #include "shell/TextAreaPainter.h"
+#include "shell/TextEntryLayout.h"
 #include "shell/ToolbarPainter.h"
 
 #include "kit/ActivityIndicatorView.h"
@@ -183,42 +184,27 @@ void paintFieldBorder(QPainter& painter, const kit::TextField& field)
     painter.restore();
 }
 
-QRectF fieldTextRect(const kit::TextField& field)
-{
-    QRectF rect = boundsOf(field);
-    double left = field.borderStyle() == kit::TextBorderStyle::none ? 0 : 7;
-    if (field.isLeftViewShown())
-        left = std::max(left, field.leftViewRect(field.bounds()).maxX() - field.bounds().x());
-    double right = field.borderStyle() == kit::TextBorderStyle::none ? 0 : 7;
-    return rect.adjusted(left, 0, -right, 0);
-}
-
 void paintTextField(QPainter& painter, const kit::TextField& field)
 {
     paintFieldBorder(painter, field);
-    QRectF textRect = fieldTextRect(field);
+    auto layout = TextEntryLayout::of(field);
     Qt::Alignment alignment = toQtAlignment(field.textAlignment());
     std::string shown = field.displayedText();
     if (!shown.empty()) {
         QColor colour = toQColor(field.textColor());
         if (!field.isEnabled())
             colour.setAlphaF(colour.alphaF() * 0.5f);
-        drawText(painter, textRect, shown, field.font(), colour, alignment, 1);
+        // Edited, the text scrolls to its caret; otherwise a text too long is cut short.
+        if (field.isEditing() || !layout->overflows())
+            layout->paintText(painter, colour);
+        else
+            drawText(painter, layout->textRect(), shown, field.font(), colour, alignment, 1);
     } else if (const auto& placeholder = field.attributedPlaceholder(); placeholder && !placeholder->string.empty()) {
         double g = ContentPainter::placeholderGrey;
         kit::Color colour = placeholder->foregroundColor.value_or(kit::Color::rgb(g, g, g));
-        drawText(painter, textRect, placeholder->string, field.font(), toQColor(colour), alignment, 1);
+        drawText(painter, layout->textRect(), placeholder->string, field.font(), toQColor(colour), alignment, 1);
     }
-    if (!field.isEditing())
-        return;
-    // The caret, after the text (the shell edits at the end only, as the driver does).
-    double width = textWidth(field.font(), shown);
-    double x = alignment & Qt::AlignHCenter ? textRect.center().x() + width / 2
-             : alignment & Qt::AlignRight   ? textRect.right()
-                                            : textRect.left() + width;
-    double height = field.font().lineHeight();
-    double top = textRect.center().y() - height / 2;
-    painter.fillRect(QRectF(std::min(x, textRect.right() - 2), top, 2, height), toQColor(kit::Color::systemBlue()));
+    layout->paintCaret(painter);
 }
 
 }

@@ -146,7 +146,7 @@ kit::DatePicker::TimePoint DatePickerPanel::stepped(std::size_t column, int step
     return toTimePoint(withPart(localTime(m_picker.date()), m_parts[column], steps));
 }
 
-void DatePickerPanel::paint(QPainter& painter, QPointF origin) const
+void DatePickerPanel::paint(QPainter& painter, QPointF origin, std::optional<std::size_t> focused) const
 {
     QRectF area(origin, QSizeF(m_picker.frame().width(), m_picker.frame().height()));
     painter.save();
@@ -163,6 +163,10 @@ void DatePickerPanel::paint(QPainter& painter, QPointF origin) const
             QRectF row(rect.left(), middleTop + step * rowHeight, rect.width(), rowHeight);
             painter.setPen(step == 0 && enabled ? QColor(0, 0, 0) : QColor(128, 128, 128));
             painter.drawText(row, Qt::AlignCenter, partText(withPart(now, m_parts[column], step), m_parts[column]));
+        }
+        if (focused == column) {
+            painter.setPen(QPen(toQColor(kit::Color::systemBlue()), 1.5));
+            painter.drawRect(QRectF(rect.left() + 2, middleTop + 1, rect.width() - 4, rowHeight - 2));
         }
     }
     painter.restore();

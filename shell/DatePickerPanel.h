@@ -44,8 +44,9 @@ public:
     // The picker's date with spinner `column` moved by `steps`.
     kit::DatePicker::TimePoint stepped(std::size_t column, int steps) const;
 
-    // Draws the panel with its top left at `origin` (in the painter's coordinates).
-    void paint(QPainter& painter, QPointF origin) const;
+    // Draws the panel with its top left at `origin` (in the painter's coordinates); the
+    // wheel `focused` (the one the keys turn), when given, has its band outlined.
+    void paint(QPainter& painter, QPointF origin, std::optional<std::size_t> focused = std::nullopt) const;
 
 private:
     QRectF columnRect(std::size_t column) const;

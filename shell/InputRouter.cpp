@@ -1,7 +1,11 @@
 #include "shell/InputRouter.h"
 
 #include "shell/DatePickerPanel.h"
+#include "shell/HitTester.h"
+#include "shell/QtConversions.h"
+#include "shell/TextEntryLayout.h"
 
+#include "kit/AlertController.h"
 #include "kit/Control.h"
 #include "kit/SearchBar.h"
 #include "kit/TextField.h"
@@ -15,6 +19,48 @@ namespace shell {
 namespace {
 
 base::Error nothingThere() { return base::Error{base::ErrorCode::notFound, "nothingThere", "Nothing under the pointer takes that"}; }
+
+base::Error noEntry() { return base::Error{base::ErrorCode::notFound, "nothingThere", "No text is being edited"}; }
+
+// `point` (screen points) in the bounds of `view`, through its topmost ancestor.
+kit::Point inView(const kit::View& view, kit::Point point)
+{
+    const kit::View* top = &view;
+    while (top->superview())
+        top = top->superview();
+    return HitTester::convert(point, *top, view);
+}
+
+// The views of `root`'s tree that a person can edit text in, in reading order.
+void collectEntries(kit::View& root, const kit::UserDriver& driver, std::vector<kit::TextInput*>& entries)
+{
+    if (root.isHidden())
+        return;
+    if (auto* entry = dynamic_cast<kit::TextInput*>(&root)) {
+        auto* control = dynamic_cast<kit::Control*>(&root);
+        if (driver.canTouch(root) && (!control || control->isEnabled()) && root.canBecomeFirstResponder())
+            entries.push_back(entry);
+        return;
+    }
+    for (const auto& subview : root.subviews())
+        collectEntries(*subview, driver, entries);
+}
+
+// Where `view`'s top left lies on the screen.
+kit::Point screenOrigin(const kit::View& view)
+{
+    kit::Point inside = inView(view, {0, 0});
+    return {-inside.x + view.bounds().x(), -inside.y + view.bounds().y()};
+}
+
+// Top to bottom; side by side (tops within a few points) left to right.
+bool readsBefore(kit::TextInput* a, kit::TextInput* b)
+{
+    kit::Point pa = screenOrigin(a->textInputView()), pb = screenOrigin(b->textInputView());
+    if (std::abs(pa.y - pb.y) > 4)
+        return pa.y < pb.y;
+    return pa.x < pb.x;
+}
 
 base::Result<void> fromBool(bool taken, const char* what)
 {
@@ -79,6 +125,10 @@ base::Result<void> InputRouter::tapView(kit::View& view)
 
 base::Result<void> InputRouter::followDrag(kit::Point from, double dy)
 {
+    if (auto area = m_scene.inputArea(); area && from.y >= area->inputOrigin.y) {
+        chooseWheelUnder(*area, from);
+        return spinPickerBy(*area->inputView, dy);
+    }
     kit::TableView* table = m_scene.tableAt(from);
     if (!table)
         return nothingThere();
@@ -95,11 +145,43 @@ base::Result<void> InputRouter::spinInPlace(kit::DatePicker& picker, kit::Point 
     return m_driver.spinDatePicker(picker, panel.stepped(*column, steps));
 }
 
+// A drag on a date picker turns the wheel it started on (and the keys turn it after).
+void InputRouter::chooseWheelUnder(const Scene::InputArea& area, kit::Point point)
+{
+    auto* datePicker = dynamic_cast<kit::DatePicker*>(area.inputView);
+    if (!datePicker)
+        return;
+    if (auto wheel = DatePickerPanel(*datePicker).columnAt(point.x - area.inputOrigin.x))
+        m_scene.setDateWheel(*datePicker, *wheel);
+}
+
+// A drag up brings the later rows to the middle, as a finger turns a wheel.
+base::Result<void> InputRouter::spinPickerBy(kit::View& inputView, double dy)
+{
+    double rowHeight = dynamic_cast<kit::DatePicker*>(&inputView) ? DatePickerPanel::rowHeight : Scene::pickerRowHeight;
+    m_pickerDragRest -= dy;
+    int steps = int(m_pickerDragRest / rowHeight);
+    if (steps == 0)
+        return {};
+    m_pickerDragRest -= steps * rowHeight;
+    return spinPicker(steps).value_or(nothingThere());
+}
+
 base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed followed)
 {
     double dx = to.x - from.x, dy = to.y - from.y;
     if (std::hypot(dx, dy) < dragThreshold)
         return click(from);
+    if (auto area = m_scene.inputArea(); area && from.y >= area->inputOrigin.y) {
+        chooseWheelUnder(*area, from);
+        if (followed == Followed::yes) {
+            m_pickerDragRest = 0;
+            return {};
+        }
+        auto spun = spinPickerBy(*area->inputView, dy);
+        m_pickerDragRest = 0;
+        return spun;
+    }
     if (std::abs(dx) > std::abs(dy)) {
         // A swipe to the left reveals the row's actions; to the right, hides them again.
         auto row = m_scene.tableRowAt(from);
@@ -191,6 +273,8 @@ base::Result<void> InputRouter::typeText(const std::string& text)
 
 base::Result<void> InputRouter::pressReturn()
 {
+    if (auto chosen = alertReturn())
+        return *chosen;
     kit::View* responder = kit::View::firstResponder();
     if (auto* field = dynamic_cast<kit::TextField*>(responder))
         return m_driver.pressReturn(*field);
@@ -199,6 +283,275 @@ base::Result<void> InputRouter::pressReturn()
     if (auto* searchBar = dynamic_cast<kit::SearchBar*>(responder))
         return m_driver.pressSearch(*searchBar);
     return nothingThere();
+}
+
+kit::TextInput* InputRouter::editedEntry() const { return dynamic_cast<kit::TextInput*>(kit::View::firstResponder()); }
+
+bool InputRouter::isEditingText() const { return editedEntry() != nullptr; }
+
+bool InputRouter::hasSelection() const
+{
+    kit::TextInput* entry = editedEntry();
+    return entry && entry->selectedRange().length > 0;
+}
+
+std::optional<InputRouter::EntryHit> InputRouter::entryAt(kit::Point point)
+{
+    Scene::Target target = m_scene.targetAt(point);
+    if (target.kind != Scene::Target::Kind::view)
+        return std::nullopt;
+    kit::Point local = target.local;
+    for (kit::View* step = target.view; step; step = step->superview()) {
+        if (auto* entry = dynamic_cast<kit::TextInput*>(step))
+            return EntryHit{entry, local};
+        // Up into the superview's bounds coordinates.
+        local = {local.x - step->bounds().x() + step->frame().x(), local.y - step->bounds().y() + step->frame().y()};
+    }
+    return std::nullopt;
+}
+
+std::optional<base::Result<void>> InputRouter::pressText(kit::Point point, kit::Selecting selecting, OnSelection onSelection)
+{
+    auto hit = entryAt(point);
+    if (!hit)
+        return std::nullopt;
+    kit::View& view = hit->entry->textInputView();
+    // Where the press fell in the text as shown now, before editing begins and scrolls it.
+    std::size_t offset = TextEntryLayout::of(view)->offsetAt(toQPointF(hit->local));
+    if (!hit->entry->isEditingText()) {
+        if (auto begun = tapView(view); !begun)
+            return begun;
+        selecting = kit::Selecting::no;
+    } else if (kit::TextRange selected = hit->entry->selectedRange(); onSelection == OnSelection::keep &&
+               selected.length > 0 && offset >= selected.location && offset <= selected.location + selected.length) {
+        return base::Result<void>{};
+    }
+    if (!hit->entry->isEditingText())
+        return base::Result<void>{};   // a field with a picker of its own may hand editing on
+    auto placed = m_driver.placeCaret(*hit->entry, offset, selecting);
+    m_selectionAnchor = hit->entry->editing().anchor();
+    return placed;
+}
+
+base::Result<void> InputRouter::dragText(kit::Point point)
+{
+    kit::TextInput* entry = editedEntry();
+    if (!entry)
+        return noEntry();
+    kit::View& view = entry->textInputView();
+    std::size_t offset = TextEntryLayout::of(view)->offsetAt(toQPointF(inView(view, m_scene.toTree(point))));
+    std::size_t anchor = m_selectionAnchor;
+    return m_driver.select(*entry, offset >= anchor ? kit::TextRange{anchor, offset - anchor} : kit::TextRange{offset, anchor - offset});
+}
+
+base::Result<void> InputRouter::selectWord(kit::Point point)
+{
+    auto hit = entryAt(point);
+    if (!hit || !hit->entry->isEditingText())
+        return noEntry();
+    auto layout = TextEntryLayout::of(hit->entry->textInputView());
+    kit::TextRange word = layout->wordAt(layout->offsetAt(toQPointF(hit->local)));
+    m_selectionAnchor = word.location;
+    return m_driver.select(*hit->entry, word);
+}
+
+base::Result<void> InputRouter::moveCaret(CaretMove move, kit::Selecting selecting)
+{
+    kit::TextInput* entry = editedEntry();
+    if (!entry)
+        return noEntry();
+    auto layout = TextEntryLayout::of(entry->textInputView());
+    const kit::TextEditing& editing = entry->editing();
+    kit::TextRange selected = editing.selectedRange();
+    std::size_t caret = editing.caret();
+    bool collapse = selecting == kit::Selecting::no && selected.length > 0;
+    using Unit = TextEntryLayout::Unit;
+    std::optional<std::size_t> to;
+    switch (move) {
+    case CaretMove::previousCharacter:
+        // Without Shift, a selection collapses to its edge rather than moving past it.
+        to = collapse ? selected.location : layout->previous(caret, Unit::character);
+        break;
+    case CaretMove::nextCharacter:
+        to = collapse ? selected.location + selected.length : layout->next(caret, Unit::character);
+        break;
+    case CaretMove::previousWord:
+        to = layout->previous(caret, Unit::word);
+        break;
+    case CaretMove::nextWord:
+        to = layout->next(caret, Unit::word);
+        break;
+    case CaretMove::lineStart:
+        to = layout->lineStart(caret);
+        break;
+    case CaretMove::lineEnd:
+        to = layout->lineEnd(caret);
+        break;
+    case CaretMove::lineUp:
+        to = layout->lineAbove(caret).value_or(layout->isMultiLine() ? 0 : caret);
+        break;
+    case CaretMove::lineDown:
+        to = layout->lineBelow(caret).value_or(layout->isMultiLine() ? editing.text().size() : caret);
+        break;
+    case CaretMove::textStart:
+        to = 0;
+        break;
+    case CaretMove::textEnd:
+        to = editing.text().size();
+        break;
+    }
+    return m_driver.placeCaret(*entry, *to, selecting);
+}
+
+base::Result<void> InputRouter::selectAll()
+{
+    kit::TextInput* entry = editedEntry();
+    return entry ? m_driver.selectAll(*entry) : noEntry();
+}
+
+base::Result<std::string> InputRouter::copy()
+{
+    kit::TextInput* entry = editedEntry();
+    if (!entry)
+        return noEntry();
+    return m_driver.copy(*entry);
+}
+
+base::Result<std::string> InputRouter::cut()
+{
+    kit::TextInput* entry = editedEntry();
+    if (!entry)
+        return noEntry();
+    return m_driver.cut(*entry);
+}
+
+base::Result<void> InputRouter::paste(const std::string& text)
+{
+    kit::TextInput* entry = editedEntry();
+    if (!entry)
+        return noEntry();
+    return m_driver.paste(*entry, text);
+}
+
+base::Result<void> InputRouter::undo()
+{
+    kit::TextInput* entry = editedEntry();
+    return entry ? m_driver.undo(*entry) : noEntry();
+}
+
+base::Result<void> InputRouter::redo()
+{
+    kit::TextInput* entry = editedEntry();
+    return entry ? m_driver.redo(*entry) : noEntry();
+}
+
+base::Result<void> InputRouter::deleteForward()
+{
+    kit::TextInput* entry = editedEntry();
+    return entry ? m_driver.deleteForward(*entry) : noEntry();
+}
+
+base::Result<void> InputRouter::focusNextEntry(Direction direction)
+{
+    kit::View* screen = nullptr;
+    if (kit::AlertController* alert = m_driver.presentedAlert())
+        screen = &alert->view();
+    else if (kit::ViewController* visible = m_driver.visibleScreen())
+        screen = &visible->view();
+    if (!screen)
+        return nothingThere();
+    std::vector<kit::TextInput*> entries;
+    collectEntries(*screen, m_driver, entries);
+    if (entries.empty())
+        return nothingThere();
+    std::stable_sort(entries.begin(), entries.end(), readsBefore);
+    auto current = std::find(entries.begin(), entries.end(), editedEntry());
+    std::ptrdiff_t count = std::ptrdiff_t(entries.size());
+    std::ptrdiff_t index = current == entries.end() ? (direction == Direction::forward ? 0 : count - 1)
+                         : (current - entries.begin() + (direction == Direction::forward ? 1 : count - 1)) % count;
+    return tapView(entries[std::size_t(index)]->textInputView());
+}
+
+std::optional<base::Result<void>> InputRouter::alertReturn()
+{
+    kit::AlertController* alert = m_scene.topAlert();
+    if (!alert)
+        return std::nullopt;
+    const kit::AlertAction* chosen = nullptr;
+    int others = 0;
+    for (const auto& action : alert->actions()) {
+        if (action->style() == kit::AlertActionStyle::cancel)
+            continue;
+        ++others;
+        chosen = action.get();
+    }
+    if (others == 0) {
+        for (const auto& action : alert->actions())
+            chosen = action->style() == kit::AlertActionStyle::cancel ? action.get() : chosen;
+    } else if (others > 1) {
+        return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "noDefaultAction", "The alert has no single action that Enter would choose"}};
+    }
+    if (!chosen)
+        return nothingThere();
+    return m_driver.chooseAlertAction(*alert, chosen->title());
+}
+
+std::optional<base::Result<void>> InputRouter::alertEscape()
+{
+    kit::AlertController* alert = m_scene.topAlert();
+    if (!alert)
+        return std::nullopt;
+    for (const auto& action : alert->actions()) {
+        if (action->style() == kit::AlertActionStyle::cancel)
+            return m_driver.chooseAlertAction(*alert, action->title());
+    }
+    if (alert->preferredStyle() != kit::AlertControllerStyle::actionSheet)
+        return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "noCancelAction", "The alert has no cancel action"}};
+    if (auto touchable = m_driver.canTouch(alert->view()); !touchable)
+        return touchable;
+    alert->dismiss(kit::Animated::yes);
+    return base::Result<void>{};
+}
+
+std::optional<base::Result<void>> InputRouter::spinPicker(int steps)
+{
+    auto area = m_scene.inputArea();
+    if (!area || steps == 0)
+        return std::nullopt;
+    if (auto* picker = dynamic_cast<kit::PickerView*>(area->inputView)) {
+        int rows = picker->numberOfRows(0);
+        if (rows <= 0)
+            return nothingThere();
+        return m_driver.selectPickerRow(*picker, std::clamp(picker->selectedRow(0) + steps, 0, rows - 1));
+    }
+    if (auto* datePicker = dynamic_cast<kit::DatePicker*>(area->inputView)) {
+        DatePickerPanel panel(*datePicker);
+        return m_driver.spinDatePicker(*datePicker, panel.stepped(m_scene.dateWheel(*datePicker), steps));
+    }
+    return std::nullopt;
+}
+
+std::optional<base::Result<void>> InputRouter::choosePickerWheel(int by)
+{
+    auto area = m_scene.inputArea();
+    auto* datePicker = area ? dynamic_cast<kit::DatePicker*>(area->inputView) : nullptr;
+    if (!datePicker)
+        return std::nullopt;
+    std::size_t wheels = DatePickerPanel(*datePicker).parts().size();
+    std::size_t wheel = m_scene.dateWheel(*datePicker);
+    m_scene.setDateWheel(*datePicker, std::size_t(std::clamp<std::ptrdiff_t>(std::ptrdiff_t(wheel) + by, 0, std::ptrdiff_t(wheels) - 1)));
+    return base::Result<void>{};
+}
+
+std::optional<base::Result<void>> InputRouter::endPickerEditing()
+{
+    auto area = m_scene.inputArea();
+    if (!area)
+        return std::nullopt;
+    kit::View* responder = kit::View::firstResponder();
+    if (auto touchable = m_driver.canTouch(*responder); !touchable)
+        return touchable;
+    return fromBool(responder->resignFirstResponder(), "The field");
 }
 
 base::Result<void> InputRouter::deleteBackward()

@@ -19,13 +19,28 @@
 //   rowActions   the titles of a row's actions (the canvas offers them in a context menu),
 //                then chooseRowAction runs the chosen one
 //
-// Keys go to the first responder: a text field, a text view or a search bar.
+// Keys go to the first responder: a text field, a text view or a search bar (the text
+// entries). A press on an entry starts editing it and places the caret where it fell;
+// moving with the button down selects from there; a double click selects a word. The caret
+// keys move by the entry's own layout (TextEntryLayout): by character, word and line.
+// Everything goes through the driver's editing calls, which refuse an entry that is hidden,
+// covered or not being edited.
+//
+// The desktop's own keys: Tab and Shift+Tab move to the next or previous text entry of the
+// current screen (an alert's fields while one shows) in reading order, top to bottom and
+// then left to right. Enter in an alert chooses its default action (the one action that
+// does not cancel; the cancel action when there is no other), Escape its cancel action (an
+// action sheet without one closes). While a picker stands in for the keyboard the arrow
+// keys and Page keys spin it (Left and Right choose a date picker's wheel), a vertical drag
+// spins it a row per row height, and Escape ends the editing.
 
 #include "shell/Scene.h"
 
 #include "base/Result.h"
+#include "kit/TextInput.h"
 #include "kit/UserDriver.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +66,43 @@ public:
     base::Result<void> typeText(const std::string& text);
     base::Result<void> pressReturn();
     base::Result<void> deleteBackward();
+    base::Result<void> deleteForward();
+
+    // A press on a text entry: starts editing it and places the caret at `point` (with
+    // Shift, extends the selection there; with OnSelection::keep a press inside the
+    // selection keeps it, as a right click does). None when no text entry lies there.
+    enum class OnSelection { replace, keep };
+    std::optional<base::Result<void>> pressText(kit::Point point, kit::Selecting selecting,
+                                               OnSelection onSelection = OnSelection::replace);
+    // The pointer, with the button down, at `point`: the selection of the entry being
+    // edited runs from where the press fell to here.
+    base::Result<void> dragText(kit::Point point);
+    // A double click: selects the word under `point` in the entry being edited.
+    base::Result<void> selectWord(kit::Point point);
+
+    enum class CaretMove { previousCharacter, nextCharacter, previousWord, nextWord, lineStart, lineEnd, lineUp, lineDown, textStart, textEnd };
+    base::Result<void> moveCaret(CaretMove move, kit::Selecting selecting);
+    base::Result<void> selectAll();
+    // The selected text, for the clipboard; refused for a secure entry or no selection.
+    base::Result<std::string> copy();
+    base::Result<std::string> cut();
+    base::Result<void> paste(const std::string& text);
+    base::Result<void> undo();
+    base::Result<void> redo();
+    // Whether the entry being edited has a selection (the context menu offers cut and copy).
+    bool hasSelection() const;
+    bool isEditingText() const;
+
+    enum class Direction { forward, backward };
+    base::Result<void> focusNextEntry(Direction direction);
+    // Enter and Escape in an alert; none when no alert shows.
+    std::optional<base::Result<void>> alertReturn();
+    std::optional<base::Result<void>> alertEscape();
+    // Keys while a picker stands in for the keyboard: `steps` rows (or wheel steps) on, a
+    // wheel to the left or right, or the end of the editing. None when no picker shows.
+    std::optional<base::Result<void>> spinPicker(int steps);
+    std::optional<base::Result<void>> choosePickerWheel(int by);
+    std::optional<base::Result<void>> endPickerEditing();
 
     // How far one wheel notch scrolls a table, in points.
     static constexpr double wheelStep = 40;
@@ -60,12 +112,24 @@ public:
     kit::UserDriver& driver() { return m_driver; }
 
 private:
+    struct EntryHit {
+        kit::TextInput* entry = nullptr;
+        kit::Point local;
+    };
+    std::optional<EntryHit> entryAt(kit::Point point);
+    kit::TextInput* editedEntry() const;
+    base::Result<void> spinPickerBy(kit::View& inputView, double dy);
+    void chooseWheelUnder(const Scene::InputArea& area, kit::Point point);
     base::Result<void> tapView(kit::View& view);
     base::Result<void> scrollTable(kit::TableView& table, double dy);
     base::Result<void> spinInPlace(kit::DatePicker& picker, kit::Point local, int steps);
 
     Scene& m_scene;
     kit::UserDriver m_driver;
+    // Where the press that selects text fell, in the entry's bounds.
+    std::size_t m_selectionAnchor = 0;
+    // The part of a picker drag not yet a whole row.
+    double m_pickerDragRest = 0;
 };
 
 }

@@ -83,14 +83,17 @@ void Scene::paint(QPainter& painter, ViewPainter& views)
     m_spinnerPhase = views.spinnerPhase();
     painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     views.setDecorator(this);
+    painter.save();
+    painter.translate(0, -inputLift());
     views.paint(painter, m_root);
+    painter.restore();
     if (m_statusBar)
         views.paintAt(painter, *m_statusBar, {0, 0});
     if (auto area = inputArea()) {
         if (auto* picker = dynamic_cast<kit::PickerView*>(area->inputView)) {
             paintPicker(painter, *picker, area->inputOrigin);
         } else if (auto* datePicker = dynamic_cast<kit::DatePicker*>(area->inputView)) {
-            DatePickerPanel(*datePicker).paint(painter, toQPointF(area->inputOrigin));
+            DatePickerPanel(*datePicker).paint(painter, toQPointF(area->inputOrigin), dateWheel(*datePicker));
         } else {
             views.paintAt(painter, *area->inputView, area->inputOrigin);
         }
@@ -133,6 +136,32 @@ std::optional<Scene::InputArea> Scene::inputArea() const
         area.accessoryOrigin = {0, area.inputOrigin.y - accessory->frame().height()};
     }
     return area;
+}
+
+double Scene::inputLift() const
+{
+    auto area = inputArea();
+    if (!area)
+        return 0;
+    const kit::View* field = kit::View::firstResponder();
+    double bottom = field->frame().maxY();
+    for (const kit::View* up = field->superview(); up; up = up->superview())
+        bottom += up->frame().y() - up->bounds().y();
+    double covered = area->accessory ? area->accessoryOrigin.y : area->inputOrigin.y;
+    constexpr double gap = 8;
+    return std::max(0.0, bottom + gap - covered);
+}
+
+std::size_t Scene::dateWheel(const kit::DatePicker& picker) const
+{
+    std::size_t wheels = DatePickerPanel(picker).parts().size();
+    return &picker == m_wheelPicker && m_dateWheel < wheels ? m_dateWheel : 0;
+}
+
+void Scene::setDateWheel(const kit::DatePicker& picker, std::size_t wheel)
+{
+    m_wheelPicker = &picker;
+    m_dateWheel = wheel;
 }
 
 kit::AlertController* Scene::topAlert()
@@ -186,15 +215,16 @@ Scene::Target Scene::targetAt(kit::Point point)
             target.actionTitle = *title;
             return target;
         }
-        if (kit::View* hit = HitTester::hitTest(alert->view(), point); hit && hit != &alert->view()) {
+        kit::Point inTree = toTree(point);
+        if (kit::View* hit = HitTester::hitTest(alert->view(), inTree); hit && hit != &alert->view()) {
             target.kind = Target::Kind::view;
             target.view = hit;
             target.alert = alert;
-            target.local = HitTester::convert(point, alert->view(), *hit);
+            target.local = HitTester::convert(inTree, alert->view(), *hit);
         }
         return target;
     }
-    return targetInTree(point);
+    return targetInTree(toTree(point));
 }
 
 Scene::Target Scene::targetInInputArea(const InputArea& area, kit::Point point)

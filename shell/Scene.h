@@ -9,6 +9,11 @@
 // date (layoutIfNeeded) before they are drawn or clicked, and drawn with their section
 // headers, separators and revealed row actions over their cells.
 //
+// While an input view shows and would cover the field being edited, the screen beneath
+// (the root view tree) is drawn lifted just far enough for the field to show above the
+// input view and its accessory, as the platform moves a screen above its keyboard; it
+// drops back when the editing ends. The lift follows from the kit's frames alone.
+//
 // It also answers what lies under a point (targetAt), in the same layout as it draws, so
 // that the input router can hand a click to the right kit entry point. The scene keeps no
 // state of the kit's: it looks everything up again on every call. Its one memory of its
@@ -76,6 +81,14 @@ public:
         kit::Point accessoryOrigin;
     };
     std::optional<InputArea> inputArea() const;
+    // How far the screen is drawn lifted for the input view (points, 0 when not).
+    double inputLift() const;
+    // A point on the screen as a point of the root tree (the lift undone).
+    kit::Point toTree(kit::Point point) const { return {point.x, point.y + inputLift()}; }
+
+    // The wheel of a date picker in the input view that the keys turn (0 unless chosen).
+    std::size_t dateWheel(const kit::DatePicker& picker) const;
+    void setDateWheel(const kit::DatePicker& picker, std::size_t wheel);
 
     // The table row under `point`, if a table row lies there.
     struct TableRow {
@@ -121,6 +134,8 @@ private:
         std::vector<kit::TableViewRowActionPtr> actions;
     };
     Revealed m_revealed;
+    const kit::DatePicker* m_wheelPicker = nullptr;
+    std::size_t m_dateWheel = 0;
     double m_spinnerPhase = 0;
 };
 

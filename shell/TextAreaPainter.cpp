@@ -2,8 +2,8 @@
 
 #include "shell/ContentPainter.h"
 #include "shell/QtConversions.h"
+#include "shell/TextEntryLayout.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,28 +16,13 @@ QRectF TextAreaPainter::textRect(const kit::TextView& view)
     return toQRectF(view.bounds()).adjusted(inset.left + padding, inset.top, -(inset.right + padding), -inset.bottom);
 }
 
+QRectF TextAreaPainter::searchFieldRect(const kit::SearchBar& bar) { return toQRectF(bar.bounds()).adjusted(8, 10, -8, -10); }
+
 void TextAreaPainter::paint(QPainter& painter, const kit::TextView& view)
 {
-    QRectF rect = textRect(view);
-    painter.save();
-    painter.setFont(toQFont(view.font()));
-    if (!view.text().empty()) {
-        painter.setPen(toQColor(view.textColor()));
-        int flags = int(toQtAlignment(view.textAlignment()) | Qt::AlignTop | Qt::TextWordWrap);
-        painter.drawText(rect, flags, QString::fromStdString(view.text()));
-    }
-    if (view.isEditing()) {
-        // The caret after the last character (the shell edits at the end, as the driver does).
-        QFontMetricsF metrics(painter.font());
-        QRectF used = metrics.boundingRect(rect, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap),
-                                           QString::fromStdString(view.text()) + QChar(0x200B));
-        double lastLine = view.text().empty() ? 0 : metrics.horizontalAdvance(QString::fromStdString(view.text()).section('\n', -1));
-        double x = rect.left() + std::min(lastLine, rect.width() - 2);
-        double height = metrics.height();
-        double top = view.text().empty() ? rect.top() : std::max(rect.top(), used.bottom() - height);
-        painter.fillRect(QRectF(x, top, 2, height), toQColor(kit::Color::systemBlue()));
-    }
-    painter.restore();
+    auto layout = TextEntryLayout::of(view);
+    layout->paintText(painter, toQColor(view.textColor()));
+    layout->paintCaret(painter);
 }
 
 void TextAreaPainter::paint(QPainter& painter, const kit::SearchBar& bar)
@@ -46,26 +31,20 @@ void TextAreaPainter::paint(QPainter& painter, const kit::SearchBar& bar)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(bounds, QColor(201, 201, 206));
-    QRectF field = bounds.adjusted(8, 10, -8, -10);
+    QRectF field = searchFieldRect(bar);
     QPainterPath outline;
     outline.addRoundedRect(field, 6, 6);
     painter.fillPath(outline, Qt::white);
-    QFont font = toQFont(kit::Font::systemFont(14));
-    painter.setFont(font);
-    QRectF textRect = field.adjusted(10, 0, -10, 0);
-    QString shown = QString::fromStdString(bar.text());
-    if (!shown.isEmpty()) {
-        painter.setPen(Qt::black);
-        painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter), shown);
+    auto layout = TextEntryLayout::of(bar);
+    if (!bar.text().empty()) {
+        layout->paintText(painter, Qt::black);
     } else if (bar.placeholder()) {
         double g = ContentPainter::placeholderGrey;
+        painter.setFont(layout->font());
         painter.setPen(QColor::fromRgbF(float(g * 0.8), float(g * 0.8), float(g * 0.8)));
-        painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter), QString::fromStdString(*bar.placeholder()));
+        painter.drawText(layout->textRect(), int(Qt::AlignLeft | Qt::AlignVCenter), QString::fromStdString(*bar.placeholder()));
     }
-    if (bar.isEditing()) {
-        double x = textRect.left() + (shown.isEmpty() ? 0 : QFontMetricsF(font).horizontalAdvance(shown));
-        painter.fillRect(QRectF(std::min(x, textRect.right()), field.center().y() - 9, 2, 18), toQColor(kit::Color::systemBlue()));
-    }
+    layout->paintCaret(painter);
     painter.restore();
 }
 

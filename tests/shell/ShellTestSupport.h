@@ -86,6 +86,23 @@ inline void key(shell::Canvas& canvas, int code, const QString& text = {})
     QCoreApplication::sendEvent(&canvas, &press);
 }
 
+// A key with modifiers held (Shift+Left, Ctrl+V, ...).
+inline void chord(shell::Canvas& canvas, int code, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QCoreApplication::sendEvent(&canvas, &press);
+}
+
+inline void doubleClick(shell::Canvas& canvas, kit::Point point)
+{
+    click(canvas, point);
+    QPointF at = canvas.toWidget(point);
+    QMouseEvent press(QEvent::MouseButtonDblClick, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &release);
+}
+
 inline void typeText(shell::Canvas& canvas, const std::string& text)
 {
     for (QChar character : QString::fromStdString(text))
