@@ -8,6 +8,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
 
 namespace shell {
 
@@ -25,13 +30,31 @@ QFont titleFont(kit::AlertControllerStyle style)
 
 QFont messageFont() { return toQFont(kit::Font::systemFont(13)); }
 
+constexpr double screenMargin = 20;
+
+// Lines break between words, and inside a word longer than the panel (an address, say)
+// rather than letting it run past both edges.
+QTextOption wrapping()
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
 double textHeight(const std::optional<std::string>& text, const QFont& font, double width)
 {
     if (!text || text->empty())
         return 0;
-    QRectF measured = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap | Qt::AlignHCenter,
-                                                       QString::fromStdString(*text));
-    return measured.height();
+    QTextLayout layout(QString::fromStdString(*text), font);
+    layout.setTextOption(wrapping());
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return std::ceil(height);
 }
 
 }
@@ -50,7 +73,6 @@ void AlertPanel::layoutAlert()
     double textWidth = alertWidth - 2 * padding;
     double titleHeight = textHeight(m_alert.alertTitle(), titleFont(m_alert.preferredStyle()), textWidth);
     double messageHeight = textHeight(m_alert.message(), messageFont(), textWidth);
-    double header = padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding;
 
     const auto& fields = m_alert.textFields();
     double fieldsTop = kit::screenSize.height / 2;
@@ -62,6 +84,11 @@ void AlertPanel::layoutAlert()
     const auto& actions = m_alert.actions();
     bool sideBySide = actions.size() == 2;
     double buttonsHeight = actions.empty() ? 0 : (sideBySide ? buttonHeight : buttonHeight * double(actions.size()));
+    // The panel grows with its text up to the screen; beyond that the message is cut.
+    double room = fields.empty() ? kit::screenSize.height - 2 * screenMargin - buttonsHeight - 2 * padding - titleHeight - 4
+                                 : fieldsTop - screenMargin - 2 * padding - titleHeight - 4;
+    messageHeight = std::clamp(messageHeight, 0.0, std::max(0.0, room));
+    double header = padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding;
     double top = fieldsTop - header;
     if (fields.empty()) {
         // Centre the whole panel when the kit has placed no fields to build around.
@@ -87,7 +114,6 @@ void AlertPanel::layoutSheet()
     double textWidth = width - 2 * padding;
     double titleHeight = textHeight(m_alert.alertTitle(), titleFont(m_alert.preferredStyle()), textWidth);
     double messageHeight = textHeight(m_alert.message(), messageFont(), textWidth);
-    double header = titleHeight + messageHeight > 0 ? padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding : 0;
 
     std::vector<const kit::AlertAction*> stacked;
     const kit::AlertAction* cancel = nullptr;
@@ -97,6 +123,11 @@ void AlertPanel::layoutSheet()
         else
             stacked.push_back(action.get());
     }
+    double cancelHeight = cancel ? buttonHeight + 4 + sheetMargin : 0;
+    double room = kit::screenSize.height - 2 * sheetMargin - screenMargin - cancelHeight - buttonHeight * double(stacked.size())
+                - 2 * padding - titleHeight - 4;
+    messageHeight = std::clamp(messageHeight, 0.0, std::max(0.0, room));
+    double header = titleHeight + messageHeight > 0 ? padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding : 0;
     double bottom = kit::screenSize.height - sheetMargin;
     if (cancel) {
         QRectF frame(sheetMargin, bottom - buttonHeight - 4, width, buttonHeight + 4);
@@ -129,10 +160,14 @@ void AlertPanel::paint(QPainter& painter) const
     painter.setPen(m_alert.preferredStyle() == kit::AlertControllerStyle::alert ? QColor(0, 0, 0) : QColor(143, 143, 143));
     painter.setFont(titleFont(m_alert.preferredStyle()));
     if (m_alert.alertTitle())
-        painter.drawText(m_titleRect, Qt::TextWordWrap | Qt::AlignHCenter, QString::fromStdString(*m_alert.alertTitle()));
+        painter.drawText(m_titleRect, QString::fromStdString(*m_alert.alertTitle()), wrapping());
     painter.setFont(messageFont());
-    if (m_alert.message())
-        painter.drawText(m_messageRect, Qt::TextWordWrap | Qt::AlignHCenter, QString::fromStdString(*m_alert.message()));
+    if (m_alert.message()) {
+        painter.save();
+        painter.setClipRect(m_messageRect, Qt::IntersectClip);
+        painter.drawText(m_messageRect, QString::fromStdString(*m_alert.message()), wrapping());
+        painter.restore();
+    }
     for (const Button& button : m_buttons) {
         painter.fillRect(QRectF(button.frame.left(), button.frame.top(), button.frame.width(), 0.5), QColor(200, 200, 204));
         if (button.frame.left() > m_panels.front().left() + 1)

@@ -2,6 +2,10 @@
 
 // AlertPanel: how the shell lays out and draws a kit::AlertController over the screen.
 //
+// Title and message wrap over as many lines as they need (a word too long for a line
+// breaks inside it) and the panel grows with them, up to the screen; a message taller
+// than that is cut at the panel's edge.
+//
 // An alert is a 270-point panel in the middle of the screen: title (bold), message, the
 // alert's text fields (which the kit places in the middle of the screen; the panel is
 // built around them), then its action buttons, side by side when there are two, stacked
@@ -42,6 +46,8 @@ public:
 
     const std::vector<QRectF>& panels() const { return m_panels; }
     const std::vector<Button>& buttons() const { return m_buttons; }
+    QRectF titleRect() const { return m_titleRect; }
+    QRectF messageRect() const { return m_messageRect; }
 
 private:
     void layoutAlert();

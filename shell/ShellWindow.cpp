@@ -1,5 +1,7 @@
 #include "shell/ShellWindow.h"
 
+#include "shell/WindowPlacement.h"
+
 #include "kit/Application.h"
 #include "kit/ImagePickerController.h"
 #include "kit/Window.h"
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,7 +27,10 @@ ShellWindow::ShellWindow()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&m_canvas);
-    resize(int(Scene::width), int(Scene::height));
+    WindowPlacement::restore(*this, m_settings);
+    // By name: not every desktop's key bindings list Ctrl+W for Close or any key for Quit.
+    for (QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_Q)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     m_canvas.setFocus();
     // Looking for cameras loads the multimedia back end, which is slow: do it once the
     // first frame is out (a zero timer set now would run before the window is first
@@ -36,7 +42,12 @@ ShellWindow::ShellWindow()
     });
 }
 
-ShellWindow::~ShellWindow() { m_subscription.cancel(); }
+ShellWindow::~ShellWindow()
+{
+    m_subscription.cancel();
+    // Here rather than on closing, so that a run ended by SIGTERM keeps its place too.
+    WindowPlacement::save(*this, m_settings);
+}
 
 void ShellWindow::saveFirstFrameTo(const QString& path)
 {

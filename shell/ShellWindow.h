@@ -3,8 +3,11 @@
 // ShellWindow: the desktop window that shows the kit's application: a Canvas on the kit's
 // window and status bar, kept current by subscribing to the kit's RenderHub (every change
 // of views, presentations, navigation and touch ignoring repaints), and the PhotoChooser
-// that answers image pickers. It starts at the phone's size (375 x 667) and may be resized;
-// the canvas keeps the phone's aspect.
+// that answers image pickers. It opens at the phone's size (375 x 667), or smaller with
+// the same aspect where the screen's available area is smaller, and at the size and place
+// it had when it last closed (WindowPlacement, in the desktop's settings). It may be
+// resized; the canvas keeps the phone's aspect and draws at the screen's pixel density.
+// Ctrl+W (the desktop's Close) and Ctrl+Q (Quit) close it.
 //
 // saveFirstFrameTo(path) writes what the screen shows of the window, once its first frame
 // is out, to a PNG at `path` (written beside it and renamed, so a reader never sees half a
@@ -17,6 +20,7 @@
 #include "kit/RenderHub.h"
 #include "kit/Renderer.h"
 
+#include <QSettings>
 #include <QWidget>
 
 namespace shell {
@@ -41,6 +45,7 @@ private:
     void rootViewControllerChanged(kit::Window&) override { m_canvas.update(); }
     void interactionIgnoringChanged(bool) override { m_canvas.update(); }
 
+    QSettings m_settings{"Zelvio", "Zelvio"};
     Scene m_scene;
     Canvas m_canvas;
     PhotoChooser m_photos;

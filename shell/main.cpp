@@ -5,6 +5,7 @@
 // on a worker while the app launches.
 
 #include "app/ProgramEntry.h"
+#include "shell/AppIcon.h"
 #include "shell/FontWarmUp.h"
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
@@ -17,7 +18,13 @@
 int main(int argc, char** argv)
 {
     shell::TerminationWatcher termination;
+    // Fractional scale factors (1.5 at 144 dpi) as they are, so that text and lines fall
+    // on whole device pixels at any density.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication qt(argc, argv);
+    QApplication::setApplicationName("Zelvio");
+    QApplication::setDesktopFileName("zelvio");
+    QApplication::setWindowIcon(shell::AppIcon::make());
     shell::FontWarmUp fonts;
     termination.start();
     shell::RunLoopBridge bridge;
