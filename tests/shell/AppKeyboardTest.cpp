@@ -1,0 +1,226 @@
+// The login and sign-up screens with the keyboard alone, on the canvas, against a real
+// zelvio-store: Tab and Shift+Tab walk the sign-up fields in reading order; Enter in the
+// reset dialog sends the reset and Escape cancels it, sending nothing; the birthday field
+// stays in sight while its date picker is open, and the picker turns by keys and drags.
+
+#ifdef ZELVIO_SHELL_TESTS_WITH_APP
+
+#include "ShellTestSupport.h"
+
+#include "accounts/LoginViewController.h"
+#include "accounts/NewUserViewController.h"
+#include "app/Navigation.h"
+#include "support/Polling.h"
+#include "support/StoreServer.h"
+#include "support/TestPaths.h"
+
+#include "kit/AlertController.h"
+#include "kit/DatePicker.h"
+#include "kit/NavigationController.h"
+#include "kit/TextField.h"
+#include "kit/UserDriver.h"
+#include "kit/Window.h"
+
+#include "store/client/RecordStore.h"
+#include "store/client/UserAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QRectF onScreen(const kit::View& view)
+{
+    double x = view.frame().x(), y = view.frame().y();
+    for (const kit::View* up = view.superview(); up; up = up->superview())
+        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
+    return {x, y, view.frame().width(), view.frame().height()};
+}
+
+class AppKeyboard : public shelltest::WithQt, public ::testing::Test {
+protected:
+    AppKeyboard()
+    {
+        kit::Application::shared().reset();
+        recordStore->configureStore(configuration(dataFolder.path()));
+        first = makeInitialScreen(*recordStore);
+        window.setRootViewController(first);
+        window.makeKeyAndVisible();
+        canvas.resize(375, 667);
+    }
+    ~AppKeyboard() override { kit::Application::shared().reset(); }
+
+    store::StoreConfiguration configuration(const std::filesystem::path& folder) const
+    {
+        store::StoreConfiguration settings;
+        settings.applicationIdentifier = testsupport::StoreServer::applicationId;
+        settings.clientKey = testsupport::StoreServer::clientKey;
+        settings.serverUrl = server.baseUrl() + "/";
+        settings.dataFolder = folder;
+        settings.timeout = 20s;
+        return settings;
+    }
+
+    LoginViewController& login() { return static_cast<LoginViewController&>(*first->topViewController()); }
+
+    void clickOn(const kit::View& view)
+    {
+        QPointF centre = onScreen(view).center();
+        shelltest::click(canvas, {centre.x(), centre.y()});
+    }
+
+    NewUserViewController& openSignUp()
+    {
+        canvas.renderImage();
+        clickOn(*login().view().viewWithIdentifier("newUserButton"));
+        NewUserViewController* form = nullptr;
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] {
+            form = dynamic_cast<NewUserViewController*>(user.visibleScreen());
+            return form && form->isViewLoaded() && form->birthdayTextField;
+        }, 5s));
+        return *form;
+    }
+
+    kit::AlertController* waitForAlert(const std::string& title)
+    {
+        kit::AlertController* shown = nullptr;
+        kit::RunLoop::main().runUntil([&] {
+            shown = user.presentedAlert();
+            return shown && shown->alertTitle() == title && shown->isViewLoaded();
+        }, 20s);
+        return shown && shown->alertTitle() == title ? shown : nullptr;
+    }
+
+    std::vector<std::filesystem::path> mails() const
+    {
+        std::vector<std::filesystem::path> found;
+        std::filesystem::path outbox = server.dataFolder() / "data" / "outbox";
+        if (std::filesystem::exists(outbox))
+            for (const auto& entry : std::filesystem::directory_iterator(outbox))
+                if (entry.path().extension() == ".eml")
+                    found.push_back(entry.path());
+        return found;
+    }
+
+    testsupport::StoreServer server;
+    testsupport::TemporaryFolder dataFolder;
+    std::unique_ptr<store::RecordStore> recordStore = std::make_unique<store::RecordStore>();
+    kit::Window& window = kit::Application::shared().window();
+    std::shared_ptr<kit::NavigationController> first;
+    kit::UserDriver user;
+    shell::Scene scene{window, &kit::Application::shared().statusBarView()};
+    shell::Canvas canvas{scene};
+};
+
+TEST_F(AppKeyboard, tabAndShiftTabWalkTheSignUpFieldsInReadingOrder)
+{
+    NewUserViewController& form = openSignUp();
+    std::vector<kit::View*> order{form.newNameTextField, form.newSurnameTextField, form.newUserTextField,
+                                  form.newPasswordTextField, form.newEmailTextField, form.birthdayTextField};
+    std::sort(order.begin(), order.end(), [](kit::View* a, kit::View* b) {
+        QRectF ra = onScreen(*a), rb = onScreen(*b);
+        return std::abs(ra.top() - rb.top()) > 4 ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    for (kit::View* expected : order) {
+        shelltest::key(canvas, Qt::Key_Tab);
+        EXPECT_EQ(kit::View::firstResponder(), expected) << dynamic_cast<kit::TextField*>(expected)->placeholder().value_or("?");
+    }
+    shelltest::key(canvas, Qt::Key_Tab);
+    EXPECT_EQ(kit::View::firstResponder(), order.front()) << "Tab wraps around to the first field";
+    shelltest::chord(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(kit::View::firstResponder(), order.back()) << "Shift+Tab goes back";
+    shelltest::chord(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(kit::View::firstResponder(), order[order.size() - 2]);
+    shelltest::typeText(canvas, "typed");
+    EXPECT_EQ(dynamic_cast<kit::TextField*>(order[order.size() - 2])->text(), "typed");
+}
+
+TEST_F(AppKeyboard, enterInTheResetDialogSendsTheResetAndEscapeCancelsItSendingNothing)
+{
+    {
+        testsupport::TemporaryFolder folder;
+        store::RecordStore other;
+        other.configureStore(configuration(folder.path()));
+        auto account = std::make_shared<store::UserAccount>();
+        account->setUsername("bea");
+        account->setPassword("secret");
+        account->setEmail("bea@example.org");
+        std::optional<base::Result<void>> done;
+        other.signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
+        ASSERT_TRUE(*done) << done->error().message;
+    }
+    canvas.renderImage();
+    clickOn(*login().view().viewWithIdentifier("recoveryPasswordButton"));
+    ASSERT_NE(waitForAlert("Reset password"), nullptr);
+    shelltest::typeText(canvas, "cancelled@example.org");
+    shelltest::key(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() == nullptr; }, 5s));
+
+    clickOn(*login().view().viewWithIdentifier("recoveryPasswordButton"));
+    ASSERT_NE(waitForAlert("Reset password"), nullptr);
+    shelltest::typeText(canvas, "bea@example.org");
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    kit::AlertController* answer = nullptr;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] {
+        answer = user.presentedAlert();
+        return answer && answer->textFields().empty();
+    }, 20s));
+    EXPECT_EQ(answer->message(), "Check bea@example.org email inbox and follow the provided instructions");
+    ASSERT_TRUE(testsupport::pollUntil([&] { return !mails().empty(); }, 20s)) << "the mail of the reset sent with Enter";
+    ASSERT_EQ(mails().size(), 1u) << "only the reset sent with Enter left a mail";
+
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() == nullptr; }, 5s))
+        << "Enter also closes the answer, whose only action is its default";
+}
+
+TEST_F(AppKeyboard, theBirthdayFieldStaysInSightWhileItsPickerIsOpenAndThePickerTurnsByKeysAndDrags)
+{
+    NewUserViewController& form = openSignUp();
+    kit::TextField& birthday = *form.birthdayTextField;
+    clickOn(birthday);
+    ASSERT_TRUE(birthday.isEditing());
+    auto area = scene.inputArea();
+    ASSERT_TRUE(area.has_value());
+    double coveredFrom = area->accessory ? area->accessoryOrigin.y : area->inputOrigin.y;
+    QRectF shown = onScreen(birthday).translated(0, -scene.inputLift());
+    EXPECT_LE(shown.bottom(), coveredFrom) << "the field is lifted above the picker and its toolbar";
+    EXPECT_GE(shown.top(), 0);
+
+    // The picker's wheels: Right twice reaches the year; Page Up turns it ten years back.
+    auto* picker = dynamic_cast<kit::DatePicker*>(area->inputView);
+    ASSERT_NE(picker, nullptr);
+    shelltest::key(canvas, Qt::Key_Right);
+    shelltest::key(canvas, Qt::Key_Right);
+    shelltest::key(canvas, Qt::Key_PageUp);
+    std::string tenYearsBack = birthday.text();
+    EXPECT_FALSE(tenYearsBack.empty()) << "the field shows the date the keys chose";
+    shelltest::key(canvas, Qt::Key_Down);
+    EXPECT_NE(birthday.text(), tenYearsBack);
+    std::string before = birthday.text();
+    // A drag down on the year wheel, three rows high, turns it three years back.
+    QPointF year(area->inputOrigin.x + picker->frame().width() * 5 / 6, area->inputOrigin.y + picker->frame().height() / 2);
+    shelltest::drag(canvas, {year.x(), year.y() - 60}, {year.x(), year.y() - 60 + 3 * 36 + 4}, 6);
+    EXPECT_NE(birthday.text(), before);
+
+    // What is drawn shows the lifted field above the picker.
+    QImage image = canvas.renderImage();
+    int ink = 0;
+    for (int y = int(shown.top()) + 2; y < int(shown.bottom()) - 2; ++y)
+        for (int x = int(shown.left()) + 4; x < int(shown.right()) - 4; ++x)
+            ink += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "the chosen date is readable in the lifted field";
+
+    shelltest::key(canvas, Qt::Key_Escape);
+    EXPECT_FALSE(birthday.isEditing()) << "Escape ends the editing";
+    EXPECT_EQ(scene.inputLift(), 0) << "and the screen drops back";
+}
+
+}
+
+#endif
