@@ -14,7 +14,7 @@ packages=(
   libicu-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev
   python3 python3-aiosmtpd
-  xvfb xauth
+  xvfb xauth xdotool
   chromium
   nginx-light
   openssl curl
