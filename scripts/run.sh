@@ -91,4 +91,14 @@ else
   kill -0 "$store_pid" 2>/dev/null && echo "$store_pid" >"$store_pid_file"
 fi
 
-ZELVIO_SERVER_URL="$server_url" "$build/shell/zelvio" "$@"
+# The window runs as a child that a close request (SIGTERM, SIGINT, SIGHUP) to this script
+# reaches too; the script then leaves through its EXIT trap, as when the window closes.
+ZELVIO_SERVER_URL="$server_url" "$build/shell/zelvio" "$@" &
+window_pid=$!
+trap 'kill -TERM "$window_pid" 2>/dev/null || true' TERM INT HUP
+status=0
+while :; do
+  wait "$window_pid" && status=0 || status=$?
+  kill -0 "$window_pid" 2>/dev/null || break
+done
+exit "$status"
