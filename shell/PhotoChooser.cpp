@@ -4,7 +4,10 @@
 #include "kit/Image.h"
 #include "kit/PhotoLibrary.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -19,7 +22,29 @@
 
 namespace shell {
 
-PhotoChooser::PhotoChooser(QWidget* dialogParent) : m_dialogParent(dialogParent) {}
+namespace {
+
+constexpr const char* lastFolderKey = "photos/lastFolder";
+
+}
+
+PhotoChooser::PhotoChooser(QWidget* dialogParent, QSettings& settings) : m_dialogParent(dialogParent), m_settings(settings) {}
+
+QString PhotoChooser::startFolder(const QSettings& settings)
+{
+    QString last = settings.value(lastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+void PhotoChooser::rememberFolderOf(QSettings& settings, const QString& chosenFile)
+{
+    settings.setValue(lastFolderKey, QFileInfo(chosenFile).absolutePath());
+}
 
 void PhotoChooser::installCamera()
 {
@@ -43,10 +68,14 @@ void PhotoChooser::pickerPresented(std::shared_ptr<kit::ImagePickerController> p
 
 void PhotoChooser::chooseFromLibrary(std::weak_ptr<kit::ImagePickerController> picker)
 {
-    auto* dialog = new QFileDialog(m_dialogParent, "Choose a photo", QString(), "Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)");
+    auto* dialog = new QFileDialog(m_dialogParent, "Choose a photo", startFolder(m_settings),
+                                   "Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)");
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this, picker](const QString& path) { finishWithFile(picker, path); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this, picker](const QString& path) {
+        rememberFolderOf(m_settings, path);
+        finishWithFile(picker, path);
+    });
     connect(dialog, &QFileDialog::rejected, this, [picker] {
         if (auto live = picker.lock())
             live->cancel();

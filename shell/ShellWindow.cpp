@@ -20,7 +20,7 @@ namespace shell {
 ShellWindow::ShellWindow()
     : m_scene(kit::Application::shared().window(), &kit::Application::shared().statusBarView())
     , m_canvas(m_scene, this)
-    , m_photos(this)
+    , m_photos(this, m_settings)
     , m_subscription(kit::Application::shared().renderHub().subscribe(*this))
 {
     setWindowTitle("Zelvio");
