@@ -3,6 +3,7 @@
 #include "store/common/CurlHandles.h"
 
 #include "base/FileDescriptor.h"
+#include "base/Log.h"
 #include "kit/RunLoop.h"
 
 #include <curl/curl.h>
@@ -75,12 +76,28 @@ void deliver(HttpCompletion completion, base::Result<HttpResponse> result)
         [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); });
 }
 
-base::Error transferError(CURLcode code, const char* errorText)
+// The connection was made but ended before a whole answer came back.
+bool isDropped(CURLcode code)
 {
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        return {base::ErrorCode::timedOut, "store.timeout", "The store did not answer in time."};
+    return code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_PARTIAL_FILE;
+}
+
+// A sentence for the person; libcurl's own words go to the diagnostic log.
+base::Error transferError(CURLcode code, const char* errorText, const HttpRequest& request)
+{
     std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
-    return {base::ErrorCode::unavailable, "store.unreachable", "The store could not be reached: " + detail};
+    base::log("store client: " + request.method + " " + request.url + " failed: " + detail + " (libcurl " +
+              std::to_string(int(code)) + ")");
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return {base::ErrorCode::timedOut, "store.timeout", "The store took too long to answer. Try again in a moment."};
+    if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_CERTPROBLEM)
+        return {base::ErrorCode::unavailable, "store.unreachable",
+                "Zelvio did not connect: the store's certificate could not be verified, so it may not be the store it "
+                "claims to be."};
+    if (isDropped(code))
+        return {base::ErrorCode::unavailable, "store.unreachable",
+                "The connection to the store broke off before it answered. Try again."};
+    return {base::ErrorCode::unavailable, "store.unreachable", "Zelvio could not reach the store. Check your connection and try again."};
 }
 
 }
@@ -256,8 +273,9 @@ private:
         transfer->completion = std::move(pending.completion);
         transfer->easy.reset(curl_easy_init());
         if (!transfer->easy || !configure(*transfer)) {
+            base::log("store client: " + transfer->request.method + " " + transfer->request.url + " could not be prepared");
             deliver(std::move(transfer->completion),
-                    base::Error{base::ErrorCode::unavailable, "store.unreachable", "The store could not be reached: the request could not be prepared."});
+                    base::Error{base::ErrorCode::unavailable, "store.unreachable", "Zelvio could not reach the store. Check your connection and try again."});
             return;
         }
         CURL* easy = transfer->easy.get();
@@ -320,7 +338,7 @@ private:
             return;
         }
         if (code != CURLE_OK) {
-            deliver(std::move(transfer->completion), transferError(code, transfer->errorText));
+            deliver(std::move(transfer->completion), transferError(code, transfer->errorText, transfer->request));
             return;
         }
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);

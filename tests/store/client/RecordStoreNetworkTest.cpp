@@ -3,6 +3,7 @@
 // checked against real sockets on this machine.
 
 #include "store/client/RecordStore.h"
+#include "base/Log.h"
 #include "support/CompletionProbe.h"
 #include "support/SilentListener.h"
 #include "support/TestPaths.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace std::chrono_literals;
 using testsupport::closedPort;
@@ -76,13 +78,15 @@ TEST_F(RecordStoreNetworkTest, AStoreThatNeverAnswersGivesATimeoutOnce)
     ASSERT_FALSE(found.result());
     EXPECT_EQ(found.result().error().code, base::ErrorCode::timedOut);
     EXPECT_EQ(found.result().error().reason, "store.timeout");
-    EXPECT_EQ(found.result().error().message, "The store did not answer in time.");
+    EXPECT_EQ(found.result().error().message, "The store took too long to answer. Try again in a moment.");
     EXPECT_TRUE(listener.hasConnection());
 }
 
-TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSo)
+TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSoToThePersonAndWhyToTheLog)
 {
-    configure("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    base::LogCapture log;
+    int port = closedPort();
+    configure("http://127.0.0.1:" + std::to_string(port) + "/");
     CompletionProbe<base::Result<void>> saved;
     auto record = client->newRecord("Event");
     record->setField("title", std::string("Concert"));
@@ -92,9 +96,35 @@ TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSo)
     ASSERT_FALSE(saved.result());
     EXPECT_EQ(saved.result().error().code, base::ErrorCode::unavailable);
     EXPECT_EQ(saved.result().error().reason, "store.unreachable");
-    EXPECT_EQ(saved.result().error().message.rfind("The store could not be reached: ", 0), 0u)
-        << saved.result().error().message;
+    EXPECT_EQ(saved.result().error().message, "Zelvio could not reach the store. Check your connection and try again.");
     EXPECT_TRUE(record->isNew());
+    auto lines = log.lines();
+    auto cause = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("store client: POST http://127.0.0.1:" + std::to_string(port)) == 0 && line.find("onnect") != std::string::npos;
+    });
+    EXPECT_NE(cause, lines.end()) << "the technical cause is in the diagnostic log";
+}
+
+TEST_F(RecordStoreNetworkTest, AConnectionDroppedBeforeTheAnswerSaysSoOnce)
+{
+    // Takes the client's connection and hangs up without a word.
+    SilentListener listener;
+    std::thread hangUp([&] {
+        if (listener.hasConnection(20s))
+            listener.hangUp();
+    });
+    base::LogCapture log;
+    configure("http://127.0.0.1:" + std::to_string(listener.port()) + "/");
+    CompletionProbe<base::Result<std::vector<store::RecordPtr>>> found;
+    client->findRecords(store::RecordQuery("Event"), found.completion());
+    ASSERT_TRUE(found.wait(20s));
+    hangUp.join();
+    EXPECT_TRUE(found.calledOnceOnMainThread());
+    ASSERT_FALSE(found.result());
+    EXPECT_EQ(found.result().error().message, "The connection to the store broke off before it answered. Try again.");
+    auto lines = log.lines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("store client: ") == 0; }),
+              lines.end());
 }
 
 TEST_F(RecordStoreNetworkTest, PlainHttpToAnotherMachineIsRefusedWithoutSendingAnything)

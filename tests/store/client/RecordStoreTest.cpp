@@ -233,7 +233,7 @@ TEST_F(RecordStoreTest, AStoppedServiceGivesAnErrorOnceForEveryOperation)
     auto found = find(*client, RecordQuery("Event"));
     ASSERT_FALSE(found);
     EXPECT_EQ(found.error().reason, "store.unreachable");
-    EXPECT_EQ(found.error().message.rfind("The store could not be reached: ", 0), 0u);
+    EXPECT_EQ(found.error().message, "Zelvio could not reach the store. Check your connection and try again.");
     auto saved = save(*client, client->newRecord("Event"));
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().reason, "store.unreachable");
