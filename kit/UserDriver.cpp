@@ -362,6 +362,18 @@ base::Result<void> UserDriver::canEdit(const TextInput& entry) const
     return requireEditing(entry.isEditingText(), "The text entry");
 }
 
+base::Result<void> UserDriver::beginEditing(TextInput& entry)
+{
+    View& view = entry.textInputView();
+    if (auto* field = dynamic_cast<TextField*>(&view))
+        return beginEditing(*field);
+    if (auto* textView = dynamic_cast<TextView*>(&view))
+        return beginEditing(*textView);
+    if (auto* bar = dynamic_cast<SearchBar*>(&view))
+        return beginEditing(*bar);
+    return refusal("refused", "The entry does not take the keyboard");
+}
+
 base::Result<void> UserDriver::placeCaret(TextInput& entry, std::size_t offset, Selecting selecting)
 {
     if (auto editable = canEdit(entry); !editable)

@@ -93,6 +93,8 @@ public:
     // Editing the entry being edited (a text field, text view or search bar, also an
     // alert's field): the entry must be on the screen and shown. copy() and cut() refuse
     // ("nothingToCopy") when nothing is selected or the entry is secure.
+    // Starts editing any kind of entry, as a tap into it does.
+    [[nodiscard]] base::Result<void> beginEditing(TextInput& entry);
     [[nodiscard]] base::Result<void> placeCaret(TextInput& entry, std::size_t offset, Selecting selecting = Selecting::no);
     [[nodiscard]] base::Result<void> moveCaret(TextInput& entry, CaretStep step, Selecting selecting = Selecting::no);
     [[nodiscard]] base::Result<void> select(TextInput& entry, TextRange range);

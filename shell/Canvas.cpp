@@ -77,6 +77,12 @@ void Canvas::paintEvent(QPaintEvent*)
     painter.setClipRect(QRectF(0, 0, Scene::width, Scene::height));
     m_painter.setSpinnerPhase(double(m_clock.elapsed() % qint64(spinnerTurnMs)) / spinnerTurnMs);
     m_scene.paint(painter, m_painter);
+    if (auto ring = m_input.ringFrame()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(toQColor(kit::Color::systemBlue()), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(ring->adjusted(-2, -2, 2, 2), 6, 6);
+    }
     if (m_refusalCue.isActive()) {
         painter.setClipping(false);
         painter.setPen(QPen(QColor(255, 59, 48, 160), 3));
@@ -246,9 +252,15 @@ bool Canvas::deskKey(QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         bool backward = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        answered(m_input.focusNextEntry(backward ? InputRouter::Direction::backward : InputRouter::Direction::forward));
+        answered(m_input.focusNext(backward ? InputRouter::Direction::backward : InputRouter::Direction::forward));
         return true;
     }
+    case Qt::Key_Space:
+        if (auto pressed = m_input.pressRinged()) {
+            answered(*pressed);
+            return true;
+        }
+        return false;
     case Qt::Key_Escape:
         if (auto answer = m_input.alertEscape())
             answered(*answer);

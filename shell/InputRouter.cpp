@@ -31,37 +31,6 @@ kit::Point inView(const kit::View& view, kit::Point point)
     return HitTester::convert(point, *top, view);
 }
 
-// The views of `root`'s tree that a person can edit text in, in reading order.
-void collectEntries(kit::View& root, const kit::UserDriver& driver, std::vector<kit::TextInput*>& entries)
-{
-    if (root.isHidden())
-        return;
-    if (auto* entry = dynamic_cast<kit::TextInput*>(&root)) {
-        auto* control = dynamic_cast<kit::Control*>(&root);
-        if (driver.canTouch(root) && (!control || control->isEnabled()) && root.canBecomeFirstResponder())
-            entries.push_back(entry);
-        return;
-    }
-    for (const auto& subview : root.subviews())
-        collectEntries(*subview, driver, entries);
-}
-
-// Where `view`'s top left lies on the screen.
-kit::Point screenOrigin(const kit::View& view)
-{
-    kit::Point inside = inView(view, {0, 0});
-    return {-inside.x + view.bounds().x(), -inside.y + view.bounds().y()};
-}
-
-// Top to bottom; side by side (tops within a few points) left to right.
-bool readsBefore(kit::TextInput* a, kit::TextInput* b)
-{
-    kit::Point pa = screenOrigin(a->textInputView()), pb = screenOrigin(b->textInputView());
-    if (std::abs(pa.y - pb.y) > 4)
-        return pa.y < pb.y;
-    return pa.x < pb.x;
-}
-
 base::Result<void> fromBool(bool taken, const char* what)
 {
     if (!taken)
@@ -73,6 +42,7 @@ base::Result<void> fromBool(bool taken, const char* what)
 
 base::Result<void> InputRouter::click(kit::Point point)
 {
+    m_focus.clear();
     Scene::Target target = m_scene.targetAt(point);
     switch (target.kind) {
     case Scene::Target::Kind::nothing:
@@ -273,6 +243,8 @@ base::Result<void> InputRouter::typeText(const std::string& text)
 
 base::Result<void> InputRouter::pressReturn()
 {
+    if (auto pressed = pressRinged())
+        return *pressed;
     if (auto chosen = alertReturn())
         return *chosen;
     kit::View* responder = kit::View::firstResponder();
@@ -315,6 +287,7 @@ std::optional<base::Result<void>> InputRouter::pressText(kit::Point point, kit::
     auto hit = entryAt(point);
     if (!hit)
         return std::nullopt;
+    m_focus.clear();
     kit::View& view = hit->entry->textInputView();
     // Where the press fell in the text as shown now, before editing begins and scrolls it.
     std::size_t offset = TextEntryLayout::of(view)->offsetAt(toQPointF(hit->local));
@@ -451,25 +424,24 @@ base::Result<void> InputRouter::deleteForward()
     return entry ? m_driver.deleteForward(*entry) : noEntry();
 }
 
-base::Result<void> InputRouter::focusNextEntry(Direction direction)
+base::Result<void> InputRouter::focusNext(Direction direction) { return m_focus.move(m_scene, m_driver, direction); }
+
+std::optional<base::Result<void>> InputRouter::pressRinged()
 {
-    kit::View* screen = nullptr;
-    if (kit::AlertController* alert = m_driver.presentedAlert())
-        screen = &alert->view();
-    else if (kit::ViewController* visible = m_driver.visibleScreen())
-        screen = &visible->view();
-    if (!screen)
-        return nothingThere();
-    std::vector<kit::TextInput*> entries;
-    collectEntries(*screen, m_driver, entries);
-    if (entries.empty())
-        return nothingThere();
-    std::stable_sort(entries.begin(), entries.end(), readsBefore);
-    auto current = std::find(entries.begin(), entries.end(), editedEntry());
-    std::ptrdiff_t count = std::ptrdiff_t(entries.size());
-    std::ptrdiff_t index = current == entries.end() ? (direction == Direction::forward ? 0 : count - 1)
-                         : (current - entries.begin() + (direction == Direction::forward ? 1 : count - 1)) % count;
-    return tapView(entries[std::size_t(index)]->textInputView());
+    if (!m_focus.ringed(m_scene, m_driver))
+        return std::nullopt;
+    auto pressed = m_focus.press(m_scene, m_driver);
+    // A pressed bar or alert button usually changes the screen; the ring starts afresh.
+    m_focus.clear();
+    return pressed;
+}
+
+std::optional<QRectF> InputRouter::ringFrame()
+{
+    auto stop = m_focus.ringed(m_scene, m_driver);
+    if (!stop)
+        return std::nullopt;
+    return stop->frame;
 }
 
 std::optional<base::Result<void>> InputRouter::alertReturn()

@@ -26,14 +26,16 @@
 // Everything goes through the driver's editing calls, which refuse an entry that is hidden,
 // covered or not being edited.
 //
-// The desktop's own keys: Tab and Shift+Tab move to the next or previous text entry of the
-// current screen (an alert's fields while one shows) in reading order, top to bottom and
-// then left to right. Enter in an alert chooses its default action (the one action that
-// does not cancel; the cancel action when there is no other), Escape its cancel action (an
-// action sheet without one closes). While a picker stands in for the keyboard the arrow
+// The desktop's own keys: Tab and Shift+Tab move the keyboard from stop to stop of the
+// current screen in reading order (KeyboardFocus: text entries, buttons, switches, bar
+// buttons; an alert's fields and actions), and Space or Enter presses a ringed stop. Enter
+// in an alert otherwise chooses its default action (the one action that does not cancel;
+// the cancel action when there is no other), Escape its cancel action (an action sheet
+// without one closes). A click puts the ring away. While a picker stands in for the keyboard the arrow
 // keys and Page keys spin it (Left and Right choose a date picker's wheel), a vertical drag
 // spins it a row per row height, and Escape ends the editing.
 
+#include "shell/KeyboardFocus.h"
 #include "shell/Scene.h"
 
 #include "base/Result.h"
@@ -93,8 +95,12 @@ public:
     bool hasSelection() const;
     bool isEditingText() const;
 
-    enum class Direction { forward, backward };
-    base::Result<void> focusNextEntry(Direction direction);
+    using Direction = KeyboardFocus::Direction;
+    base::Result<void> focusNext(Direction direction);
+    // Space or Enter on the ringed stop; none when nothing is ringed.
+    std::optional<base::Result<void>> pressRinged();
+    // Where the ring is on the screen, to draw it; none when nothing is ringed.
+    std::optional<QRectF> ringFrame();
     // Enter and Escape in an alert; none when no alert shows.
     std::optional<base::Result<void>> alertReturn();
     std::optional<base::Result<void>> alertEscape();
@@ -128,6 +134,7 @@ private:
     kit::UserDriver m_driver;
     // Where the press that selects text fell, in the entry's bounds.
     std::size_t m_selectionAnchor = 0;
+    KeyboardFocus m_focus;
     // The part of a picker drag not yet a whole row.
     double m_pickerDragRest = 0;
 };

@@ -35,6 +35,8 @@ public:
     // The item at `point` (in the navigation controller's view); none when the point is in
     // no item. An Item with a null `item` is the back button.
     std::optional<Item> itemAt(QPointF point) const;
+    // Every item, the back button first when shown, left to right.
+    const std::vector<Item>& items() const { return m_items; }
 
 private:
     kit::NavigationBarState m_state;

@@ -116,27 +116,81 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(AppKeyboard, tabAndShiftTabWalkTheSignUpFieldsInReadingOrder)
+TEST_F(AppKeyboard, tabAndShiftTabWalkTheSignUpScreenInReadingOrder)
 {
     NewUserViewController& form = openSignUp();
-    std::vector<kit::View*> order{form.newNameTextField, form.newSurnameTextField, form.newUserTextField,
-                                  form.newPasswordTextField, form.newEmailTextField, form.birthdayTextField};
-    std::sort(order.begin(), order.end(), [](kit::View* a, kit::View* b) {
+    auto ringIsAt = [&](const std::string& identifier) {
+        auto ring = canvas.input().ringFrame();
+        kit::View* view = form.view().viewWithIdentifier(identifier);
+        return ring && view && ring->intersects(onScreen(*view)) && kit::View::firstResponder() == nullptr;
+    };
+    shelltest::key(canvas, Qt::Key_Tab);
+    auto ring = canvas.input().ringFrame();
+    ASSERT_TRUE(ring.has_value());
+    EXPECT_LT(ring->bottom(), 70) << "first the bar's Cancel button";
+    shelltest::key(canvas, Qt::Key_Tab);
+    EXPECT_TRUE(ringIsAt("newUploadPhotoButton"));
+    std::vector<kit::View*> fields{form.newNameTextField, form.newSurnameTextField, form.newUserTextField,
+                                   form.newPasswordTextField, form.newEmailTextField, form.birthdayTextField};
+    std::sort(fields.begin(), fields.end(), [](kit::View* a, kit::View* b) {
         QRectF ra = onScreen(*a), rb = onScreen(*b);
         return std::abs(ra.top() - rb.top()) > 4 ? ra.top() < rb.top() : ra.left() < rb.left();
     });
-    for (kit::View* expected : order) {
+    for (kit::View* expected : fields) {
         shelltest::key(canvas, Qt::Key_Tab);
         EXPECT_EQ(kit::View::firstResponder(), expected) << dynamic_cast<kit::TextField*>(expected)->placeholder().value_or("?");
+        EXPECT_FALSE(canvas.input().ringFrame()) << "a field takes the keyboard itself, without a ring";
     }
     shelltest::key(canvas, Qt::Key_Tab);
-    EXPECT_EQ(kit::View::firstResponder(), order.front()) << "Tab wraps around to the first field";
+    EXPECT_FALSE(fields.back()->isFirstResponder()) << "the birthday picker closes as the keyboard moves on";
+    EXPECT_TRUE(ringIsAt("signUpButton")) << "then \"Sign up\"";
+    shelltest::key(canvas, Qt::Key_Tab);
+    EXPECT_LT(canvas.input().ringFrame()->bottom(), 70) << "round to the bar's Cancel button";
+
     shelltest::chord(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(kit::View::firstResponder(), order.back()) << "Shift+Tab goes back";
     shelltest::chord(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(kit::View::firstResponder(), order[order.size() - 2]);
+    EXPECT_EQ(kit::View::firstResponder(), fields.back()) << "Shift+Tab goes back";
+    shelltest::chord(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(kit::View::firstResponder(), fields[fields.size() - 2]);
     shelltest::typeText(canvas, "typed");
-    EXPECT_EQ(dynamic_cast<kit::TextField*>(order[order.size() - 2])->text(), "typed");
+    EXPECT_EQ(dynamic_cast<kit::TextField*>(fields[fields.size() - 2])->text(), "typed");
+
+    // Space presses the ringed button: "Choose photo" offers the photo sheet.
+    shelltest::key(canvas, Qt::Key_Tab);
+    while (!ringIsAt("newUploadPhotoButton"))
+        shelltest::chord(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
+    shelltest::key(canvas, Qt::Key_Space, " ");
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() != nullptr; }, 5s));
+    shelltest::key(canvas, Qt::Key_Escape);
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() == nullptr; }, 5s));
+}
+
+TEST_F(AppKeyboard, aPersonLogsInWithTheKeyboardAlone)
+{
+    {
+        testsupport::TemporaryFolder folder;
+        store::RecordStore other;
+        other.configureStore(configuration(folder.path()));
+        auto account = std::make_shared<store::UserAccount>();
+        account->setUsername("ana");
+        account->setPassword("secret");
+        account->setEmail("ana@example.org");
+        std::optional<base::Result<void>> done;
+        other.signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
+        ASSERT_TRUE(*done) << done->error().message;
+    }
+    canvas.renderImage();
+    shelltest::key(canvas, Qt::Key_Tab);
+    EXPECT_EQ(kit::View::firstResponder(), login().userTextField);
+    shelltest::typeText(canvas, "ana");
+    shelltest::key(canvas, Qt::Key_Tab);
+    EXPECT_EQ(kit::View::firstResponder(), login().passwordTextField);
+    shelltest::typeText(canvas, "secret");
+    shelltest::key(canvas, Qt::Key_Tab);
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return recordStore->currentUser() != nullptr; }, 20s))
+        << "Enter on the ringed \"Log in\" logged in";
 }
 
 TEST_F(AppKeyboard, enterInTheResetDialogSendsTheResetAndEscapeCancelsItSendingNothing)
