@@ -434,6 +434,42 @@ TEST_F(UserDriverTest, BackspaceErasesOneCharacterOfTheEntryBeingEditedOnlyWhile
     }
 }
 
+// Editing calls reach any kind of entry, and each refuses what a person could not do.
+TEST_F(UserDriverTest, EditingAtTheCaretWorksInEveryEntryAndIsRefusedWhereAPersonCouldNotEdit)
+{
+    auto view = std::make_shared<TextView>(Rect(20, 300, 335, 80));
+    auto bar = std::make_shared<SearchBar>(Rect(20, 400, 335, 44));
+    form->view().addSubview(view);
+    form->view().addSubview(bar);
+    for (TextInput* entry : std::initializer_list<TextInput*>{form->userTextField.get(), view.get(), bar.get()}) {
+        ASSERT_TRUE(user.beginEditing(*entry));
+        ASSERT_TRUE(user.paste(*entry, "abc"));
+        ASSERT_TRUE(user.moveCaret(*entry, CaretStep::start));
+        ASSERT_TRUE(user.moveCaret(*entry, CaretStep::characterForward, Selecting::yes));
+        auto cut = user.cut(*entry);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(*cut, "a");
+        ASSERT_TRUE(user.undo(*entry));
+        EXPECT_EQ(entry->editing().text(), "abc");
+        ASSERT_TRUE(user.selectAll(*entry));
+        ASSERT_TRUE(user.deleteForward(*entry));
+        EXPECT_EQ(entry->editing().text(), "");
+        auto nothing = user.copy(*entry);
+        ASSERT_FALSE(nothing);
+        EXPECT_EQ(nothing.error().reason, "nothingToCopy");
+
+        entry->textInputView().setHidden(true);
+        auto hidden = user.paste(*entry, "x");
+        entry->textInputView().setHidden(false);
+        ASSERT_FALSE(hidden);
+        EXPECT_EQ(hidden.error().reason, "hidden");
+        entry->textInputView().resignFirstResponder();
+        auto idle = user.placeCaret(*entry, 0);
+        ASSERT_FALSE(idle);
+        EXPECT_EQ(idle.error().reason, "notEditing");
+    }
+}
+
 TEST_F(UserDriverTest, TheScreenShownIsFoundThroughContainersAndTheirStacks)
 {
     auto container = std::make_shared<FrontContainer>();
