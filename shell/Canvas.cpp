@@ -211,8 +211,10 @@ void Canvas::wheelEvent(QWheelEvent* event)
 void Canvas::offerEditingMenu(QPoint where)
 {
     std::vector<std::string> titles{"Undo", "Redo"};
+    if (m_input.canCopy())
+        titles.insert(titles.end(), {"Cut", "Copy"});
     if (m_input.hasSelection())
-        titles.insert(titles.end(), {"Cut", "Copy", "Delete"});
+        titles.push_back("Delete");
     titles.insert(titles.end(), {"Paste", "Select All"});
     auto chosen = m_menuChooser(titles, where);
     if (!chosen)

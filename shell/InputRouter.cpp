@@ -267,6 +267,8 @@ bool InputRouter::hasSelection() const
     return entry && entry->selectedRange().length > 0;
 }
 
+bool InputRouter::canCopy() const { return hasSelection() && !editedEntry()->isSecureTextInput(); }
+
 std::optional<InputRouter::EntryHit> InputRouter::entryAt(kit::Point point)
 {
     Scene::Target target = m_scene.targetAt(point);

@@ -91,8 +91,10 @@ public:
     base::Result<void> paste(const std::string& text);
     base::Result<void> undo();
     base::Result<void> redo();
-    // Whether the entry being edited has a selection (the context menu offers cut and copy).
+    // Whether the entry being edited has a selection (the context menu offers delete), and
+    // one that may leave it (cut and copy: not from a secure entry).
     bool hasSelection() const;
+    bool canCopy() const;
     bool isEditingText() const;
 
     using Direction = KeyboardFocus::Direction;

@@ -111,6 +111,13 @@ TEST_F(CanvasEditing, aPasswordPastesFromTheClipboardIntoASecureFieldAndNeverCop
     shelltest::chord(canvas, Qt::Key_C, Qt::ControlModifier);
     shelltest::chord(canvas, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), "untouched") << "a secure field's text never reaches the clipboard";
+    std::vector<std::string> offered;
+    canvas.setMenuChooser([&](const std::vector<std::string>& titles, QPoint) -> std::optional<std::string> {
+        offered = titles;
+        return std::nullopt;
+    });
+    shelltest::rightClick(canvas, {187, 180});
+    EXPECT_EQ(offered, (std::vector<std::string>{"Undo", "Redo", "Delete", "Paste", "Select All"})) << "no cut or copy offered";
     EXPECT_EQ(secret->text(), "correct horsecorrect horse") << "and a refused cut erases nothing";
     EXPECT_TRUE(canvas.isShowingRefusal());
 
