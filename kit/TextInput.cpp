@@ -2,6 +2,8 @@
 
 #include "kit/detail/Utf8.h"
 
+#include <algorithm>
+
 namespace kit {
 
 bool TextInput::applyChange(TextRange range, std::string_view replacement, TextEditing::Step step)
@@ -51,11 +53,24 @@ bool TextInput::deleteForward()
     return true;
 }
 
+namespace {
+
+std::string asOneLine(std::string_view text)
+{
+    std::string line(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return line;
+}
+
+}
+
 bool TextInput::paste(std::string_view text)
 {
     if (!takesKeys())
         return false;
-    applyChange(keystrokeRange(m_editing.selectedRange()), text);
+    applyChange(keystrokeRange(m_editing.selectedRange()), isMultiLineTextInput() ? std::string(text) : asOneLine(text));
     return true;
 }
 

@@ -16,7 +16,10 @@
 // edited; typing, erasing and paste also refuse where keys do not reach the entry (a text
 // field whose input view, a picker, stands in for the keyboard). typeText() is one
 // keystroke per code point, each asked and told on its own; paste() is one change. The
-// first keystroke or paste replaces the selection. copy() and cut() hand out the selected
+// first keystroke or paste replaces the selection. A single-line entry takes pasted lines
+// as one: line breaks at the end are dropped and the others become spaces, as the
+// platform's fields do (a password copied with its line break still works). copy() and
+// cut() hand out the selected
 // text, never that of a secure entry, and nothing when nothing is selected. A caret or
 // selection move redraws the entry and tells no one, as on the platform.
 
@@ -47,6 +50,8 @@ public:
     virtual bool isEditingText() const = 0;
     // A secure entry never hands its text out.
     virtual bool isSecureTextInput() const { return false; }
+    // Whether the entry holds several lines (a text view) or one.
+    virtual bool isMultiLineTextInput() const { return false; }
 
     const TextEditing& editing() const { return m_editing; }
     TextRange selectedRange() const { return m_editing.selectedRange(); }

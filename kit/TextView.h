@@ -94,6 +94,7 @@ public:
     View& textInputView() override { return *this; }
     const View& textInputView() const override { return *this; }
     bool isEditingText() const override { return isEditing(); }
+    bool isMultiLineTextInput() const override { return true; }
 
 protected:
     bool allowsTextChange(TextRange range, std::string_view replacement) override;

@@ -104,6 +104,13 @@ TEST_F(TextInputTest, pasteIsOneChangeOverTheSelectionAndCutTakesTheSelectionAwa
     EXPECT_EQ(field->text(), "hello there") << "the delegate refuses digits in a paste too";
 }
 
+TEST_F(TextInputTest, aFieldTakesPastedLinesAsOneAndDropsTheLastLineBreak)
+{
+    ASSERT_TRUE(field->selectAll());
+    ASSERT_TRUE(field->paste("Carrer Major\r\nGirona\n"));
+    EXPECT_EQ(field->text(), "Carrer Major  Girona");
+}
+
 TEST_F(TextInputTest, aSecureFieldTakesAPastedPasswordButNeverHandsItOut)
 {
     field->setSecureTextEntry(true);
@@ -179,6 +186,9 @@ TEST(TextInputEntries, textViewsAndSearchBarsEditAtTheCaretAndTellTheirDelegates
 
     view->setText("line one\nline two");
     ASSERT_TRUE(view->tap());
+    ASSERT_TRUE(view->paste("\nline three\n"));
+    EXPECT_EQ(view->text(), "line one\nline two\nline three\n") << "a text view keeps its lines";
+    ASSERT_TRUE(view->undo());
     ASSERT_TRUE(view->select({5, 3}));
     ASSERT_TRUE(view->typeText("1"));
     EXPECT_EQ(view->text(), "line 1\nline two");
