@@ -75,6 +75,8 @@ TEST_F(CanvasEditing, aClickPlacesTheCaretWhereItFellAndTheKeysMoveIt)
     EXPECT_EQ(field->editing().selectedText(), "world") << "Ctrl+Shift+Left selects the word before the caret";
     shelltest::key(canvas, Qt::Key_Left);
     EXPECT_EQ(field->selectedRange(), (kit::TextRange{6, 0})) << "Left collapses the selection to its start";
+    shelltest::click(canvas, screenPointBefore(*field, 1), Qt::ShiftModifier);
+    EXPECT_EQ(field->editing().selectedText(), "llo, ") << "Shift+click extends the selection to the click";
 }
 
 TEST_F(CanvasEditing, aDraggedOrDoubleClickedSelectionIsReplacedByTyping)

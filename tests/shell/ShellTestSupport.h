@@ -40,12 +40,12 @@ struct WithQt {
     WithQt() { qtApplication(); }
 };
 
-inline void click(shell::Canvas& canvas, kit::Point point)
+inline void click(shell::Canvas& canvas, kit::Point point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QPointF at = canvas.toWidget(point);
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(&canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, modifiers);
     QCoreApplication::sendEvent(&canvas, &release);
 }
 
