@@ -10,6 +10,7 @@
 #include "kit/DatePicker.h"
 #include "kit/DeviceSettings.h"
 #include "kit/Label.h"
+#include "kit/PickerView.h"
 #include "kit/TextField.h"
 #include "kit/TextView.h"
 #include "kit/Toolbar.h"
@@ -155,6 +156,71 @@ TEST_F(CanvasInputViewTest, ClicksAndWheelTurnsStepTheSpinnersWithinTheLimits)
     EXPECT_EQ(picker->date(), sys_days(year(2019) / 6 / 11) + hours(12) + minutes(30)) << "above the year: a year back";
     shelltest::wheel(canvas, spinner(1, 0), -2);
     EXPECT_EQ(picker->date(), sys_days(year(2019) / 4 / 11) + hours(12) + minutes(30)) << "two notches up on the month";
+}
+
+TEST_F(CanvasInputViewTest, TheKeysTurnTheChosenWheelAndADragTurnsTheOneUnderIt)
+{
+    picker->setMaximumDate(june10 + days(1));
+    shelltest::click(canvas, {100, 120});
+    ASSERT_TRUE(field->isEditing());
+    shelltest::key(canvas, Qt::Key_Down);
+    EXPECT_EQ(picker->date(), june10 + days(1)) << "Down: the day wheel's next day";
+    shelltest::key(canvas, Qt::Key_Right);
+    shelltest::key(canvas, Qt::Key_Right);
+    shelltest::key(canvas, Qt::Key_PageUp);
+    EXPECT_EQ(picker->date(), sys_days(year(2010) / 6 / 11) + hours(12) + minutes(30)) << "Page Up: ten years back";
+    shelltest::key(canvas, Qt::Key_Left);
+    shelltest::key(canvas, Qt::Key_Up);
+    EXPECT_EQ(picker->date(), sys_days(year(2010) / 5 / 11) + hours(12) + minutes(30)) << "Left chose the month wheel";
+    // Dragging the year wheel down by two rows shows the years before.
+    kit::Point from = spinner(2, 0);
+    shelltest::drag(canvas, from, {from.x, from.y + 2 * shell::DatePickerPanel::rowHeight + 4}, 5);
+    EXPECT_EQ(picker->date(), sys_days(year(2008) / 5 / 11) + hours(12) + minutes(30));
+    shelltest::key(canvas, Qt::Key_Escape);
+    EXPECT_FALSE(field->isEditing()) << "Escape ends the editing";
+}
+
+// A list picker in the keyboard's place turns by keys and drags too.
+TEST(CanvasListPickerTest, TheArrowAndPageKeysAndADragMoveTheSelectedRow)
+{
+    shelltest::qtApplication();
+    kit::Application::shared().reset();
+    struct Towns : kit::PickerViewDataSource, kit::PickerViewDelegate {
+        int numberOfComponents(kit::PickerView&) override { return 1; }
+        int numberOfRows(kit::PickerView&, int) override { return 40; }
+        std::optional<std::string> titleForRow(kit::PickerView&, int row, int) override { return "Town " + std::to_string(row); }
+    } towns;
+    auto picker = std::make_shared<kit::PickerView>();
+    picker->setDataSource(&towns);
+    picker->setDelegate(&towns);
+    auto field = std::make_shared<kit::TextField>(kit::Rect(20, 100, 335, 40));
+    field->setInputView(picker);
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, 375, 667));
+    root->addSubview(field);
+    auto screen = std::make_shared<kit::ViewController>();
+    screen->setView(root);
+    kit::Window& window = kit::Application::shared().window();
+    window.setRootViewController(screen);
+    window.makeKeyAndVisible();
+    shell::Scene scene{window, &kit::Application::shared().statusBarView()};
+    shell::Canvas canvas{scene};
+    canvas.resize(375, 667);
+
+    shelltest::click(canvas, {100, 120});
+    ASSERT_TRUE(field->isEditing());
+    shelltest::key(canvas, Qt::Key_Down);
+    shelltest::key(canvas, Qt::Key_Down);
+    EXPECT_EQ(picker->selectedRow(0), 2);
+    shelltest::key(canvas, Qt::Key_PageDown);
+    EXPECT_EQ(picker->selectedRow(0), 12);
+    shelltest::key(canvas, Qt::Key_Up);
+    EXPECT_EQ(picker->selectedRow(0), 11);
+    // Up by three rows' height brings three later rows to the middle.
+    kit::Point middle{187, 667 - 108};
+    shelltest::drag(canvas, middle, {middle.x, middle.y - 3 * shell::Scene::pickerRowHeight - 4}, 6);
+    EXPECT_EQ(picker->selectedRow(0), 14);
+    field->resignFirstResponder();
+    kit::Application::shared().reset();
 }
 
 TEST_F(CanvasInputViewTest, ADisabledPickerRefusesTheClickAndStaysPut)
