@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,6 +34,7 @@ constexpr int pageSteps = 10;
 Canvas::Canvas(Scene& scene, QWidget* parent) : QWidget(parent), m_scene(scene), m_input(scene)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock.start();
     m_animation.setInterval(spinnerFrameMs);
@@ -382,6 +384,20 @@ void Canvas::keyPressEvent(QKeyEvent* event)
             QWidget::keyPressEvent(event);
         return;
     }
+}
+
+void Canvas::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        answered(m_input.typeText(event->commitString().toStdString()));
+    event->accept();
+}
+
+QVariant Canvas::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return m_input.isEditingText();
+    return QWidget::inputMethodQuery(query);
 }
 
 void Canvas::animate()

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,15 @@ TEST_F(CanvasEditing, aClickPlacesTheCaretWhereItFellAndTheKeysMoveIt)
     EXPECT_EQ(field->selectedRange(), (kit::TextRange{6, 0})) << "Left collapses the selection to its start";
     shelltest::click(canvas, screenPointBefore(*field, 1), Qt::ShiftModifier);
     EXPECT_EQ(field->editing().selectedText(), "llo, ") << "Shift+click extends the selection to the click";
+}
+
+TEST_F(CanvasEditing, textComposedByAnInputMethodIsTypedAtTheCaret)
+{
+    shelltest::click(canvas, screenPointBefore(*field, 5));
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8("\u00e8"));
+    QCoreApplication::sendEvent(&canvas, &composed);
+    EXPECT_EQ(field->text(), "hello\u00e8 world");
 }
 
 TEST_F(CanvasEditing, aDraggedOrDoubleClickedSelectionIsReplacedByTyping)
