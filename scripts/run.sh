@@ -57,7 +57,8 @@ stop_store_if_last() {
   flock -n -x 9 || return 0
   local pid
   pid=$(cat "$store_pid_file" 2>/dev/null || true)
-  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+  # Only the store itself: a pid left from a store that died may name another process now.
+  if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = zelvio-store ] && kill "$pid" 2>/dev/null; then
     echo "run: the last window using it closed; stopping the store"
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   fi
