@@ -121,8 +121,7 @@ void TextEntryLayout::placeOrigin()
     double height = first.isValid() ? first.height() : QFontMetricsF(m_font).height();
     double y = m_rect.center().y() - height / 2;
     if (overflows()) {
-        double caretX = first.cursorToX(toShown(m_entry->editing().caret()));
-        double scroll = editing ? std::clamp(caretX + caretWidth - m_rect.width(), 0.0, width + caretWidth - m_rect.width()) : 0;
+        double scroll = editing ? horizontalScroll(first, width) : 0;
         m_origin = QPointF(m_rect.left() - scroll, y);
         return;
     }
@@ -130,6 +129,20 @@ void TextEntryLayout::placeOrigin()
              : m_alignment & Qt::AlignRight   ? m_rect.right() - width - caretWidth
                                               : m_rect.left();
     m_origin = QPointF(x, y);
+}
+
+// The far end of what is selected (the caret's right edge when nothing is) sits at the
+// field's right edge; when the selection is wider than the field, the caret shows at its
+// own edge of it.
+double TextEntryLayout::horizontalScroll(const QTextLine& line, double textWidth) const
+{
+    double caretX = line.cursorToX(toShown(m_entry->editing().caret()));
+    double anchorX = line.cursorToX(toShown(m_entry->editing().anchor()));
+    double most = textWidth + caretWidth - m_rect.width();
+    double scroll = std::clamp(std::max(caretX, anchorX) + caretWidth - m_rect.width(), 0.0, most);
+    if (caretX < scroll)
+        scroll = caretX;
+    return scroll;
 }
 
 int TextEntryLayout::toShown(std::size_t offset) const

@@ -15,7 +15,8 @@
 // UTF-8 text, as the kit counts them.
 //
 // Scrolling: while an entry is edited, a single line wider than its field slides left
-// just far enough for the caret to show at the field's right edge, and a text view taller
+// just far enough for the caret (and what is selected, as far as it fits) to show, the
+// far end at the field's right edge, and a text view taller
 // than itself moves up just far enough for the caret's line. The amount follows from the
 // caret alone, so the painter and the router compute the same one without keeping any
 // state. An entry that is not edited shows its start.
@@ -34,6 +35,7 @@
 
 class QPainter;
 class QTextLayout;
+class QTextLine;
 
 namespace shell {
 
@@ -73,6 +75,7 @@ private:
     TextEntryLayout(const kit::TextInput& entry, QRectF rect, QFont font, bool multiLine, Qt::Alignment alignment);
     void layOut();
     void placeOrigin();
+    double horizontalScroll(const QTextLine& line, double textWidth) const;
     int toShown(std::size_t offset) const;
     std::size_t toOffset(int index) const;
     int lineIndexAt(int index) const;

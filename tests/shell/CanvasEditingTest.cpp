@@ -160,7 +160,7 @@ TEST_F(CanvasEditing, theContextMenuOffersTheEditingCommands)
 
 TEST_F(CanvasEditing, aLongTextScrollsWithinItsFieldSoTheCaretAndTheNewestCharactersShow)
 {
-    field->setText(std::string(60, 'm') + "END");
+    field->setText(std::string(60, 'm') + " END");
     shelltest::click(canvas, {187, 120});
     shelltest::key(canvas, Qt::Key_End);
     auto layout = shell::TextEntryLayout::of(*field);
@@ -178,6 +178,13 @@ TEST_F(CanvasEditing, aLongTextScrollsWithinItsFieldSoTheCaretAndTheNewestCharac
     QRgb pixel = image.pixel(caretOnScreen.toPoint());
     EXPECT_GT(qBlue(pixel), 180);
     EXPECT_LT(qRed(pixel), 140);
+
+    // A word selected back from the end shows whole, the caret at its start.
+    shelltest::chord(canvas, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    layout = shell::TextEntryLayout::of(*field);
+    EXPECT_TRUE(text.contains(layout->caretRect().center()));
+    EXPECT_GE(layout->offsetAt({text.right() - 2, text.center().y()}), field->text().size() - 1)
+        << "the selection's far end still shows";
 
     shelltest::key(canvas, Qt::Key_Home);
     layout = shell::TextEntryLayout::of(*field);
