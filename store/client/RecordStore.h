@@ -7,9 +7,11 @@
 // run, so currentUser() answers at once. Every operation that talks to the store runs on
 // the client's background thread and calls its completion exactly once, on the kit's
 // main thread, after the call has returned: with a result, or with a base::Error whose
-// message is the service's own description or one of the client's ("The store could
-// not be reached: ...", "The store did not answer in time.", "The store client was shut
-// down."). Nothing is cancelled; destroying the client delivers the shut-down error to
+// message is the service's own description or one of the client's, written for a person
+// ("Zelvio could not reach the store. Check your connection and try again.", "The store
+// took too long to answer. Try again in a moment.", "The connection to the store broke off
+// before it answered. Try again.", "The store client was shut down."; the technical cause
+// goes to the diagnostic log). Nothing is cancelled; destroying the client delivers the shut-down error to
 // every operation still running.
 //
 //   store.configureStore({applicationIdentifier, clientKey, "https://store.example/"});
