@@ -51,7 +51,7 @@ protected:
     int changes = 0;
 };
 
-TEST_F(TextInputTest, typingAndErasingHappenAtTheCaretNotAtTheEnd)
+TEST_F(TextInputTest, TypingAndErasingHappenAtTheCaretNotAtTheEnd)
 {
     EXPECT_EQ(field->selectedRange(), (TextRange{11, 0})) << "editing begins with the caret after the text";
     ASSERT_TRUE(field->placeCaret(5, Selecting::no));
@@ -64,7 +64,7 @@ TEST_F(TextInputTest, typingAndErasingHappenAtTheCaretNotAtTheEnd)
     EXPECT_EQ(delegate.asked, (std::vector<std::string>{"5+0 ','", "5+1 ''", "5+1 ''"}));
 }
 
-TEST_F(TextInputTest, aSelectionMadeWithShiftIsReplacedByTheFirstKeystroke)
+TEST_F(TextInputTest, ASelectionMadeWithShiftIsReplacedByTheFirstKeystroke)
 {
     ASSERT_TRUE(field->moveCaret(CaretStep::start, Selecting::no));
     for (int i = 0; i < 5; ++i)
@@ -80,7 +80,7 @@ TEST_F(TextInputTest, aSelectionMadeWithShiftIsReplacedByTheFirstKeystroke)
     EXPECT_EQ(field->selectedRange(), (TextRange{3, 0}));
 }
 
-TEST_F(TextInputTest, theCaretNeverLandsInsideAMultiByteCharacter)
+TEST_F(TextInputTest, TheCaretNeverLandsInsideAMultiByteCharacter)
 {
     field->setText("añb");
     ASSERT_TRUE(field->placeCaret(2, Selecting::no));   // between the two bytes of ñ
@@ -91,7 +91,7 @@ TEST_F(TextInputTest, theCaretNeverLandsInsideAMultiByteCharacter)
     EXPECT_EQ(field->text(), "ab");
 }
 
-TEST_F(TextInputTest, pasteIsOneChangeOverTheSelectionAndCutTakesTheSelectionAway)
+TEST_F(TextInputTest, PasteIsOneChangeOverTheSelectionAndCutTakesTheSelectionAway)
 {
     ASSERT_TRUE(field->select({6, 5}));
     EXPECT_EQ(field->cut(), "world");
@@ -104,14 +104,14 @@ TEST_F(TextInputTest, pasteIsOneChangeOverTheSelectionAndCutTakesTheSelectionAwa
     EXPECT_EQ(field->text(), "hello there") << "the delegate refuses digits in a paste too";
 }
 
-TEST_F(TextInputTest, aFieldTakesPastedLinesAsOneAndDropsTheLastLineBreak)
+TEST_F(TextInputTest, AFieldTakesPastedLinesAsOneAndDropsTheLastLineBreak)
 {
     ASSERT_TRUE(field->selectAll());
     ASSERT_TRUE(field->paste("Carrer Major\r\nGirona\n"));
     EXPECT_EQ(field->text(), "Carrer Major  Girona");
 }
 
-TEST_F(TextInputTest, aSecureFieldTakesAPastedPasswordButNeverHandsItOut)
+TEST_F(TextInputTest, ASecureFieldTakesAPastedPasswordButNeverHandsItOut)
 {
     field->setSecureTextEntry(true);
     field->resignFirstResponder();
@@ -128,7 +128,7 @@ TEST_F(TextInputTest, aSecureFieldTakesAPastedPasswordButNeverHandsItOut)
     EXPECT_EQ(field->text(), "secret pass");
 }
 
-TEST_F(TextInputTest, undoTakesBackATypedWordInOneStepAndRedoBringsItBack)
+TEST_F(TextInputTest, UndoTakesBackATypedWordInOneStepAndRedoBringsItBack)
 {
     ASSERT_TRUE(field->typeText("!!"));
     ASSERT_TRUE(field->placeCaret(0, Selecting::no));
@@ -150,7 +150,7 @@ TEST_F(TextInputTest, undoTakesBackATypedWordInOneStepAndRedoBringsItBack)
     EXPECT_EQ(field->text(), "hello world?");
 }
 
-TEST_F(TextInputTest, nothingIsEditedWhileTheEntryIsNotBeingEditedOrAPickerHasTheKeys)
+TEST_F(TextInputTest, NothingIsEditedWhileTheEntryIsNotBeingEditedOrAPickerHasTheKeys)
 {
     field->resignFirstResponder();
     EXPECT_FALSE(field->placeCaret(0, Selecting::no));
@@ -165,7 +165,7 @@ TEST_F(TextInputTest, nothingIsEditedWhileTheEntryIsNotBeingEditedOrAPickerHasTh
 }
 
 // The same editing reaches text views and search bars, through their own delegates.
-TEST(TextInputEntries, textViewsAndSearchBarsEditAtTheCaretAndTellTheirDelegates)
+TEST(TextInputEntriesTest, TextViewsAndSearchBarsEditAtTheCaretAndTellTheirDelegates)
 {
     struct BarListener : kit::SearchBarDelegate {
         void textDidChange(kit::SearchBar&, const std::string& text) override { texts.push_back(text); }

@@ -41,9 +41,9 @@ QRectF onScreen(const kit::View& view)
     return {x, y, view.frame().width(), view.frame().height()};
 }
 
-class AppKeyboard : public shelltest::WithQt, public ::testing::Test {
+class AppKeyboardTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    AppKeyboard()
+    AppKeyboardTest()
     {
         kit::Application::shared().reset();
         recordStore->configureStore(configuration(dataFolder.path()));
@@ -52,7 +52,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~AppKeyboard() override { kit::Application::shared().reset(); }
+    ~AppKeyboardTest() override { kit::Application::shared().reset(); }
 
     store::StoreConfiguration configuration(const std::filesystem::path& folder) const
     {
@@ -116,7 +116,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(AppKeyboard, tabAndShiftTabWalkTheSignUpScreenInReadingOrder)
+TEST_F(AppKeyboardTest, TabAndShiftTabWalkTheSignUpScreenInReadingOrder)
 {
     NewUserViewController& form = openSignUp();
     auto ringIsAt = [&](const std::string& identifier) {
@@ -165,7 +165,7 @@ TEST_F(AppKeyboard, tabAndShiftTabWalkTheSignUpScreenInReadingOrder)
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() == nullptr; }, 5s));
 }
 
-TEST_F(AppKeyboard, aPersonLogsInWithTheKeyboardAlone)
+TEST_F(AppKeyboardTest, APersonLogsInWithTheKeyboardAlone)
 {
     {
         testsupport::TemporaryFolder folder;
@@ -193,7 +193,7 @@ TEST_F(AppKeyboard, aPersonLogsInWithTheKeyboardAlone)
         << "Enter on the ringed \"Log in\" logged in";
 }
 
-TEST_F(AppKeyboard, enterInTheResetDialogSendsTheResetAndEscapeCancelsItSendingNothing)
+TEST_F(AppKeyboardTest, EnterInTheResetDialogSendsTheResetAndEscapeCancelsItSendingNothing)
 {
     {
         testsupport::TemporaryFolder folder;
@@ -233,7 +233,7 @@ TEST_F(AppKeyboard, enterInTheResetDialogSendsTheResetAndEscapeCancelsItSendingN
         << "Enter also closes the answer, whose only action is its default";
 }
 
-TEST_F(AppKeyboard, theBirthdayFieldStaysInSightWhileItsPickerIsOpenAndThePickerTurnsByKeysAndDrags)
+TEST_F(AppKeyboardTest, TheBirthdayFieldStaysInSightWhileItsPickerIsOpenAndThePickerTurnsByKeysAndDrags)
 {
     NewUserViewController& form = openSignUp();
     kit::TextField& birthday = *form.birthdayTextField;

@@ -17,9 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class CanvasAlert : public shelltest::WithQt, public ::testing::Test {
+class CanvasAlertTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasAlert()
+    CanvasAlertTest()
     {
         kit::Application::shared().reset();
         screen->setView(root);
@@ -27,7 +27,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~CanvasAlert() override { kit::Application::shared().reset(); }
+    ~CanvasAlertTest() override { kit::Application::shared().reset(); }
 
     std::shared_ptr<kit::AlertController> show(std::optional<std::string> message, kit::AlertControllerStyle style,
                                                std::vector<std::pair<std::string, kit::AlertActionStyle>> actions)
@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> chosen;
 };
 
-TEST_F(CanvasAlert, aLongMessageWrapsInsideThePanelAndThePanelGrowsToHoldIt)
+TEST_F(CanvasAlertTest, ALongMessageWrapsInsideThePanelAndThePanelGrowsToHoldIt)
 {
     std::string message = "The store could not be reached at https://events.example.org/api/v1/sessions/"
                           "averyveryveryverylongaddressthatnolinecanhold; check the connection and try again.";
@@ -71,7 +71,7 @@ TEST_F(CanvasAlert, aLongMessageWrapsInsideThePanelAndThePanelGrowsToHoldIt)
     }
 }
 
-TEST_F(CanvasAlert, enterChoosesTheDefaultActionAndEscapeTheCancelOne)
+TEST_F(CanvasAlertTest, EnterChoosesTheDefaultActionAndEscapeTheCancelOne)
 {
     show("Sure?", kit::AlertControllerStyle::alert, {{"Cancel", kit::AlertActionStyle::cancel}, {"Delete", kit::AlertActionStyle::destructive}});
     shelltest::key(canvas, Qt::Key_Return, "\r");
@@ -86,7 +86,7 @@ TEST_F(CanvasAlert, enterChoosesTheDefaultActionAndEscapeTheCancelOne)
     EXPECT_EQ(chosen, (std::vector<std::string>{"Delete", "Cancel", "OK"}));
 }
 
-TEST_F(CanvasAlert, enterLeavesAChoiceOfSeveralAloneAndEscapeClosesAnActionSheet)
+TEST_F(CanvasAlertTest, EnterLeavesAChoiceOfSeveralAloneAndEscapeClosesAnActionSheet)
 {
     auto sheet = show("Photo", kit::AlertControllerStyle::actionSheet,
                       {{"Library", kit::AlertActionStyle::defaultStyle}, {"Photo", kit::AlertActionStyle::defaultStyle}});

@@ -22,9 +22,9 @@
 
 namespace {
 
-class CanvasEditing : public shelltest::WithQt, public ::testing::Test {
+class CanvasEditingTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasEditing()
+    CanvasEditingTest()
     {
         kit::Application::shared().reset();
         screen->setView(root);
@@ -38,7 +38,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(750, 1334);
     }
-    ~CanvasEditing() override { kit::Application::shared().reset(); }
+    ~CanvasEditingTest() override { kit::Application::shared().reset(); }
 
     // The point on the screen just before byte `offset` of the field's text, on its line.
     kit::Point screenPointBefore(const kit::TextField& entry, std::size_t offset)
@@ -59,7 +59,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(CanvasEditing, aClickPlacesTheCaretWhereItFellAndTheKeysMoveIt)
+TEST_F(CanvasEditingTest, AClickPlacesTheCaretWhereItFellAndTheKeysMoveIt)
 {
     shelltest::click(canvas, screenPointBefore(*field, 5));
     ASSERT_TRUE(field->isEditing());
@@ -80,7 +80,7 @@ TEST_F(CanvasEditing, aClickPlacesTheCaretWhereItFellAndTheKeysMoveIt)
     EXPECT_EQ(field->editing().selectedText(), "llo, ") << "Shift+click extends the selection to the click";
 }
 
-TEST_F(CanvasEditing, textComposedByAnInputMethodIsTypedAtTheCaret)
+TEST_F(CanvasEditingTest, TextComposedByAnInputMethodIsTypedAtTheCaret)
 {
     shelltest::click(canvas, screenPointBefore(*field, 5));
     QInputMethodEvent composed;
@@ -89,7 +89,7 @@ TEST_F(CanvasEditing, textComposedByAnInputMethodIsTypedAtTheCaret)
     EXPECT_EQ(field->text(), "hello\u00e8 world");
 }
 
-TEST_F(CanvasEditing, aDraggedOrDoubleClickedSelectionIsReplacedByTyping)
+TEST_F(CanvasEditingTest, ADraggedOrDoubleClickedSelectionIsReplacedByTyping)
 {
     shelltest::click(canvas, screenPointBefore(*field, 0));
     shelltest::drag(canvas, screenPointBefore(*field, 0), screenPointBefore(*field, 5), 4);
@@ -107,7 +107,7 @@ TEST_F(CanvasEditing, aDraggedOrDoubleClickedSelectionIsReplacedByTyping)
     EXPECT_EQ(field->text(), "Bye all") << "Ctrl+Shift+Z brings it back";
 }
 
-TEST_F(CanvasEditing, aPasswordPastesFromTheClipboardIntoASecureFieldAndNeverCopiesOut)
+TEST_F(CanvasEditingTest, APasswordPastesFromTheClipboardIntoASecureFieldAndNeverCopiesOut)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("correct horse");
@@ -140,7 +140,7 @@ TEST_F(CanvasEditing, aPasswordPastesFromTheClipboardIntoASecureFieldAndNeverCop
     EXPECT_EQ(clipboard->text(), "hello world");
 }
 
-TEST_F(CanvasEditing, theContextMenuOffersTheEditingCommands)
+TEST_F(CanvasEditingTest, TheContextMenuOffersTheEditingCommands)
 {
     std::vector<std::string> offered;
     canvas.setMenuChooser([&](const std::vector<std::string>& titles, QPoint) -> std::optional<std::string> {
@@ -158,7 +158,7 @@ TEST_F(CanvasEditing, theContextMenuOffersTheEditingCommands)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "hello world");
 }
 
-TEST_F(CanvasEditing, aLongTextScrollsWithinItsFieldSoTheCaretAndTheNewestCharactersShow)
+TEST_F(CanvasEditingTest, ALongTextScrollsWithinItsFieldSoTheCaretAndTheNewestCharactersShow)
 {
     field->setText(std::string(60, 'm') + " END");
     shelltest::click(canvas, {187, 120});
@@ -191,7 +191,7 @@ TEST_F(CanvasEditing, aLongTextScrollsWithinItsFieldSoTheCaretAndTheNewestCharac
     EXPECT_EQ(layout->offsetAt({text.left() + 1, text.center().y()}), 0u) << "Home scrolls back to the start";
 }
 
-TEST_F(CanvasEditing, aTextViewMovesByLinesAndKeepsTheCaretLineInSight)
+TEST_F(CanvasEditingTest, ATextViewMovesByLinesAndKeepsTheCaretLineInSight)
 {
     std::string lines;
     for (int line = 1; line <= 12; ++line)

@@ -37,7 +37,7 @@ private:
     QByteArray m_config;
 };
 
-TEST(PhotoChooser, theDialogOpensInThePicturesFolderThenInTheLastFolderUsed)
+TEST(PhotoChooserTest, TheDialogOpensInThePicturesFolderThenInTheLastFolderUsed)
 {
     shelltest::qtApplication();
     PersonFolders person;

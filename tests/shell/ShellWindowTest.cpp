@@ -26,7 +26,7 @@ struct FitCase {
     QSize expected;
 };
 
-TEST(WindowPlacement, theWindowTakesThePhonesSizeOrTheLargestWithItsAspectThatFits)
+TEST(WindowPlacementTest, TheWindowTakesThePhonesSizeOrTheLargestWithItsAspectThatFits)
 {
     const FitCase cases[] = {
         {"a roomy screen", {1920, 1040}, {375, 667}},
@@ -43,7 +43,7 @@ TEST(WindowPlacement, theWindowTakesThePhonesSizeOrTheLargestWithItsAspectThatFi
     }
 }
 
-TEST(WindowPlacement, aSavedPlaceOffAShrunkScreenIsMovedAndShrunkIntoIt)
+TEST(WindowPlacementTest, ASavedPlaceOffAShrunkScreenIsMovedAndShrunkIntoIt)
 {
     QRect fitted = shell::WindowPlacement::fittedInto(QRect(1500, 900, 375, 667), QRect(0, 0, 800, 600));
     QRect inner = QRect(0, 0, 800, 600).marginsRemoved(shell::WindowPlacement::frameAllowance);
@@ -65,7 +65,7 @@ protected:
 
 // A really small screen is the Xvfb run's (ZelvioDesktopTest); Qt's offscreen screen here
 // is roomy.
-TEST_F(ShellWindowTest, theWindowFitsItsScreenAndComesBackWhereItWas)
+TEST_F(ShellWindowTest, TheWindowFitsItsScreenAndComesBackWhereItWas)
 {
     QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QRect first;
@@ -83,7 +83,7 @@ TEST_F(ShellWindowTest, theWindowFitsItsScreenAndComesBackWhereItWas)
     EXPECT_EQ(again.geometry(), first) << "the size and place it had when it closed";
 }
 
-TEST_F(ShellWindowTest, ctrlWAndCtrlQCloseTheWindow)
+TEST_F(ShellWindowTest, CtrlWAndCtrlQCloseTheWindow)
 {
     shell::ShellWindow window;
     window.show();

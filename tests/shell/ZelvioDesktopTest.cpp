@@ -158,7 +158,7 @@ std::map<std::string, std::string> personEnvironment(const Desktop& desktop, con
     return environment;
 }
 
-TEST(ZelvioDesktop, closingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndClosingTheSecondStopsIt)
+TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndClosingTheSecondStopsIt)
 {
     shelltest::qtApplication();
     std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
@@ -244,7 +244,7 @@ TEST(ZelvioDesktop, closingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndClosi
     EXPECT_FALSE(std::filesystem::exists(pidFile));
 }
 
-TEST(ZelvioDesktop, onASmallScreenAtAScaleOfOneAndAHalfTheWindowOpensInsideItWithThePhonesAspect)
+TEST(ZelvioDesktopTest, OnASmallScreenAtAScaleOfOneAndAHalfTheWindowOpensInsideItWithThePhonesAspect)
 {
     shelltest::qtApplication();
     std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
