@@ -2,6 +2,8 @@
 
 #include "support/Polling.h"
 
+#include "base/FileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -19,15 +21,10 @@ namespace testsupport {
 
 namespace {
 
-struct Socket {
-    int fd;
-    Socket() : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+base::FileDescriptor tcpSocket()
+{
+    return base::FileDescriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+}
 
 sockaddr_in loopback(unsigned short port)
 {
@@ -50,20 +47,20 @@ std::string readFile(const std::filesystem::path& path)
 
 unsigned short freeLoopbackPort()
 {
-    Socket socket;
+    auto socket = tcpSocket();
     auto address = loopback(0);
-    if (::bind(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("cannot bind a loopback port");
     socklen_t length = sizeof address;
-    ::getsockname(socket.fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
 }
 
 bool acceptsConnections(unsigned short port)
 {
-    Socket socket;
+    auto socket = tcpSocket();
     auto address = loopback(port);
-    return ::connect(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    return ::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 SmtpServer::SmtpServer()
