@@ -1,6 +1,7 @@
 #include "accounts/LoginViewController.h"
 
 #include "app/LoginLayout.h"
+#include "app/PasswordResetDialog.h"
 
 #include "kit/AlertController.h"
 #include "kit/NavigationController.h"
@@ -68,34 +69,4 @@ void LoginViewController::showLoginAnswer(const base::Result<store::UserAccountP
 
 void LoginViewController::newUserButton() { performSegue("fromLoginToNewUser"); }
 
-void LoginViewController::recoveryPasswordButton()
-{
-    auto alert = kit::AlertController::make("Reset password", "Enter your email address", kit::AlertControllerStyle::alert);
-    alert->addTextField([](kit::TextField& field) {
-        field.setPlaceholder("Email");
-        field.setKeyboardType(kit::KeyboardType::emailAddress);
-    });
-    // The alert owns its actions: they hold it, and the screen, weakly.
-    std::weak_ptr<kit::AlertController> weakAlert = alert;
-    std::weak_ptr<kit::ViewController> weakScreen = weak_from_this();
-    alert->addAction(kit::AlertAction::make("Reset password", kit::AlertActionStyle::defaultStyle, [weakAlert, weakScreen] {
-        auto shown = weakAlert.lock();
-        auto screen = weakScreen.lock();
-        if (shown && screen)
-            static_cast<LoginViewController&>(*screen).requestPasswordReset(shown->textFields().front()->text());
-    }));
-    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
-    present(alert, kit::Animated::yes);
-}
-
-void LoginViewController::requestPasswordReset(std::string email)
-{
-    m_recordStore.requestPasswordReset(email, [screen = self(), email](base::Result<void> answer) {
-        if (!answer) {
-            screen->createAlert("Error has ocurred during reset password process",
-                                messageOr(answer.error(), "Sorry, error has occurred"));
-            return;
-        }
-        screen->createAlert("Reset password", "Check " + email + " email inbox and follow the provided instructions");
-    });
-}
+void LoginViewController::recoveryPasswordButton() { presentPasswordResetDialog(*this, m_recordStore); }

@@ -15,7 +15,8 @@
 // Texts shown:
 //   empty user name or password   "Authentication failed" / "Invalid username and password. Try again."
 //   a failed login                "Login Error" / the store's message, else "Error! Try again, please"
-//   the reset dialog              "Reset password" / "Enter your email address", a field "Email",
+//   the reset dialog (app/PasswordResetDialog, shared with the profile)
+//                                 "Reset password" / "Enter your email address", a field "Email",
 //                                 actions "Reset password" and "Cancel"
 //   a failed reset                "Error has ocurred during reset password process" / the store's
 //                                 message, else "Sorry, error has occurred"
@@ -59,7 +60,6 @@ protected:
 
 private:
     std::shared_ptr<LoginViewController> self();
-    void requestPasswordReset(std::string email);
     void showLoginAnswer(const base::Result<store::UserAccountPtr>& answer);
 
     store::RecordStore& m_recordStore;

@@ -2,6 +2,7 @@
 
 #include "app/DateConventions.h"
 #include "app/DatePickerInstallation.h"
+#include "app/ImageSourceSheet.h"
 #include "app/NewUserLayout.h"
 #include "app/ScreenAction.h"
 
@@ -60,34 +61,13 @@ bool NewUserViewController::shouldChangeCharacters(kit::TextField& textField, ki
 
 void NewUserViewController::newUploadPhotoButton()
 {
-    auto sheet = kit::AlertController::make("Select image", "", kit::AlertControllerStyle::actionSheet);
-    sheet->addAction(kit::AlertAction::make("Library", kit::AlertActionStyle::defaultStyle,
-                                            screenAction(*this, &NewUserViewController::loadFromLibrary)));
-    sheet->addAction(kit::AlertAction::make("Photo", kit::AlertActionStyle::defaultStyle,
-                                            screenAction(*this, &NewUserViewController::takePhoto)));
-    sheet->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
-    present(sheet, kit::Animated::yes);
+    presentImageSourceSheet(*this, screenAction(*this, &NewUserViewController::loadFromLibrary),
+                            screenAction(*this, &NewUserViewController::takePhoto));
 }
 
-void NewUserViewController::loadFromLibrary() { presentImagePicker(kit::ImagePickerSourceType::photoLibrary); }
+void NewUserViewController::loadFromLibrary() { presentImagePicker(*this, *this, kit::ImagePickerSourceType::photoLibrary); }
 
-void NewUserViewController::takePhoto()
-{
-    if (!kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::camera)) {
-        createAlert("Camera unavailable", "This device has no camera.");
-        return;
-    }
-    presentImagePicker(kit::ImagePickerSourceType::camera);
-}
-
-void NewUserViewController::presentImagePicker(kit::ImagePickerSourceType source)
-{
-    auto picker = std::make_shared<kit::ImagePickerController>();
-    picker->setDelegate(this);
-    picker->setSourceType(source);
-    picker->setAllowsEditing(true);
-    present(picker, kit::Animated::yes);
-}
+void NewUserViewController::takePhoto() { presentImagePicker(*this, *this, kit::ImagePickerSourceType::camera); }
 
 void NewUserViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
                                                         const kit::ImagePickerInfo& info)

@@ -20,7 +20,8 @@
 //   incomplete form     "Check fields" / "Please, fill in all fields"
 //   a failed sign-up    "SignUp Error" / the store's message, else "Error! Try again, please";
 //                       the form keeps its content
-//   the photo sheet     "Select image", actions "Library", "Photo", "Cancel"
+//   the photo sheet     "Select image", actions "Library", "Photo", "Cancel" (app/ImageSourceSheet,
+//                       shared with the profile)
 //   no camera           "Camera unavailable" / "This device has no camera."
 //
 // The birthday field takes text only from its picker (date mode, nothing after the moment
@@ -81,7 +82,6 @@ protected:
 
 private:
     std::shared_ptr<NewUserViewController> self();
-    void presentImagePicker(kit::ImagePickerSourceType source);
     store::UserAccountPtr accountFromForm() const;
     void showSignUpAnswer(const base::Result<void>& answer);
 

@@ -2,6 +2,8 @@
 
 #include "accounts/LoginViewController.h"
 #include "accounts/NewUserViewController.h"
+#include "accounts/UserProfileViewController.h"
+#include "app/MenuTableViewController.h"
 #include "app/PendingMainScreen.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/MainViewController.h"
@@ -9,23 +11,16 @@
 #include "events/discover/SharedEventsDetailViewController.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
 
+#include "base/Log.h"
+
 #include "kit/Application.h"
 #include "kit/NavigationController.h"
 #include "kit/Segue.h"
+#include "kit/SideMenuContainer.h"
 #include "kit/TransitionTable.h"
-#include "base/Log.h"
 #include "kit/Window.h"
 
 namespace {
-
-// A transition whose destination screen does not exist yet: it leaves the person where
-// they are.
-void addPending(kit::TransitionTable& table, const std::string& identifier)
-{
-    table.addCustom(identifier, {}, [identifier](kit::Segue&) {
-        base::log("Transition '" + identifier + "' leads to a screen that is not there yet");
-    });
-}
 
 std::shared_ptr<kit::NavigationController> loginStack(std::shared_ptr<LoginViewController> login)
 {
@@ -38,7 +33,8 @@ std::shared_ptr<kit::TransitionTable> loginTransitions(store::RecordStore& recor
                                                        std::weak_ptr<LoginViewController> login)
 {
     auto table = std::make_shared<kit::TransitionTable>();
-    table->add("fromLoginToMain", kit::TransitionKind::replaceRoot, [] { return std::make_shared<PendingMainScreen>(); });
+    table->add("fromLoginToMain", kit::TransitionKind::replaceRoot,
+               [&recordStore] { return makeMainContainer(recordStore); });
     table->add("fromLoginToNewUser", kit::TransitionKind::present, [&recordStore, login] {
         return std::make_shared<kit::NavigationController>(makeNewUserScreen(recordStore, login));
     });
@@ -72,11 +68,19 @@ std::shared_ptr<kit::TransitionTable> newUserTransitions(store::RecordStore& rec
     return table;
 }
 
+std::shared_ptr<kit::TransitionTable> userProfileTransitions(store::RecordStore& recordStore)
+{
+    auto table = std::make_shared<kit::TransitionTable>();
+    table->add("fromUserProfileToLogin", kit::TransitionKind::replaceRoot,
+               [&recordStore] { return makeInitialScreen(recordStore); });
+    return table;
+}
+
 std::shared_ptr<kit::TransitionTable> mainTransitions(store::RecordStore& recordStore)
 {
     auto table = std::make_shared<kit::TransitionTable>();
     table->add("fromMainToResult", kit::TransitionKind::push, [&recordStore] { return makeResultScreen(recordStore); });
-    addPending(*table, "fromMainToNewEvent");
+    addPendingTransition(*table, "fromMainToNewEvent");
     return table;
 }
 
@@ -86,14 +90,14 @@ std::shared_ptr<kit::TransitionTable> resultTransitions(store::RecordStore& reco
     table->add("fromResultToEventDetail", kit::TransitionKind::push,
                [&recordStore] { return makeEventDetailScreen(recordStore); });
     table->tieRow("resultTable", "fromResultToEventDetail");
-    addPending(*table, "fromResultToMap");
+    addPendingTransition(*table, "fromResultToMap");
     return table;
 }
 
 std::shared_ptr<kit::TransitionTable> ownEventDetailTransitions()
 {
     auto table = std::make_shared<kit::TransitionTable>();
-    addPending(*table, "fromDetailToShare");
+    addPendingTransition(*table, "fromDetailToShare");
     return table;
 }
 
@@ -117,6 +121,39 @@ std::shared_ptr<NewUserViewController> makeNewUserScreen(store::RecordStore& rec
     auto newUser = std::make_shared<NewUserViewController>(recordStore);
     newUser->setTransitionTable(newUserTransitions(recordStore, std::move(login)));
     return newUser;
+}
+
+std::shared_ptr<kit::SideMenuContainer> makeMainContainer(store::RecordStore& recordStore)
+{
+    return std::make_shared<kit::SideMenuContainer>(makeMenuScreen(recordStore), makeSearchScreen(recordStore));
+}
+
+std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& recordStore)
+{
+    return std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
+        {"Search events", "searchRow", [&recordStore] { return makeSearchScreen(recordStore); }},
+        {"Profile", "profileRow", [&recordStore] { return makeUserProfileScreen(recordStore); }},
+    });
+}
+
+std::shared_ptr<kit::ViewController> makeSearchScreen(store::RecordStore&)
+{
+    return std::make_shared<PendingMainScreen>();
+}
+
+std::shared_ptr<UserProfileViewController> makeUserProfileScreen(store::RecordStore& recordStore)
+{
+    auto profile = std::make_shared<UserProfileViewController>(recordStore);
+    profile->setTransitionTable(userProfileTransitions(recordStore));
+    return profile;
+}
+
+void addPendingTransition(kit::TransitionTable& table, std::string identifier)
+{
+    std::string name = identifier;
+    table.addCustom(std::move(identifier), {}, [name](kit::Segue&) {
+        base::log("Transition '" + name + "' leads to a screen this version does not have yet; staying");
+    });
 }
 
 std::shared_ptr<MainViewController> makeMainScreen(store::RecordStore& recordStore)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Navigation: the app's navigation graph, the named transitions of every screen with
-// their kind and destination.
+// their kind and destination, and the side menu that holds the screens after login.
 //
 //   auto first = makeInitialScreen();              // the login screen in its stack
 //   window.setRootViewController(first);
@@ -10,45 +10,66 @@
 // screen uses, so that every screen reached from it talks to the same store (tests pass
 // their own; the app uses RecordStore::shared()).
 //
-// Transitions and their kinds:
-//   "fromLoginToMain"     replaceRoot: the main screen becomes the window's root, so
-//                         the login stack (and its hidden bar) is gone behind it; log-off
-//                         builds a fresh login screen again. The main screen is a
-//                         PendingMainScreen (app/PendingMainScreen.h).
-//   "fromLoginToNewUser"  present: the sign-up form comes in its own navigation stack,
-//                         whose bar carries the form's cancel button, while the login
-//                         stack keeps its bar hidden. Being presented full screen, the
-//                         login screen disappears and appears again when the form leaves,
-//                         which is what lets it move on after a sign-up.
-//   "fromNewUserToLogin"  custom: dismisses the sign-up form, back to the login screen
-//                         that presented it; a sign-up form shown without one makes a
-//                         fresh login screen the window's root instead.
-//   "fromMainToResult"    push: the result list over the search form, which hands it its
-//                         hits; the back button returns to the form with its fields kept.
-//   "fromMainToNewEvent"  leaves the search form where it is until the new-event form exists.
-//   "fromResultToEventDetail"  push: the tapped row's detail (tied to "resultTable").
-//   "fromResultToMap"     leaves the result list where it is until the map exists.
-//   "fromDetailToShare"   leaves the detail of an own event where it is until the share
-//                         screen exists.
+// Hand-over: just before a transition shows its destination, the source's prepare() hands
+// over what the table below names, with the helpers of app/HandOver: the same shared
+// Event values, never copies; a row transition hands the selected row's value, or nothing
+// without a selected row; a destination of another class gets nothing.
 //
-// A transition whose destination does not exist yet is in the table all the same, as a
-// custom transition without a destination: taking it logs one line and shows nothing
-// invented in its place.
+// Transitions and their kinds:
+//   "fromLoginToMain"        replaceRoot: a new side-menu container (makeMainContainer)
+//                            becomes the window's root, the menu behind and the search
+//                            screen in front, so the login stack (and its hidden bar) is
+//                            gone behind it. Hands nothing.
+//   "fromLoginToNewUser"     present: the sign-up form comes in its own navigation stack,
+//                            whose bar carries the form's cancel button, while the login
+//                            stack keeps its bar hidden. Being presented full screen, the
+//                            login screen disappears and appears again when the form leaves,
+//                            which is what lets it move on after a sign-up.
+//   "fromNewUserToLogin"     custom: dismisses the sign-up form, back to the login screen
+//                            that presented it; a sign-up form shown without one makes a
+//                            fresh login screen the window's root instead.
+//   "fromUserProfileToLogin" replaceRoot: a fresh login screen in its stack becomes the
+//                            window's root; the container and its screens are let go.
+//   "fromMainToResult"       push on the front stack; hands the found events. The back
+//                            button returns to the search form with its fields kept.
+//   "fromMainToNewEvent"     push on the front stack; pending until the new-event form exists.
+//   "fromNewEventToLocation" push; hands the form's values.
+//   "fromLocationToNewEvent" custom: a fresh new-event form with the chosen place and the
+//                            values it was handed takes the place of the old form and the
+//                            place search on the front stack.
+//   "fromNewEventToMain"     custom: pops the front stack back to the search screen at its
+//                            root, the screen that is already there.
+//   "fromResultToMap"        push; hands the found events; pending until the map exists.
+//   "fromResultToEventDetail" push, tied to the rows of "resultTable"; hands the row's event.
+//   "fromUserEventsToDetail" push, tied to the rows of the my-events table; hands the row's
+//                            event (joined list in the first section, created otherwise).
+//   "fromSharedEventToDetail" push, tied to the rows of the shared table; hands the row's event.
+//   "fromDetailToShare"      push; hands the shown event; pending until the share screen exists.
+//   menu rows                not named transitions: a row makes its screen the container's
+//                            front screen (app/MenuLayout), in a new front stack.
+// A transition whose destination screen the app does not have yet is registered with
+// addPendingTransition: taking it leaves the person where they are, and logs so.
 
 #include "store/client/RecordStore.h"
 
 #include <memory>
+#include <string>
 
 namespace kit {
 class NavigationController;
+class SideMenuContainer;
+class TransitionTable;
+class ViewController;
 }
 class EventDetailViewController;
 class LoginViewController;
 class MainViewController;
+class MenuTableViewController;
 class NewUserViewController;
 class ResultTableViewController;
 class SharedEventsDetailViewController;
 class UserEventsInfoDetailViewController;
+class UserProfileViewController;
 
 // The first screen: the login screen as root of a navigation stack with its bar hidden.
 std::shared_ptr<kit::NavigationController> makeInitialScreen(store::RecordStore& recordStore = store::RecordStore::shared());
@@ -59,6 +80,22 @@ std::shared_ptr<LoginViewController> makeLoginScreen(store::RecordStore& recordS
 // The sign-up form with its transitions; `login` is the screen it returns to, if any.
 std::shared_ptr<NewUserViewController> makeNewUserScreen(store::RecordStore& recordStore,
                                                          std::weak_ptr<LoginViewController> login = {});
+
+// Where "fromLoginToMain" leads: the side menu with the search screen in front.
+std::shared_ptr<kit::SideMenuContainer> makeMainContainer(store::RecordStore& recordStore);
+
+// The side menu, one row per menu screen the app has: "Search events" ("searchRow") and
+// "Profile" ("profileRow").
+std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& recordStore);
+
+// The profile with its transitions.
+std::shared_ptr<UserProfileViewController> makeUserProfileScreen(store::RecordStore& recordStore);
+
+// The search screen, the first front screen after login (for now a PendingMainScreen).
+std::shared_ptr<kit::ViewController> makeSearchScreen(store::RecordStore& recordStore);
+
+// Registers `identifier` as a transition whose destination the app does not have yet.
+void addPendingTransition(kit::TransitionTable& table, std::string identifier);
 
 // The search form with its transitions.
 std::shared_ptr<MainViewController> makeMainScreen(store::RecordStore& recordStore = store::RecordStore::shared());

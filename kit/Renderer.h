@@ -45,7 +45,8 @@ public:
 
     // A screen is taking the named transition: told after the source's prepare() and
     // before `destination` is shown, so that transitions taken from inside another one
-    // (a screen that moves on as soon as it appears) are told in the order taken.
+    // (a screen that moves on as soon as it appears) are told in the order taken. A custom
+    // transition that makes no destination is not told.
     virtual void transitionTaken(ViewController& /*source*/, const std::string& /*identifier*/,
                                  ViewController& /*destination*/) {}
 

@@ -1,0 +1,230 @@
+#include "accounts/UserProfileViewController.h"
+
+#include "app/DateConventions.h"
+#include "app/DatePickerInstallation.h"
+#include "app/ImageSourceSheet.h"
+#include "app/MenuWiring.h"
+#include "app/PasswordResetDialog.h"
+#include "app/ScreenAction.h"
+#include "app/UserProfileLayout.h"
+#include "backend/RecordConversion.h"
+#include "backend/Schema.h"
+
+#include "kit/DatePicker.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "base/Log.h"
+#include "kit/NavigationController.h"
+#include "kit/TextField.h"
+
+#include "store/client/RecordQuery.h"
+#include "store/client/StoredFile.h"
+#include "store/client/UserAccount.h"
+
+#include <chrono>
+#include <string>
+
+UserProfileViewController::UserProfileViewController(store::RecordStore& recordStore)
+    : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday), m_recordStore(recordStore)
+{
+}
+
+std::shared_ptr<UserProfileViewController> UserProfileViewController::self()
+{
+    return std::static_pointer_cast<UserProfileViewController>(shared_from_this());
+}
+
+void UserProfileViewController::loadView() { setView(buildUserProfileLayout(*this)); }
+
+void UserProfileViewController::viewDidLoad()
+{
+    ToolkitViewController::viewDidLoad();
+    loadUserProfile();
+    if (profileImageView) {
+        profileImageView->layer().setCornerRadius(70);
+        profileImageView->layer().setMasksToBounds(true);
+    }
+    hideKeyboardWhenTappingAround();
+    for (kit::TextField* field : {nameTextField, usernameTextField, emailTextField, birthdayTextField})
+        topBottomBorder(*field);
+    wireToSideMenu(*this, *menuButton);
+}
+
+void UserProfileViewController::viewDidAppear(kit::Animated animated)
+{
+    ToolkitViewController::viewDidAppear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+// Loading ---------------------------------------------------------------------------------
+
+void UserProfileViewController::loadUserProfile()
+{
+    store::UserAccountPtr current = m_recordStore.currentUser();
+    if (!current) {
+        base::log("Error: the profile needs a logged-in user");
+        return;
+    }
+    startActivityIndicator();
+    // Asking for the account itself: a listing of every account would hold only the
+    // store's first page, which need not include it.
+    auto query = store::userQuery().equals("objectId", current->objectId());
+    // The screen stays alive until the answer, so that the indicator's stop always comes.
+    m_recordStore.findRecords(query, [screen = self(), id = current->objectId()](base::Result<std::vector<store::RecordPtr>> answer) {
+        screen->stopActivityIndicator();
+        if (!answer) {
+            base::log(answer.error().message);
+            return;
+        }
+        for (const auto& record : *answer) {
+            auto account = std::dynamic_pointer_cast<store::UserAccount>(record);
+            if (account && account->objectId() == id)
+                screen->showAccount(*account);
+        }
+    });
+}
+
+void UserProfileViewController::showAccount(const store::UserAccount& account)
+{
+    std::weak_ptr<kit::ViewController> weakScreen = weak_from_this();
+    loadImage(account.file(schema::key::image), m_recordStore, [weakScreen](kit::ImagePtr image) {
+        base::log("Profile photo " + std::to_string(image->width()) + " x " + std::to_string(image->height()));
+        if (auto screen = weakScreen.lock())
+            static_cast<UserProfileViewController&>(*screen).profileImageView->setImage(image);
+    });
+    if (auto name = account.text(schema::key::name)) {
+        nameLabel->setText(*name);
+        nameTextField->setText(*name);
+    }
+    if (auto surname = account.text(schema::key::surname)) {
+        surnameLabel->setText(*surname);
+        surnameTextField->setText(*surname);
+    }
+    usernameTextField->setText(account.username());
+    emailTextField->setText(account.email());
+    if (auto birthday = account.date(schema::key::birthday))
+        birthdayTextField->setText(birthdayText(std::chrono::time_point_cast<TimePoint::duration>(*birthday)));
+}
+
+// Saving ----------------------------------------------------------------------------------
+
+bool UserProfileViewController::infoCompleted()
+{
+    for (kit::TextField* field : {nameTextField, surnameTextField, usernameTextField, emailTextField, birthdayTextField}) {
+        if (field->text().empty()) {
+            createAlert("Check the data", "Enter information for each field");
+            return false;
+        }
+    }
+    return true;
+}
+
+void UserProfileViewController::writeFormInto(store::UserAccount& account) const
+{
+    account.setField(schema::key::name, store::FieldValue(nameTextField->text()));
+    account.setField(schema::key::surname, store::FieldValue(surnameTextField->text()));
+    account.setUsername(usernameTextField->text());
+    account.setEmail(emailTextField->text());
+    std::optional<store::FieldValue> birthday;
+    if (auto read = birthdayFromText(birthdayTextField->text()))
+        birthday = store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*read));
+    account.setField(schema::key::birthday, birthday);
+    if (!profileImageView->image())
+        return;
+    auto jpeg = profileImageView->image()->jpegData(0.8);
+    if (jpeg)
+        account.setField(schema::key::image, store::makeStoredFile(schema::imageFileName, std::move(*jpeg)));
+    else
+        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
+}
+
+void UserProfileViewController::saveButton()
+{
+    if (!infoCompleted())
+        return;
+    store::UserAccountPtr account = m_recordStore.currentUser();
+    if (!account) {
+        base::log("Error: the profile needs a logged-in user");
+        return;
+    }
+    startActivityIndicator();
+    writeFormInto(*account);
+    m_recordStore.saveRecord(account, [screen = self()](base::Result<void> answer) {
+        screen->stopActivityIndicator();
+        screen->showSaveAnswer(answer);
+    });
+}
+
+void UserProfileViewController::showSaveAnswer(const base::Result<void>& answer)
+{
+    if (!answer) {
+        createAlert("Error de registro", messageOr(answer.error(), "Intentalo de nuevo, ha habido un error en los datos"));
+        return;
+    }
+    loadUserProfile();
+    base::log("Datos actualizados correctamente");
+    createAlert("Congratulations!", "Information has been updated successfully");
+}
+
+// Birthday --------------------------------------------------------------------------------
+
+void UserProfileViewController::birthdayFieldEditing(kit::TextField& birthdayField)
+{
+    m_birthdayPicker = installDatePicker(birthdayField, DatePickerSettings::profileBirthday(),
+                                         {screenAction(*this, &UserProfileViewController::savePicker), {},
+                                          screenAction(*this, &UserProfileViewController::datePickerValueChanged)});
+}
+
+void UserProfileViewController::datePickerValueChanged()
+{
+    if (auto picker = m_birthdayPicker.lock())
+        birthdayTextField->setText(birthdayText(picker->date()));
+}
+
+void UserProfileViewController::savePicker() { birthdayTextField->resignFirstResponder(); }
+
+bool UserProfileViewController::shouldChangeCharacters(kit::TextField& textField, kit::TextRange, std::string_view)
+{
+    return &textField != birthdayTextField && &textField != passwordTextField;
+}
+
+// Password, photo, log-off ----------------------------------------------------------------
+
+void UserProfileViewController::passwordTextFieldAction()
+{
+    passwordTextField->resignFirstResponder();
+    presentPasswordResetDialog(*this, m_recordStore);
+}
+
+void UserProfileViewController::changePhoto()
+{
+    presentImageSourceSheet(*this, screenAction(*this, &UserProfileViewController::loadFromLibrary),
+                            screenAction(*this, &UserProfileViewController::takePhoto));
+}
+
+void UserProfileViewController::loadFromLibrary()
+{
+    presentImagePicker(*this, *this, kit::ImagePickerSourceType::photoLibrary);
+}
+
+void UserProfileViewController::takePhoto() { presentImagePicker(*this, *this, kit::ImagePickerSourceType::camera); }
+
+void UserProfileViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
+                                                           const kit::ImagePickerInfo& info)
+{
+    if (info.originalImage)
+        profileImageView->setImage(info.originalImage);
+    picker.dismiss(kit::Animated::yes);
+}
+
+void UserProfileViewController::logOffButton()
+{
+    startActivityIndicator();
+    // The client forgets the login at once, so the login screen about to appear stays.
+    m_recordStore.logOut([screen = self()](base::Result<void> answer) {
+        screen->stopActivityIndicator();
+        base::log(answer ? std::string("LOG_OFF") : answer.error().message);
+    });
+    performSegue("fromUserProfileToLogin");
+}

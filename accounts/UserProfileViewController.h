@@ -1,0 +1,113 @@
+#pragma once
+
+// UserProfileViewController: the logged-in user's account. It shows name, surname, user
+// name, e-mail, birthday and photo, saves changes to them, offers the password-reset mail
+// (the login screen's dialog, app/PasswordResetDialog) and logs off back to the login
+// screen ("fromUserProfileToLogin"). It sits in front of the side menu, reached through
+// the menu, and wires its menu button and its drag to the container (app/MenuWiring).
+//
+//   auto profile = makeUserProfileScreen(store);   // app/Navigation: with its transitions
+//
+// The layout comes from app/UserProfileLayout. The screen talks to the RecordStore it was
+// given (the process's shared client by default).
+//
+// Loading (when the view loads, and after each save): the store is asked for the current
+// account itself (an objectId constraint on the user query), so the answer holds it however
+// many accounts there are. Its "name" and "surname" fill the labels and their fields, the
+// user name and e-mail their fields, "birthday" the birthday field (medium date style),
+// and the "image" photo the image view when its bytes arrive. A field the account lacks
+// leaves its view as it is. A failed load is only logged.
+//
+// Saving: every field must be filled, else "Check the data" / "Enter information for each
+// field" for the first empty one (name, surname, user name, e-mail, birthday). The current
+// account then gets, in this order, "name", "surname", user name, e-mail, "birthday" (the
+// field read back with the birthday convention of app/DateConventions, the same as
+// sign-up's, so an unchanged birthday is kept in every locale; absent when it cannot be
+// read) and "image" (the shown photo as JPEG at quality 0.8 in "image.jpg"; kept as stored
+// when no photo shows). The password is never touched.
+//   a refused save   "Error de registro" / the store's message, else "Intentalo de nuevo,
+//                    ha habido un error en los datos"; the fields keep the edits
+//   a save           the log line "Datos actualizados correctamente", the profile loads
+//                    again, and "Congratulations!" / "Information has been updated successfully"
+//
+// Log-off: the busy indicator starts, logOut is sent (the client forgets the kept login
+// at once) and "fromUserProfileToLogin" is taken at once, without waiting; the answer stops
+// the indicator and logs "LOG_OFF" or the error. So the login screen that appears stays,
+// and ignores touches until the answer.
+//
+// Load and save freeze the application with the busy indicator while they run.
+
+#include "app/FormTextFieldDelegate.h"
+#include "app/ToolkitViewController.h"
+
+#include "kit/ImagePickerController.h"
+
+#include "store/client/RecordStore.h"
+
+#include <memory>
+#include <string_view>
+
+namespace kit {
+class BarButtonItem;
+class DatePicker;
+class ImageView;
+class Label;
+class TextField;
+}
+
+class UserProfileViewController : public ToolkitViewController,
+                                  public FormTextFieldDelegate,
+                                  public kit::ImagePickerDelegate {
+public:
+    explicit UserProfileViewController(store::RecordStore& recordStore = store::RecordStore::shared());
+
+    // View elements, set by the layout when the view loads; the view tree and the
+    // navigation item own them.
+    kit::ImageView* profileImageView = nullptr;
+    kit::Label* nameLabel = nullptr;
+    kit::Label* surnameLabel = nullptr;
+    kit::TextField* nameTextField = nullptr;
+    kit::TextField* surnameTextField = nullptr;
+    kit::TextField* usernameTextField = nullptr;
+    kit::TextField* emailTextField = nullptr;
+    kit::TextField* birthdayTextField = nullptr;
+    kit::TextField* passwordTextField = nullptr;
+    kit::BarButtonItem* menuButton = nullptr;
+
+    // Actions.
+    void loadUserProfile();
+    void saveButton();
+    // Whether every field is filled; shows "Check the data" when not.
+    bool infoCompleted();
+    void birthdayFieldEditing(kit::TextField& birthdayField);
+    void datePickerValueChanged();
+    void savePicker();
+    // The password field's action: the field gives the keyboard back and the reset dialog
+    // opens.
+    void passwordTextFieldAction();
+    void changePhoto();
+    void loadFromLibrary();
+    void takePhoto();
+    void logOffButton();
+
+    // The image picker's report: the uncropped original goes into profileImageView.
+    void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::ImagePickerInfo& info) override;
+
+    // The birthday and password fields take no typing.
+    bool shouldChangeCharacters(kit::TextField& textField, kit::TextRange range, std::string_view replacement) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(kit::Animated animated) override;
+
+private:
+    std::shared_ptr<UserProfileViewController> self();
+    void showAccount(const store::UserAccount& account);
+    void writeFormInto(store::UserAccount& account) const;
+    void showSaveAnswer(const base::Result<void>& answer);
+
+    store::RecordStore& m_recordStore;
+    // The picker of the latest editing of the birthday field; the field owns it.
+    std::weak_ptr<kit::DatePicker> m_birthdayPicker;
+};

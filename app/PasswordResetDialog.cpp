@@ -1,0 +1,45 @@
+#include "app/PasswordResetDialog.h"
+
+#include "kit/AlertController.h"
+#include "kit/TextField.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void requestPasswordReset(std::shared_ptr<ToolkitViewController> screen, store::RecordStore& recordStore,
+                          std::string email)
+{
+    recordStore.requestPasswordReset(email, [screen, email](base::Result<void> answer) {
+        if (!answer) {
+            screen->createAlert("Error has ocurred during reset password process",
+                                ToolkitViewController::messageOr(answer.error(), "Sorry, error has occurred"));
+            return;
+        }
+        screen->createAlert("Reset password", "Check " + email + " email inbox and follow the provided instructions");
+    });
+}
+
+}
+
+void presentPasswordResetDialog(ToolkitViewController& screen, store::RecordStore& recordStore)
+{
+    auto alert = kit::AlertController::make("Reset password", "Enter your email address", kit::AlertControllerStyle::alert);
+    alert->addTextField([](kit::TextField& field) {
+        field.setPlaceholder("Email");
+        field.setKeyboardType(kit::KeyboardType::emailAddress);
+    });
+    // The alert owns its actions: they hold it, and the screen, weakly.
+    std::weak_ptr<kit::AlertController> weakAlert = alert;
+    std::weak_ptr<kit::ViewController> weakScreen = screen.weak_from_this();
+    alert->addAction(kit::AlertAction::make(
+        "Reset password", kit::AlertActionStyle::defaultStyle, [weakAlert, weakScreen, &recordStore] {
+            auto shown = weakAlert.lock();
+            auto alive = std::static_pointer_cast<ToolkitViewController>(weakScreen.lock());
+            if (shown && alive)
+                requestPasswordReset(alive, recordStore, shown->textFields().front()->text());
+        }));
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
+    screen.present(alert, kit::Animated::yes);
+}

@@ -1,0 +1,118 @@
+#include "app/UserProfileLayout.h"
+
+#include "accounts/UserProfileViewController.h"
+#include "app/LayoutParts.h"
+#include "app/ScreenAction.h"
+
+#include "kit/BarButtonItem.h"
+#include "kit/Color.h"
+#include "kit/Font.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/NavigationController.h"
+#include "kit/TextField.h"
+
+#include <vector>
+
+namespace {
+
+constexpr double margin = 20;
+constexpr double width = kit::screenSize.width - 2 * margin;
+// Below the navigation bar and the status bar.
+constexpr double top = 20 + kit::NavigationController::barHeight;
+constexpr double photoSize = 140;
+constexpr double fieldHeight = 40;
+constexpr double fieldGap = 6;
+
+struct FieldDescription {
+    kit::TextField* UserProfileViewController::*member;
+    const char* placeholder;
+    const char* identifier;
+};
+
+const std::vector<FieldDescription>& fieldDescriptions()
+{
+    static const std::vector<FieldDescription> fields = {
+        {&UserProfileViewController::nameTextField, "Name", "nameTextField"},
+        {&UserProfileViewController::surnameTextField, "Surname", "surnameTextField"},
+        {&UserProfileViewController::usernameTextField, "User", "usernameTextField"},
+        {&UserProfileViewController::emailTextField, "Email", "emailTextField"},
+        {&UserProfileViewController::birthdayTextField, "Birthday", "birthdayTextField"},
+        {&UserProfileViewController::passwordTextField, "Reset password", "passwordTextField"},
+    };
+    return fields;
+}
+
+std::shared_ptr<kit::Label> makeNameLabel(double y, const char* identifier, kit::Font font)
+{
+    double left = margin + photoSize + 16;
+    auto label = std::make_shared<kit::Label>(kit::Rect(left, y, kit::screenSize.width - margin - left, 28));
+    label->setFont(font);
+    label->setAccessibilityIdentifier(identifier);
+    return label;
+}
+
+void addPhoto(kit::View& root, UserProfileViewController& screen)
+{
+    auto image = std::make_shared<kit::ImageView>(kit::Rect(margin, top + 10, photoSize, photoSize));
+    image->setContentMode(kit::ContentMode::scaleAspectFill);
+    image->setBackgroundColor(kit::Color::lightGray());
+    image->setAccessibilityIdentifier("profileImageView");
+    screen.profileImageView = image.get();
+    root.addSubview(image);
+    auto name = makeNameLabel(top + 50, "nameLabel", kit::Font::boldSystemFont(20));
+    auto surname = makeNameLabel(top + 82, "surnameLabel", kit::Font::systemFont(18));
+    screen.nameLabel = name.get();
+    screen.surnameLabel = surname.get();
+    root.addSubview(name);
+    root.addSubview(surname);
+    root.addSubview(makeActionButton(kit::Rect(margin, top + photoSize + 14, photoSize, 30), "Change photo",
+                                     "changePhoto", screenAction(screen, &UserProfileViewController::changePhoto)));
+}
+
+void addFields(kit::View& root, UserProfileViewController& screen)
+{
+    double y = top + photoSize + 54;
+    for (const FieldDescription& description : fieldDescriptions()) {
+        auto field = std::make_shared<kit::TextField>(kit::Rect(margin, y, width, fieldHeight));
+        field->setPlaceholder(description.placeholder);
+        field->setAccessibilityIdentifier(description.identifier);
+        field->setDelegate(&screen);
+        screen.*description.member = field.get();
+        root.addSubview(field);
+        y += fieldHeight + fieldGap;
+    }
+    screen.emailTextField->setKeyboardType(kit::KeyboardType::emailAddress);
+    screen.passwordTextField->setSecureTextEntry(true);
+    std::weak_ptr<kit::ViewController> weakScreen = screen.weak_from_this();
+    kit::TextField* birthday = screen.birthdayTextField;
+    birthday->addAction(kit::ControlEvent::editingDidBegin, [weakScreen, birthday] {
+        if (auto alive = weakScreen.lock())
+            static_cast<UserProfileViewController&>(*alive).birthdayFieldEditing(*birthday);
+    });
+    screen.passwordTextField->addAction(kit::ControlEvent::editingDidBegin,
+                                        screenAction(screen, &UserProfileViewController::passwordTextFieldAction));
+}
+
+void addBar(UserProfileViewController& screen)
+{
+    screen.navigationItem().setTitle("Profile");
+    auto menu = kit::BarButtonItem::withTitle("Menu", kit::BarButtonItemStyle::plain);
+    screen.menuButton = menu.get();
+    screen.navigationItem().setLeftBarButtonItem(menu);
+    screen.navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
+        "Save", kit::BarButtonItemStyle::done, screenAction(screen, &UserProfileViewController::saveButton)));
+}
+
+}
+
+std::shared_ptr<kit::View> buildUserProfileLayout(UserProfileViewController& screen)
+{
+    auto root = makeScreenRoot();
+    addPhoto(*root, screen);
+    addFields(*root, screen);
+    root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Log off",
+                                      "logOffButton", screenAction(screen, &UserProfileViewController::logOffButton)));
+    addBar(screen);
+    return root;
+}
