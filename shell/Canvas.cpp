@@ -107,6 +107,8 @@ void Canvas::mousePressEvent(QMouseEvent* event)
 {
     m_pressPoint = event->position();
     m_lastMove = m_pressPoint;
+    m_moveClock.start();
+    m_panVelocity = {};
     m_following = false;
     m_selectingText = false;
     event->accept();
@@ -144,7 +146,14 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
     }
     kit::Point from = toPoints(m_pressPoint), now = toPoints(event->position());
     double dx = now.x - from.x, dy = now.y - from.y;
-    if (!m_following && std::hypot(dx, dy) >= InputRouter::dragThreshold && std::abs(dy) > std::abs(dx))
+    bool farEnough = std::hypot(dx, dy) >= InputRouter::dragThreshold;
+    if (!m_following && !m_input.isPanning() && farEnough && std::abs(dx) > std::abs(dy))
+        (void)m_input.beginPan(from, dx);
+    if (m_input.isPanning()) {
+        followPan(event->position());
+        return;
+    }
+    if (!m_following && farEnough && std::abs(dy) > std::abs(dx))
         m_following = true;
     if (!m_following)
         return;
@@ -161,12 +170,28 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         m_selectingText = false;
         return;
     }
+    if (m_input.isPanning()) {
+        answered(m_input.endPan(m_panVelocity));
+        update();
+        return;
+    }
     kit::Point from = toPoints(m_pressPoint);
     kit::Point to = toPoints(event->position());
     if (from.x < 0 || from.y < 0 || from.x >= Scene::width || from.y >= Scene::height)
         return;
     answered(m_input.drag(from, to, m_following ? InputRouter::Followed::yes : InputRouter::Followed::no));
     m_following = false;
+}
+
+// The front screen follows the pointer; the release's speed decides where it settles.
+void Canvas::followPan(QPointF position)
+{
+    kit::Point from = toPoints(m_pressPoint), now = toPoints(position), last = toPoints(m_lastMove);
+    double seconds = std::max(m_moveClock.restart(), qint64(1)) / 1000.0;
+    m_panVelocity = {(now.x - last.x) / seconds, (now.y - last.y) / seconds};
+    (void)m_input.followPan({now.x - from.x, now.y - from.y}, m_panVelocity);
+    m_lastMove = position;
+    update();
 }
 
 void Canvas::contextMenuEvent(QContextMenuEvent* event)

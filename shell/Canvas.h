@@ -18,8 +18,10 @@
 // and Shift+Tab move between the screen's text entries, Enter and Escape answer an alert,
 // and while a picker stands in for the keyboard the arrow and Page keys spin it and Escape
 // ends the editing (see InputRouter). A press and release further apart than a few points
-// is a drag (scrolling a table, swiping a row, pulling to refresh, spinning a picker). A
-// right click on a table row offers its row actions in a context menu. While a busy indicator turns the canvas animates it. Input the
+// is a drag (scrolling a table, swiping a row, pulling to refresh, spinning a picker); a
+// sideways drag over the side menu's front screen moves it with the pointer and lets it
+// settle open or closed at the release. A right click on a table row offers its row
+// actions in a context menu. While a busy indicator turns the canvas animates it. Input the
 // kit refuses (touches ignored, a hidden or disabled control) changes nothing; the canvas
 // only outlines the screen briefly so the person sees the click was not taken.
 
@@ -93,6 +95,7 @@ private:
     bool editingKey(QKeyEvent* event);
     void offerEditingMenu(QPoint where);
     void copyToClipboard(const base::Result<std::string>& text);
+    void followPan(QPointF position);
     static std::optional<std::string> chooseFromMenu(const std::vector<std::string>& titles, QPoint where);
 
     Scene& m_scene;
@@ -105,6 +108,8 @@ private:
     bool m_following = false;
     // A press on a text entry: moves select text and the release does nothing more.
     bool m_selectingText = false;
+    QElapsedTimer m_moveClock;
+    kit::Point m_panVelocity;
     QTimer m_refusalCue;
     MenuChooser m_menuChooser = &Canvas::chooseFromMenu;
 };

@@ -182,6 +182,41 @@ base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fo
     return scrollTable(*table, -dy);
 }
 
+base::Result<void> InputRouter::beginPan(kit::Point from, double dx)
+{
+    if (dx < 0) {
+        // Asked of the delegate, so that asking reveals nothing.
+        auto row = m_scene.tableRowAt(from);
+        kit::TableViewDelegate* delegate = row ? row->table->delegate() : nullptr;
+        if (delegate && !delegate->editActionsForRow(*row->table, row->indexPath).empty())
+            return base::Error{base::ErrorCode::failedPrecondition, "rowSwipe", "A leftward drag over a row with actions swipes the row"};
+    }
+    Scene::Target target = m_scene.targetAt(from);
+    if (target.kind != Scene::Target::Kind::view)
+        return nothingThere();
+    if (auto began = m_driver.beginPan(*target.view); !began)
+        return began;
+    m_panned = target.view->weak_from_this();
+    return {};
+}
+
+base::Result<void> InputRouter::followPan(kit::Point translation, kit::Point velocity)
+{
+    auto view = m_panned.lock();
+    if (!view)
+        return nothingThere();
+    return m_driver.movePan(*view, translation, velocity);
+}
+
+base::Result<void> InputRouter::endPan(kit::Point velocity)
+{
+    auto view = m_panned.lock();
+    m_panned.reset();
+    if (!view)
+        return nothingThere();
+    return m_driver.endPan(*view, velocity);
+}
+
 base::Result<void> InputRouter::scrollTable(kit::TableView& table, double dy)
 {
     if (auto touchable = m_driver.canTouch(table); !touchable)

@@ -15,6 +15,10 @@
 //                pull to refresh; otherwise scrolls the table under the start point
 //                (followDrag scrolls it while the pointer moves; the drag's end then only
 //                checks for a pull)
+//   pan          sideways over a view under a pan recogniser (a side menu's front
+//                screen): beginPan when the pointer has moved far enough, followPan as it
+//                moves, endPan at the release; a leftward drag over a table row with
+//                actions stays a row swipe
 //   scroll       a wheel turn: moves a picker's rows or spinner, or scrolls a table
 //   rowActions   the titles of a row's actions (the canvas offers them in a context menu),
 //                then chooseRowAction runs the chosen one
@@ -42,6 +46,7 @@
 #include "kit/TextInput.h"
 #include "kit/UserDriver.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +64,15 @@ public:
     // While a vertical drag that started at `from` is under way: the pointer moved `dy`
     // points down since the last call, and the table under `from` follows it.
     base::Result<void> followDrag(kit::Point from, double dy);
+    // A sideways drag that started at `from`, `dx` points so far; refused (and left to
+    // drag()) when nothing there follows a drag or it is a row swipe.
+    base::Result<void> beginPan(kit::Point from, double dx);
+    // The pointer is `translation` away from where the pan began, moving at `velocity`
+    // (points per second); the pan follows on the view it began on.
+    base::Result<void> followPan(kit::Point translation, kit::Point velocity);
+    base::Result<void> endPan(kit::Point velocity);
+    bool isPanning() const { return !m_panned.expired(); }
+
     // A wheel turn over `point`: `steps` notches down (negative: up).
     base::Result<void> scroll(kit::Point point, int steps);
 
@@ -139,6 +153,8 @@ private:
     KeyboardFocus m_focus;
     // The part of a picker drag not yet a whole row.
     double m_pickerDragRest = 0;
+    // The view a pan began on: the front moves away from under the pointer as it follows.
+    std::weak_ptr<kit::View> m_panned;
 };
 
 }

@@ -12,6 +12,7 @@
 #include "kit/Toolbar.h"
 #include "kit/Window.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <cmath>
@@ -23,6 +24,7 @@ Scene::Scene(kit::View& root, kit::View* statusBar) : m_root(root), m_statusBar(
 void Scene::collectControllers()
 {
     m_navigation.clear();
+    m_sideMenuFronts.clear();
     m_alerts.clear();
     m_alertOrder.clear();
     m_tables.clear();
@@ -37,6 +39,10 @@ void Scene::collect(kit::ViewController& controller)
     if (controller.isViewLoaded()) {
         if (auto* navigation = dynamic_cast<kit::NavigationController*>(&controller))
             m_navigation[&navigation->view()] = navigation;
+        auto* container = dynamic_cast<kit::SideMenuContainer*>(&controller);
+        kit::NavigationController* front = container ? container->frontNavigationController() : nullptr;
+        if (front && front->isViewLoaded())
+            m_sideMenuFronts[&front->view()] = container;
         if (auto* alert = dynamic_cast<kit::AlertController*>(&controller)) {
             m_alerts[&alert->view()] = alert;
             m_alertOrder.push_back(alert);
@@ -105,6 +111,8 @@ void Scene::paint(QPainter& painter, ViewPainter& views)
 
 void Scene::before(QPainter& painter, const kit::View& view)
 {
+    if (auto front = m_sideMenuFronts.find(&view); front != m_sideMenuFronts.end() && front->second->revealOffset() > 0)
+        paintFrontShadow(painter, view);
     if (auto found = m_alerts.find(&view); found != m_alerts.end())
         AlertPanel(*found->second).paint(painter);
 }
@@ -176,6 +184,16 @@ int Scene::pickerRowAt(const kit::PickerView& picker, double y)
     double middleTop = picker.frame().height() / 2 - pickerRowHeight / 2;
     int row = selected + int(std::floor((y - middleTop) / pickerRowHeight));
     return row >= 0 && row < picker.numberOfRows(0) ? row : -1;
+}
+
+// A soft edge at the front's left, so the screen reads as lying over the menu.
+void Scene::paintFrontShadow(QPainter& painter, const kit::View& front)
+{
+    constexpr double shadowWidth = 8;
+    QLinearGradient shade(-shadowWidth, 0, 0, 0);
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 90));
+    painter.fillRect(QRectF(-shadowWidth, 0, shadowWidth, front.frame().height()), shade);
 }
 
 void Scene::paintPicker(QPainter& painter, const kit::PickerView& picker, kit::Point origin)

@@ -2,7 +2,8 @@
 
 // Scene: everything the phone's screen shows, composed from the kit's state, back to
 // front: the root view tree (the window with its root screen and the screens presented
-// over it; a test may give any view), each shown navigation bar over its navigation
+// over it; a test may give any view; a side menu's front screen at the offset the kit
+// moved it to, with a shadow at its left edge over the menu), each shown navigation bar over its navigation
 // controller's view, alert and action-sheet panels over the screen they cover, the status
 // bar strip, and the first responder's input view (a list or date picker) with its
 // accessory (a toolbar) at the bottom in place of the keyboard. Tables are brought up to
@@ -27,6 +28,7 @@
 #include "kit/DatePicker.h"
 #include "kit/NavigationController.h"
 #include "kit/PickerView.h"
+#include "kit/SideMenuContainer.h"
 #include "kit/TableView.h"
 #include "kit/View.h"
 
@@ -121,10 +123,13 @@ private:
     Target targetInInputArea(const InputArea& area, kit::Point point);
     Target targetInTree(kit::Point point);
     static void paintPicker(QPainter& painter, const kit::PickerView& picker, kit::Point origin);
+    static void paintFrontShadow(QPainter& painter, const kit::View& front);
 
     kit::View& m_root;
     kit::View* m_statusBar;
     std::map<const kit::View*, kit::NavigationController*> m_navigation;
+    // A side menu's front view, which casts a shadow over the menu while it is moved aside.
+    std::map<const kit::View*, kit::SideMenuContainer*> m_sideMenuFronts;
     std::map<const kit::View*, kit::AlertController*> m_alerts;
     std::vector<kit::AlertController*> m_alertOrder;
     std::map<const kit::View*, kit::TableView*> m_tables;
