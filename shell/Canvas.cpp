@@ -25,6 +25,7 @@ namespace {
 
 constexpr int spinnerFrameMs = 1000 / 12;
 constexpr double spinnerTurnMs = 1000;
+constexpr int slideFrameMs = 16;
 constexpr int refusalCueMs = 150;
 // Rows a Page key spins a picker by.
 constexpr int pageSteps = 10;
@@ -427,8 +428,11 @@ QVariant Canvas::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void Canvas::animate()
 {
-    // Repaint only while something turns; everything else repaints on kit changes.
-    if (anySpinnerTurning(m_scene.root()))
+    // Repaint only while something turns or slides; everything else repaints on kit
+    // changes. A slide gets smooth frames, a spinner a few a second.
+    bool sliding = m_scene.isSliding();
+    m_animation.setInterval(sliding ? slideFrameMs : spinnerFrameMs);
+    if (sliding || anySpinnerTurning(m_scene.root()))
         update();
 }
 

@@ -15,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -25,6 +26,7 @@ void Scene::collectControllers()
 {
     m_navigation.clear();
     m_sideMenuFronts.clear();
+    m_frontShifts.clear();
     m_alerts.clear();
     m_alertOrder.clear();
     m_tables.clear();
@@ -41,8 +43,10 @@ void Scene::collect(kit::ViewController& controller)
             m_navigation[&navigation->view()] = navigation;
         auto* container = dynamic_cast<kit::SideMenuContainer*>(&controller);
         kit::NavigationController* front = container ? container->frontNavigationController() : nullptr;
-        if (front && front->isViewLoaded())
+        if (front && front->isViewLoaded()) {
             m_sideMenuFronts[&front->view()] = container;
+            m_frontShifts[&front->view()] = slideShift(*container);
+        }
         if (auto* alert = dynamic_cast<kit::AlertController*>(&controller)) {
             m_alerts[&alert->view()] = alert;
             m_alertOrder.push_back(alert);
@@ -109,15 +113,55 @@ void Scene::paint(QPainter& painter, ViewPainter& views)
     views.setDecorator(nullptr);
 }
 
+// Moves the drawn offset towards the kit's at a steady speed; answers how far it is
+// still from there.
+double Scene::slideShift(const kit::SideMenuContainer& container)
+{
+    double target = container.revealOffset();
+    if (!m_slideClock || container.menuState() == kit::SideMenuContainer::MenuState::dragging) {
+        m_slides.erase(&container);
+        return 0;
+    }
+    double now = m_slideClock();
+    auto [slide, fresh] = m_slides.try_emplace(&container, Slide{target, now, target});
+    Slide& state = slide->second;
+    if (!fresh) {
+        double step = kit::SideMenuContainer::revealWidth * (now - state.at) / slideMilliseconds;
+        double gap = target - state.drawnOffset;
+        state.drawnOffset = std::abs(gap) <= step ? target : state.drawnOffset + std::copysign(step, gap);
+    }
+    state.at = now;
+    state.target = target;
+    return state.drawnOffset - target;
+}
+
+bool Scene::isSliding() const
+{
+    return std::any_of(m_slides.begin(), m_slides.end(),
+                       [](const auto& slide) { return slide.second.drawnOffset != slide.second.target; });
+}
+
 void Scene::before(QPainter& painter, const kit::View& view)
 {
-    if (auto front = m_sideMenuFronts.find(&view); front != m_sideMenuFronts.end() && front->second->revealOffset() > 0)
-        paintFrontShadow(painter, view);
+    if (auto front = m_sideMenuFronts.find(&view); front != m_sideMenuFronts.end()) {
+        // Undone in after(), once the front's bar is drawn.
+        double shift = m_frontShifts[&view];
+        painter.translate(shift, 0);
+        if (front->second->revealOffset() + shift > 0)
+            paintFrontShadow(painter, view);
+    }
     if (auto found = m_alerts.find(&view); found != m_alerts.end())
         AlertPanel(*found->second).paint(painter);
 }
 
 void Scene::after(QPainter& painter, const kit::View& view)
+{
+    paintBars(painter, view);
+    if (auto shift = m_frontShifts.find(&view); shift != m_frontShifts.end())
+        painter.translate(-shift->second, 0);
+}
+
+void Scene::paintBars(QPainter& painter, const kit::View& view)
 {
     if (auto table = m_tables.find(&view); table != m_tables.end())
         TablePainter::paintOver(painter, *table->second, revealedFor(*table->second), m_spinnerPhase);

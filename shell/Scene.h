@@ -17,9 +17,12 @@
 //
 // It also answers what lies under a point (targetAt), in the same layout as it draws, so
 // that the input router can hand a click to the right kit entry point. The scene keeps no
-// state of the kit's: it looks everything up again on every call. Its one memory of its
-// own is which row actions it shows for a swiped row (the kit keeps only which row is
-// swiped); they show only while the kit still has that row swiped.
+// state of the kit's: it looks everything up again on every call. Its memory of its own
+// is which row actions it shows for a swiped row (the kit keeps only which row is
+// swiped; they show only while the kit still has that row swiped), and, given a clock,
+// where it drew each side menu's front: the kit moves the front at once, and the scene
+// slides it there over slideMilliseconds (a drag's front follows the pointer exactly).
+// Clicks land where the kit has the views.
 
 #include "shell/ViewPainter.h"
 
@@ -32,6 +35,7 @@
 #include "kit/TableView.h"
 #include "kit/View.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +55,14 @@ public:
     explicit Scene(kit::View& root, kit::View* statusBar = nullptr);
 
     void paint(QPainter& painter, ViewPainter& views);
+
+    // Milliseconds from any fixed start. Without a clock (the default, as tests draw) the
+    // front is drawn where the kit has it.
+    using SlideClock = std::function<double()>;
+    void setSlideClock(SlideClock clock) { m_slideClock = std::move(clock); }
+    static constexpr double slideMilliseconds = 250;
+    // Whether a front is still on its way to where the kit put it.
+    bool isSliding() const;
 
     kit::View& root() { return m_root; }
 
@@ -124,12 +136,23 @@ private:
     Target targetInTree(kit::Point point);
     static void paintPicker(QPainter& painter, const kit::PickerView& picker, kit::Point origin);
     static void paintFrontShadow(QPainter& painter, const kit::View& front);
+    double slideShift(const kit::SideMenuContainer& container);
+    void paintBars(QPainter& painter, const kit::View& view);
 
     kit::View& m_root;
     kit::View* m_statusBar;
     std::map<const kit::View*, kit::NavigationController*> m_navigation;
     // A side menu's front view, which casts a shadow over the menu while it is moved aside.
     std::map<const kit::View*, kit::SideMenuContainer*> m_sideMenuFronts;
+    // Per front view: how far from the kit's place it is drawn now.
+    std::map<const kit::View*, double> m_frontShifts;
+    struct Slide {
+        double drawnOffset = 0;
+        double at = 0;
+        double target = 0;
+    };
+    std::map<const kit::SideMenuContainer*, Slide> m_slides;
+    SlideClock m_slideClock;
     std::map<const kit::View*, kit::AlertController*> m_alerts;
     std::vector<kit::AlertController*> m_alertOrder;
     std::map<const kit::View*, kit::TableView*> m_tables;

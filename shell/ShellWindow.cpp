@@ -24,6 +24,8 @@ ShellWindow::ShellWindow()
     , m_subscription(kit::Application::shared().renderHub().subscribe(*this))
 {
     setWindowTitle("Zelvio");
+    m_slideClock.start();
+    m_scene.setSlideClock([this] { return double(m_slideClock.elapsed()); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&m_canvas);

@@ -20,6 +20,7 @@
 #include "kit/RenderHub.h"
 #include "kit/Renderer.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QWidget>
 
@@ -46,6 +47,7 @@ private:
     void interactionIgnoringChanged(bool) override { m_canvas.update(); }
 
     QSettings m_settings{"Zelvio", "Zelvio"};
+    QElapsedTimer m_slideClock;
     Scene m_scene;
     Canvas m_canvas;
     PhotoChooser m_photos;

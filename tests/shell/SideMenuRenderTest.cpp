@@ -175,6 +175,31 @@ TEST_F(SideMenuRender, theMenuOpensOverTheSearchScreenByItsButtonAndADragFollows
     EXPECT_EQ(container().menuState(), MenuState::shown) << "a drag to the right opens it again";
 }
 
+TEST_F(SideMenuRender, withAClockTheFrontSlidesToWhereTheKitPutItWhileADragFollowsAtOnce)
+{
+    double now = 0;
+    scene.setSlideClock([&] { return now; });
+    (void)canvas.renderImage();
+    container().toggleMenu();
+    EXPECT_TRUE(isWhite(canvas.renderImage().pixel(100, 300))) << "the slide starts where the front was";
+    EXPECT_TRUE(scene.isSliding());
+    now = shell::Scene::slideMilliseconds / 2;
+    QImage halfway = canvas.renderImage();
+    EXPECT_TRUE(isMenuColour(halfway.pixel(100, 300)));
+    EXPECT_TRUE(isWhite(halfway.pixel(140, 300))) << "half of the way, at 130 points";
+    now = shell::Scene::slideMilliseconds * 2;
+    QImage there = canvas.renderImage();
+    EXPECT_TRUE(isMenuColour(there.pixel(250, 300)));
+    EXPECT_FALSE(scene.isSliding());
+
+    press({300, 400}, QEvent::MouseButtonPress, Qt::LeftButton);
+    press({200, 400}, QEvent::MouseMove, Qt::LeftButton);
+    QImage dragging = canvas.renderImage();
+    EXPECT_TRUE(isMenuColour(dragging.pixel(150, 300)));
+    EXPECT_TRUE(isWhite(dragging.pixel(170, 300))) << "the dragged front is drawn under the pointer at once";
+    press({200, 400}, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
 TEST_F(SideMenuRender, theProfileChosenInTheMenuShowsItsRoundPhotoAndTheNames)
 {
     shelltest::click(canvas, menuButtonPoint());
