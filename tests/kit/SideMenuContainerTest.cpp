@@ -182,7 +182,7 @@ TEST_F(SideMenuContainerTest, ChoosingAnotherFrontReplacesTheStackMovesTheDragAn
 {
     showContainer();
     container->toggleMenu();
-    auto oldNavigation = container->frontNavigationController();
+    std::weak_ptr<ViewController> oldNavigation = container->frontNavigationController()->weak_from_this();
     journal.clear();
     auto next = std::make_shared<WiredScreen>("Next", journal);
     container->setFrontViewController(next, Animated::yes);
@@ -191,9 +191,8 @@ TEST_F(SideMenuContainerTest, ChoosingAnotherFrontReplacesTheStackMovesTheDragAn
                                      "Front.viewDidDisappear", "Next.viewDidAppear", "Menu.viewWillDisappear",
                                      "Menu.viewDidDisappear"));
     EXPECT_EQ(container->frontViewController(), next.get());
-    EXPECT_NE(container->frontNavigationController(), oldNavigation);
+    EXPECT_TRUE(oldNavigation.expired()) << "the old stack is let go";
     EXPECT_EQ(next->navigationController(), container->frontNavigationController());
-    EXPECT_EQ(oldNavigation->parent(), nullptr);
     EXPECT_FALSE(front->view().isDescendantOf(container->view()));
     EXPECT_TRUE(next->view().isDescendantOf(container->view()));
     EXPECT_EQ(container->panGestureRecognizer()->view(), &next->view()) << "the new front took the drag over";
