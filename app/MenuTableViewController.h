@@ -5,10 +5,10 @@
 // a row makes that row's screen the container's front screen (app/MenuLayout).
 //
 //   auto menu = std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
-//       {"Search events", "searchRow", [] { return makeSearchScreen(store); }},
+//       {"Search events", "searchRow", [] { return makeMainScreen(store); }},
 //       {"Profile", "profileRow", [&store] { return makeUserProfileScreen(store); }},
 //   });
-//   auto container = std::make_shared<kit::SideMenuContainer>(menu, makeSearchScreen(store));
+//   auto container = std::make_shared<kit::SideMenuContainer>(menu, makeMainScreen(store));
 //
 // The screen keeps no state of its own: its rows are the interface description's. While
 // it is on screen (the menu shows) the strip behind the status bar carries the menu colour

@@ -4,7 +4,6 @@
 #include "accounts/NewUserViewController.h"
 #include "accounts/UserProfileViewController.h"
 #include "app/MenuTableViewController.h"
-#include "app/PendingMainScreen.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/MainViewController.h"
 #include "events/discover/ResultTableViewController.h"
@@ -125,20 +124,15 @@ std::shared_ptr<NewUserViewController> makeNewUserScreen(store::RecordStore& rec
 
 std::shared_ptr<kit::SideMenuContainer> makeMainContainer(store::RecordStore& recordStore)
 {
-    return std::make_shared<kit::SideMenuContainer>(makeMenuScreen(recordStore), makeSearchScreen(recordStore));
+    return std::make_shared<kit::SideMenuContainer>(makeMenuScreen(recordStore), makeMainScreen(recordStore));
 }
 
 std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& recordStore)
 {
     return std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
-        {"Search events", "searchRow", [&recordStore] { return makeSearchScreen(recordStore); }},
+        {"Search events", "searchRow", [&recordStore] { return makeMainScreen(recordStore); }},
         {"Profile", "profileRow", [&recordStore] { return makeUserProfileScreen(recordStore); }},
     });
-}
-
-std::shared_ptr<kit::ViewController> makeSearchScreen(store::RecordStore&)
-{
-    return std::make_shared<PendingMainScreen>();
 }
 
 std::shared_ptr<UserProfileViewController> makeUserProfileScreen(store::RecordStore& recordStore)

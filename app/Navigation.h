@@ -91,9 +91,6 @@ std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& reco
 // The profile with its transitions.
 std::shared_ptr<UserProfileViewController> makeUserProfileScreen(store::RecordStore& recordStore);
 
-// The search screen, the first front screen after login (for now a PendingMainScreen).
-std::shared_ptr<kit::ViewController> makeSearchScreen(store::RecordStore& recordStore);
-
 // Registers `identifier` as a transition whose destination the app does not have yet.
 void addPendingTransition(kit::TransitionTable& table, std::string identifier);
 

@@ -3,6 +3,7 @@
 #include "app/DateConventions.h"
 #include "app/DatePickerInstallation.h"
 #include "app/MainLayout.h"
+#include "app/MenuWiring.h"
 #include "app/PickerToolbar.h"
 #include "app/ScreenAction.h"
 #include "backend/RecordConversion.h"
@@ -33,6 +34,7 @@ void MainViewController::viewDidLoad()
     showCategoryPicker();
     locationPicker->setTag(locationPickerTag);
     showLocationPicker();
+    wireToSideMenu(*this, *menuButton);
 }
 
 void MainViewController::viewDidAppear(kit::Animated animated)

@@ -8,6 +8,8 @@
 //   auto search = makeMainScreen(store);   // app/Navigation: with its transitions
 //
 // The layout comes from app/MainLayout. The screen talks to the RecordStore it was given.
+// It sits in front of the side menu (app/Navigation, "fromLoginToMain" and the menu's
+// "Search events" row) and wires its menu button and its drag to it (app/MenuWiring).
 //
 // Fields. None of them shows a keyboard: the category and town fields take a list picker
 // (made once, with the screen) and the date field a date picker that is built anew each

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "accounts/NewUserViewController.h"
-#include "app/PendingMainScreen.h"
+#include "events/discover/MainViewController.h"
 
 #include "kit/Button.h"
 #include "kit/TextField.h"
@@ -27,7 +27,7 @@ protected:
         return dynamic_cast<kit::Button&>(*login.view().viewWithIdentifier(identifier));
     }
 
-    bool mainScreenShown() const { return dynamic_cast<PendingMainScreen*>(user.visibleScreen()) != nullptr; }
+    bool mainScreenShown() const { return dynamic_cast<MainViewController*>(user.visibleScreen()) != nullptr; }
 };
 
 TEST_F(LoginViewControllerTest, TheLayoutNamesItsElementsAndHidesThePassword)

@@ -2,7 +2,7 @@
 
 #include "accounts/NewUserViewController.h"
 #include "app/DateConventions.h"
-#include "app/PendingMainScreen.h"
+#include "events/discover/MainViewController.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/Button.h"
@@ -277,7 +277,7 @@ TEST_P(NewUserSignUpTest, ASignUpStoresTheAccountWithItsBirthdayAndTheUncroppedP
     ASSERT_TRUE(waitForTransition("fromLoginToMain"));
     // No success message: back to the login screen, which moves on by itself.
     EXPECT_EQ(log.transitions, (std::vector<std::string>{"fromLoginToNewUser", "fromNewUserToLogin", "fromLoginToMain"}));
-    EXPECT_NE(dynamic_cast<PendingMainScreen*>(user.visibleScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<MainViewController*>(user.visibleScreen()), nullptr);
     EXPECT_EQ(log.ignoreStarts, 1);
     EXPECT_EQ(log.ignoreEnds, 1);
 

@@ -1,6 +1,6 @@
 #include "accounts/AfterLoginFixture.h"
 
-#include "app/PendingMainScreen.h"
+#include "events/discover/MainViewController.h"
 #include "support/StoreCaller.h"
 
 #include "kit/Label.h"
@@ -40,7 +40,7 @@ TEST_F(NavigationTest, LoginLeadsIntoTheSideMenuWithTheSearchScreenInFrontAndThe
 {
     logIn();
     ASSERT_TRUE(containerShown());
-    EXPECT_NE(dynamic_cast<PendingMainScreen*>(user.visibleScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<MainViewController*>(user.visibleScreen()), nullptr);
     EXPECT_EQ(container().menuState(), MenuState::hidden);
     EXPECT_TRUE(statusBarHasNoColor());
     auto& table = menu().tableView();
@@ -99,7 +99,7 @@ TEST_F(NavigationTest, ChoosingAMenuRowPutsItsScreenInFrontWiredToTheContainer)
     EXPECT_EQ(container().menuState(), MenuState::hidden);
 
     chooseMenuRow("searchRow");
-    auto* search = dynamic_cast<PendingMainScreen*>(user.visibleScreen());
+    auto* search = dynamic_cast<MainViewController*>(user.visibleScreen());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(container().panGestureRecognizer()->view(), &search->view());
     EXPECT_TRUE(statusBarHasNoColor());
@@ -109,7 +109,7 @@ TEST_F(NavigationTest, AMenuScreenOutsideAContainerGetsNoTargetAndNoGesture)
 {
     logIn();
     auto profile = makeUserProfileScreen(*recordStore);
-    auto pending = std::make_shared<PendingMainScreen>();
+    auto pending = makeMainScreen(*recordStore);
     for (std::shared_ptr<kit::ViewController> screen : {std::shared_ptr<kit::ViewController>(profile),
                                                         std::shared_ptr<kit::ViewController>(pending)}) {
         auto navigation = std::make_shared<kit::NavigationController>(screen);
