@@ -26,6 +26,8 @@ namespace {
 constexpr int spinnerFrameMs = 1000 / 12;
 constexpr double spinnerTurnMs = 1000;
 constexpr int slideFrameMs = 16;
+// A release this long after the last move is a release of a pointer at rest.
+constexpr quint64 stillMs = 100;
 constexpr int refusalCueMs = 150;
 // Rows a Page key spins a picker by.
 constexpr int pageSteps = 10;
@@ -108,7 +110,7 @@ void Canvas::mousePressEvent(QMouseEvent* event)
 {
     m_pressPoint = event->position();
     m_lastMove = m_pressPoint;
-    m_moveClock.start();
+    m_lastMoveTime = event->timestamp();
     m_panVelocity = {};
     m_following = false;
     m_selectingText = false;
@@ -151,7 +153,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
     if (!m_following && !m_input.isPanning() && farEnough && std::abs(dx) > std::abs(dy))
         (void)m_input.beginPan(from, dx);
     if (m_input.isPanning()) {
-        followPan(event->position());
+        followPan(event->position(), event->timestamp());
         return;
     }
     if (!m_following && farEnough && std::abs(dy) > std::abs(dx))
@@ -172,7 +174,9 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (m_input.isPanning()) {
-        answered(m_input.endPan(m_panVelocity));
+        // A pointer held still before the release has no speed left.
+        bool heldStill = event->timestamp() - m_lastMoveTime > stillMs;
+        answered(m_input.endPan(heldStill ? kit::Point{} : m_panVelocity));
         update();
         return;
     }
@@ -185,11 +189,16 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // The front screen follows the pointer; the release's speed decides where it settles.
-void Canvas::followPan(QPointF position)
+void Canvas::followPan(QPointF position, quint64 timestamp)
 {
     kit::Point from = toPoints(m_pressPoint), now = toPoints(position), last = toPoints(m_lastMove);
-    double seconds = std::max(m_moveClock.restart(), qint64(1)) / 1000.0;
-    m_panVelocity = {(now.x - last.x) / seconds, (now.y - last.y) / seconds};
+    // From the events' own times; events that carry none (synthetic ones) give no speed,
+    // and the release settles by position.
+    if (timestamp > m_lastMoveTime) {
+        double seconds = double(timestamp - m_lastMoveTime) / 1000.0;
+        m_panVelocity = {(now.x - last.x) / seconds, (now.y - last.y) / seconds};
+    }
+    m_lastMoveTime = timestamp;
     (void)m_input.followPan({now.x - from.x, now.y - from.y}, m_panVelocity);
     m_lastMove = position;
     update();

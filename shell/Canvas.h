@@ -95,7 +95,7 @@ private:
     bool editingKey(QKeyEvent* event);
     void offerEditingMenu(QPoint where);
     void copyToClipboard(const base::Result<std::string>& text);
-    void followPan(QPointF position);
+    void followPan(QPointF position, quint64 timestamp);
     static std::optional<std::string> chooseFromMenu(const std::vector<std::string>& titles, QPoint where);
 
     Scene& m_scene;
@@ -108,7 +108,7 @@ private:
     bool m_following = false;
     // A press on a text entry: moves select text and the release does nothing more.
     bool m_selectingText = false;
-    QElapsedTimer m_moveClock;
+    quint64 m_lastMoveTime = 0;
     kit::Point m_panVelocity;
     QTimer m_refusalCue;
     MenuChooser m_menuChooser = &Canvas::chooseFromMenu;
