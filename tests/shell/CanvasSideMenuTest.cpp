@@ -44,16 +44,16 @@ protected:
     }
 };
 
-class CanvasSideMenu : public shelltest::WithQt, public ::testing::Test {
+class CanvasSideMenuTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    CanvasSideMenu()
+    CanvasSideMenuTest()
     {
         kit::Application::shared().reset();
         window.setRootViewController(container);
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~CanvasSideMenu() override { kit::Application::shared().reset(); }
+    ~CanvasSideMenuTest() override { kit::Application::shared().reset(); }
 
     kit::Window& window = kit::Application::shared().window();
     std::shared_ptr<FrontScreen> front = std::make_shared<FrontScreen>();
@@ -75,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(CanvasSideMenu, aSidewaysDragOverTheFrontOpensTheMenuAndOneBackClosesIt)
+TEST_F(CanvasSideMenuTest, ASidewaysDragOverTheFrontOpensTheMenuAndOneBackClosesIt)
 {
     canvas.renderImage();
     shelltest::drag(canvas, {40, 200}, {250, 205}, 6);
@@ -87,7 +87,7 @@ TEST_F(CanvasSideMenu, aSidewaysDragOverTheFrontOpensTheMenuAndOneBackClosesIt)
     EXPECT_EQ(front->table->swipedRow(), std::nullopt);
 }
 
-TEST_F(CanvasSideMenu, aShortQuickFlickOpensTheMenuAndAPointerHeldStillBeforeTheReleaseSettlesByPosition)
+TEST_F(CanvasSideMenuTest, AShortQuickFlickOpensTheMenuAndAPointerHeldStillBeforeTheReleaseSettlesByPosition)
 {
     canvas.renderImage();
     send(QEvent::MouseButtonPress, {40, 200}, 1000);
@@ -103,7 +103,7 @@ TEST_F(CanvasSideMenu, aShortQuickFlickOpensTheMenuAndAPointerHeldStillBeforeThe
     EXPECT_EQ(container->menuState(), MenuState::shown) << "held still, 50 points back is not enough";
 }
 
-TEST_F(CanvasSideMenu, aLeftwardDragOverARowWithActionsSwipesTheRowAndARightwardOneStillOpensTheMenu)
+TEST_F(CanvasSideMenuTest, ALeftwardDragOverARowWithActionsSwipesTheRowAndARightwardOneStillOpensTheMenu)
 {
     canvas.renderImage();
     shelltest::drag(canvas, {300, 420}, {150, 420}, 6);

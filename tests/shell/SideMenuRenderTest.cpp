@@ -65,9 +65,9 @@ QRectF onScreen(const kit::View& view)
     return {x, y, view.frame().width(), view.frame().height()};
 }
 
-class SideMenuRender : public shelltest::WithQt, public ::testing::Test {
+class SideMenuRenderTest : public shelltest::WithQt, public ::testing::Test {
 protected:
-    SideMenuRender()
+    SideMenuRenderTest()
     {
         kit::Application::shared().reset();
         recordStore->configureStore(StoreClientFixture::configurationFor(server, dataFolder.path()));
@@ -77,7 +77,7 @@ protected:
         window.makeKeyAndVisible();
         canvas.resize(375, 667);
     }
-    ~SideMenuRender() override { kit::Application::shared().reset(); }
+    ~SideMenuRenderTest() override { kit::Application::shared().reset(); }
 
     void signUp()
     {
@@ -137,7 +137,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(SideMenuRender, theMenuOpensOverTheSearchScreenByItsButtonAndADragFollowsThePointer)
+TEST_F(SideMenuRenderTest, TheMenuOpensOverTheSearchScreenByItsButtonAndADragFollowsThePointer)
 {
     ASSERT_EQ(container().menuState(), MenuState::hidden);
     QImage closed = canvas.renderImage();
@@ -175,7 +175,7 @@ TEST_F(SideMenuRender, theMenuOpensOverTheSearchScreenByItsButtonAndADragFollows
     EXPECT_EQ(container().menuState(), MenuState::shown) << "a drag to the right opens it again";
 }
 
-TEST_F(SideMenuRender, withAClockTheFrontSlidesToWhereTheKitPutItWhileADragFollowsAtOnce)
+TEST_F(SideMenuRenderTest, WithAClockTheFrontSlidesToWhereTheKitPutItWhileADragFollowsAtOnce)
 {
     double now = 0;
     scene.setSlideClock([&] { return now; });
@@ -200,7 +200,7 @@ TEST_F(SideMenuRender, withAClockTheFrontSlidesToWhereTheKitPutItWhileADragFollo
     press({200, 400}, QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
-TEST_F(SideMenuRender, theProfileChosenInTheMenuShowsItsRoundPhotoAndTheNames)
+TEST_F(SideMenuRenderTest, TheProfileChosenInTheMenuShowsItsRoundPhotoAndTheNames)
 {
     shelltest::click(canvas, menuButtonPoint());
     shelltest::click(canvas, {120, 95});
