@@ -134,6 +134,8 @@ TEST_F(UserProfileViewControllerTest, SavingWritesTheFieldsWithThePhotoAtQuality
     auto signedUpBirthday = storedAccount(id)->date("birthday");
     ASSERT_TRUE(signedUpBirthday.has_value());
     auto& profile = openProfile();
+    // The stored photo arrives on its own and would replace one picked before it.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return profile.profileImageView->image() != nullptr; }, 20s));
     retype(*profile.nameTextField, "Anna");
     retype(*profile.surnameTextField, "Vidal");
     retype(*profile.usernameTextField, "anna");
