@@ -3,9 +3,12 @@
 #include "accounts/LoginViewController.h"
 #include "accounts/NewUserViewController.h"
 #include "accounts/UserProfileViewController.h"
+#include "app/EventNavigation.h"
 #include "app/MenuTableViewController.h"
+#include "events/create/NewEventViewController.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/MainViewController.h"
+#include "events/discover/MapViewController.h"
 #include "events/discover/ResultTableViewController.h"
 #include "events/discover/SharedEventsDetailViewController.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
@@ -79,7 +82,7 @@ std::shared_ptr<kit::TransitionTable> mainTransitions(store::RecordStore& record
 {
     auto table = std::make_shared<kit::TransitionTable>();
     table->add("fromMainToResult", kit::TransitionKind::push, [&recordStore] { return makeResultScreen(recordStore); });
-    addPendingTransition(*table, "fromMainToNewEvent");
+    table->add("fromMainToNewEvent", kit::TransitionKind::push, [&recordStore] { return makeNewEventScreen(recordStore); });
     return table;
 }
 
@@ -89,7 +92,7 @@ std::shared_ptr<kit::TransitionTable> resultTransitions(store::RecordStore& reco
     table->add("fromResultToEventDetail", kit::TransitionKind::push,
                [&recordStore] { return makeEventDetailScreen(recordStore); });
     table->tieRow("resultTable", "fromResultToEventDetail");
-    addPendingTransition(*table, "fromResultToMap");
+    table->add("fromResultToMap", kit::TransitionKind::push, [] { return makeMapScreen(); });
     return table;
 }
 

@@ -32,14 +32,15 @@
 //                            window's root; the container and its screens are let go.
 //   "fromMainToResult"       push on the front stack; hands the found events. The back
 //                            button returns to the search form with its fields kept.
-//   "fromMainToNewEvent"     push on the front stack; pending until the new-event form exists.
+//   "fromMainToNewEvent"     push on the front stack (app/EventNavigation makes the form
+//                            with its own transitions).
 //   "fromNewEventToLocation" push; hands the form's values.
 //   "fromLocationToNewEvent" custom: a fresh new-event form with the chosen place and the
 //                            values it was handed takes the place of the old form and the
 //                            place search on the front stack.
 //   "fromNewEventToMain"     custom: pops the front stack back to the search screen at its
 //                            root, the screen that is already there.
-//   "fromResultToMap"        push; hands the found events; pending until the map exists.
+//   "fromResultToMap"        push; hands the found events.
 //   "fromResultToEventDetail" push, tied to the rows of "resultTable"; hands the row's event.
 //   "fromUserEventsToDetail" push, tied to the rows of the my-events table; hands the row's
 //                            event (joined list in the first section, created otherwise).

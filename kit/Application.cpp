@@ -1,5 +1,7 @@
 #include "kit/Application.h"
 
+#include "kit/PlaceProvider.h"
+
 #include "kit/Camera.h"
 #include "base/Log.h"
 #include "kit/PhotoLibrary.h"
@@ -94,6 +96,13 @@ const TransitionTable* Application::transitionsForClass(std::type_index screenCl
     return found == m_transitions.end() ? nullptr : found->second.get();
 }
 
+const std::shared_ptr<PlaceProvider>& Application::placeProvider()
+{
+    if (!m_placeProvider)
+        m_placeProvider = placeProviderFromSettings();
+    return m_placeProvider;
+}
+
 void Application::reset()
 {
     if (View* responder = View::firstResponder())
@@ -110,6 +119,8 @@ void Application::reset()
     m_transitions.clear();
     m_photoLibrary.reset();
     m_camera.reset();
+    m_locationService.reset();
+    m_placeProvider.reset();
 }
 
 }

@@ -18,9 +18,11 @@
 // The application also holds what the platform provides process-wide: the window, the
 // initial-screen factory (the interface description's first screen), the transitions
 // registered per screen class, the photo library and the camera that image pickers use,
-// and the hub that tells renderers about changes.
+// the location services, the place provider behind the geocoder and the place search, and
+// the hub that tells renderers about changes.
 
 #include "kit/ApplicationDelegate.h"
+#include "kit/LocationService.h"
 #include "kit/RenderHub.h"
 
 #include <any>
@@ -34,6 +36,7 @@ namespace kit {
 
 class Camera;
 class PhotoLibrary;
+class PlaceProvider;
 class TransitionTable;
 class View;
 class ViewController;
@@ -75,10 +78,19 @@ public:
     const std::shared_ptr<Camera>& camera() const { return m_camera; }
     void setCamera(std::shared_ptr<Camera> camera) { m_camera = std::move(camera); }
 
+    // The device's position and the person's permission to use it.
+    LocationService& locationService() { return m_locationService; }
+
+    // Who answers geocoding and place searches: the embedded gazetteer unless a setting
+    // names a geocoding service (see placeProviderFromSettings), or one is set.
+    const std::shared_ptr<PlaceProvider>& placeProvider();
+    void setPlaceProvider(std::shared_ptr<PlaceProvider> provider) { m_placeProvider = std::move(provider); }
+
     RenderHub& renderHub() { return m_renderHub; }
 
     // Back to the state before launch: no screens, no keyboard, no delegate, nothing
-    // ignored, no providers, no registrations, a plain status bar. Tests start from it; renderers stay
+    // ignored, no providers (the default place provider again, a device never asked for its
+    // position), no registrations, a plain status bar. Tests start from it; renderers stay
     // subscribed.
     void reset();
 
@@ -96,6 +108,8 @@ private:
     std::map<std::type_index, std::shared_ptr<const TransitionTable>> m_transitions;
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
     std::shared_ptr<Camera> m_camera;
+    LocationService m_locationService;
+    std::shared_ptr<PlaceProvider> m_placeProvider;
 };
 
 }

@@ -96,6 +96,11 @@ bool TextView::willBecomeFirstResponder()
     return m_delegate ? m_delegate->textViewShouldBeginEditing(*this) : true;
 }
 
+bool TextView::willResignFirstResponder()
+{
+    return m_delegate ? m_delegate->textViewShouldEndEditing(*this) : true;
+}
+
 void TextView::didBecomeFirstResponder()
 {
     mutableEditing().placeCaret(text().size(), Selecting::no);

@@ -46,6 +46,8 @@ public:
     virtual void textViewDidBeginEditing(TextView&) {}
     virtual bool shouldChangeText(TextView&, TextRange, std::string_view) { return true; }
     virtual void textViewDidChange(TextView&) {}
+    // Asked before the view gives up the keyboard (unless by force); false keeps it.
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
     virtual void textViewDidEndEditing(TextView&) {}
 };
 
@@ -102,6 +104,7 @@ protected:
     void selectionChanged() override { setNeedsDisplay(); }
     void boundsDidChange() override;
     bool willBecomeFirstResponder() override;
+    bool willResignFirstResponder() override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 

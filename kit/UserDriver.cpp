@@ -9,6 +9,7 @@
 #include "kit/NavigationController.h"
 #include "kit/PanGestureRecognizer.h"
 #include "kit/PickerView.h"
+#include "kit/MapView.h"
 #include "kit/SearchBar.h"
 #include "kit/Switch.h"
 #include "kit/TableView.h"
@@ -244,6 +245,49 @@ base::Result<void> UserDriver::pan(View& view, Point translation, Point velocity
         }
     }
     return refusal("nothingToPan", "Nothing on that view follows a drag");
+}
+
+// Maps ------------------------------------------------------------------------------------
+
+base::Result<void> UserDriver::tapMap(MapView& map, Point point)
+{
+    if (auto touchable = canTouch(map); !touchable)
+        return touchable;
+    map.tapByPerson(point);
+    return {};
+}
+
+base::Result<void> UserDriver::tapAnnotation(MapView& map, const Annotation& annotation)
+{
+    AnnotationView* view = map.viewForAnnotation(annotation);
+    if (!view)
+        return refusal("offScreen", "The map does not show that pin");
+    return tapMap(map, view->frame().center());
+}
+
+base::Result<void> UserDriver::dragMap(MapView& map, Point translation)
+{
+    if (auto touchable = canTouch(map); !touchable)
+        return touchable;
+    map.panByPerson(translation);
+    return {};
+}
+
+base::Result<void> UserDriver::zoomMap(MapView& map, double factor, Point anchor)
+{
+    if (auto touchable = canTouch(map); !touchable)
+        return touchable;
+    map.zoomByPerson(factor, anchor);
+    return {};
+}
+
+base::Result<void> UserDriver::answerLocationQuestion(bool allow)
+{
+    auto& service = m_application.locationService();
+    if (!service.isAskingForAuthorization())
+        return refusal("noQuestion", "Nobody asked for the device's position");
+    service.answerAuthorizationRequest(allow);
+    return {};
 }
 
 base::Result<PanGestureRecognizer*> UserDriver::panRecognizerAtOrAbove(View& view) const

@@ -20,7 +20,9 @@
 //     view and accessory of the field being edited;
 //   - a bar button that no visible bar shows, a back button that is not shown;
 //   - an alert action the shown alert lacks, a photo pick without a picker on screen, a
-//     photo from a camera the device does not have.
+//     photo from a camera the device does not have;
+//   - a tap on a pin that the map does not show, an answer to a location question that
+//     nobody asked.
 //
 // A tap on a view that is not a control goes to the nearest tap recogniser on it or above
 // it on the screen. A tap on a table row under such a recogniser that cancels touches is
@@ -40,6 +42,8 @@
 namespace kit {
 
 class AlertController;
+class Annotation;
+class MapView;
 class Application;
 class BarButtonItem;
 class Control;
@@ -77,6 +81,16 @@ public:
     [[nodiscard]] base::Result<void> beginPan(View& view);
     [[nodiscard]] base::Result<void> movePan(View& view, Point translation, Point velocity = {});
     [[nodiscard]] base::Result<void> endPan(View& view, Point velocity = {});
+
+    // Maps: a tap at a point of the map (on a pin: its callout opens; elsewhere: it
+    // closes), a drag by `translation`, a pinch or wheel step by `factor` around `anchor`.
+    [[nodiscard]] base::Result<void> tapMap(MapView& map, Point point);
+    [[nodiscard]] base::Result<void> tapAnnotation(MapView& map, const Annotation& annotation);
+    [[nodiscard]] base::Result<void> dragMap(MapView& map, Point translation);
+    [[nodiscard]] base::Result<void> zoomMap(MapView& map, double factor, Point anchor);
+
+    // The system's question whether the app may use the device's position.
+    [[nodiscard]] base::Result<void> answerLocationQuestion(bool allow);
 
     // Text.
     [[nodiscard]] base::Result<void> beginEditing(TextField& field);

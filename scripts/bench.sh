@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench discover_bench zelvio-store
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench discover_bench map_bench zelvio-store
 
 which=${1:-all}
 if [ "$which" = all ] || [ "$which" = kit ]; then
@@ -21,4 +21,5 @@ fi
 if [ "$which" = all ] || [ "$which" = shell ]; then
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/shell_bench
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/discover_bench
+  QT_QPA_PLATFORM=offscreen build-bench/bench/shell/map_bench
 fi

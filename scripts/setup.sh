@@ -12,7 +12,7 @@ packages=(
   libsodium-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
   libicu-dev
-  qt6-base-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libgl-dev
   python3 python3-aiosmtpd
   xvfb xauth xdotool
   chromium

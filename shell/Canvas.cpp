@@ -24,6 +24,8 @@ namespace shell {
 namespace {
 
 constexpr int spinnerFrameMs = 1000 / 12;
+// A map gliding to a new region is drawn at the screen's own rate.
+constexpr int mapFrameMs = 1000 / 60;
 constexpr double spinnerTurnMs = 1000;
 constexpr int slideFrameMs = 16;
 // A release this long after the last move is a release of a pointer at rest.
@@ -150,6 +152,17 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
     kit::Point from = toPoints(m_pressPoint), now = toPoints(event->position());
     double dx = now.x - from.x, dy = now.y - from.y;
     bool farEnough = std::hypot(dx, dy) >= InputRouter::dragThreshold;
+    if (m_input.isOverMap(from)) {
+        // A map follows the pointer in every direction, once the move is a drag.
+        if (!m_following && !farEnough)
+            return;
+        kit::Point last = toPoints(m_lastMove);
+        m_following = true;
+        (void)m_input.followMapDrag(from, {now.x - last.x, now.y - last.y});
+        m_lastMove = event->position();
+        update();
+        return;
+    }
     if (!m_following && !m_input.isPanning() && farEnough && std::abs(dx) > std::abs(dy))
         (void)m_input.beginPan(from, dx);
     if (m_input.isPanning()) {
@@ -437,11 +450,12 @@ QVariant Canvas::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void Canvas::animate()
 {
-    // Repaint only while something turns or slides; everything else repaints on kit
-    // changes. A slide gets smooth frames, a spinner a few a second.
+    // Repaint only while something turns, slides or glides; everything else repaints on
+    // kit changes. A slide or a map's glide gets smooth frames, a spinner a few a second.
     bool sliding = m_scene.isSliding();
-    m_animation.setInterval(sliding ? slideFrameMs : spinnerFrameMs);
-    if (sliding || anySpinnerTurning(m_scene.root()))
+    bool gliding = m_painter.isAnimatingMaps();
+    m_animation.setInterval(sliding ? slideFrameMs : gliding ? mapFrameMs : spinnerFrameMs);
+    if (sliding || gliding || anySpinnerTurning(m_scene.root()))
         update();
 }
 

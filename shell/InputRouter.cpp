@@ -43,6 +43,8 @@ base::Result<void> fromBool(bool taken, const char* what)
 base::Result<void> InputRouter::click(kit::Point point)
 {
     m_focus.clear();
+    if (auto map = m_scene.mapAt(point))
+        return m_driver.tapMap(*map->map, map->local);
     Scene::Target target = m_scene.targetAt(point);
     switch (target.kind) {
     case Scene::Target::Kind::nothing:
@@ -91,6 +93,14 @@ base::Result<void> InputRouter::tapView(kit::View& view)
         }
     }
     return m_driver.tap(view);
+}
+
+base::Result<void> InputRouter::followMapDrag(kit::Point from, kit::Point delta)
+{
+    auto map = m_scene.mapAt(from);
+    if (!map)
+        return nothingThere();
+    return m_driver.dragMap(*map->map, delta);
 }
 
 base::Result<void> InputRouter::followDrag(kit::Point from, double dy)
@@ -151,6 +161,11 @@ base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fo
         auto spun = spinPickerBy(*area->inputView, dy);
         m_pickerDragRest = 0;
         return spun;
+    }
+    if (auto map = m_scene.mapAt(from)) {
+        if (followed == Followed::yes)
+            return {};
+        return m_driver.dragMap(*map->map, {dx, dy});
     }
     if (std::abs(dx) > std::abs(dy)) {
         // A swipe to the left reveals the row's actions; to the right, hides them again.
@@ -243,6 +258,8 @@ base::Result<void> InputRouter::scroll(kit::Point point, int steps)
         return spinInPlace(*picker, target.local, steps);
     if (kit::TableView* table = m_scene.tableAt(point))
         return scrollTable(*table, steps * wheelStep);
+    if (auto map = m_scene.mapAt(point))
+        return m_driver.zoomMap(*map->map, std::pow(wheelZoom, -steps), map->local);
     return nothingThere();
 }
 

@@ -19,7 +19,10 @@
 //                screen): beginPan when the pointer has moved far enough, followPan as it
 //                moves, endPan at the release; a leftward drag over a table row with
 //                actions stays a row swipe
-//   scroll       a wheel turn: moves a picker's rows or spinner, or scrolls a table
+//   scroll       a wheel turn: moves a picker's rows or spinner, scrolls a table, or zooms
+//                a map around the pointer
+//   maps         a click on a map taps it (a pin opens its callout); a drag pans it
+//                (followMapDrag moves it with the pointer)
 //   rowActions   the titles of a row's actions (the canvas offers them in a context menu),
 //                then chooseRowAction runs the chosen one
 //
@@ -73,6 +76,10 @@ public:
     base::Result<void> endPan(kit::Point velocity);
     bool isPanning() const { return !m_panned.expired(); }
 
+    // While a drag that started on a map at `from` is under way: the pointer moved by
+    // `delta` points since the last call, and the map follows it.
+    base::Result<void> followMapDrag(kit::Point from, kit::Point delta);
+    bool isOverMap(kit::Point point) { return m_scene.mapAt(point).has_value(); }
     // A wheel turn over `point`: `steps` notches down (negative: up).
     base::Result<void> scroll(kit::Point point, int steps);
 
@@ -126,6 +133,8 @@ public:
     std::optional<base::Result<void>> choosePickerWheel(int by);
     std::optional<base::Result<void>> endPickerEditing();
 
+    // How much one wheel notch up zooms a map in.
+    static constexpr double wheelZoom = 1.25;
     // How far one wheel notch scrolls a table, in points.
     static constexpr double wheelStep = 40;
     // A drag shorter than this (points) is a click.

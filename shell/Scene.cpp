@@ -8,6 +8,7 @@
 #include "shell/TablePainter.h"
 #include "shell/ToolbarPainter.h"
 
+#include "kit/MapView.h"
 #include "kit/TextField.h"
 #include "kit/Toolbar.h"
 #include "kit/Window.h"
@@ -360,6 +361,20 @@ Scene::Target Scene::rowActionAt(kit::Point point)
         }
     }
     return target;
+}
+
+std::optional<Scene::MapPoint> Scene::mapAt(kit::Point point)
+{
+    Target target = targetAt(point);
+    if (target.kind != Target::Kind::view)
+        return std::nullopt;
+    kit::Point local = target.local;
+    for (kit::View* step = target.view; step; step = step->superview()) {
+        if (auto* map = dynamic_cast<kit::MapView*>(step))
+            return MapPoint{map, local};
+        local = {local.x - step->bounds().x() + step->frame().x(), local.y - step->bounds().y() + step->frame().y()};
+    }
+    return std::nullopt;
 }
 
 kit::TableView* Scene::tableAt(kit::Point point)

@@ -29,6 +29,7 @@
 #include "kit/AlertController.h"
 #include "kit/BarButtonItem.h"
 #include "kit/DatePicker.h"
+#include "kit/MapView.h"
 #include "kit/NavigationController.h"
 #include "kit/PickerView.h"
 #include "kit/SideMenuContainer.h"
@@ -85,6 +86,13 @@ public:
         int direction = 0;                                // dateSpinner: -1 back, +1 on
     };
     Target targetAt(kit::Point point);
+
+    // The map under `point` and the point in the map's bounds; none when no map is there.
+    struct MapPoint {
+        kit::MapView* map = nullptr;
+        kit::Point local;
+    };
+    std::optional<MapPoint> mapAt(kit::Point point);
 
     // Where the first responder's input view and accessory are placed (screen points);
     // none while no input view shows.

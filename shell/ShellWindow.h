@@ -14,6 +14,7 @@
 // file); main() asks for it when ZELVIO_SHELL_SCREENSHOT names a file.
 
 #include "shell/Canvas.h"
+#include "shell/DeviceLocation.h"
 #include "shell/PhotoChooser.h"
 #include "shell/Scene.h"
 
@@ -35,6 +36,10 @@ public:
 
     void saveFirstFrameTo(const QString& path);
 
+    // Gives the kit the desktop's position and permission question (shell/DeviceLocation);
+    // called once the app has launched.
+    void installDeviceLocation() { m_location.install(); }
+
 private:
     void viewChanged(kit::View&) override { m_canvas.update(); }
     void subviewsChanged(kit::View&) override { m_canvas.update(); }
@@ -51,6 +56,7 @@ private:
     Scene m_scene;
     Canvas m_canvas;
     PhotoChooser m_photos;
+    DeviceLocation m_location{this, m_canvas.input().driver()};
     kit::RenderHub::Subscription m_subscription;
 };
 

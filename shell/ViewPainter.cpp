@@ -2,8 +2,10 @@
 
 #include "shell/ContentPainter.h"
 #include "shell/LayerPainter.h"
+#include "shell/MapPainter.h"
 #include "shell/QtConversions.h"
 
+#include "kit/MapView.h"
 #include "kit/TableView.h"
 
 #include <QPainter>
@@ -42,8 +44,11 @@ void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
     painter.translate(-view.bounds().x(), -view.bounds().y());
     paintContent(painter, view);
     LayerPainter::paintSublayers(painter, layer);
-    for (const auto& subview : view.subviews())
-        paint(painter, *subview);
+    // A map's subviews are its annotation views, which the map painter places itself.
+    if (!dynamic_cast<const kit::MapView*>(&view)) {
+        for (const auto& subview : view.subviews())
+            paint(painter, *subview);
+    }
     painter.restore();
 
     LayerPainter::paintBorder(painter, layer);
@@ -53,6 +58,10 @@ void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
 
 void ViewPainter::paintContent(QPainter& painter, const kit::View& view) const
 {
+    if (auto* map = dynamic_cast<const kit::MapView*>(&view)) {
+        MapPainter(m_maps, m_pinLayers).paint(painter, *map);
+        return;
+    }
     ContentPainter(m_spinnerPhase, m_images).paint(painter, view);
 }
 

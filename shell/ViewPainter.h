@@ -2,6 +2,8 @@
 
 // ViewPainter: draws a kit view tree with a QPainter that works in points.
 //
+// A map (kit::MapView) draws itself and its annotation views (shell/MapPainter).
+//
 // For each visible view, back to front: its background colour, its layer's fill, the
 // view's own content (a label's text, a button's title, an image, ...), the layer's
 // sublayers, the subviews, and the layer's border on top. When the layer masks to bounds,
@@ -14,6 +16,8 @@
 //   shell::ViewPainter().paint(painter, *rootView);
 
 #include "shell/ImageCache.h"
+#include "shell/MapAnimator.h"
+#include "shell/PinLayerCache.h"
 
 #include "kit/View.h"
 
@@ -45,6 +49,9 @@ public:
     void setSpinnerPhase(double phase) { m_spinnerPhase = phase; }
     double spinnerPhase() const { return m_spinnerPhase; }
 
+    // Whether a map is gliding to a new region (the canvas keeps repainting then).
+    bool isAnimatingMaps() const { return m_maps.isAnimating(); }
+
 private:
     void paintTree(QPainter& painter, const kit::View& view) const;
     void paintContent(QPainter& painter, const kit::View& view) const;
@@ -52,6 +59,8 @@ private:
     double m_spinnerPhase = 0;
     Decorator* m_decorator = nullptr;
     mutable ImageCache m_images;
+    mutable MapAnimator m_maps;
+    mutable PinLayerCache m_pinLayers;
 };
 
 }

@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         window.saveFirstFrameTo(QString::fromLocal8Bit(screenshot));
     bridge.setAfterTurn([&window] { window.canvas().update(); });
     return zelvioMain(argc, argv, [&window](kit::Application&) {
+        window.installDeviceLocation();
         window.show();
         QApplication::exec();
     });

@@ -1,5 +1,7 @@
 #include "events/discover/ResultTableViewController.h"
 
+#include "events/discover/MapViewController.h"
+
 #include "app/DateConventions.h"
 #include "app/ResultLayout.h"
 #include "app/ScreenAction.h"
@@ -56,6 +58,12 @@ kit::TableViewCellPtr ResultTableViewController::cellForRow(kit::TableView& tabl
 
 void ResultTableViewController::prepare(kit::Segue& segue, const std::any&)
 {
+    if (segue.identifier() == "fromResultToMap") {
+        // The same shared events, not copies.
+        if (auto* map = segue.destinationAs<MapViewController>())
+            map->events = events;
+        return;
+    }
     if (segue.identifier() != "fromResultToEventDetail")
         return;
     auto* detail = segue.destinationAs<EventDetailViewController>();

@@ -4,6 +4,8 @@
 
 #include "DiscoverFixture.h"
 
+#include "events/create/NewEventViewController.h"
+
 #include "app/DateConventions.h"
 
 #include "kit/ActivityIndicatorView.h"
@@ -287,19 +289,17 @@ TEST_F(MainViewControllerTest, AFailedFirstSearchOpensAnEmptyList)
     EXPECT_FALSE(capture.lines().empty());
 }
 
-TEST_F(MainViewControllerTest, TheReturnKeyEndsEditingAndNewEventLeavesTheFormWhereItIs)
+TEST_F(MainViewControllerTest, TheReturnKeyEndsEditingAndNewEventOpensTheNewEventForm)
 {
     auto& search = showSearchScreen();
     ASSERT_TRUE(user.beginEditing(*search.locationTextField));
     ASSERT_TRUE(user.pressReturn(*search.locationTextField));
     EXPECT_FALSE(search.locationTextField->isEditing());
-    base::LogCapture capture;
     auto* newEvent = dynamic_cast<kit::Button*>(search.view().viewWithIdentifier("newEventButton"));
     ASSERT_NE(newEvent, nullptr);
     ASSERT_TRUE(user.tap(*newEvent));
     kit::RunLoop::main().runPending();
-    EXPECT_EQ(user.visibleScreen(), &search);
-    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("fromMainToNewEvent")));
+    EXPECT_NE(dynamic_cast<NewEventViewController*>(user.visibleScreen()), nullptr);
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include "DiscoverFixture.h"
 
+#include "events/discover/MapViewController.h"
+
 #include "app/DateConventions.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/SharedEventsDetailViewController.h"
@@ -135,20 +137,23 @@ TEST_F(ResultTableViewControllerTest, ARowScrolledBackIntoViewShowsItsPicture)
     EXPECT_EQ(row(*result, 0).eventImageView->image(), result->events[0]->image());
 }
 
-TEST_F(ResultTableViewControllerTest, TheMapButtonIsInTheBarAndLeavesTheListWhereItIsUntilTheMapExists)
+TEST_F(ResultTableViewControllerTest, TheMapButtonInTheBarOpensTheMapWithTheSameSharedHits)
 {
+    saveEvent({.title = "Concert", .location = "Plaça Major, Lleida"});
     auto* result = tapFind(showSearchScreen());
     ASSERT_NE(result, nullptr);
-    EXPECT_THAT(result->events, IsEmpty());
+    ASSERT_EQ(result->events.size(), 1u);
     ASSERT_EQ(result->navigationItem().rightBarButtonItems().size(), 1u);
     auto map = result->navigationItem().rightBarButtonItems()[0];
     EXPECT_EQ(map->title(), "Map");
     EXPECT_EQ(map->style(), kit::BarButtonItemStyle::done);
-    base::LogCapture capture;
     ASSERT_TRUE(user.tap(*map));
-    EXPECT_EQ(user.visibleScreen(), result);
-    EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("fromResultToMap")));
+    auto* shown = dynamic_cast<MapViewController*>(user.visibleScreen());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    ASSERT_TRUE(shown->events.has_value());
+    ASSERT_EQ(shown->events->size(), 1u);
+    EXPECT_EQ(shown->events->front(), result->events.front()) << "the same shared event, not a copy";
 }
 
 }

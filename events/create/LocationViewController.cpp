@@ -1,0 +1,80 @@
+#include "events/create/LocationViewController.h"
+
+#include "app/LocationLayout.h"
+#include "events/create/NewEventViewController.h"
+
+#include "kit/LocalSearch.h"
+#include "base/Log.h"
+#include "kit/Segue.h"
+
+std::shared_ptr<LocationViewController> LocationViewController::self()
+{
+    return std::static_pointer_cast<LocationViewController>(shared_from_this());
+}
+
+void LocationViewController::loadView() { setView(buildLocationLayout(*this)); }
+
+void LocationViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    searchCompleter.setDelegate(this);
+}
+
+void LocationViewController::textDidChange(kit::SearchBar&, const std::string& text) { searchCompleter.setQueryFragment(text); }
+
+void LocationViewController::completerDidUpdateResults(kit::LocalSearchCompleter& completer)
+{
+    searchResults = completer.results();
+    searchResultsTableView->reloadData();
+}
+
+void LocationViewController::completerDidFailWithError(kit::LocalSearchCompleter&, const base::Error&) {}
+
+int LocationViewController::numberOfRows(kit::TableView&, int) { return static_cast<int>(searchResults.size()); }
+
+kit::TableViewCellPtr LocationViewController::cellForRow(kit::TableView&, kit::IndexPath indexPath)
+{
+    // A new cell every time, without a reuse identifier: rows are few and short-lived.
+    auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle);
+    const auto& suggestion = searchResults.at(static_cast<std::size_t>(indexPath.row));
+    cell->textLabel()->setText(suggestion.title);
+    cell->detailTextLabel()->setText(suggestion.subtitle);
+    return cell;
+}
+
+void LocationViewController::didSelectRow(kit::TableView& table, kit::IndexPath indexPath)
+{
+    table.deselectRow(indexPath, kit::Animated::yes);
+    kit::LocalSearch search(kit::LocalSearchRequest{searchResults.at(static_cast<std::size_t>(indexPath.row))});
+    // The screen stays alive until the answer, which always leads back to the form.
+    search.start([screen = self()](base::Result<kit::LocalSearchResponse> response) {
+        if (response && !response->mapItems.empty())
+            screen->location = response->mapItems.front().placemark;
+        else
+            screen->location = nullptr;
+        screen->performSegue("fromLocationToNewEvent", screen->location);
+    });
+}
+
+void LocationViewController::prepare(kit::Segue& segue, const std::any&)
+{
+    if (segue.identifier() != "fromLocationToNewEvent")
+        return;
+    auto* form = segue.destinationAs<NewEventViewController>();
+    if (!form)
+        return;
+    if (location)
+        form->location = location;
+    if (image)
+        form->image = image;
+    if (eventTitle) {
+        form->eventTitle = eventTitle;
+        base::log(*eventTitle);
+    }
+    if (eventDescrip)
+        form->eventDescrip = eventDescrip;
+    if (category)
+        form->category = category;
+    if (date)
+        form->date = date;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// NewEventViewController: the form on which a logged-in user creates an event: title,
+// description, a category from the catalogue, a date and time, a place found with the
+// place search, a picture from the library or the camera, and whether it is private.
+// "Create" checks the form, writes one Event record and goes back to the search screen
+// ("fromNewEventToMain").
+//
+//   auto form = makeNewEventScreen(store);          // app/EventNavigation: with its transitions
+//
+// The layout comes from app/NewEventLayout.
+//
+// Choosing the place leaves the form: starting to edit the place field takes
+// "fromNewEventToLocation", handing the place search the picture, title, description,
+// category and date texts shown (each when there is one); the place search hands them back
+// with the chosen place to a fresh form ("fromLocationToNewEvent"), which takes them
+// before its view loads and shows them. The switch is not handed over: it starts again as
+// the layout has it.
+//
+// The category field takes its text from its picker only (a row settled on writes its
+// name at once; "Save" just closes the picker). The date field gets a new date-and-time
+// picker each time it starts editing, never earlier than that moment, and shows the
+// picked moment in the event convention (app/DateConventions) once the wheels move. The
+// switch writes "Private" (on) or "Public" (off) into switchTextField.
+//
+// The record written, keys in this order: "userId" (the current user's objectId),
+// "title", "description", "category", "location" (the place's title), "latitude" and
+// "longitude" (the place's coordinate, doubles), "isPrivate" (the switch), "date" (the date
+// field read back in the event convention, so to the minute), "image" (the picture as JPEG
+// at quality 0.0, "image.jpg"). The store's default rights apply.
+//
+// Texts shown:
+//   incomplete form     "Verificar los datos" / "Rellenar todos los datos solicitados",
+//                       checked in the order title, description, category, place, date,
+//                       picture; texts count as they are (blanks fill a field)
+//   a refused save      "Create event error" / the store's message, else "Error has
+//                       ocurred during create event process"; the form stays editable
+//   the photo sheet     "Select image", actions "Library", "Photo", "Cancel"
+//   no camera           "Camera unavailable" / "This device has no camera."
+//
+// The description view shows the placeholder "Description" when it arrives empty; it then
+// is its own delegate, and this screen's two text-view hooks no longer run.
+
+#include "app/FormTextFieldDelegate.h"
+#include "app/ToolkitViewController.h"
+
+#include "Model/Category.h"
+
+#include "kit/Image.h"
+#include "kit/ImagePickerController.h"
+#include "kit/PickerView.h"
+#include "kit/Placemark.h"
+#include "kit/TextView.h"
+
+#include "store/client/RecordStore.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kit {
+class DatePicker;
+class ImageView;
+class Switch;
+class TextField;
+}
+class DesignableUITextField;
+
+class NewEventViewController : public ToolkitViewController,
+                               public FormTextFieldDelegate,
+                               public kit::TextViewDelegate,
+                               public kit::ImagePickerDelegate,
+                               public kit::PickerViewDataSource,
+                               public kit::PickerViewDelegate {
+public:
+    explicit NewEventViewController(store::RecordStore& recordStore = store::RecordStore::shared());
+
+    // State.
+    std::shared_ptr<kit::PickerView> categoryPicker = std::make_shared<kit::PickerView>();
+    Category categories;
+    // Handed over by the place search before the view loads.
+    kit::PlacemarkPtr location;
+    kit::ImagePtr image;
+    std::optional<std::string> eventTitle;
+    std::optional<std::string> eventDescrip;
+    std::optional<std::string> category;
+    std::optional<std::string> date;
+
+    // View elements, set by the layout when the view loads; the view tree owns them.
+    kit::TextField* titleTextField = nullptr;
+    kit::TextView* descriptionTextView = nullptr;
+    kit::ImageView* eventImageView = nullptr;
+    kit::TextField* categoryTextView = nullptr;
+    kit::TextField* datePicker = nullptr;
+    kit::TextField* locationTextField = nullptr;
+    kit::TextField* descriptionTextField = nullptr;
+    DesignableUITextField* switchTextField = nullptr;
+    kit::Switch* eventSwitch = nullptr;
+
+    // Actions.
+    void showCategoryPicker();
+    void saveCategoryPicker();
+    void datePickerEditing(kit::TextField& dateField);
+    void datePickerValueChanged();
+    void saveDatePicker();
+    void eventSwitchChanged();
+    void locationTextFieldEditing();
+    void showSelectedLocation();
+    void uploadButton();
+    void loadFromLibrary();
+    void takePhoto();
+    bool infoCompleted();
+    void createButton();
+
+    // Category picker.
+    int numberOfComponents(kit::PickerView&) override { return 1; }
+    int numberOfRows(kit::PickerView&, int) override { return static_cast<int>(categories.categories().size()); }
+    std::optional<std::string> titleForRow(kit::PickerView&, int row, int) override;
+    void didSelectRow(kit::PickerView&, int row, int) override;
+
+    void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::ImagePickerInfo& info) override;
+
+    // The category and date fields take no typing: only their pickers write them.
+    bool shouldChangeCharacters(kit::TextField& textField, kit::TextRange range, std::string_view replacement) override;
+
+    // Description hooks, while this screen is the view's delegate.
+    void textViewDidBeginEditing(kit::TextView& textView) override;
+    bool textViewShouldEndEditing(kit::TextView& textView) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void prepare(kit::Segue& segue, const std::any& sender) override;
+
+private:
+    std::shared_ptr<NewEventViewController> self();
+    void presentImagePicker(kit::ImagePickerSourceType source);
+    store::RecordPtr eventRecord() const;
+    void showCreateAnswer(const base::Result<void>& answer);
+
+    store::RecordStore& m_recordStore;
+    // The picker of the latest editing of the date field; the field owns it.
+    std::weak_ptr<kit::DatePicker> m_datePicker;
+};

@@ -1,0 +1,226 @@
+#pragma once
+
+// EventScreenFixture: the new-event form, the place search and the map on the screen
+// fixture (a real store, the test's client, a person): a logged-in user, a photo library
+// with one picture, the form pushed over a stand-in for the screen it was opened from, and
+// the steps a person takes to fill it in.
+
+#include "accounts/ScreenFixture.h"
+
+#include "app/DateConventions.h"
+#include "app/EventNavigation.h"
+#include "backend/RecordConversion.h"
+#include "events/create/DesignableUITextField.h"
+#include "events/create/LocationViewController.h"
+#include "events/create/NewEventViewController.h"
+#include "events/create/TextViewPlaceholder.h"
+
+#include "kit/BarButtonItem.h"
+#include "kit/DatePicker.h"
+#include "kit/ImageView.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/PickerView.h"
+#include "kit/SearchBar.h"
+#include "kit/Switch.h"
+#include "kit/TableView.h"
+#include "kit/TextField.h"
+#include "kit/TextView.h"
+#include "kit/Toolbar.h"
+
+#include "store/client/RecordQuery.h"
+
+#include <cstdint>
+
+class EventScreenFixture : public ScreenFixture {
+protected:
+    using Clock = std::chrono::system_clock;
+
+    EventScreenFixture()
+    {
+        kit::Application::shared().setPhotoLibrary(std::make_shared<kit::PhotoLibrary>(std::vector{picture}));
+        // The rights the app installs at launch: everyone reads, the creator writes.
+        store::AccessRights defaults;
+        defaults.publicRead = true;
+        recordStore->setDefaultAccess(defaults, store::GrantCurrentUser::yes);
+        signUp("ana");
+    }
+
+    // A new account made through the test's client, which it leaves logged in.
+    void signUp(const std::string& username)
+    {
+        auto account = std::make_shared<store::UserAccount>();
+        account->setUsername(username);
+        account->setPassword("secret");
+        account->setEmail(username + "@example.org");
+        std::optional<base::Result<void>> done;
+        recordStore->signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
+        ASSERT_TRUE(*done) << done->error().message;
+    }
+
+    // The form, pushed over the screen it is opened from.
+    NewEventViewController& openForm()
+    {
+        origin = std::make_shared<kit::ViewController>();
+        navigation = std::make_shared<kit::NavigationController>(origin);
+        auto& window = kit::Application::shared().window();
+        window.setRootViewController(navigation);
+        window.makeKeyAndVisible();
+        navigation->pushViewController(makeNewEventScreen(*recordStore), kit::Animated::no);
+        return shownForm();
+    }
+
+    NewEventViewController& shownForm()
+    {
+        auto* form = dynamic_cast<NewEventViewController*>(user.visibleScreen());
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+
+    kit::BarButtonItem& toolbarButton(kit::TextField& field, std::size_t index)
+    {
+        auto& toolbar = dynamic_cast<kit::Toolbar&>(*field.inputAccessoryView());
+        return *toolbar.items().at(index);
+    }
+
+    void chooseCategory(NewEventViewController& form, int row)
+    {
+        ASSERT_TRUE(user.beginEditing(*form.categoryTextView));
+        ASSERT_TRUE(user.selectPickerRow(*form.categoryPicker, row));
+        ASSERT_TRUE(user.tapBarButton(toolbarButton(*form.categoryTextView, 0)));
+    }
+
+    kit::DatePicker& openDatePicker(NewEventViewController& form)
+    {
+        EXPECT_TRUE(user.beginEditing(*form.datePicker));
+        return dynamic_cast<kit::DatePicker&>(*form.datePicker->inputView());
+    }
+
+    void pickDate(NewEventViewController& form, Clock::time_point date)
+    {
+        ASSERT_TRUE(user.spinDatePicker(openDatePicker(form), date));
+        ASSERT_TRUE(user.tapBarButton(toolbarButton(*form.datePicker, 0)));
+    }
+
+    void pickPhoto(NewEventViewController& form)
+    {
+        ASSERT_TRUE(user.tap(*form.view().viewWithIdentifier("uploadButton")));
+        ASSERT_TRUE(user.chooseAlertAction("Select image", "Library"));
+        settle();
+        ASSERT_TRUE(user.pickPhoto(0));
+        settle();
+    }
+
+    // Opens the place search from `form`; returns it.
+    LocationViewController& openPlaceSearch(NewEventViewController& form)
+    {
+        EXPECT_TRUE(user.beginEditing(*form.locationTextField));
+        auto* search = dynamic_cast<LocationViewController*>(user.visibleScreen());
+        EXPECT_NE(search, nullptr);
+        return *search;
+    }
+
+    // Types `text` into the place search and waits for suggestions.
+    void typeIntoSearch(LocationViewController& search, const std::string& text)
+    {
+        ASSERT_TRUE(user.type(*search.searchBar, text));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil(
+            [&] { return !search.searchCompleter.isSearching() && !search.searchResults.empty(); }, 20s));
+    }
+
+    // Types `text`, taps the suggestion at `row` and returns the fresh form that comes back.
+    NewEventViewController& choosePlace(NewEventViewController& form, const std::string& text, int row = 0)
+    {
+        auto& search = openPlaceSearch(form);
+        typeIntoSearch(search, text);
+        EXPECT_TRUE(user.selectRow(*search.searchResultsTableView, {0, row}));
+        EXPECT_TRUE(waitForFormAfter(search));
+        return shownForm();
+    }
+
+    // Runs the loop until a fresh form has taken the place of `search`.
+    bool waitForFormAfter(LocationViewController& search)
+    {
+        return kit::RunLoop::main().runUntil(
+            [&] {
+                auto* shown = user.visibleScreen();
+                return shown != &search && dynamic_cast<NewEventViewController*>(shown) != nullptr;
+            },
+            20s);
+    }
+
+    void fillTexts(NewEventViewController& form, const std::string& title)
+    {
+        ASSERT_TRUE(user.type(*form.titleTextField, title));
+        ASSERT_TRUE(user.type(*form.descriptionTextView, "Bring a blanket"));
+    }
+
+    // A whole form, the place by the place search; returns the form that holds it all.
+    NewEventViewController& fillForm(const std::string& title, const std::string& place = "gracia")
+    {
+        auto& first = openForm();
+        fillTexts(first, title);
+        chooseCategory(first, 11);   // "Music"
+        pickDate(first, eventDate());
+        pickPhoto(first);
+        return choosePlace(first, place);
+    }
+
+    void tapCreate(NewEventViewController& form)
+    {
+        ASSERT_TRUE(user.tapBarButton(*form.navigationItem().rightBarButtonItem()));
+    }
+
+    // Two days from now, at 37 seconds past a minute.
+    static Clock::time_point eventDate()
+    {
+        auto soon = std::chrono::floor<std::chrono::minutes>(Clock::now() + std::chrono::hours(48));
+        return soon + std::chrono::seconds(37);
+    }
+
+    std::vector<store::RecordPtr> find(const store::RecordQuery& query)
+    {
+        std::optional<base::Result<std::vector<store::RecordPtr>>> found;
+        recordStore->findRecords(query, [&](base::Result<std::vector<store::RecordPtr>> answer) { found = std::move(answer); });
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return found.has_value(); }, 20s));
+        EXPECT_TRUE(found && *found) << (found && !*found ? found->error().message : "no answer");
+        if (!found || !*found)
+            return {};
+        return **found;
+    }
+
+    std::vector<store::RecordPtr> storedEvents() { return find(store::RecordQuery("Event")); }
+
+    // What the search form's town field finds: the public events whose place holds the town.
+    std::vector<store::RecordPtr> foundByTown(const std::string& town)
+    {
+        std::vector<store::RecordPtr> found;
+        for (auto& record : find(store::RecordQuery("Event").containsText("location", town).ascendingBy("date"))) {
+            if (isPublicEvent(*record))
+                found.push_back(record);
+        }
+        return found;
+    }
+
+    // A picture that JPEG cannot shrink to nothing: colour gradients over 640 x 480.
+    static kit::ImagePtr photo()
+    {
+        constexpr int width = 640;
+        constexpr int height = 480;
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(width * height * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                rgba.push_back(static_cast<std::uint8_t>(x * 255 / width));
+                rgba.push_back(static_cast<std::uint8_t>(y * 255 / height));
+                rgba.push_back(static_cast<std::uint8_t>((x * y) % 256));
+                rgba.push_back(255);
+            }
+        }
+        return std::make_shared<kit::Image>(width, height, std::move(rgba));
+    }
+
+    kit::ImagePtr picture = photo();
+    std::shared_ptr<kit::ViewController> origin;
+    std::shared_ptr<kit::NavigationController> navigation;
+};
