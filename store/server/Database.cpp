@@ -25,6 +25,10 @@ base::Result<void> apply(SqlConnection& sql, const Migration& step)
     SqlTransaction transaction(sql);
     if (auto done = sql.execute(step.sql.c_str()); !done)
         return base::Error{done.error().code, done.error().reason, "migration " + step.id + ": " + done.error().message};
+    if (step.code) {
+        if (auto done = step.code(sql); !done)
+            return base::Error{done.error().code, done.error().reason, "migration " + step.id + ": " + done.error().message};
+    }
     auto record = sql.prepare("INSERT INTO schema_migration(id, applied_at) VALUES (?1, strftime('%s','now'))");
     record.bind(1, step.id);
     if (auto done = record.run(); !done)
