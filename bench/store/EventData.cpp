@@ -26,7 +26,7 @@ const char* plainSchema = R"sql(
 CREATE TABLE event (id INTEGER PRIMARY KEY, object_id TEXT NOT NULL UNIQUE, category TEXT, location TEXT,
     date INTEGER, answer TEXT NOT NULL);
 CREATE INDEX event_category_location ON event(category, location);
-CREATE INDEX event_category_date ON event(category, date);
+CREATE INDEX event_category_date ON event(category, date, location);
 CREATE VIRTUAL TABLE event_location USING fts5(location, tokenize = 'trigram case_sensitive 1');
 )sql";
 
@@ -168,8 +168,8 @@ PlainEventReader::PlainEventReader(const std::filesystem::path& file)
     check(m_handle, sqlite3_open_v2(file.c_str(), &m_handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr));
     m_equality = prepare(m_handle, "SELECT answer FROM event WHERE category = ?1 AND location = ?2 ORDER BY id LIMIT 100");
     m_search = prepare(m_handle,
-        "SELECT answer FROM event WHERE category = ?1 AND date >= ?3 AND id IN"
-        " (SELECT rowid FROM event_location WHERE event_location MATCH ?2) ORDER BY date, id LIMIT 100");
+        "SELECT answer FROM event WHERE category = ?1 AND date >= ?3 AND instr(location, ?2) > 0"
+        " ORDER BY date, id LIMIT 100");
     m_one = prepare(m_handle, "SELECT answer FROM event WHERE object_id = ?1");
 }
 
@@ -201,13 +201,8 @@ std::size_t PlainEventReader::categoryAndTown(const std::string& category, const
 
 std::size_t PlainEventReader::search(const std::string& category, const std::string& text, long long fromDate)
 {
-    // A trigram phrase: the text as one quoted string, its quotes doubled.
-    std::string phrase = "\"";
-    for (char c : text)
-        phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
-    phrase += '"';
     sqlite3_bind_text(m_search, 1, category.data(), static_cast<int>(category.size()), SQLITE_STATIC);
-    sqlite3_bind_text(m_search, 2, phrase.data(), static_cast<int>(phrase.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_search, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     sqlite3_bind_int64(m_search, 3, fromDate);
     return answerRows(m_search);
 }

@@ -39,8 +39,9 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
     const std::filesystem::path& plainFile, int count);
 
 // PlainEventReader: the same events in a table a person would make for these queries by
-// hand: one column per field, indexes on (category, location) and (category, date), a
-// trigram index on the place; each row keeps the record's answer text, so a query reads
+// hand: one column per field, indexes on (category, location) and (category, date,
+// location) (the search's substring test read from the index), a trigram index on the
+// place for searches without a category; each row keeps the record's answer text, so a query reads
 // what it sends. One connection: make one reader per thread that queries.
 class PlainEventReader {
 public:

@@ -286,6 +286,7 @@ int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     int mixSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     testsupport::TemporaryFolder folder;
     auto databaseFile = folder.path() / "bench.sqlite";

@@ -135,7 +135,9 @@ const std::vector<DeclaredClass>& declaredLayout()
     using K = ValueKind;
     static const std::vector<DeclaredClass> layout = {
         {"Event",
-            {{{{"category", K::Text}, {"location", K::Text}}}, {{{"category", K::Text}, {"date", K::Date}}},
+            {{{{"category", K::Text}, {"location", K::Text}}},
+                // The place last: the search form's substring test reads it from the index.
+                {{{"category", K::Text}, {"date", K::Date}, {"location", K::Text}}},
                 {{{"userId", K::Text}, {"date", K::Date}}}, {{{"date", K::Date}}}},
             {"location"}},
         {"JoinEvent", {{{{"userId", K::Text}, {"eventId", K::Text}}}, {{{"eventId", K::Text}, {"userId", K::Text}}}}, {}},

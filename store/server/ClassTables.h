@@ -13,8 +13,8 @@
 // created_at), unless a composite index of the class starts with it.
 //
 // The app's classes have their tables from the start, with composite indexes for the
-// app's own queries (declaredLayout()): category and place, category and date, owner and
-// date, the link records by user and event, the account list by name. Every index ends
+// app's own queries (declaredLayout()): category and place, category and date (with the
+// place, so a substring test beside them needs no table row), owner and date, the link records by user and event, the account list by name. Every index ends
 // with created_at, so an index scan yields records in the order a query sorts them
 // (ties in creation order). A text field a class searches by substring has a trigram
 // table "search_NAME_KEY" (SQLite's FTS5 trigram tokenizer, letter case kept), rowid =

@@ -31,6 +31,8 @@ public:
         , m_caller(caller)
         , m_shape(shape)
         , m_table(sqlName(classTableName(query.className)))
+        , m_hasEquality(std::any_of(query.constraints.begin(), query.constraints.end(),
+              [](const Constraint& c) { return c.op == ConstraintOp::equals; }))
     {
     }
 
@@ -95,7 +97,7 @@ private:
     void addContains(const Constraint& constraint, const std::string& column, const SqlValue& value)
     {
         const auto* text = std::get_if<std::string>(&constraint.value);
-        if (text && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
+        if (text && !m_hasEquality && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
             auto search = sqlName(searchTableName(m_query.className, constraint.key));
             append("c.id IN (SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?) AND ", {phrase(*text)});
         }
@@ -148,6 +150,9 @@ private:
     const AccessRules::Caller& m_caller;
     const ClassShape& m_shape;
     std::string m_table;
+    // An equality leads an index, which narrows the rows more cheaply than a trigram
+    // lookup of a common word: the substring is then tested on those rows only.
+    bool m_hasEquality;
     RecordQuerySql m_sql;
 };
 

@@ -8,9 +8,9 @@
 // Each constraint is a plain condition on the typed column of its value's kind, so SQLite
 // chooses the index from the statistics of every constraint (ANALYZE, kept fresh by
 // RecordTable) rather than from their order in the request: equality and ranges through
-// the class's composite and single-column indexes, a substring of three or more
-// characters on a searched field through its trigram table (the literal match then
-// confirmed with instr(), letter case significant). The order's columns lead the indexes
+// the class's composite and single-column indexes; a substring of three or more
+// characters on a searched field through its trigram table when no equality narrows the
+// rows first (the literal match always confirmed with instr(), letter case significant). The order's columns lead the indexes
 // too, with created_at and the row id as the tie-break, so date ordering is read from an
 // index rather than sorted. The access rule filters in the same statement, so limit and
 // skip count readable rows.

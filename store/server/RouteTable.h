@@ -42,6 +42,11 @@ enum class SessionRequirement {
 // and the password-reset page (opened from a mail in a browser) go without them.
 enum class KeyCheck { required, none };
 
+// Which of the service's worker pools runs the handler: record, file and session work on
+// the request pool; routes that hash a password (and wait for the hashing pool) on a pool
+// of their own, so that a burst of log-ins never holds up record traffic.
+enum class Lane { requests, passwordHashing };
+
 using Handler = std::function<Response(const Request&)>;
 
 struct Route {
@@ -51,6 +56,7 @@ struct Route {
     SessionRequirement session;
     Handler handler;
     KeyCheck keys = KeyCheck::required;
+    Lane lane = Lane::requests;
 };
 
 class RouteTable {
