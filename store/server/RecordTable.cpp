@@ -355,7 +355,7 @@ base::Result<std::string> RecordTable::create(const std::string& className, cons
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
-        tables.publish(added);
+        sql.afterCommit([&tables, added] { tables.publish(added); });
         return recordJson(record);
     });
     if (created)
@@ -402,7 +402,7 @@ base::Result<std::string> RecordTable::update(const std::string& className, cons
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
-        tables.publish(added);
+        sql.afterCommit([&tables, added] { tables.publish(added); });
         return recordJson(record);
     });
     if (updated)
