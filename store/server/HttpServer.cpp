@@ -66,12 +66,22 @@ Response busyReply()
 struct WorkPools {
     explicit WorkPools(const HttpServerSettings& settings)
         : requests(settings.requestWorkers, settings.requestQueue)
+        , writes(settings.writeWorkers, settings.writeQueue)
         , passwordHashing(settings.hashingWorkers, settings.hashingQueue)
     {
     }
-    WorkPool& of(Lane lane) { return lane == Lane::passwordHashing ? passwordHashing : requests; }
+    WorkPool& of(Lane lane)
+    {
+        switch (lane) {
+        case Lane::requests: return requests;
+        case Lane::writes: return writes;
+        case Lane::passwordHashing: return passwordHashing;
+        }
+        return requests;
+    }
 
     WorkPool requests;
+    WorkPool writes;
     WorkPool passwordHashing;
 };
 

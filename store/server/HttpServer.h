@@ -38,9 +38,12 @@ struct HttpServerSettings {
     unsigned short port = 8631;
     int threads = 4;
     std::optional<TlsFiles> tls;
-    // Lane::requests: database work (the database has a writer and eight readers).
-    unsigned requestWorkers = 12;
+    // Lane::requests: reads, one worker per reading connection of the database.
+    unsigned requestWorkers = 8;
     std::size_t requestQueue = 1024;
+    // Lane::writes: its workers mostly wait for the group commit.
+    unsigned writeWorkers = 16;
+    std::size_t writeQueue = 1024;
     // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool.
     unsigned hashingWorkers = 4;
     std::size_t hashingQueue = 64;

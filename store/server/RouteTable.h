@@ -42,10 +42,12 @@ enum class SessionRequirement {
 // and the password-reset page (opened from a mail in a browser) go without them.
 enum class KeyCheck { required, none };
 
-// Which of the service's worker pools runs the handler: record, file and session work on
-// the request pool; routes that hash a password (and wait for the hashing pool) on a pool
-// of their own, so that a burst of log-ins never holds up record traffic.
-enum class Lane { requests, passwordHashing };
+// Which of the service's worker pools runs the handler: reads (one worker per reading
+// database connection) on the request pool; record and file writes, which wait for the
+// group commit's sync, on the write pool; routes that hash a password (and wait for the
+// hashing pool) on a pool of their own. Waiting writes or a burst of log-ins thus never
+// take the workers that reads need.
+enum class Lane { requests, writes, passwordHashing };
 
 using Handler = std::function<Response(const Request&)>;
 
