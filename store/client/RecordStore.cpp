@@ -408,12 +408,15 @@ void RecordStore::State::sendFinds(FindBatch& batch)
                     }
                     const auto& one = (*answers)[i];
                     auto status = one.is_object() ? one.value("status", 0L) : 0L;
-                    auto body = one.is_object() ? one.value("body", json()) : json();
-                    auto found = detail::readAnswer(detail::HttpResponse{status, body.dump()});
-                    if (!found)
-                        find.completion(found.error());
-                    else
-                        find.completion(recordsFromAnswer(find.query.className, *found));
+                    const json* body = one.is_object() && one.contains("body") ? &one["body"] : nullptr;
+                    if (status >= 200 && status <= 299 && body) {
+                        find.completion(recordsFromAnswer(find.query.className, *body));
+                        continue;
+                    }
+                    // A refusal reads as the same refusal sent alone would.
+                    auto refused = detail::readAnswer(detail::HttpResponse{status, body ? body->dump() : std::string()});
+                    find.completion(refused ? base::Result<std::vector<RecordPtr>>(detail::malformedAnswer())
+                                            : base::Result<std::vector<RecordPtr>>(refused.error()));
                 }
             });
     }

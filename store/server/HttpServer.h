@@ -44,9 +44,11 @@ struct HttpServerSettings {
     // Lane::writes: its workers mostly wait for the group commit.
     unsigned writeWorkers = 16;
     std::size_t writeQueue = 1024;
-    // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool.
+    // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool;
+    // a short queue, so that a log-in is refused at once rather than left waiting for
+    // dozens of hashes.
     unsigned hashingWorkers = 4;
-    std::size_t hashingQueue = 64;
+    std::size_t hashingQueue = 8;
 };
 
 class HttpServer {
