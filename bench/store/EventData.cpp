@@ -36,57 +36,61 @@ void check(sqlite3* handle, int code)
         throw std::runtime_error(std::string("plain table: ") + sqlite3_errmsg(handle));
 }
 
-sqlite3_stmt* prepare(sqlite3* handle, const char* sql)
+SqliteStatementHandle prepare(sqlite3* handle, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
     check(handle, sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
-    return statement;
+    return SqliteStatementHandle(statement);
+}
+
+SqliteConnectionHandle openFile(const std::filesystem::path& file, int flags)
+{
+    sqlite3* opened = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &opened, flags, nullptr);
+    SqliteConnectionHandle handle(opened);
+    check(handle.get(), code);
+    return handle;
 }
 
 // The plain table, filled in one transaction beside the service's loading.
 class PlainWriter {
 public:
     explicit PlainWriter(const std::filesystem::path& file)
+        : m_handle(openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
     {
-        check(m_handle, sqlite3_open(file.c_str(), &m_handle));
-        check(m_handle, sqlite3_exec(m_handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr));
-        check(m_handle, sqlite3_exec(m_handle, plainSchema, nullptr, nullptr, nullptr));
-        check(m_handle, sqlite3_exec(m_handle, "BEGIN", nullptr, nullptr, nullptr));
-        m_insert = prepare(m_handle, "INSERT INTO event(object_id, category, location, date, answer) VALUES (?1, ?2, ?3, ?4, ?5)");
-        m_text = prepare(m_handle, "INSERT INTO event_location(rowid, location) VALUES (last_insert_rowid(), ?1)");
-    }
-    ~PlainWriter()
-    {
-        sqlite3_finalize(m_insert);
-        sqlite3_finalize(m_text);
-        sqlite3_close(m_handle);
+        for (const char* sql : {"PRAGMA journal_mode=WAL", plainSchema, "BEGIN"})
+            check(m_handle.get(), sqlite3_exec(m_handle.get(), sql, nullptr, nullptr, nullptr));
+        m_insert = prepare(m_handle.get(),
+            "INSERT INTO event(object_id, category, location, date, answer) VALUES (?1, ?2, ?3, ?4, ?5)");
+        m_text = prepare(m_handle.get(), "INSERT INTO event_location(rowid, location) VALUES (last_insert_rowid(), ?1)");
     }
 
     void add(const std::string& objectId, const std::string& category, const std::string& location, long long date,
         const std::string& answer)
     {
-        sqlite3_bind_text(m_insert, 1, objectId.data(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(m_insert, 2, category.data(), static_cast<int>(category.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(m_insert, 3, location.data(), static_cast<int>(location.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(m_insert, 4, date);
-        sqlite3_bind_text(m_insert, 5, answer.data(), static_cast<int>(answer.size()), SQLITE_TRANSIENT);
-        check(m_handle, sqlite3_step(m_insert));
-        sqlite3_reset(m_insert);
-        sqlite3_bind_text(m_text, 1, location.data(), static_cast<int>(location.size()), SQLITE_TRANSIENT);
-        check(m_handle, sqlite3_step(m_text));
-        sqlite3_reset(m_text);
+        auto* insert = m_insert.get();
+        sqlite3_bind_text(insert, 1, objectId.data(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, category.data(), static_cast<int>(category.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, location.data(), static_cast<int>(location.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 4, date);
+        sqlite3_bind_text(insert, 5, answer.data(), static_cast<int>(answer.size()), SQLITE_TRANSIENT);
+        check(m_handle.get(), sqlite3_step(insert));
+        sqlite3_reset(insert);
+        sqlite3_bind_text(m_text.get(), 1, location.data(), static_cast<int>(location.size()), SQLITE_TRANSIENT);
+        check(m_handle.get(), sqlite3_step(m_text.get()));
+        sqlite3_reset(m_text.get());
     }
 
     // The baseline gets what a careful person gives a hand-made table: statistics.
     void finish()
     {
-        check(m_handle, sqlite3_exec(m_handle, "COMMIT; ANALYZE", nullptr, nullptr, nullptr));
+        check(m_handle.get(), sqlite3_exec(m_handle.get(), "COMMIT; ANALYZE", nullptr, nullptr, nullptr));
     }
 
 private:
-    sqlite3* m_handle = nullptr;
-    sqlite3_stmt* m_insert = nullptr;
-    sqlite3_stmt* m_text = nullptr;
+    SqliteConnectionHandle m_handle;
+    SqliteStatementHandle m_insert;
+    SqliteStatementHandle m_text;
 };
 
 std::string objectIdOf(const std::string& answer)
@@ -164,20 +168,13 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
 }
 
 PlainEventReader::PlainEventReader(const std::filesystem::path& file)
+    : m_handle(openFile(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
 {
-    check(m_handle, sqlite3_open_v2(file.c_str(), &m_handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr));
-    m_equality = prepare(m_handle, "SELECT answer FROM event WHERE category = ?1 AND location = ?2 ORDER BY id LIMIT 100");
-    m_search = prepare(m_handle,
+    m_equality = prepare(m_handle.get(), "SELECT answer FROM event WHERE category = ?1 AND location = ?2 ORDER BY id LIMIT 100");
+    m_search = prepare(m_handle.get(),
         "SELECT answer FROM event WHERE category = ?1 AND date >= ?3 AND instr(location, ?2) > 0"
         " ORDER BY date, id LIMIT 100");
-    m_one = prepare(m_handle, "SELECT answer FROM event WHERE object_id = ?1");
-}
-
-PlainEventReader::~PlainEventReader()
-{
-    for (auto* statement : {m_equality, m_search, m_one})
-        sqlite3_finalize(statement);
-    sqlite3_close(m_handle);
+    m_one = prepare(m_handle.get(), "SELECT answer FROM event WHERE object_id = ?1");
 }
 
 std::size_t PlainEventReader::answerRows(sqlite3_stmt* statement)
@@ -194,23 +191,23 @@ std::size_t PlainEventReader::answerRows(sqlite3_stmt* statement)
 
 std::size_t PlainEventReader::categoryAndTown(const std::string& category, const std::string& town)
 {
-    sqlite3_bind_text(m_equality, 1, category.data(), static_cast<int>(category.size()), SQLITE_STATIC);
-    sqlite3_bind_text(m_equality, 2, town.data(), static_cast<int>(town.size()), SQLITE_STATIC);
-    return answerRows(m_equality);
+    sqlite3_bind_text(m_equality.get(), 1, category.data(), static_cast<int>(category.size()), SQLITE_STATIC);
+    sqlite3_bind_text(m_equality.get(), 2, town.data(), static_cast<int>(town.size()), SQLITE_STATIC);
+    return answerRows(m_equality.get());
 }
 
 std::size_t PlainEventReader::search(const std::string& category, const std::string& text, long long fromDate)
 {
-    sqlite3_bind_text(m_search, 1, category.data(), static_cast<int>(category.size()), SQLITE_STATIC);
-    sqlite3_bind_text(m_search, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(m_search, 3, fromDate);
-    return answerRows(m_search);
+    sqlite3_bind_text(m_search.get(), 1, category.data(), static_cast<int>(category.size()), SQLITE_STATIC);
+    sqlite3_bind_text(m_search.get(), 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(m_search.get(), 3, fromDate);
+    return answerRows(m_search.get());
 }
 
 std::size_t PlainEventReader::byObjectId(const std::string& id)
 {
-    sqlite3_bind_text(m_one, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-    return answerRows(m_one);
+    sqlite3_bind_text(m_one.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    return answerRows(m_one.get());
 }
 
 }

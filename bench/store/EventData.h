@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "store/server/SqliteHandles.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace storebench {
 
@@ -46,7 +45,6 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
 class PlainEventReader {
 public:
     explicit PlainEventReader(const std::filesystem::path& file);
-    ~PlainEventReader();
     PlainEventReader(const PlainEventReader&) = delete;
     PlainEventReader& operator=(const PlainEventReader&) = delete;
 
@@ -58,10 +56,10 @@ public:
 private:
     std::size_t answerRows(sqlite3_stmt* statement);
 
-    sqlite3* m_handle = nullptr;
-    sqlite3_stmt* m_equality = nullptr;
-    sqlite3_stmt* m_search = nullptr;
-    sqlite3_stmt* m_one = nullptr;
+    store::server::SqliteConnectionHandle m_handle;
+    store::server::SqliteStatementHandle m_equality;
+    store::server::SqliteStatementHandle m_search;
+    store::server::SqliteStatementHandle m_one;
 };
 
 }

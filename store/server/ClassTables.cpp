@@ -11,18 +11,18 @@ using Column = std::pair<std::string, ValueKind>;
 const char* columnType(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Text:
-    case ValueKind::File: return "TEXT";
-    case ValueKind::Number: return "REAL";
-    case ValueKind::Boolean:
-    case ValueKind::Date: return "INTEGER";
+    case ValueKind::text:
+    case ValueKind::file: return "TEXT";
+    case ValueKind::number: return "REAL";
+    case ValueKind::boolean:
+    case ValueKind::date: return "INTEGER";
     }
     return "";
 }
 
 std::optional<ValueKind> kindFromName(std::string_view name)
 {
-    for (auto kind : {ValueKind::Text, ValueKind::Number, ValueKind::Boolean, ValueKind::Date, ValueKind::File})
+    for (auto kind : {ValueKind::text, ValueKind::number, ValueKind::boolean, ValueKind::date, ValueKind::file})
         if (name == kindName(kind))
             return kind;
     return std::nullopt;
@@ -77,11 +77,11 @@ base::Result<void> addColumn(SqlConnection& sql, const std::string& className, c
 ValueKind kindOf(const FieldValue& value)
 {
     struct Visitor {
-        ValueKind operator()(const std::string&) const { return ValueKind::Text; }
-        ValueKind operator()(double) const { return ValueKind::Number; }
-        ValueKind operator()(bool) const { return ValueKind::Boolean; }
-        ValueKind operator()(const Date&) const { return ValueKind::Date; }
-        ValueKind operator()(const FileReference&) const { return ValueKind::File; }
+        ValueKind operator()(const std::string&) const { return ValueKind::text; }
+        ValueKind operator()(double) const { return ValueKind::number; }
+        ValueKind operator()(bool) const { return ValueKind::boolean; }
+        ValueKind operator()(const Date&) const { return ValueKind::date; }
+        ValueKind operator()(const FileReference&) const { return ValueKind::file; }
     };
     return std::visit(Visitor{}, value);
 }
@@ -89,11 +89,11 @@ ValueKind kindOf(const FieldValue& value)
 const char* kindName(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Text: return "text";
-    case ValueKind::Number: return "number";
-    case ValueKind::Boolean: return "boolean";
-    case ValueKind::Date: return "date";
-    case ValueKind::File: return "file";
+    case ValueKind::text: return "text";
+    case ValueKind::number: return "number";
+    case ValueKind::boolean: return "boolean";
+    case ValueKind::date: return "date";
+    case ValueKind::file: return "file";
     }
     return "";
 }
@@ -124,7 +124,7 @@ std::string sqlName(const std::string& name)
 std::vector<ValueKind> ClassShape::kindsOf(const std::string& key) const
 {
     std::vector<ValueKind> kinds;
-    for (auto kind : {ValueKind::Text, ValueKind::Number, ValueKind::Boolean, ValueKind::Date, ValueKind::File})
+    for (auto kind : {ValueKind::text, ValueKind::number, ValueKind::boolean, ValueKind::date, ValueKind::file})
         if (hasColumn(key, kind))
             kinds.push_back(kind);
     return kinds;
@@ -135,15 +135,15 @@ const std::vector<DeclaredClass>& declaredLayout()
     using K = ValueKind;
     static const std::vector<DeclaredClass> layout = {
         {"Event",
-            {{{{"category", K::Text}, {"location", K::Text}}},
+            {{{{"category", K::text}, {"location", K::text}}},
                 // The place last: the search form's substring test reads it from the index.
-                {{{"category", K::Text}, {"date", K::Date}, {"location", K::Text}}},
-                {{{"userId", K::Text}, {"date", K::Date}}}, {{{"date", K::Date}}}},
+                {{{"category", K::text}, {"date", K::date}, {"location", K::text}}},
+                {{{"userId", K::text}, {"date", K::date}}}, {{{"date", K::date}}}},
             {"location"}},
-        {"JoinEvent", {{{{"userId", K::Text}, {"eventId", K::Text}}}, {{{"eventId", K::Text}, {"userId", K::Text}}}}, {}},
-        {"ShareEvent", {{{{"userId", K::Text}, {"eventId", K::Text}}}, {{{"eventId", K::Text}, {"userId", K::Text}}}},
+        {"JoinEvent", {{{{"userId", K::text}, {"eventId", K::text}}}, {{{"eventId", K::text}, {"userId", K::text}}}}, {}},
+        {"ShareEvent", {{{{"userId", K::text}, {"eventId", K::text}}}, {{{"eventId", K::text}, {"userId", K::text}}}},
             {}},
-        {"_User", {{{{"name", K::Text}}}}, {}},
+        {"_User", {{{{"name", K::text}}}}, {}},
     };
     return layout;
 }
@@ -158,7 +158,7 @@ const std::map<std::string, ClassShape>& declaredShapes()
                 for (const auto& [key, kind] : index.columns)
                     shape.columns.insert(columnName(key, kind));
             for (const auto& key : declared.searchKeys) {
-                shape.columns.insert(columnName(key, ValueKind::Text));
+                shape.columns.insert(columnName(key, ValueKind::text));
                 shape.searchKeys.insert(key);
             }
         }

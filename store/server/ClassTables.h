@@ -47,7 +47,7 @@
 
 namespace store::server {
 
-enum class ValueKind { Text = 1, Number = 2, Boolean = 3, Date = 4, File = 5 };
+enum class ValueKind { text = 1, number = 2, boolean = 3, date = 4, file = 5 };
 
 ValueKind kindOf(const FieldValue& value);
 const char* kindName(ValueKind kind);

@@ -112,7 +112,7 @@ private:
         std::vector<std::string> numeric, textual;
         for (auto kind : m_shape.kindsOf(key)) {
             auto column = "c." + sqlName(columnName(key, kind));
-            (kind == ValueKind::Text || kind == ValueKind::File ? textual : numeric).push_back(column);
+            (kind == ValueKind::text || kind == ValueKind::file ? textual : numeric).push_back(column);
         }
         std::string order;
         for (auto* group : {&numeric, &textual}) {

@@ -34,7 +34,7 @@ std::vector<std::string> idsIn(const nlohmann::json& answer)
 
 }
 
-TEST(BatchQuery, EachQueryIsAnsweredOnItsOwnWithTheCallersRights)
+TEST(BatchQueryTest, EachQueryIsAnsweredOnItsOwnWithTheCallersRights)
 {
     StoreServer store;
     auto alice = StoreCaller::signUp(store, "alice");
@@ -64,7 +64,7 @@ TEST(BatchQuery, EachQueryIsAnsweredOnItsOwnWithTheCallersRights)
     EXPECT_EQ(idsIn(batch(anonymous, nlohmann::json::array({byId("Event", secret)}))[0]), std::vector<std::string>{});
 }
 
-TEST(BatchQuery, TheBatchItselfMustBeAListOfAtMostAHundred)
+TEST(BatchQueryTest, TheBatchItselfMustBeAListOfAtMostAHundred)
 {
     StoreServer store;
     auto alice = StoreCaller::signUp(store, "alice");

@@ -49,7 +49,7 @@ base::Result<std::string> insertPair(SqlConnection& sql, const std::string& labe
 
 }
 
-TEST(GroupCommit, ConcurrentWritesLandWholeAndAFailedOneLeavesNothing)
+TEST(GroupCommitTest, ConcurrentWritesLandWholeAndAFailedOneLeavesNothing)
 {
     testsupport::TemporaryFolder folder;
     auto database = openWithTable(folder.path() / "store.sqlite");
@@ -91,7 +91,7 @@ TEST(GroupCommit, ConcurrentWritesLandWholeAndAFailedOneLeavesNothing)
     EXPECT_EQ(deferredRuns.load(), (writers - 1) * rounds);
 }
 
-TEST(GroupCommit, AWriteAloneRunsOutsideAnyTransaction)
+TEST(GroupCommitTest, AWriteAloneRunsOutsideAnyTransaction)
 {
     testsupport::TemporaryFolder folder;
     auto database = openWithTable(folder.path() / "store.sqlite");

@@ -3,6 +3,7 @@
 // every record, right and account answers as that version answered, queries on every
 // kind of field find what they found, and the migrated records can be changed.
 
+#include "store/server/SqliteHandles.h"
 #include "support/HttpClient.h"
 #include "support/StoreCaller.h"
 #include "support/StoreServer.h"
@@ -35,17 +36,17 @@ std::filesystem::path fixture(const char* name)
 // The old version's database, rebuilt from its dump.
 void writeLegacyDatabase(const std::filesystem::path& file)
 {
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    sqlite3* opened = nullptr;
+    int code = sqlite3_open(file.c_str(), &opened);
+    store::server::SqliteConnectionHandle handle(opened);
+    ASSERT_EQ(code, SQLITE_OK);
     char* message = nullptr;
-    int code = sqlite3_exec(handle, readText(fixture("records-1-store.sql")).c_str(), nullptr, nullptr, &message);
-    std::string error = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(handle);
-    ASSERT_EQ(code, SQLITE_OK) << error;
+    code = sqlite3_exec(handle.get(), readText(fixture("records-1-store.sql")).c_str(), nullptr, nullptr, &message);
+    store::server::SqliteText error(message);
+    ASSERT_EQ(code, SQLITE_OK) << (error ? error.get() : "");
 }
 
-class RecordsMigration : public ::testing::Test {
+class RecordsMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -103,7 +104,7 @@ protected:
 
 }
 
-TEST_F(RecordsMigration, EveryCallerSeesWhatTheOldVersionShowed)
+TEST_F(RecordsMigrationTest, EveryCallerSeesWhatTheOldVersionShowed)
 {
     for (const char* name : {"ana", "bea", "anonymous"}) {
         auto http = caller(name);
@@ -124,7 +125,7 @@ TEST_F(RecordsMigration, EveryCallerSeesWhatTheOldVersionShowed)
     EXPECT_EQ(results(*http, "Event", {{"order", {"createdAt"}}, {"limit", 1000}}), expected["answers"]["ana"]["Event"]);
 }
 
-TEST_F(RecordsMigration, QueriesOnMigratedFieldsFindWhatTheyFound)
+TEST_F(RecordsMigrationTest, QueriesOnMigratedFieldsFindWhatTheyFound)
 {
     auto http = caller("ana");
     auto isText = [](const nlohmann::json& value) { return value.is_string(); };
@@ -187,7 +188,7 @@ TEST_F(RecordsMigration, QueriesOnMigratedFieldsFindWhatTheyFound)
     EXPECT_EQ(byDate, idsOf(nlohmann::json(sorted)));
 }
 
-TEST_F(RecordsMigration, MigratedRecordsCanBeChangedAndRemoved)
+TEST_F(RecordsMigrationTest, MigratedRecordsCanBeChangedAndRemoved)
 {
     auto http = caller("ana");
     auto mine = expectedIds("ana", "Event", [&](const nlohmann::json& f) {

@@ -44,7 +44,7 @@ private:
 
 }
 
-TEST(WorkPool, AFullPoolRefusesAtOnceAndRunsEveryAcceptedJobOnce)
+TEST(WorkPoolTest, AFullPoolRefusesAtOnceAndRunsEveryAcceptedJobOnce)
 {
     Gate gate;
     std::atomic<int> ran{0};
@@ -61,7 +61,7 @@ TEST(WorkPool, AFullPoolRefusesAtOnceAndRunsEveryAcceptedJobOnce)
     EXPECT_EQ(ran.load(), 5);
 }
 
-TEST(WorkPool, ASlotFreesWhenAJobEnds)
+TEST(WorkPoolTest, ASlotFreesWhenAJobEnds)
 {
     Gate gate;
     std::atomic<int> ran{0};
