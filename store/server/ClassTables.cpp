@@ -36,16 +36,12 @@ const DeclaredClass* declaredClass(const std::string& className)
     return nullptr;
 }
 
-// Whether a composite index of the class starts with this column (then it needs no own).
-bool leadsDeclaredIndex(const std::string& className, const std::string& column)
+// A declared class has the indexes its queries need and no others: every index is written
+// on every create, and the app never filters on its other fields (a query on one reads
+// the class table). Any other class gets an index per column.
+bool needsOwnIndex(const std::string& className)
 {
-    const auto* declared = declaredClass(className);
-    if (!declared)
-        return false;
-    for (const auto& index : declared->indexes)
-        if (columnName(index.columns.front().first, index.columns.front().second) == column)
-            return true;
-    return false;
+    return declaredClass(className) == nullptr;
 }
 
 base::Result<void> execute(SqlConnection& sql, const std::string& text)
@@ -66,7 +62,7 @@ base::Result<void> addColumn(SqlConnection& sql, const std::string& className, c
     if (auto done = execute(sql, "ALTER TABLE " + sqlName(table) + " ADD COLUMN " + sqlName(column) + " " + columnType(kind));
         !done)
         return done;
-    if (leadsDeclaredIndex(className, column))
+    if (!needsOwnIndex(className))
         return {};
     return execute(sql, "CREATE INDEX " + sqlName(table + "_" + column) + " ON " + sqlName(table) + " (" + sqlName(column)
             + ", created_at)");

@@ -10,10 +10,11 @@
 // that has held values of two kinds has two columns, one of them set per record, so that a
 // query only ever compares a value with values of its own kind. Columns are added the
 // first time a record brings a new field; each gets an index of its own, (column,
-// created_at), unless a composite index of the class starts with it.
+// created_at).
 //
-// The app's classes have their tables from the start, with composite indexes for the
-// app's own queries (declaredLayout()): category and place, category and date (with the
+// The app's classes have their tables from the start, with the indexes of the app's own
+// queries and no others, since every index is written on every create
+// (declaredLayout()): category and place, category and date (with the
 // place, so a substring test beside them needs no table row), owner and date, the link records by user and event, the account list by name. Every index ends
 // with created_at, so an index scan yields records in the order a query sorts them
 // (ties in creation order). A text field a class searches by substring has a trigram
