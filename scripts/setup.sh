@@ -16,7 +16,7 @@ packages=(
   python3 python3-aiosmtpd
   xvfb xauth xdotool
   chromium
-  nginx-light
+  nginx-light wrk
   openssl curl
   procps psmisc
 )

@@ -62,6 +62,44 @@ Throughput measureThroughput(const std::function<std::function<void()>()>& makeW
     return {static_cast<double>(completed.load()) / seconds};
 }
 
+ConcurrentRun measureConcurrently(const std::function<std::function<void()>()>& makeWorker, int threads,
+    std::chrono::milliseconds duration)
+{
+    std::vector<std::function<void()>> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.push_back(makeWorker());
+    std::atomic<bool> running{true};
+    std::vector<std::vector<double>> times(static_cast<std::size_t>(threads));
+    std::vector<std::thread> pool;
+    auto start = Clock::now();
+    for (int i = 0; i < threads; ++i) {
+        pool.emplace_back([&, i] {
+            auto& mine = times[static_cast<std::size_t>(i)];
+            while (running.load(std::memory_order_relaxed)) {
+                auto begin = Clock::now();
+                workers[static_cast<std::size_t>(i)]();
+                mine.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+            }
+        });
+    }
+    std::this_thread::sleep_for(duration);
+    running = false;
+    for (auto& thread : pool)
+        thread.join();
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    for (const auto& some : times)
+        all.insert(all.end(), some.begin(), some.end());
+    std::sort(all.begin(), all.end());
+    ConcurrentRun run;
+    if (!all.empty()) {
+        run.latency.p50 = all[all.size() / 2];
+        run.latency.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    }
+    run.throughput.requestsPerSecond = static_cast<double>(all.size()) / seconds;
+    return run;
+}
+
 void printRow(const std::string& name, const Latency& latency, const Throughput& throughput)
 {
     std::printf("  %-34s p50 %9.1f us   p99 %9.1f us   %10.0f requests/s\n", name.c_str(), latency.p50, latency.p99,

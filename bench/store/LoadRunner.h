@@ -31,6 +31,16 @@ Latency measureLatency(const std::function<void()>& once, int count);
 Throughput measureThroughput(const std::function<std::function<void()>()>& makeWorker, int threads,
     std::chrono::milliseconds duration);
 
+struct ConcurrentRun {
+    Latency latency;
+    Throughput throughput;
+};
+
+// As measureThroughput, timing every call: the latency each of `threads` callers sees
+// while all of them run.
+ConcurrentRun measureConcurrently(const std::function<std::function<void()>()>& makeWorker, int threads,
+    std::chrono::milliseconds duration);
+
 void printRow(const std::string& name, const Latency& latency, const Throughput& throughput);
 void printRatio(const std::string& what, double value, const std::string& target, bool met);
 

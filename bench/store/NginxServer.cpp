@@ -31,10 +31,10 @@ unsigned short freePort()
 }
 
 void writeConfig(const std::filesystem::path& file, const std::filesystem::path& prefix,
-    const std::filesystem::path& root, unsigned short port)
+    const std::filesystem::path& root, unsigned short port, int workers)
 {
     std::ofstream config(file);
-    config << "daemon off;\nworker_processes 1;\npid " << (prefix / "nginx.pid").string() << ";\n"
+    config << "daemon off;\nworker_processes " << workers << ";\npid " << (prefix / "nginx.pid").string() << ";\n"
            << "error_log " << (prefix / "error.log").string() << ";\n"
            << "events { worker_connections 1024; }\n"
            << "http {\n  access_log off;\n  keepalive_requests 1000000;\n"
@@ -49,12 +49,19 @@ void writeConfig(const std::filesystem::path& file, const std::filesystem::path&
 
 }
 
-NginxServer::NginxServer(const std::filesystem::path& root)
+NginxServer::NginxServer(const std::filesystem::path& root, int workers)
 {
+    // Started as root, nginx's workers run as an unprivileged user: they must be able to
+    // read the folder (a temporary folder is private to its owner).
+    std::filesystem::permissions(root, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::others_read,
+            std::filesystem::perm_options::add);
     for (int attempt = 0; attempt < 5 && m_pid < 0; ++attempt) {
         m_port = freePort();
         auto config = m_folder.path() / "nginx.conf";
-        writeConfig(config, m_folder.path(), root, m_port);
+        writeConfig(config, m_folder.path(), root, m_port, workers);
         pid_t pid = ::fork();
         if (pid == 0) {
             ::execl("/usr/sbin/nginx", "nginx", "-p", m_folder.path().c_str(), "-c", config.c_str(), nullptr);

@@ -3,7 +3,8 @@
 // NginxServer: Debian's nginx serving one folder on a loopback port, as the static-file
 // baseline. Its configuration, logs and temporary files live in a folder of its own;
 // the process is stopped when the object dies. Throws std::runtime_error when nginx
-// does not come up.
+// does not come up. `workers` worker processes: as many as the service has threads, so
+// that both sides get the same share of the machine.
 
 #include "support/TestPaths.h"
 
@@ -16,7 +17,7 @@ namespace storebench {
 
 class NginxServer {
 public:
-    explicit NginxServer(const std::filesystem::path& root);
+    NginxServer(const std::filesystem::path& root, int workers);
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;

@@ -1,21 +1,21 @@
-// store_bench: the app's search over 100,000 Event records through the service, against
-// the same SQL straight on the SQLite file and against nginx serving the same answer
-// bytes; a cheap equality query's throughput against nginx; 100 objectId queries at
-// once against one; and the query plan of every app query at that size.
+// store_bench: the app's own queries through the service, with the session header, driven
+// by wrk at 1, 16 and 64 clients, against the same answer from a hand-indexed plain table
+// in SQLite plus the same bytes from nginx with as many workers as the service has
+// threads; a lookup while log-ins run; 100 lookups at once through the client library;
+// creates at 1 and 16 clients; and the app's mix at 200 clients.
 //
-//   store_bench [records] [equality|burst]   (default 100000; "equality" or "burst": only that part, for
-//                                            profiling)
+//   store_bench [events] [seconds of the mix]   (default 100000 events, 60 s)
 
 #include "store/ClientBurst.h"
+#include "store/EventData.h"
 #include "store/LoadRunner.h"
 #include "store/NginxServer.h"
 #include "store/ProcessCpu.h"
+#include "store/WrkLoad.h"
 
 #include "store/common/CurlHandles.h"
-#include "store/server/Database.h"
-#include "store/server/FileStore.h"
-#include "store/server/RecordQuerySql.h"
-#include "store/server/RecordTable.h"
+#include "store/common/QueryDescription.h"
+#include "store/common/ValueCodec.h"
 #include "support/HttpClient.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
@@ -25,67 +25,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <random>
+#include <thread>
 
 #include <unistd.h>
 
 using namespace store;
-using namespace store::server;
 using namespace std::chrono_literals;
 
 namespace {
 
-const char* towns[] = {"Barcelona", "Girona", "Tarragona", "Lleida", "Sabadell", "Terrassa", "Badalona", "Reus",
-    "Mataro", "Manresa", "Vic", "Figueres", "Blanes", "Olot", "Igualada", "Sitges", "Valls", "Tortosa", "Cambrils",
-    "Salou", "Calella", "Palamos", "Ripoll", "Berga", "Solsona", "Puigcerda", "Amposta", "Granollers", "Rubi", "Gava"};
-const char* categories[] = {"Arts", "Music", "Sports", "Food", "Healty", "Science", "Technology", "Business",
-    "Education", "Family", "Film", "Fashion", "Games", "Literature", "Nature", "Party", "Politics", "Religion",
-    "Travel"};
-
-constexpr long long firstDate = 1'798'761'600'000LL; // 2027-01-01T00:00:00Z
-
-base::Result<void> populate(const std::filesystem::path& file, int count)
-{
-    auto database = Database::open(file);
-    if (!database)
-        return database.error();
-    MigrationList migrations;
-    store::server::RecordTable::addMigrations(migrations);
-    FileStore::addMigrations(migrations);
-    if (auto done = (*database)->migrate(migrations); !done)
-        return done;
-    // Loading only: a crash here loses nothing anyone was promised.
-    if (auto done = (*database)->run([](SqlConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
-        return done;
-    store::server::RecordTable records(**database);
-    std::mt19937 random(7);
-    AccessRights rights;
-    rights.publicRead = true;
-    for (int i = 0; i < count; ++i) {
-        std::string town = towns[random() % std::size(towns)];
-        FieldMap fields = {{"userId", "user" + std::to_string(random() % 2000)}, {"title", "Event " + std::to_string(i)},
-            {"description", std::string("An evening of things to do and people to meet")},
-            {"category", std::string(categories[random() % std::size(categories)])},
-            {"location", "Venue " + std::to_string(random() % 500) + ", " + town + ", Spain"},
-            {"latitude", 41.0 + (random() % 1000) / 1000.0}, {"longitude", 2.0 + (random() % 1000) / 1000.0},
-            {"isPrivate", random() % 10 == 0},
-            {"date", Date(std::chrono::milliseconds(firstDate + static_cast<long long>(random() % 525600) * 60'000LL))},
-            {"image", FileReference{"image.jpg", "x" + std::to_string(i)}}};
-        auto grantee = std::get<std::string>(fields["userId"]);
-        AccessRights own = rights;
-        own.grant(grantee, Access::readWrite);
-        if (auto created = records.create("Event", fields, own); !created)
-            return created.error();
-    }
-    return (*database)->run([](SqlConnection& sql) { return sql.execute("ANALYZE"); });
-}
+constexpr int serviceThreads = 4; // the fixture starts the service with --threads 4
+const int clientCounts[] = {1, 16, 64};
+const std::string someCategory = "Music";
+const std::string someTown = "Girona";
 
 QueryDescription searchQuery()
 {
-    Date from(std::chrono::milliseconds(firstDate + 182LL * 24 * 3600 * 1000));
-    return {"Event", {{"category", ConstraintOp::equals, std::string("Music")},
-                         {"location", ConstraintOp::containsText, std::string("Barcelona")},
-                         {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0};
+    return {"Event", {{"category", ConstraintOp::equals, someCategory},
+                         {"location", ConstraintOp::containsText, someTown},
+                         {"date", ConstraintOp::atLeast, Date(std::chrono::milliseconds(storebench::searchFromDate))}},
+        {"date"}, std::nullopt, 0};
+}
+
+QueryDescription categoryAndTownQuery()
+{
+    return {"Event", {{"category", ConstraintOp::equals, someCategory}, {"location", ConstraintOp::equals, someTown}},
+        {}, std::nullopt, 0};
 }
 
 QueryDescription byObjectId(const std::string& id)
@@ -98,63 +63,10 @@ std::string body(const QueryDescription& query)
     return queryToJson(query).dump();
 }
 
-std::vector<std::string> someObjectIds(Database& database, int count)
+std::map<std::string, std::string> keyHeaders()
 {
-    return database.run([&](SqlConnection& sql) {
-        auto select = sql.prepare("SELECT object_id FROM record WHERE class = 'Event' LIMIT ?1");
-        select.bind(1, count);
-        std::vector<std::string> ids;
-        while (true) {
-            auto row = select.step();
-            if (!row || !*row)
-                break;
-            ids.push_back(select.text(0));
-        }
-        return ids;
-    });
-}
-
-// The same statement the service runs, prepared once (as the service keeps it), every
-// row read.
-std::function<void()> rawQuery(Database& database, const QueryDescription& query)
-{
-    auto compiled = std::make_shared<RecordQuerySql>(RecordQuerySql::compile(query, std::nullopt));
-    return [&database, compiled] {
-        database.read([&](SqlConnection& sql) {
-            auto& select = sql.cached(compiled->text);
-            compiled->bindTo(select);
-            std::size_t bytes = 0;
-            while (true) {
-                auto row = select.step();
-                if (!row || !*row)
-                    break;
-                bytes += select.text(0).size() + select.text(3).size() + select.text(4).size();
-            }
-            return bytes;
-        });
-    };
-}
-
-std::function<void()> httpPost(testsupport::HttpClient& client, const std::string& path, const std::string& json)
-{
-    return [&client, path, json] {
-        auto answer = client.post(path, json);
-        if (answer.status != 200)
-            std::fprintf(stderr, "unexpected answer %ld: %s\n", answer.status, answer.body.c_str());
-    };
-}
-
-std::function<std::function<void()>()> httpWorkers(const std::string& baseUrl, const std::string& method,
-    const std::string& path, const std::string& json)
-{
-    return [=] {
-        auto client = std::make_shared<testsupport::HttpClient>(baseUrl);
-        client->setHeader("X-Zelvio-Application-Id", testsupport::StoreServer::applicationId);
-        client->setHeader("X-Zelvio-Client-Key", testsupport::StoreServer::clientKey);
-        return std::function<void()>([client, method, path, json] {
-            client->send(method, path, json, json.empty() ? "" : "application/json");
-        });
-    };
+    return {{"X-Zelvio-Application-Id", testsupport::StoreServer::applicationId},
+        {"X-Zelvio-Client-Key", testsupport::StoreServer::clientKey}, {"Content-Type", "application/json"}};
 }
 
 // 100 queries by objectId at once on a bare libcurl multi handle (no client library, no
@@ -255,7 +167,6 @@ void burstSection(const testsupport::StoreServer& service, const std::vector<std
     auto bare = bareCurlAtOnce(service.baseUrl(), ids, rounds);
 
     int cores = storebench::usableCores();
-    int serviceThreads = std::min(4, cores); // the fixture starts the service with --threads 4
     std::printf("  one query:   p50 %9.1f us  p99 %9.1f us   CPU per query: service %.1f us, client %.1f us\n",
         one.p50, one.p99, serviceOne, ownOne);
     std::printf("  100 at once: %9.1f us (median of %d)           CPU per burst: service %.1f us, client %.1f us"
@@ -277,39 +188,6 @@ void burstSection(const testsupport::StoreServer& service, const std::vector<std
             5 * one.p50);
 }
 
-void printPlans(Database& database, const std::string& someId)
-{
-    std::vector<std::pair<const char*, QueryDescription>> queries = {
-        {"search", searchQuery()},
-        {"created list", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
-        {"event by objectId", byObjectId(someId)},
-        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"join state", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")},
-                                         {"eventId", ConstraintOp::equals, someId}}, {}, std::nullopt, 0}},
-        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::equals, someId},
-                                            {"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
-    };
-    std::printf("\nQuery plans:\n");
-    for (const auto& [name, query] : queries) {
-        auto compiled = RecordQuerySql::compile(query, std::string("user7"));
-        std::printf("  %s\n", name);
-        database.run([&](SqlConnection& sql) {
-            auto explain = sql.prepare("EXPLAIN QUERY PLAN " + compiled.text);
-            compiled.bindTo(explain);
-            while (true) {
-                auto row = explain.step();
-                if (!row || !*row)
-                    break;
-                auto line = explain.text(3);
-                bool fullScan = line.rfind("SCAN ", 0) == 0 && line.find("USING") == std::string::npos;
-                std::printf("      %s%s\n", line.c_str(), fullScan ? "   <-- FULL SCAN" : "");
-            }
-            return 0;
-        });
-    }
-}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -317,88 +195,181 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
     file << bytes;
 }
 
+// One of the app's requests, as wrk sends it to the service and what nginx serves instead.
+struct AppRequest {
+    const char* name;
+    storebench::WrkRequest request;
+    std::string staticFile;
+    std::function<std::size_t(storebench::PlainEventReader&)> plain;
+    double throughputTarget; // at 16 clients, against nginx; 0: none
+    bool latencyTarget;      // p50 at most 2x the plain table's plus nginx's
+};
+
+void compare(const AppRequest& app, const std::string& serviceUrl, const std::string& nginxUrl,
+    const std::filesystem::path& plainFile)
+{
+    std::printf("\n%s:\n", app.name);
+    for (int clients : clientCounts) {
+        auto service = storebench::runWrk(serviceUrl, {app.request}, {clients, 3s});
+        auto nginx = storebench::runWrk(nginxUrl, {{"GET", "/" + app.staticFile, {}, "", 1}}, {clients, 3s});
+        int plainThreads = std::min(clients, serviceThreads);
+        auto plain = storebench::measureConcurrently([&] {
+            auto reader = std::make_shared<storebench::PlainEventReader>(plainFile);
+            return std::function<void()>([reader, &app] { app.plain(*reader); });
+        }, plainThreads, 2s);
+        storebench::printWrkRow("zelvio-store", clients, service);
+        storebench::printWrkRow("nginx, same bytes, " + std::to_string(serviceThreads) + " workers", clients, nginx);
+        std::printf("  %-40s t=%-3d p50 %9.1f us  p99 %9.1f us  %9.0f queries/s\n", "plain table, hand-indexed",
+            plainThreads, plain.latency.p50, plain.latency.p99, plain.throughput.requestsPerSecond);
+        if (app.latencyTarget) {
+            double ratio = service.p50 / (plain.latency.p50 + nginx.p50);
+            storebench::printRatio("p50 / (plain table p50 + nginx p50), c=" + std::to_string(clients), ratio, "<= 2",
+                ratio <= 2);
+        }
+        if (app.throughputTarget > 0 && clients == 16) {
+            double ratio = service.requestsPerSecond / nginx.requestsPerSecond;
+            char target[16];
+            std::snprintf(target, sizeof target, ">= %.1f", app.throughputTarget);
+            storebench::printRatio("requests/s / nginx requests/s, c=16", ratio, target, ratio >= app.throughputTarget);
+        }
+        if (clients == 64) {
+            double ratio = service.p99 / service.p50;
+            storebench::printRatio("p99 / p50, c=64", ratio, "<= 10", ratio <= 10);
+        }
+    }
+}
+
+// A lookup alone, then the same while 16 clients log in as fast as they can.
+void loginBurst(const std::string& serviceUrl, const storebench::WrkRequest& lookup, const storebench::WrkRequest& login)
+{
+    std::printf("\nLookup by objectId while 16 clients log in:\n");
+    auto alone = storebench::runWrk(serviceUrl, {lookup}, {1, 3s});
+    storebench::WrkResult logins;
+    std::thread burst([&] { logins = storebench::runWrk(serviceUrl, {login}, {16, 5s}); });
+    std::this_thread::sleep_for(1s);
+    auto during = storebench::runWrk(serviceUrl, {lookup}, {1, 3s});
+    burst.join();
+    storebench::printWrkRow("lookup alone", 1, alone);
+    storebench::printWrkRow("lookup during the log-ins", 1, during);
+    storebench::printWrkRow("log-ins", 16, logins);
+    double ratio = during.p50 / alone.p50;
+    storebench::printRatio("lookup p50 during log-ins / alone", ratio, "<= 2", ratio <= 2);
+}
+
+void creates(const std::string& serviceUrl, const storebench::WrkRequest& create)
+{
+    std::printf("\nCreates (POST /classes/Event):\n");
+    auto one = storebench::runWrk(serviceUrl, {create}, {1, 3s});
+    auto sixteen = storebench::runWrk(serviceUrl, {create}, {16, 3s});
+    storebench::printWrkRow("create", 1, one);
+    storebench::printWrkRow("create", 16, sixteen);
+    double ratio = sixteen.requestsPerSecond / one.requestsPerSecond;
+    storebench::printRatio("creates/s at 16 clients / at 1", ratio, ">= 5", ratio >= 5);
+}
+
+void appMix(const std::string& serviceUrl, std::vector<storebench::WrkRequest> mix, int seconds)
+{
+    std::printf("\nThe app's mix (80%% queries, 15%% creates, 5%% log-ins):\n");
+    auto alone = storebench::runWrk(serviceUrl, mix, {1, 5s});
+    auto crowd = storebench::runWrk(serviceUrl, mix, {200, std::chrono::seconds(seconds), 10s});
+    storebench::printWrkRow("mix, one client", 1, alone);
+    storebench::printWrkRow("mix, " + std::to_string(seconds) + " s", 200, crowd);
+    storebench::printRatio("requests timed out at 200 clients", static_cast<double>(crowd.timeouts), "0",
+        crowd.timeouts == 0);
+    double ratio = crowd.p99 / alone.p50;
+    storebench::printRatio("p99 at 200 clients / p50 of one client", ratio, "<= 10", ratio <= 10);
+}
+
 }
 
 int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::string only = argc > 2 ? argv[2] : "";
-    bool onlyEquality = only == "equality";
-    bool onlyBurst = only == "burst";
+    int mixSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     testsupport::TemporaryFolder folder;
     auto databaseFile = folder.path() / "bench.sqlite";
-    std::printf("Loading %d Event records...\n", count);
-    if (auto loaded = populate(databaseFile, count); !loaded) {
-        std::fprintf(stderr, "cannot load: %s\n", loaded.error().message.c_str());
+    auto plainFile = folder.path() / "plain.sqlite";
+    std::printf("Loading %d Event records through the service's write path, %zu towns...\n", count,
+        storebench::townNames().size());
+    auto loadStart = std::chrono::steady_clock::now();
+    auto ids = storebench::loadEvents(databaseFile, plainFile, count);
+    if (!ids) {
+        std::fprintf(stderr, "cannot load: %s\n", ids.error().message.c_str());
         return 1;
     }
+    std::printf("  loaded in %.1f s; machine load %s", std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count(),
+        [] { std::ifstream load("/proc/loadavg"); std::string line; std::getline(load, line); return line + "\n"; }().c_str());
 
     testsupport::StoreServer::Options options;
     options.arguments = {"--storage", "sqlite:" + databaseFile.string()};
     testsupport::StoreServer service(options);
-    auto raw = Database::open(databaseFile);
-    if (!raw)
-        return 1;
-    auto ids = someObjectIds(**raw, 100);
-
     testsupport::HttpClient client(service.baseUrl());
     service.authorize(client);
+    const std::string password = "a bench password";
+    auto signedUp = client.post("/users",
+        nlohmann::json{{"username", "bench"}, {"password", password}, {"email", "bench@example.org"}}.dump());
+    if (signedUp.status != 201) {
+        std::fprintf(stderr, "cannot sign up: %s\n", signedUp.body.c_str());
+        return 1;
+    }
+    auto token = signedUp.json()["sessionToken"].get<std::string>();
+    client.setHeader("X-Zelvio-Session", token);
+    auto sessionHeaders = keyHeaders();
+    sessionHeaders["X-Zelvio-Session"] = token;
+
     auto searchBody = body(searchQuery());
-    auto searchAnswer = client.post("/classes/Event/query", searchBody);
-    auto oneBody = body(byObjectId(ids[0]));
-    auto oneAnswer = client.post("/classes/Event/query", oneBody);
-    std::printf("Search answer: %zu records, %zu bytes; objectId answer: %zu bytes\n",
-        searchAnswer.json()["results"].size(), searchAnswer.body.size(), oneAnswer.body.size());
-
+    auto equalityBody = body(categoryAndTownQuery());
+    auto lookupPath = "/classes/Event/" + (*ids)[0];
     testsupport::TemporaryFolder root;
-    writeFile(root.path() / "search.json", searchAnswer.body);
-    writeFile(root.path() / "one.json", oneAnswer.body);
-    storebench::NginxServer nginx(root.path());
-    testsupport::HttpClient nginxClient(nginx.baseUrl());
+    writeFile(root.path() / "search.json", client.post("/classes/Event/query", searchBody).body);
+    writeFile(root.path() / "equality.json", client.post("/classes/Event/query", equalityBody).body);
+    writeFile(root.path() / "one.json", client.get(lookupPath).body);
+    storebench::PlainEventReader check(plainFile);
+    auto searchRows = client.post("/classes/Event/query", searchBody).json()["results"].size();
+    auto equalityRows = client.post("/classes/Event/query", equalityBody).json()["results"].size();
+    std::printf("Search: %zu rows (plain table %zu); category + town: %zu rows (plain table %zu)\n", searchRows,
+        check.search(someCategory, someTown, storebench::searchFromDate), equalityRows,
+        check.categoryAndTown(someCategory, someTown));
+    storebench::NginxServer nginx(root.path(), serviceThreads);
 
-    constexpr int samples = 2000;
-    constexpr int threads = 4;
-    constexpr auto duration = 2s;
-    if (!onlyEquality && !onlyBurst) {
-    std::printf("\nSearch (category equals, location containsText, date atLeast, by date), %d samples, %d threads:\n",
-        samples, threads);
-    auto serviceLatency = storebench::measureLatency(httpPost(client, "/classes/Event/query", searchBody), samples);
-    auto serviceThroughput = storebench::measureThroughput(
-        httpWorkers(service.baseUrl(), "POST", "/classes/Event/query", searchBody), threads, duration);
-    auto rawLatency = storebench::measureLatency(rawQuery(**raw, searchQuery()), samples);
-    auto rawThroughput = storebench::measureThroughput([&] { return rawQuery(**raw, searchQuery()); }, 1, duration);
-    auto nginxLatency = storebench::measureLatency([&] { nginxClient.get("/search.json"); }, samples);
-    auto nginxThroughput = storebench::measureThroughput(httpWorkers(nginx.baseUrl(), "GET", "/search.json", ""),
-        threads, duration);
-    storebench::printRow("zelvio-store over HTTP", serviceLatency, serviceThroughput);
-    storebench::printRow("same SQL on the SQLite file", rawLatency, rawThroughput);
-    storebench::printRow("nginx, same answer bytes", nginxLatency, nginxThroughput);
-    double searchRatio = serviceLatency.p50 / (rawLatency.p50 + nginxLatency.p50);
-    storebench::printRatio("service p50 / (raw SQL p50 + nginx p50)", searchRatio, "<= 2", searchRatio <= 2);
-    }
+    storebench::WrkRequest search{"POST", "/classes/Event/query", sessionHeaders, searchBody};
+    storebench::WrkRequest equality{"POST", "/classes/Event/query", sessionHeaders, equalityBody};
+    storebench::WrkRequest lookup{"GET", lookupPath, sessionHeaders, ""};
+    std::string firstId = (*ids)[0];
+    std::vector<AppRequest> requests = {
+        {"The search form's query (category, place contains the town, date from, by date)", search, "search.json",
+            [](storebench::PlainEventReader& plain) {
+                return plain.search(someCategory, someTown, storebench::searchFromDate);
+            }, 0, true},
+        {"Category + town equality", equality, "equality.json",
+            [](storebench::PlainEventReader& plain) { return plain.categoryAndTown(someCategory, someTown); }, 0.2, true},
+        {"One event by objectId (GET, with the session)", lookup, "one.json",
+            [firstId](storebench::PlainEventReader& plain) { return plain.byObjectId(firstId); }, 0.5, false},
+    };
+    for (const auto& request : requests)
+        compare(request, service.baseUrl(), nginx.baseUrl(), plainFile);
 
-    if (!onlyBurst) {
-    std::printf("\nEvent by objectId (cheap equality), %d threads:\n", threads);
-    auto oneLatency = storebench::measureLatency(httpPost(client, "/classes/Event/query", oneBody), samples);
-    auto oneThroughput = storebench::measureThroughput(
-        httpWorkers(service.baseUrl(), "POST", "/classes/Event/query", oneBody), threads, duration);
-    auto oneRawLatency = storebench::measureLatency(rawQuery(**raw, byObjectId(ids[0])), samples);
-    auto oneNginxLatency = storebench::measureLatency([&] { nginxClient.get("/one.json"); }, samples);
-    auto oneNginxThroughput = storebench::measureThroughput(httpWorkers(nginx.baseUrl(), "GET", "/one.json", ""),
-        threads, duration);
-    storebench::printRow("zelvio-store over HTTP", oneLatency, oneThroughput);
-    storebench::printRow("same SQL on the SQLite file", oneRawLatency, {});
-    storebench::printRow("nginx, same answer bytes", oneNginxLatency, oneNginxThroughput);
-    double throughputRatio = oneThroughput.requestsPerSecond / oneNginxThroughput.requestsPerSecond;
-    storebench::printRatio("service requests/s / nginx requests/s", throughputRatio, ">= 0.5", throughputRatio >= 0.5);
-    }
+    storebench::WrkRequest login{"POST", "/login", keyHeaders(),
+        nlohmann::json{{"username", "bench"}, {"password", password}}.dump()};
+    loginBurst(service.baseUrl(), lookup, login);
 
     std::printf("\n100 Event queries by objectId at once, through the store client (findRecords, completions on\n"
                 "the main run loop, connections warmed), against one query through the same client:\n");
-    burstSection(service, ids);
+    burstSection(service, *ids);
 
-    printPlans(**raw, ids[0]);
+    storebench::WrkRequest create{"POST", "/classes/Event", sessionHeaders,
+        R"({"fields": {"title": "Concert", "category": "Music", "location": "Girona", "isPrivate": false,)"
+        R"( "date": {"__type": "Date", "iso": "2027-06-01T18:30:00.000Z"}}})"};
+    creates(service.baseUrl(), create);
+
+    search.weight = 40;
+    equality.weight = 20;
+    lookup.weight = 20;
+    create.weight = 15;
+    login.weight = 5;
+    appMix(service.baseUrl(), {search, equality, lookup, create, login}, mixSeconds);
     curl_global_cleanup();
     return 0;
 }

@@ -85,18 +85,43 @@ public:
 
     // A refusal of the session the client holds ends the kept login: the user has to log
     // in again, and currentUser says so.
-    detail::JsonCompletion watchSession(detail::JsonCompletion done)
+    detail::JsonCompletion watchSession(detail::JsonCompletion done) { return watchSession(sessionToken, std::move(done)); }
+
+    detail::JsonCompletion watchSession(const std::string& token, detail::JsonCompletion done)
     {
-        if (sessionToken.empty())
+        if (token.empty())
             return done;
         std::weak_ptr<State> weak = self;
-        return [weak, token = sessionToken, done = std::move(done)](base::Result<json> answer) {
+        return [weak, token, done = std::move(done)](base::Result<json> answer) {
             auto state = weak.lock();
             if (!answer && answer.error().code == base::ErrorCode::unauthenticated && state && state->sessionToken == token)
                 state->forgetLogin();
             done(std::move(answer));
         };
     }
+
+    // Sends with the session `token` held when the operation was started.
+    void sendAs(const std::string& token, const std::string& method, const std::string& path, const json& body,
+                detail::JsonCompletion done)
+    {
+        if (!connection)
+            return postError(std::move(done), notConfigured());
+        connection->sendJson(method, path, body, token, watchSession(token, std::move(done)));
+    }
+
+    // The queries started in this turn of the main run loop, sent together when it ends.
+    struct PendingFind {
+        QueryDescription query;
+        FindCompletion completion;
+    };
+    struct FindBatch {
+        std::string sessionToken;
+        std::vector<PendingFind> finds;
+    };
+    std::shared_ptr<FindBatch> openBatch;
+
+    void addFind(QueryDescription query, FindCompletion completion);
+    void sendFinds(FindBatch& batch);
 
     AccessRights rightsForNewRecord(const Record& record) const
     {
@@ -311,14 +336,90 @@ void RecordStore::findRecords(const RecordQuery& query, FindCompletion completio
     const QueryDescription& description = query.description();
     if (auto checked = checkQuery(description); !checked)
         return postError(std::move(completion), checked.error());
-    bool accounts = description.className == UserAccount::accountClassName;
-    std::string path = accounts ? "users/query" : "classes/" + description.className + "/query";
-    m_state->send("POST", path, queryToJson(description),
-                  [className = description.className, completion = std::move(completion)](base::Result<json> answer) {
-                      if (!answer)
-                          return completion(answer.error());
-                      completion(recordsFromAnswer(className, *answer));
-                  });
+    if (description.className == UserAccount::accountClassName) {
+        return m_state->send("POST", "users/query", queryToJson(description),
+            [completion = std::move(completion)](base::Result<json> answer) {
+                if (!answer)
+                    return completion(answer.error());
+                completion(recordsFromAnswer(UserAccount::accountClassName, *answer));
+            });
+    }
+    m_state->addFind(description, std::move(completion));
+}
+
+void RecordStore::State::addFind(QueryDescription query, FindCompletion completion)
+{
+    if (openBatch && openBatch->sessionToken == sessionToken) {
+        openBatch->finds.push_back({std::move(query), std::move(completion)});
+        return;
+    }
+    // The first find of a turn leaves at once, so a lone find waits for nothing; the finds
+    // started after it in the same turn (of the same session) wait for the turn's end and
+    // go together.
+    FindBatch first{sessionToken, {}};
+    first.finds.push_back({std::move(query), std::move(completion)});
+    sendFinds(first);
+    openBatch = std::make_shared<FindBatch>();
+    openBatch->sessionToken = sessionToken;
+    kit::RunLoop::main().post([weak = self, batch = openBatch] {
+        auto state = weak.lock();
+        if (!state) {
+            for (auto& find : batch->finds)
+                find.completion(detail::shutDownError());
+            return;
+        }
+        if (state->openBatch == batch)
+            state->openBatch.reset();
+        if (!batch->finds.empty())
+            state->sendFinds(*batch);
+    });
+}
+
+// One find goes as the plain query; several as /batch/query requests of at most 100,
+// whose answers are handed out one per find, each find's completion called once.
+void RecordStore::State::sendFinds(FindBatch& batch)
+{
+    constexpr std::size_t perRequest = 100;
+    if (batch.finds.size() == 1) {
+        auto& find = batch.finds.front();
+        return sendAs(batch.sessionToken, "POST", "classes/" + find.query.className + "/query", queryToJson(find.query),
+            [className = find.query.className, completion = std::move(find.completion)](base::Result<json> answer) {
+                if (!answer)
+                    return completion(answer.error());
+                completion(recordsFromAnswer(className, *answer));
+            });
+    }
+    for (std::size_t start = 0; start < batch.finds.size(); start += perRequest) {
+        auto finds = std::make_shared<std::vector<PendingFind>>();
+        json queries = json::array();
+        for (std::size_t i = start; i < std::min(batch.finds.size(), start + perRequest); ++i) {
+            queries.push_back({{"className", batch.finds[i].query.className}, {"query", queryToJson(batch.finds[i].query)}});
+            finds->push_back(std::move(batch.finds[i]));
+        }
+        sendAs(batch.sessionToken, "POST", "batch/query", {{"queries", std::move(queries)}},
+            [finds](base::Result<json> answer) {
+                const json* answers = answer && answer->contains("answers") ? &(*answer)["answers"] : nullptr;
+                bool readable = answers && answers->is_array() && answers->size() == finds->size();
+                for (std::size_t i = 0; i < finds->size(); ++i) {
+                    auto& find = (*finds)[i];
+                    if (!readable) {
+                        find.completion(answer ? detail::malformedAnswer() : answer.error());
+                        continue;
+                    }
+                    const auto& one = (*answers)[i];
+                    auto status = one.is_object() ? one.value("status", 0L) : 0L;
+                    const json* body = one.is_object() && one.contains("body") ? &one["body"] : nullptr;
+                    if (status >= 200 && status <= 299 && body) {
+                        find.completion(recordsFromAnswer(find.query.className, *body));
+                        continue;
+                    }
+                    // A refusal reads as the same refusal sent alone would.
+                    auto refused = detail::readAnswer(detail::HttpResponse{status, body ? body->dump() : std::string()});
+                    find.completion(refused ? base::Result<std::vector<RecordPtr>>(detail::malformedAnswer())
+                                            : base::Result<std::vector<RecordPtr>>(refused.error()));
+                }
+            });
+    }
 }
 
 void RecordStore::saveRecord(RecordPtr record, DoneCompletion completion)

@@ -127,8 +127,10 @@ AccountRoutes::AccountRoutes(Database& database, RecordTable& records, Sessions&
 void AccountRoutes::addTo(RouteTable& routes)
 {
     using S = SessionRequirement;
-    routes.add({Method::post, "/users", BodyKind::json, S::optional, [this](const Request& r) { return signUp(r); }});
-    routes.add({Method::post, "/login", BodyKind::json, S::optional, [this](const Request& r) { return logIn(r); }});
+    routes.add({Method::post, "/users", BodyKind::json, S::optional, [this](const Request& r) { return signUp(r); },
+        KeyCheck::required, Lane::passwordHashing});
+    routes.add({Method::post, "/login", BodyKind::json, S::optional, [this](const Request& r) { return logIn(r); },
+        KeyCheck::required, Lane::passwordHashing});
     routes.add({Method::post, "/logout", BodyKind::none, S::required, [this](const Request& r) { return logOut(r); }});
     routes.add({Method::get, "/users/me", BodyKind::none, S::required, [this](const Request& r) { return me(r); }});
     routes.add({Method::put, "/users/{objectId}", BodyKind::json, S::required, [this](const Request& r) { return update(r); }});

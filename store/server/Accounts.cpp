@@ -31,7 +31,7 @@ Account accountFrom(const SqlStatement& row)
 
 base::Result<std::optional<Account>> findOne(SqlConnection& sql, const std::string& where, const std::string& value)
 {
-    auto select = sql.prepare("SELECT " + std::string(columns) + " FROM account WHERE " + where + " = ?1");
+    auto& select = sql.cached("SELECT " + std::string(columns) + " FROM account WHERE " + where + " = ?1");
     select.bind(1, std::string_view(value));
     auto row = select.step();
     if (!row)
@@ -61,7 +61,7 @@ void Accounts::addMigrations(MigrationList& migrations)
 
 base::Result<void> Accounts::create(SqlConnection& sql, const Account& account)
 {
-    auto insert = sql.prepare("INSERT INTO account(object_id, username, email, email_key, password_hash, created_at,"
+    auto& insert = sql.cached("INSERT INTO account(object_id, username, email, email_key, password_hash, created_at,"
                               " updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
     insert.bind(1, std::string_view(account.objectId));
     insert.bind(2, std::string_view(account.username));
@@ -87,7 +87,7 @@ base::Result<std::optional<Account>> Accounts::findById(SqlConnection& sql, cons
 
 base::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, const std::string& email)
 {
-    auto select = sql.prepare("SELECT " + std::string(columns) + " FROM account WHERE email_key = ?1");
+    auto& select = sql.cached("SELECT " + std::string(columns) + " FROM account WHERE email_key = ?1");
     select.bind(1, std::string_view(EmailAddress::normalized(email)));
     std::vector<Account> found;
     for (;;) {
@@ -103,7 +103,7 @@ base::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, con
 base::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::string& objectId,
     const std::optional<std::string>& username, const std::optional<std::string>& email)
 {
-    auto update = sql.prepare("UPDATE account SET username = coalesce(?2, username), email = coalesce(?3, email),"
+    auto& update = sql.cached("UPDATE account SET username = coalesce(?2, username), email = coalesce(?3, email),"
                               " email_key = coalesce(?4, email_key), updated_at = ?5 WHERE object_id = ?1");
     update.bind(1, std::string_view(objectId));
     update.bind(2, username);
@@ -118,7 +118,7 @@ base::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::strin
 
 base::Result<void> Accounts::setPasswordHash(SqlConnection& sql, const std::string& objectId, const std::string& hash)
 {
-    auto update = sql.prepare("UPDATE account SET password_hash = ?2, updated_at = ?3 WHERE object_id = ?1");
+    auto& update = sql.cached("UPDATE account SET password_hash = ?2, updated_at = ?3 WHERE object_id = ?1");
     update.bind(1, std::string_view(objectId));
     update.bind(2, std::string_view(hash));
     update.bind(3, nowMilliseconds());

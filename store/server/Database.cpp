@@ -25,6 +25,10 @@ base::Result<void> apply(SqlConnection& sql, const Migration& step)
     SqlTransaction transaction(sql);
     if (auto done = sql.execute(step.sql.c_str()); !done)
         return base::Error{done.error().code, done.error().reason, "migration " + step.id + ": " + done.error().message};
+    if (step.code) {
+        if (auto done = step.code(sql); !done)
+            return base::Error{done.error().code, done.error().reason, "migration " + step.id + ": " + done.error().message};
+    }
     auto record = sql.prepare("INSERT INTO schema_migration(id, applied_at) VALUES (?1, strftime('%s','now'))");
     record.bind(1, step.id);
     if (auto done = record.run(); !done)
@@ -87,6 +91,72 @@ std::pair<Database::Connection*, std::unique_lock<std::mutex>> Database::lockedR
     }
     auto index = std::hash<std::thread::id>()(std::this_thread::get_id()) % m_readers.size();
     return {m_readers[index].get(), std::unique_lock(m_readers[index]->mutex)};
+}
+
+void Database::runWrite(Write& write)
+{
+    std::unique_lock lock(m_writesMutex);
+    m_waitingWrites.push_back(&write);
+    while (!write.done) {
+        if (m_leadingGroup) {
+            m_writesDone.wait(lock);
+            continue;
+        }
+        m_leadingGroup = true;
+        std::vector<Write*> group;
+        group.swap(m_waitingWrites);
+        lock.unlock();
+        runGroup(group);
+        lock.lock();
+        for (auto* member : group)
+            member->done = true;
+        m_leadingGroup = false;
+        m_writesDone.notify_all();
+    }
+}
+
+void Database::runGroup(const std::vector<Write*>& group)
+{
+    auto& writer = *m_writer;
+    std::lock_guard connectionLock(writer.mutex);
+    SqlConnection sql(writer.handle.get(), &writer.cache, &writer.afterCommit);
+    auto perform = [&](Write& write) {
+        try {
+            write.work(sql);
+        } catch (...) {
+            write.exception = std::current_exception();
+        }
+    };
+    auto undo = [&](const std::vector<Write*>& writes, const base::Error& error) {
+        for (auto* write : writes)
+            write->undone(error);
+        writer.afterCommit.clear();
+    };
+    bool grouped = group.size() > 1 && sql.execute("BEGIN IMMEDIATE").ok();
+    std::vector<Write*> uncommitted;
+    for (auto* write : group) {
+        perform(*write);
+        if (!grouped)
+            continue;
+        uncommitted.push_back(write);
+        // SQLite itself rolls back on some failures (a full disk): what ran so far is gone.
+        if (sqlite3_get_autocommit(writer.handle.get())) {
+            undo(uncommitted, {base::ErrorCode::internal, "database_error", "the write's transaction was rolled back"});
+            uncommitted.clear();
+            grouped = false;
+        }
+    }
+    if (grouped) {
+        if (auto committed = sql.execute("COMMIT"); !committed) {
+            (void)sql.execute("ROLLBACK");
+            undo(uncommitted, committed.error());
+            return;
+        }
+    }
+    auto callbacks = std::move(writer.afterCommit);
+    writer.afterCommit.clear();
+    for (auto& callback : callbacks)
+        callback();
 }
 
 base::Result<void> Database::migrate(const MigrationList& migrations)

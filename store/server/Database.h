@@ -4,10 +4,15 @@
 // synchronous=FULL so that a write acknowledged to a caller survives a kill -9 or a
 // power cut, foreign keys on and a busy timeout.
 //
-// One connection writes; run() hands it out under a lock, so writers on different
-// worker threads never overlap. read() hands out one of a few more connections that only
-// read (WAL lets them run beside each other and beside the writer, each seeing the last
-// committed state). Keep slow work (password hashing, file I/O) outside both.
+// One connection writes, with group commit: run() queues its work; whichever waiting
+// caller finds the writer free runs every queued work in one transaction (each work's
+// own SqlTransaction a savepoint in it) and commits, so one sync serves them all, then
+// each run() returns, its write on disk. A work alone runs by itself, as it always did.
+// If the group's commit fails, every work in it was undone, and a run() whose work
+// returns a base::Result gets that error instead of its result. Works never overlap;
+// a work must not call run() itself. read() hands out one of a few more connections that
+// only read (WAL lets them run beside each other and beside the writer, each seeing the
+// last committed state). Keep slow work (password hashing, file I/O) outside both.
 //
 //   auto database = Database::open(dataFolder / "store.sqlite");
 //   if (!database) return database.error();
@@ -19,9 +24,13 @@
 #include "store/server/SqlConnection.h"
 #include "store/server/StatementCache.h"
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -41,11 +50,25 @@ public:
     // Applies the steps not applied yet, in order.
     base::Result<void> migrate(const MigrationList& migrations);
 
-    // Calls work(SqlConnection&) with the connection locked and returns what it returns.
+    // Calls work(SqlConnection&) on the writing connection and returns what it returns,
+    // once it is committed (see above).
     template<typename Work>
     auto run(Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
     {
-        return withConnection(*m_writer, std::forward<Work>(work));
+        using Answer = std::invoke_result_t<Work, SqlConnection&>;
+        std::optional<Answer> answer;
+        Write write;
+        write.work = [&](SqlConnection& sql) { answer.emplace(work(sql)); };
+        write.undone = [&](const base::Error& error) {
+            if constexpr (IsResult<Answer>::value) {
+                answer.reset();
+                answer.emplace(error);
+            }
+        };
+        runWrite(write);
+        if (write.exception)
+            std::rethrow_exception(write.exception);
+        return std::move(*answer);
     }
 
     // As run(), on a connection that refuses writes (PRAGMA query_only).
@@ -58,6 +81,11 @@ public:
     }
 
 private:
+    template<typename T>
+    struct IsResult : std::false_type {};
+    template<typename T>
+    struct IsResult<base::Result<T>> : std::true_type {};
+
     // The cache is declared after the handle, so its statements are finalized before the
     // connection closes.
     struct Connection {
@@ -65,23 +93,32 @@ private:
         SqliteConnectionHandle handle;
         StatementCache cache;
         std::mutex mutex;
+        std::vector<std::function<void()>> afterCommit; // the writer's, for the open group
     };
+
+    // One caller's work for the writer.
+    struct Write {
+        std::function<void(SqlConnection&)> work;
+        std::function<void(const base::Error&)> undone; // its changes were rolled back
+        std::exception_ptr exception;
+        bool done = false;
+    };
+
+    // Queues `write` and returns when it is committed, leading a group when the writer is free.
+    void runWrite(Write& write);
+    void runGroup(const std::vector<Write*>& group);
 
     Database() = default;
     static base::Result<SqliteConnectionHandle> openConnection(const std::filesystem::path& file);
     // A reader connection, already locked for the caller.
     std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
 
-    template<typename Work>
-    static auto withConnection(Connection& connection, Work&& work) -> std::invoke_result_t<Work, SqlConnection&>
-    {
-        std::lock_guard lock(connection.mutex);
-        SqlConnection handle(connection.handle.get(), &connection.cache);
-        return work(handle);
-    }
-
     std::unique_ptr<Connection> m_writer;
     std::vector<std::unique_ptr<Connection>> m_readers;
+    std::mutex m_writesMutex;
+    std::condition_variable m_writesDone;
+    std::vector<Write*> m_waitingWrites;
+    bool m_leadingGroup = false;
 };
 
 }

@@ -36,7 +36,7 @@ FileRoutes::FileRoutes(FileStore& files)
 void FileRoutes::addTo(RouteTable& routes)
 {
     routes.add({Method::post, "/files/{name}", BodyKind::bytes, SessionRequirement::optional,
-        [this](const Request& request) { return upload(request); }});
+        [this](const Request& request) { return upload(request); }, KeyCheck::required, Lane::writes});
     routes.add({Method::get, "/files/{id}", BodyKind::none, SessionRequirement::optional,
         [this](const Request& request) { return download(request); }});
 }

@@ -77,7 +77,7 @@ base::Result<FileReference> FileStore::save(std::string_view name, std::string_v
     if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
         return written.error();
     auto recorded = m_database.run([&](SqlConnection& sql) {
-        auto insert = sql.prepare("INSERT INTO stored_file(id, name, content_type, size, created_at)"
+        auto& insert = sql.cached("INSERT INTO stored_file(id, name, content_type, size, created_at)"
                                   " VALUES (?1, ?2, ?3, ?4, strftime('%s','now'))");
         insert.bind(1, reference.id);
         insert.bind(2, reference.name);

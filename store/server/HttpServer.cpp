@@ -1,6 +1,7 @@
 #include "store/server/HttpServer.h"
 
 #include "store/server/ErrorReply.h"
+#include "store/server/WorkPool.h"
 
 #include <chrono>
 #include <thread>
@@ -56,13 +57,42 @@ http::response<http::string_body> toMessage(Response&& response, unsigned versio
     return message;
 }
 
+Response busyReply()
+{
+    return errorReply(ErrorCode::unavailable, "busy", "The service is busy; please try again in a moment.");
+}
+
+// The worker pools of the lanes.
+struct WorkPools {
+    explicit WorkPools(const HttpServerSettings& settings)
+        : requests(settings.requestWorkers, settings.requestQueue)
+        , writes(settings.writeWorkers, settings.writeQueue)
+        , passwordHashing(settings.hashingWorkers, settings.hashingQueue)
+    {
+    }
+    WorkPool& of(Lane lane)
+    {
+        switch (lane) {
+        case Lane::requests: return requests;
+        case Lane::writes: return writes;
+        case Lane::passwordHashing: return passwordHashing;
+        }
+        return requests;
+    }
+
+    WorkPool requests;
+    WorkPool writes;
+    WorkPool passwordHashing;
+};
+
 // The part of a connection that does not depend on TLS; Derived supplies stream(),
 // closeGracefully() and shared_from_this().
 template<typename Derived>
 class Connection {
 public:
-    Connection(const RequestPipeline& pipeline, std::string remote)
+    Connection(const RequestPipeline& pipeline, WorkPools& pools, std::string remote)
         : m_pipeline(pipeline)
+        , m_pools(pools)
         , m_remote(std::move(remote))
     {
     }
@@ -122,8 +152,18 @@ private:
         auto message = m_parser->release();
         bool keepAlive = message.keep_alive();
         unsigned version = message.version();
-        Response response = m_pipeline.handle(toRequest(std::move(message), m_remote));
-        send(std::move(response), version, keepAlive);
+        auto request = std::make_shared<Request>(toRequest(std::move(message), m_remote));
+        auto lane = m_pipeline.laneFor(request->method, request->path);
+        auto connection = self().shared_from_this();
+        bool queued = m_pools.of(lane).trySubmit([connection, request, version, keepAlive] {
+            auto response = std::make_shared<Response>(connection->m_pipeline.handle(std::move(*request)));
+            // Written from the connection's own thread, as everything else it does.
+            asio::post(connection->stream().get_executor(), [connection, response, version, keepAlive] {
+                connection->send(std::move(*response), version, keepAlive);
+            });
+        });
+        if (!queued)
+            send(busyReply(), version, keepAlive);
     }
 
     void failRead(beast::error_code error)
@@ -159,6 +199,7 @@ private:
     }
 
     const RequestPipeline& m_pipeline;
+    WorkPools& m_pools;
     std::string m_remote;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<http::response<http::empty_body>> m_continue;
@@ -167,8 +208,8 @@ private:
 
 class PlainConnection : public Connection<PlainConnection>, public std::enable_shared_from_this<PlainConnection> {
 public:
-    PlainConnection(tcp::socket&& socket, const RequestPipeline& pipeline, std::string remote)
-        : Connection(pipeline, std::move(remote))
+    PlainConnection(tcp::socket&& socket, const RequestPipeline& pipeline, WorkPools& pools, std::string remote)
+        : Connection(pipeline, pools, std::move(remote))
         , m_stream(std::move(socket))
     {
     }
@@ -203,8 +244,9 @@ private:
 
 class TlsConnection : public Connection<TlsConnection>, public std::enable_shared_from_this<TlsConnection> {
 public:
-    TlsConnection(tcp::socket&& socket, ssl::context& context, const RequestPipeline& pipeline, std::string remote)
-        : Connection(pipeline, std::move(remote))
+    TlsConnection(tcp::socket&& socket, ssl::context& context, const RequestPipeline& pipeline, WorkPools& pools,
+        std::string remote)
+        : Connection(pipeline, pools, std::move(remote))
         , m_stream(std::move(socket), context)
     {
     }
@@ -254,6 +296,7 @@ public:
         }
         acceptor.emplace(*contexts.front());
         signals.emplace(*contexts.front());
+        pools = std::make_unique<WorkPools>(this->settings);
     }
 
     base::Result<void> setUpTls()
@@ -306,10 +349,10 @@ public:
             auto executor = socket.get_executor();
             // The connection starts on its own thread, not on the acceptor's.
             if (tls) {
-                auto connection = std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, remote);
+                auto connection = std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, *pools, remote);
                 asio::post(executor, [connection] { connection->start(); });
             } else {
-                auto connection = std::make_shared<PlainConnection>(std::move(socket), pipeline, remote);
+                auto connection = std::make_shared<PlainConnection>(std::move(socket), pipeline, *pools, remote);
                 asio::post(executor, [connection] { connection->start(); });
             }
             accept();
@@ -334,6 +377,8 @@ public:
     std::optional<ssl::context> tls;
     std::vector<std::thread> workers;
     std::size_t next = 0;
+    // Destroyed first: its threads finish their jobs while the contexts still exist.
+    std::unique_ptr<WorkPools> pools;
 };
 
 HttpServer::HttpServer(const RequestPipeline& pipeline, HttpServerSettings settings)

@@ -10,8 +10,12 @@
 //   ...
 //   server.stop();                          // or let the destructor do it
 //
-// Requests run on `threads` worker threads, each with its own io_context; a connection
-// stays on the thread it was given, so its reads, handler and writes never change thread.
+// Connections live on `threads` I/O threads, each with its own io_context; a connection
+// stays on the thread it was given, so its reads and writes never change thread. The
+// I/O threads never run a handler: each complete request goes to the worker pool of its
+// route's lane (RouteTable.h), and the answer is handed back to the connection's own
+// thread to be written. A pool with every worker busy and its queue full answers
+// 503 "busy" (Retry-After: 1) at once.
 
 #include "store/server/RequestPipeline.h"
 
@@ -34,6 +38,17 @@ struct HttpServerSettings {
     unsigned short port = 8631;
     int threads = 4;
     std::optional<TlsFiles> tls;
+    // Lane::requests: reads, one worker per reading connection of the database.
+    unsigned requestWorkers = 8;
+    std::size_t requestQueue = 1024;
+    // Lane::writes: its workers mostly wait for the group commit.
+    unsigned writeWorkers = 16;
+    std::size_t writeQueue = 1024;
+    // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool;
+    // a short queue, so that a log-in is refused at once rather than left waiting for
+    // dozens of hashes.
+    unsigned hashingWorkers = 4;
+    std::size_t hashingQueue = 8;
 };
 
 class HttpServer {

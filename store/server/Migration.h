@@ -9,16 +9,24 @@
 //   MigrationList migrations;
 //   migrations.add({"records-1", "CREATE TABLE record (...); CREATE INDEX ...;"});
 //   migrations.add({"accounts-1", "CREATE TABLE account (...);"});
+//   migrations.add({"records-2", "", [](SqlConnection& sql) { return moveRows(sql); }});
 //   database.migrate(migrations);
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+
 namespace store::server {
+
+class SqlConnection;
 
 struct Migration {
     std::string id;  // unique, stable ("records-1")
     std::string sql; // one or more statements, no values from outside
+    // A step that moves data: runs after `sql`, in the same transaction.
+    std::function<base::Result<void>(SqlConnection&)> code = {};
 };
 
 class MigrationList {

@@ -67,7 +67,7 @@ void PasswordReset::addTo(RouteTable& routes)
     routes.add({Method::get, "/reset/{token}", BodyKind::none, S::optional,
         [this](const Request& r) { return showForm(r); }, KeyCheck::none});
     routes.add({Method::post, "/reset/{token}", BodyKind::form, S::optional,
-        [this](const Request& r) { return setPassword(r); }, KeyCheck::none});
+        [this](const Request& r) { return setPassword(r); }, KeyCheck::none, Lane::passwordHashing});
 }
 
 Response PasswordReset::requestReset(const Request& request)
@@ -140,7 +140,7 @@ Response PasswordReset::setPassword(const Request& request)
     auto spent = m_database.run([&](SqlConnection& sql) -> base::Result<bool> {
         SqlTransaction transaction(sql);
         auto now = nowMilliseconds();
-        auto spend = sql.prepare("UPDATE password_reset SET spent_at = ?2"
+        auto& spend = sql.cached("UPDATE password_reset SET spent_at = ?2"
                                  " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
         spend.bind(1, std::string_view(digest));
         spend.bind(2, now);
@@ -153,7 +153,7 @@ Response PasswordReset::setPassword(const Request& request)
         if (auto done = Sessions::endAllOf(sql, **owner); !done)
             return done.error();
         // The new password makes every other link of the account stale.
-        auto others = sql.prepare("UPDATE password_reset SET spent_at = ?2 WHERE user_id = ?1 AND spent_at IS NULL");
+        auto& others = sql.cached("UPDATE password_reset SET spent_at = ?2 WHERE user_id = ?1 AND spent_at IS NULL");
         others.bind(1, std::string_view(**owner));
         others.bind(2, now);
         if (auto done = others.run(); !done)
@@ -174,7 +174,7 @@ Response PasswordReset::setPassword(const Request& request)
 base::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
 {
     return m_database.read([&](SqlConnection& sql) -> base::Result<std::optional<std::string>> {
-        auto select = sql.prepare("SELECT user_id FROM password_reset"
+        auto& select = sql.cached("SELECT user_id FROM password_reset"
                                   " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
         select.bind(1, std::string_view(digest));
         select.bind(2, nowMilliseconds());
@@ -212,12 +212,12 @@ base::Result<std::string> PasswordReset::storeLink(const std::string& userId)
     auto stored = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         auto now = nowMilliseconds();
         // Links that can no longer be used are dropped as the account asks for a new one.
-        auto stale = sql.prepare("DELETE FROM password_reset WHERE user_id = ?1 AND (spent_at IS NOT NULL OR expires_at <= ?2)");
+        auto& stale = sql.cached("DELETE FROM password_reset WHERE user_id = ?1 AND (spent_at IS NOT NULL OR expires_at <= ?2)");
         stale.bind(1, std::string_view(userId));
         stale.bind(2, now);
         if (auto done = stale.run(); !done)
             return done.error();
-        auto insert = sql.prepare("INSERT INTO password_reset(token_digest, user_id, created_at, expires_at)"
+        auto& insert = sql.cached("INSERT INTO password_reset(token_digest, user_id, created_at, expires_at)"
                                   " VALUES (?1, ?2, ?3, ?4)");
         insert.bind(1, std::string_view(token.digest));
         insert.bind(2, std::string_view(userId));

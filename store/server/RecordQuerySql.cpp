@@ -6,75 +6,64 @@ namespace store::server {
 
 namespace {
 
-enum Kind { TextKind = 1, NumberKind = 2, BooleanKind = 3, DateKind = 4, FileKind = 5 };
+constexpr const char* resultColumns = "SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id";
 
-bool isRecordColumn(const std::string& key)
+// Trigrams need three characters; a shorter text is matched by instr() alone.
+bool longEnoughForTrigrams(const std::string& text)
 {
-    return key == "objectId" || key == "createdAt" || key == "updatedAt";
+    std::size_t characters = 0;
+    for (unsigned char byte : text)
+        if ((byte & 0xC0) != 0x80)
+            ++characters;
+    return characters >= 3;
 }
 
-std::string recordColumn(const std::string& key)
+// The text as one FTS5 phrase: in double quotes, inner quotes doubled.
+std::string phrase(const std::string& text)
 {
-    if (key == "objectId")
-        return "r.object_id";
-    return key == "createdAt" ? "r.created_at" : "r.updated_at";
-}
-
-// A condition on one record_field row and the values it binds, in text order.
-struct Condition {
-    std::string text;
-    std::vector<SqlValue> values;
-};
-
-int selectivityRank(ConstraintOp op)
-{
-    switch (op) {
-    case ConstraintOp::equals: return 0;
-    case ConstraintOp::atLeast: return 1;
-    case ConstraintOp::containsText: return 2;
-    }
-    return 3;
+    return sqlName(text);
 }
 
 class Builder {
 public:
-    Builder(const QueryDescription& query, const AccessRules::Caller& caller)
+    Builder(const QueryDescription& query, const AccessRules::Caller& caller, const ClassShape& shape)
         : m_query(query)
         , m_caller(caller)
+        , m_shape(shape)
+        , m_table(sqlName(classTableName(query.className)))
+        , m_hasEquality(std::any_of(query.constraints.begin(), query.constraints.end(),
+              [](const Constraint& c) { return c.op == ConstraintOp::equals; }))
     {
-        for (const auto& constraint : query.constraints) {
-            if (constraint.key == "objectId" && constraint.op == ConstraintOp::equals)
-                m_objectIds.push_back(&constraint);
-            else
-                m_fields.push_back(&constraint);
-        }
-        std::stable_sort(m_fields.begin(), m_fields.end(), [](const Constraint* a, const Constraint* b) {
-            return selectivityRank(a->op) < selectivityRank(b->op);
-        });
     }
 
     RecordQuerySql build()
     {
-        m_sql.text = "SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id FROM ";
-        std::vector<Condition> where;
-        if (m_objectIds.empty() && !m_fields.empty())
-            fromFieldIndex(where);
-        else
-            fromRecords();
-        for (std::size_t i = 0; i < m_query.order.size(); ++i)
-            joinOrder(m_query.order[i], i);
-        where.push_back({"r.class = ?", {m_query.className}});
-        for (const auto* constraint : m_objectIds) {
-            auto* id = std::get_if<std::string>(&constraint->value);
-            where.push_back({"r.object_id = ?", {id ? SqlValue(*id) : SqlValue(nullptr)}});
+        // The class table holds every column a constraint or the order may use, so it drives
+        // (SQLite picks its index); only a lookup by objectId starts from the record row.
+        bool byObjectId = std::any_of(m_query.constraints.begin(), m_query.constraints.end(), [](const Constraint& c) {
+            return c.key == "objectId" && c.op == ConstraintOp::equals;
+        });
+        m_sql.text = std::string(resultColumns)
+            + (byObjectId ? " FROM record r JOIN " + m_table + " c ON c.id = r.id WHERE "
+                          : " FROM " + m_table + " c CROSS JOIN record r ON r.id = c.id WHERE ");
+        for (const auto& constraint : m_query.constraints) {
+            if (!addConstraint(constraint))
+                return nothing();
+            m_sql.text += " AND ";
         }
-        where.push_back({AccessRules::readableCondition(), {m_caller ? SqlValue(*m_caller) : SqlValue(nullptr)}});
-        for (std::size_t i = 0; i < where.size(); ++i)
-            append((i == 0 ? " WHERE " : " AND ") + where[i].text, where[i].values);
+        append(AccessRules::readableCondition(), {m_caller ? SqlValue(*m_caller) : SqlValue(nullptr)});
         orderBy();
         append(" LIMIT ? OFFSET ?", {static_cast<std::int64_t>(m_query.effectiveLimit()),
                                         static_cast<std::int64_t>(m_query.skip)});
         return std::move(m_sql);
+    }
+
+    static RecordQuerySql nothing()
+    {
+        RecordQuerySql empty;
+        empty.text = std::string(resultColumns) + " FROM record r WHERE 0";
+        empty.matchesNothing = true;
+        return empty;
     }
 
 private:
@@ -84,102 +73,119 @@ private:
         m_sql.values.insert(m_sql.values.end(), values.begin(), values.end());
     }
 
-    // The most selective field constraint drives through its index; the others and the
-    // record row follow by primary key (CROSS JOIN keeps SQLite to that order), so the
-    // wide record rows are read only for records that match every constraint.
-    void fromFieldIndex(std::vector<Condition>& where)
+    // False when the constraint can match no record of this class.
+    bool addConstraint(const Constraint& constraint)
     {
-        m_sql.text += "record_field c0";
-        where.push_back(condition("c0", *m_fields.front()));
-        for (std::size_t i = 1; i < m_fields.size(); ++i) {
-            auto alias = "c" + std::to_string(i);
-            auto on = condition(alias, *m_fields[i]);
-            append(" CROSS JOIN record_field " + alias + " ON " + alias + ".record_id = c0.record_id AND " + on.text,
-                on.values);
+        if (constraint.key == "objectId" && constraint.op == ConstraintOp::equals) {
+            auto* id = std::get_if<std::string>(&constraint.value);
+            append("r.object_id = ?", {id ? SqlValue(*id) : SqlValue(nullptr)});
+            return true;
         }
-        m_sql.text += " CROSS JOIN record r ON r.id = c0.record_id";
-    }
-
-    // By objectId, or with no field constraint: the record table drives.
-    void fromRecords()
-    {
-        m_sql.text += "record r";
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            auto alias = "c" + std::to_string(i);
-            auto on = condition(alias, *m_fields[i]);
-            append(" JOIN record_field " + alias + " ON " + alias + ".record_id = r.id AND " + on.text, on.values);
-        }
-    }
-
-    Condition condition(const std::string& alias, const Constraint& constraint) const
-    {
-        auto stored = storedValue(constraint.value);
-        Condition result;
-        result.text = alias + ".class = ? AND " + alias + ".key = ? AND " + alias + ".kind = ? AND ";
-        result.values = {m_query.className, constraint.key, static_cast<std::int64_t>(stored.kind)};
-        bool onText = stored.text.has_value();
-        std::string column = alias + (onText ? ".text" : ".number");
+        auto kind = kindOf(constraint.value);
+        if (!m_shape.hasColumn(constraint.key, kind))
+            return false;
+        auto column = "c." + sqlName(columnName(constraint.key, kind));
+        auto value = columnValue(constraint.value);
         switch (constraint.op) {
-        case ConstraintOp::equals: result.text += column + " = ?"; break;
-        case ConstraintOp::atLeast: result.text += column + " >= ?"; break;
-        // instr() compares bytes: literal and case-sensitive, no pattern characters.
-        case ConstraintOp::containsText: result.text += "instr(" + column + ", ?) > 0"; break;
+        case ConstraintOp::equals: append(column + " = ?", {value}); break;
+        case ConstraintOp::atLeast: append(column + " >= ?", {value}); break;
+        case ConstraintOp::containsText: addContains(constraint, column, value); break;
         }
-        result.values.push_back(onText ? SqlValue(*stored.text) : SqlValue(*stored.number));
-        return result;
+        return true;
     }
 
-    void joinOrder(const std::string& key, std::size_t index)
+    void addContains(const Constraint& constraint, const std::string& column, const SqlValue& value)
     {
-        if (isRecordColumn(key))
-            return;
-        auto alias = "o" + std::to_string(index);
-        append(" LEFT JOIN record_field " + alias + " ON " + alias + ".record_id = r.id AND " + alias + ".key = ?",
-            {key});
+        const auto* text = std::get_if<std::string>(&constraint.value);
+        if (text && !m_hasEquality && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
+            auto search = sqlName(searchTableName(m_query.className, constraint.key));
+            append("c.id IN (SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?) AND ", {phrase(*text)});
+        }
+        // instr() compares bytes: literal and case-sensitive, no pattern characters.
+        append("instr(" + column + ", ?) > 0", {value});
+    }
+
+    // A field's order: numbers, booleans and dates by value, then texts and file ids
+    // (records without the field first), as one expression per group of kinds.
+    std::string fieldOrder(const std::string& key) const
+    {
+        std::vector<std::string> numeric, textual;
+        for (auto kind : m_shape.kindsOf(key)) {
+            auto column = "c." + sqlName(columnName(key, kind));
+            (kind == ValueKind::text || kind == ValueKind::file ? textual : numeric).push_back(column);
+        }
+        std::string order;
+        for (auto* group : {&numeric, &textual}) {
+            if (group->empty())
+                continue;
+            if (group->size() == 1) {
+                order += group->front() + ", ";
+                continue;
+            }
+            order += "coalesce(";
+            for (std::size_t i = 0; i < group->size(); ++i)
+                order += (i ? ", " : "") + (*group)[i];
+            order += "), ";
+        }
+        return order;
     }
 
     void orderBy()
     {
         m_sql.text += " ORDER BY ";
-        for (std::size_t i = 0; i < m_query.order.size(); ++i) {
-            const auto& key = m_query.order[i];
-            if (isRecordColumn(key)) {
-                m_sql.text += recordColumn(key) + ", ";
-                continue;
-            }
-            auto alias = "o" + std::to_string(i);
-            m_sql.text += alias + ".number, " + alias + ".text, ";
+        for (const auto& key : m_query.order) {
+            if (key == "objectId")
+                m_sql.text += "r.object_id, ";
+            else if (key == "createdAt")
+                m_sql.text += "c.created_at, ";
+            else if (key == "updatedAt")
+                m_sql.text += "r.updated_at, ";
+            else
+                m_sql.text += fieldOrder(key);
         }
-        m_sql.text += "r.created_at, r.id";
+        m_sql.text += "c.created_at, c.id";
     }
 
     const QueryDescription& m_query;
     const AccessRules::Caller& m_caller;
-    std::vector<const Constraint*> m_objectIds;
-    std::vector<const Constraint*> m_fields;
+    const ClassShape& m_shape;
+    std::string m_table;
+    // An equality leads an index, which narrows the rows more cheaply than a trigram
+    // lookup of a common word: the substring is then tested on those rows only.
+    bool m_hasEquality;
     RecordQuerySql m_sql;
 };
 
 }
 
-StoredValue storedValue(const FieldValue& value)
+SqlValue columnValue(const FieldValue& value)
 {
     struct Visitor {
-        StoredValue operator()(const std::string& text) const { return {TextKind, text, std::nullopt}; }
-        StoredValue operator()(double number) const { return {NumberKind, std::nullopt, number}; }
-        StoredValue operator()(bool flag) const { return {BooleanKind, std::nullopt, flag ? 1.0 : 0.0}; }
-        StoredValue operator()(const Date& date) const
+        SqlValue operator()(const std::string& text) const { return text; }
+        SqlValue operator()(double number) const { return number; }
+        SqlValue operator()(bool flag) const { return static_cast<std::int64_t>(flag ? 1 : 0); }
+        SqlValue operator()(const Date& date) const
         {
-            return {DateKind, std::nullopt, static_cast<double>(date.time_since_epoch().count())};
+            return static_cast<std::int64_t>(date.time_since_epoch().count());
         }
-        StoredValue operator()(const FileReference& file) const { return {FileKind, file.id, std::nullopt}; }
+        SqlValue operator()(const FileReference& file) const { return file.id; }
     };
     return std::visit(Visitor{}, value);
 }
 
+RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
+    const ClassShape* shape)
+{
+    if (!shape)
+        return Builder::nothing();
+    return Builder(query, caller, *shape).build();
+}
+
 RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller)
 {
-    return Builder(query, caller).build();
+    const auto& shapes = declaredShapes();
+    auto found = shapes.find(query.className);
+    return compile(query, caller, found == shapes.end() ? nullptr : &found->second);
 }
 
 void RecordQuerySql::bindTo(SqlStatement& statement) const

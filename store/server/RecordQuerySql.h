@@ -1,21 +1,31 @@
 #pragma once
 
-// RecordQuerySql: turns a checked QueryDescription into one SELECT over the record
-// tables, with every value as a bound parameter. Names reach the SQL text never: keys
-// and the class are parameters too, so only the shape of the statement (how many
-// constraints of which kind, how many order keys) depends on the query.
+// RecordQuerySql: turns a checked QueryDescription into one SELECT over the class's own
+// table (ClassTables.h) joined to the record rows, with every value as a bound parameter.
+// Keys and class names reach the SQL text only as the quoted names of the class table and
+// its typed columns, which exist (the shape says which); values never do.
 //
-// Each constraint joins one row of record_field through its (class, key, text) or
-// (class, key, number) index; equality on "objectId" uses the record's primary key;
-// the access rule filters in the same statement, so limit and skip count readable rows.
+// Each constraint is a plain condition on the typed column of its value's kind, so SQLite
+// chooses the index from the statistics of every constraint (ANALYZE, kept fresh by
+// RecordTable) rather than from their order in the request: equality and ranges through
+// the class's composite and single-column indexes; a substring of three or more
+// characters on a searched field through its trigram table when no equality narrows the
+// rows first (the literal match always confirmed with instr(), letter case significant). The order's columns lead the indexes
+// too, with created_at and the row id as the tie-break, so date ordering is read from an
+// index rather than sorted. The access rule filters in the same statement, so limit and
+// skip count readable rows.
 //
-//   auto sql = RecordQuerySql::compile(query, callerId);
-//   auto statement = connection.prepare(sql.text);
+//   auto sql = RecordQuerySql::compile(query, callerId, tables.shape(query.className).get());
+//   auto& statement = connection.cached(sql.text);
 //   sql.bindTo(statement);
+//
+// A constraint on a column the class does not have (no record ever held that field with a
+// value of that kind) matches nothing; so does a class without a table.
 //
 // Result columns: objectId, createdAt (ms), updatedAt (ms), ACL JSON, fields JSON, row id.
 
 #include "store/server/AccessRules.h"
+#include "store/server/ClassTables.h"
 #include "store/server/SqlStatement.h"
 
 #include <cstdint>
@@ -31,22 +41,21 @@ using SqlValue = std::variant<std::nullptr_t, std::string, double, std::int64_t>
 
 class RecordQuerySql {
 public:
+    // With the class's committed shape (nullptr: the class has no table).
+    static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller,
+        const ClassShape* shape);
+    // With the shape every database gives the app's declared classes (declaredShapes()).
     static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller);
 
     void bindTo(SqlStatement& statement) const;
 
     std::string text;
     std::vector<SqlValue> values;
+    bool matchesNothing = false; // the answer is known to be empty without running it
 };
 
-// How a field value is kept in record_field: its kind number, its text (text, file id)
-// and its number (number, boolean as 0/1, date as milliseconds since 1970).
-struct StoredValue {
-    int kind = 0;
-    std::optional<std::string> text;
-    std::optional<double> number;
-};
-
-StoredValue storedValue(const FieldValue& value);
+// How a field value is bound against its typed column: text and file id as text, number
+// as a double, boolean as 0 or 1, date as milliseconds since 1970.
+SqlValue columnValue(const FieldValue& value);
 
 }

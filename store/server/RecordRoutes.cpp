@@ -107,11 +107,15 @@ void RecordRoutes::addTo(RouteTable& routes)
     auto handler = [this](Response (RecordRoutes::*member)(const Request&)) {
         return [this, member](const Request& request) { return (this->*member)(request); };
     };
-    routes.add({Method::post, "/classes/{className}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::create)});
+    routes.add({Method::post, "/classes/{className}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::create),
+        KeyCheck::required, Lane::writes});
     routes.add({Method::post, "/classes/{className}/query", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::query)});
+    routes.add({Method::post, "/batch/query", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::batchQuery)});
     routes.add({Method::get, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::read)});
-    routes.add({Method::put, "/classes/{className}/{objectId}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::update)});
-    routes.add({Method::remove, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::remove)});
+    routes.add({Method::put, "/classes/{className}/{objectId}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::update),
+        KeyCheck::required, Lane::writes});
+    routes.add({Method::remove, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::remove),
+        KeyCheck::required, Lane::writes});
 }
 
 Response RecordRoutes::create(const Request& request)
@@ -167,6 +171,36 @@ Response RecordRoutes::query(const Request& request)
     if (!query)
         return errorReply(query.error());
     return recordReply(200, m_records.query(*query, request.userId), request, "query records");
+}
+
+Response RecordRoutes::batchQuery(const Request& request)
+{
+    auto body = jsonObjectBody(request);
+    if (!body)
+        return errorReply(body.error());
+    auto queries = body->find("queries");
+    if (queries == body->end() || !queries->is_array() || queries->empty())
+        return errorReply(ErrorCode::invalidArgument, "invalid_batch", "A batch needs a non-empty \"queries\" list.");
+    if (queries->size() > maxBatchQueries)
+        return errorReply(ErrorCode::invalidArgument, "batch_too_large",
+            "A batch holds at most " + std::to_string(maxBatchQueries) + " queries.");
+    std::string answer = "{\"answers\":[";
+    for (std::size_t i = 0; i < queries->size(); ++i) {
+        const auto& entry = (*queries)[i];
+        Response one = [&] {
+            if (!entry.is_object() || !entry.contains("className") || !entry["className"].is_string()
+                || !isValidName(entry["className"].get<std::string>()))
+                return errorReply(ErrorCode::invalidArgument, "invalid_class_name",
+                    "A class name starts with a letter and holds only letters, digits and \"_\" (at most 64).");
+            auto className = entry["className"].get<std::string>();
+            auto query = queryFromJson(className, entry.value("query", nlohmann::json::object()));
+            if (!query)
+                return errorReply(query.error());
+            return recordReply(200, m_records.query(*query, request.userId), request, "query records");
+        }();
+        answer += (i ? ",{\"status\":" : "{\"status\":") + std::to_string(one.status) + ",\"body\":" + one.body + "}";
+    }
+    return Response::bytes(200, "application/json", answer + "]}");
 }
 
 }

@@ -7,6 +7,8 @@
 //   PUT    /classes/{className}/{objectId}   update   200 the record | 403 | 404
 //   DELETE /classes/{className}/{objectId}   delete   200 {}         | 403 | 404
 //   POST   /classes/{className}/query        query    200 {"results": [...]}
+//   POST   /batch/query                      queries  200 {"answers": [{"status", "body"}, ...]}
+//          body {"queries": [{"className": "Event", "query": {...}}, ...]}
 //
 // Class names and field keys are checked by the name rule, values by the shared codec;
 // a record created without "ACL" is readable by everyone and, when the caller is logged
@@ -28,6 +30,11 @@ public:
     Response update(const Request& request);
     Response remove(const Request& request);
     Response query(const Request& request);
+    // Up to maxBatchQueries queries of any classes, each answered as its own request
+    // would be (status and body), in order, each filtered by the caller's rights on its own.
+    Response batchQuery(const Request& request);
+
+    static constexpr std::size_t maxBatchQueries = 100;
 
 private:
     RecordTable& m_records;

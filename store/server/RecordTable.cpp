@@ -1,11 +1,15 @@
 #include "store/server/RecordTable.h"
 
+#include "store/server/ClassTables.h"
 #include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
 #include "store/server/SqlTransaction.h"
 #include "store/server/WallClock.h"
 
+#include <atomic>
 #include <chrono>
+
+#include "base/Log.h"
 
 namespace store::server {
 
@@ -77,25 +81,60 @@ base::Error notFound()
     return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
 }
 
-base::Result<void> insertFields(SqlConnection& sql, std::int64_t recordId, const std::string& className,
-    const FieldMap& fields)
+// The record's row in its class table: one typed column per field (ClassTables.h), and
+// the searched texts in their trigram tables. Creates what the fields need first.
+base::Result<void> insertClassRow(SqlConnection& sql, ClassTables& tables, ClassTables::Additions& added,
+    std::int64_t recordId, const std::string& className, std::int64_t createdAt, const FieldMap& fields)
 {
-    auto& insert = sql.cached("INSERT INTO record_field(record_id, key, class, kind, text, number)"
-                              " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (auto done = tables.ensure(sql, className, fields, added); !done)
+        return done;
+    std::string columns = "id, created_at";
+    std::string values = "?1, ?2";
+    int parameter = 2;
     for (const auto& [key, value] : fields) {
-        auto stored = storedValue(value);
-        insert.bind(1, recordId);
-        insert.bind(2, key);
-        insert.bind(3, className);
-        insert.bind(4, stored.kind);
-        insert.bind(5, stored.text);
-        if (stored.number)
-            insert.bind(6, *stored.number);
-        else
-            insert.bindNull(6);
-        if (auto done = insert.run(); !done)
+        columns += ", " + sqlName(columnName(key, kindOf(value)));
+        values += ", ?" + std::to_string(++parameter);
+    }
+    auto& insert = sql.cached("INSERT INTO " + sqlName(classTableName(className)) + " (" + columns + ") VALUES (" + values + ")");
+    insert.bind(1, recordId);
+    insert.bind(2, createdAt);
+    parameter = 2;
+    for (const auto& [key, value] : fields) {
+        ++parameter;
+        std::visit([&](const auto& bound) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(bound)>, std::nullptr_t>)
+                insert.bind(parameter, bound);
+        }, columnValue(value));
+    }
+    if (auto done = insert.run(); !done)
+        return done;
+    for (const auto& key : tables.searchKeys(className, added)) {
+        auto found = fields.find(key);
+        if (found == fields.end() || !std::holds_alternative<std::string>(found->second))
+            continue;
+        auto& text = sql.cached("INSERT INTO " + sqlName(searchTableName(className, key)) + " (rowid, value) VALUES (?1, ?2)");
+        text.bind(1, recordId);
+        text.bind(2, std::get<std::string>(found->second));
+        if (auto done = text.run(); !done)
             return done;
-        insert.reset();
+    }
+    return {};
+}
+
+base::Result<void> deleteClassRow(SqlConnection& sql, ClassTables& tables, ClassTables::Additions& added,
+    std::int64_t recordId, const std::string& className)
+{
+    if (!tables.shape(className) && !added.added.count(className))
+        return {};
+    auto& remove = sql.cached("DELETE FROM " + sqlName(classTableName(className)) + " WHERE id = ?1");
+    remove.bind(1, recordId);
+    if (auto done = remove.run(); !done)
+        return done;
+    for (const auto& key : tables.searchKeys(className, added)) {
+        auto& text = sql.cached("DELETE FROM " + sqlName(searchTableName(className, key)) + " WHERE rowid = ?1");
+        text.bind(1, recordId);
+        if (auto done = text.run(); !done)
+            return done;
     }
     return {};
 }
@@ -121,25 +160,6 @@ base::Result<void> deleteRows(SqlConnection& sql, const char* statement, std::in
     auto& remove = sql.cached(statement);
     remove.bind(1, recordId);
     return remove.run();
-}
-
-// The rows that queries find a record by: one per field, one per user granted access.
-base::Result<void> insertIndexRows(SqlConnection& sql, std::int64_t recordId, const std::string& className,
-    const FieldMap& fields, const AccessRights& rights)
-{
-    if (auto done = insertFields(sql, recordId, className, fields); !done)
-        return done;
-    return insertGrants(sql, recordId, rights);
-}
-
-base::Result<void> deleteIndexRows(SqlConnection& sql, std::int64_t recordId)
-{
-    for (const char* statement : {"DELETE FROM record_field WHERE record_id = ?1",
-             "DELETE FROM record_grant WHERE record_id = ?1"}) {
-        if (auto done = deleteRows(sql, statement, recordId); !done)
-            return done;
-    }
-    return {};
 }
 
 base::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const std::string& className,
@@ -233,16 +253,85 @@ base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, con
     return loaded;
 }
 
+// The records of the one-row-per-field version moved into their class tables, from
+// the JSON of their fields (what they answered with), and the old field rows dropped.
+base::Result<void> moveIntoClassTables(SqlConnection& sql)
+{
+    if (auto done = ClassTables::createDeclared(sql); !done)
+        return done;
+    auto shapes = ClassTables::readShapes(sql);
+    if (!shapes)
+        return shapes.error();
+    ClassTables tables(std::move(*shapes));
+    ClassTables::Additions added;
+    auto rows = sql.prepare("SELECT id, class, created_at, fields FROM record ORDER BY id");
+    while (true) {
+        auto row = rows.step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        auto fields = fieldsFromJson(nlohmann::json::parse(rows.text(3), nullptr, false));
+        if (!fields)
+            return base::Error{base::ErrorCode::internal, "database_error",
+                "record " + std::to_string(rows.integer(0)) + " has unreadable fields"};
+        if (auto done = insertClassRow(sql, tables, added, rows.integer(0), rows.text(1), rows.integer(2), *fields);
+            !done)
+            return done;
+    }
+    return sql.execute("DROP TABLE record_field");
 }
+
+// Statistics are refreshed as the data grows (after 64, 128, 256 ... writes, at least
+// every 65,536), each ANALYZE reading a bounded sample, so the planner's choice follows
+// the selectivity of today's data.
+bool statisticsDue(std::uint64_t writes)
+{
+    constexpr std::uint64_t cap = 65536;
+    if (writes < 64)
+        return false;
+    if (writes >= cap)
+        return writes % cap == 0;
+    return (writes & (writes - 1)) == 0;
+}
+
+}
+
+struct RecordTable::State {
+    explicit State(Database& database) : tables(database) {}
+    ClassTables tables;
+    std::atomic<std::uint64_t> writes{0};
+};
 
 RecordTable::RecordTable(Database& database)
     : m_database(database)
+    , m_state(std::make_unique<State>(database))
 {
 }
+
+RecordTable::~RecordTable() = default;
 
 void RecordTable::addMigrations(MigrationList& migrations)
 {
     migrations.add({"records-1", schema});
+    migrations.add({"records-2", "", moveIntoClassTables});
+}
+
+base::Result<void> RecordTable::refreshStatistics()
+{
+    return m_database.run([](SqlConnection& sql) -> base::Result<void> {
+        if (auto done = sql.execute("PRAGMA analysis_limit=1000"); !done)
+            return done;
+        return sql.execute("ANALYZE");
+    });
+}
+
+void RecordTable::wrote()
+{
+    if (!statisticsDue(++m_state->writes))
+        return;
+    if (auto done = refreshStatistics(); !done)
+        base::log("records: ANALYZE failed: " + done.error().message);
 }
 
 base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
@@ -253,17 +342,25 @@ base::Result<std::string> RecordTable::create(const std::string& className, cons
     record.createdAt = record.updatedAt = nowMilliseconds();
     record.aclJson = accessRightsToJson(rights).dump();
     record.fieldsJson = fieldsToJson(fields).dump();
-    return m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
+    auto& tables = m_state->tables;
+    ClassTables::Additions added;
+    auto created = m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
         SqlTransaction transaction(sql);
         auto id = insertRecordRow(sql, className, record, rights);
         if (!id)
             return id.error();
-        if (auto done = insertIndexRows(sql, *id, className, fields, rights); !done)
+        if (auto done = insertClassRow(sql, tables, added, *id, className, record.createdAt, fields); !done)
+            return done.error();
+        if (auto done = insertGrants(sql, *id, rights); !done)
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
+        sql.afterCommit([&tables, added] { tables.publish(added); });
         return recordJson(record);
     });
+    if (created)
+        wrote();
+    return created;
 }
 
 base::Result<std::string> RecordTable::read(const std::string& className, const std::string& objectId,
@@ -280,7 +377,9 @@ base::Result<std::string> RecordTable::read(const std::string& className, const 
 base::Result<std::string> RecordTable::update(const std::string& className, const std::string& objectId,
     const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
 {
-    return m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
+    auto& tables = m_state->tables;
+    ClassTables::Additions added;
+    auto updated = m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
         SqlTransaction transaction(sql);
         auto loaded = writableRecord(sql, className, objectId, caller);
         if (!loaded)
@@ -291,35 +390,54 @@ base::Result<std::string> RecordTable::update(const std::string& className, cons
         record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
         record.fieldsJson = fieldsToJson(fields).dump();
         record.aclJson = accessRightsToJson(newRights).dump();
-        if (auto done = deleteIndexRows(sql, record.id); !done)
+        if (auto done = deleteClassRow(sql, tables, added, record.id, className); !done)
+            return done.error();
+        if (auto done = deleteRows(sql, "DELETE FROM record_grant WHERE record_id = ?1", record.id); !done)
             return done.error();
         if (auto done = updateRecordRow(sql, record, newRights); !done)
             return done.error();
-        if (auto done = insertIndexRows(sql, record.id, className, fields, newRights); !done)
+        if (auto done = insertClassRow(sql, tables, added, record.id, className, record.createdAt, fields); !done)
+            return done.error();
+        if (auto done = insertGrants(sql, record.id, newRights); !done)
             return done.error();
         if (auto done = transaction.commit(); !done)
             return done.error();
+        sql.afterCommit([&tables, added] { tables.publish(added); });
         return recordJson(record);
     });
+    if (updated)
+        wrote();
+    return updated;
 }
 
 base::Result<void> RecordTable::remove(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
-    return m_database.run([&](SqlConnection& sql) -> base::Result<void> {
+    auto& tables = m_state->tables;
+    ClassTables::Additions none;
+    auto removed = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
         SqlTransaction transaction(sql);
         auto loaded = writableRecord(sql, className, objectId, caller);
         if (!loaded)
             return loaded.error();
+        // The class row and the grants go with the record row (ON DELETE CASCADE).
+        if (auto done = deleteClassRow(sql, tables, none, (**loaded).id, className); !done)
+            return done;
         if (auto done = deleteRows(sql, "DELETE FROM record WHERE id = ?1", (**loaded).id); !done)
             return done;
         return transaction.commit();
     });
+    if (removed)
+        wrote();
+    return removed;
 }
 
 base::Result<std::string> RecordTable::query(const QueryDescription& query, const AccessRules::Caller& caller)
 {
-    auto compiled = RecordQuerySql::compile(query, caller);
+    auto shape = m_state->tables.shape(query.className);
+    auto compiled = RecordQuerySql::compile(query, caller, shape.get());
+    if (compiled.matchesNothing)
+        return std::string("{\"results\":[]}");
     return m_database.read([&](SqlConnection& sql) -> base::Result<std::string> {
         auto& select = sql.cached(compiled.text);
         compiled.bindTo(select);

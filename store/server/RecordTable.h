@@ -3,11 +3,12 @@
 // RecordTable: records of named classes in the service's SQLite database.
 //
 // A record is a row of `record` (class, objectId, times, access rights, the fields as
-// the JSON the API sends) plus one row of `record_field` per field (keyed by the record
-// row's integer id, so that one record's fields sit together), indexed by
-// (class, key, text) and (class, key, number), which queries join through; the grants
-// of the access rights are rows of `record_grant`, which the read rule joins. Each
-// write is one transaction: a record is stored whole or not at all.
+// the JSON the API sends, which answers are made of) plus a row of its class's table with
+// one typed column per field (ClassTables.h), which queries filter and sort through the
+// database's indexes; the grants of the access rights are rows of `record_grant`, which
+// the read rule joins. Each write is one transaction: a record is stored whole or not at
+// all. Data folders of the version that kept one row per field in `record_field` are
+// moved into the class tables by the schema step records-2.
 //
 //   RecordTable records(database);
 //   auto created = records.create("Event", fields, rights);      // Result<std::string>
@@ -22,6 +23,7 @@
 #include "store/server/Database.h"
 #include "store/server/Migration.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +38,9 @@ namespace store::server {
 class RecordTable {
 public:
     explicit RecordTable(Database& database);
+    ~RecordTable();
+    RecordTable(const RecordTable&) = delete;
+    RecordTable& operator=(const RecordTable&) = delete;
 
     static void addMigrations(MigrationList& migrations);
 
@@ -52,8 +57,16 @@ public:
     // {"results": [records]}, only records the caller may read.
     base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
 
+    // Samples the tables again for the query planner (bounded work); the service calls it
+    // at start, and writes call it as the data doubles.
+    base::Result<void> refreshStatistics();
+
 private:
+    struct State;
+    void wrote();
+
     Database& m_database;
+    std::unique_ptr<State> m_state;
 };
 
 }

@@ -68,6 +68,12 @@ std::size_t RequestPipeline::bodyLimitFor(Method method, std::string_view path) 
     return match.route ? bodyLimit(match.route->body) : bodyLimit(BodyKind::json);
 }
 
+Lane RequestPipeline::laneFor(Method method, std::string_view path) const
+{
+    auto match = m_routes.match(method, pathOf(path));
+    return match.route ? match.route->lane : Lane::requests;
+}
+
 Response RequestPipeline::handle(Request request) const
 {
     request.path = std::string(pathOf(request.path));

@@ -36,6 +36,9 @@ public:
     // there is no such route, so that the refusal can still be read and answered).
     std::size_t bodyLimitFor(Method method, std::string_view path) const;
 
+    // The pool the route for this method and path runs on (Lane::requests when none).
+    Lane laneFor(Method method, std::string_view path) const;
+
     Response handle(Request request) const;
 
 private:

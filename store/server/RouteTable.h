@@ -42,6 +42,13 @@ enum class SessionRequirement {
 // and the password-reset page (opened from a mail in a browser) go without them.
 enum class KeyCheck { required, none };
 
+// Which of the service's worker pools runs the handler: reads (one worker per reading
+// database connection) on the request pool; record and file writes, which wait for the
+// group commit's sync, on the write pool; routes that hash a password (and wait for the
+// hashing pool) on a pool of their own. Waiting writes or a burst of log-ins thus never
+// take the workers that reads need.
+enum class Lane { requests, writes, passwordHashing };
+
 using Handler = std::function<Response(const Request&)>;
 
 struct Route {
@@ -51,6 +58,7 @@ struct Route {
     SessionRequirement session;
     Handler handler;
     KeyCheck keys = KeyCheck::required;
+    Lane lane = Lane::requests;
 };
 
 class RouteTable {

@@ -37,12 +37,12 @@ base::Result<std::string> Sessions::start(SqlConnection& sql, const std::string&
     SecretToken token = SecretToken::generate();
     auto now = secondsNow();
     // Expired sessions are dropped as their account logs in again, so the table stays small.
-    auto expired = sql.prepare("DELETE FROM account_session WHERE user_id = ?1 AND expires_at <= ?2");
+    auto& expired = sql.cached("DELETE FROM account_session WHERE user_id = ?1 AND expires_at <= ?2");
     expired.bind(1, std::string_view(userId));
     expired.bind(2, now);
     if (auto done = expired.run(); !done)
         return done.error();
-    auto insert = sql.prepare("INSERT INTO account_session(token_digest, user_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)");
+    auto& insert = sql.cached("INSERT INTO account_session(token_digest, user_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, std::string_view(token.digest));
     insert.bind(2, std::string_view(userId));
     insert.bind(3, now);
@@ -56,7 +56,7 @@ base::Result<void> Sessions::end(std::string_view token)
 {
     std::string digest = SecretToken::digestOf(token);
     return m_database.run([&](SqlConnection& sql) -> base::Result<void> {
-        auto remove = sql.prepare("DELETE FROM account_session WHERE token_digest = ?1");
+        auto& remove = sql.cached("DELETE FROM account_session WHERE token_digest = ?1");
         remove.bind(1, std::string_view(digest));
         return remove.run();
     });
@@ -64,7 +64,7 @@ base::Result<void> Sessions::end(std::string_view token)
 
 base::Result<void> Sessions::endAllOf(SqlConnection& sql, const std::string& userId)
 {
-    auto remove = sql.prepare("DELETE FROM account_session WHERE user_id = ?1");
+    auto& remove = sql.cached("DELETE FROM account_session WHERE user_id = ?1");
     remove.bind(1, std::string_view(userId));
     return remove.run();
 }
@@ -75,7 +75,8 @@ std::optional<std::string> Sessions::userIdForToken(std::string_view token)
         return std::nullopt;
     std::string digest = SecretToken::digestOf(token);
     return m_database.read([&](SqlConnection& sql) -> std::optional<std::string> {
-        auto lookup = sql.prepare("SELECT user_id FROM account_session WHERE token_digest = ?1 AND expires_at > ?2");
+        // Kept prepared on each reader: this runs on every request that carries a session.
+        auto& lookup = sql.cached("SELECT user_id FROM account_session WHERE token_digest = ?1 AND expires_at > ?2");
         lookup.bind(1, std::string_view(digest));
         lookup.bind(2, secondsNow());
         auto row = lookup.step();

@@ -22,6 +22,13 @@ SqlStatement& SqlConnection::cached(std::string_view sql)
     return statement;
 }
 
+void SqlConnection::afterCommit(std::function<void()> callback)
+{
+    if (!m_afterCommit || sqlite3_get_autocommit(m_handle))
+        return callback();
+    m_afterCommit->push_back(std::move(callback));
+}
+
 base::Result<void> SqlConnection::execute(const char* sql)
 {
     char* written = nullptr;

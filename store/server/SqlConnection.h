@@ -18,8 +18,9 @@
 
 #include "store/server/SqlStatement.h"
 
-#include <string_view>
 #include <deque>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "base/Result.h"
@@ -32,7 +33,13 @@ class StatementCache;
 
 class SqlConnection {
 public:
-    explicit SqlConnection(sqlite3* handle, StatementCache* cache = nullptr) : m_handle(handle), m_cache(cache) {}
+    explicit SqlConnection(sqlite3* handle, StatementCache* cache = nullptr,
+        std::vector<std::function<void()>>* afterCommit = nullptr)
+        : m_handle(handle)
+        , m_cache(cache)
+        , m_afterCommit(afterCommit)
+    {
+    }
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
@@ -46,9 +53,16 @@ public:
 
     sqlite3* handle() const { return m_handle; }
 
+    // Runs `callback` once what this connection wrote is committed: at once when no
+    // transaction is open, else after the enclosing group commit (never, if it fails).
+    // For effects that others may act on only once the data is there (a new column
+    // made known to queries).
+    void afterCommit(std::function<void()> callback);
+
 private:
     sqlite3* m_handle;
     StatementCache* m_cache;
+    std::vector<std::function<void()>>* m_afterCommit;
     std::vector<SqlStatement*> m_used;
     std::deque<SqlStatement> m_uncached;
 };

@@ -4,6 +4,11 @@
 // (with synchronous=FULL they are on disk when it returns); a transaction that was not
 // committed rolls back when the object dies, so an early return leaves nothing
 // half-written.
+//
+// Inside a transaction already open (the writes of one group commit, Database.h) it is a
+// savepoint instead: commit() releases it into the enclosing transaction, which the
+// group commits (and syncs) once for all its writes; rolling back undoes this one's
+// changes only.
 
 #include "store/server/SqlConnection.h"
 
@@ -22,6 +27,7 @@ public:
 
 private:
     SqlConnection& m_connection;
+    bool m_nested;
     base::Result<void> m_begun;
     bool m_finished = false;
 };

@@ -99,6 +99,8 @@ base::Result<void> StoreService::migrateAndListen()
     AccountService::addMigrations(migrations);
     if (auto migrated = m_database->migrate(migrations); !migrated)
         return migrated.error();
+    if (auto analyzed = m_records.refreshStatistics(); !analyzed)
+        return analyzed.error();
     auto bound = m_server.start();
     if (!bound)
         return bound.error();

@@ -1,5 +1,5 @@
 // Every query the app runs is answered through an index: the query plan never scans the
-// record table or the field table as a whole.
+// record table or a class table as a whole.
 
 #include "store/server/Database.h"
 #include "store/server/RecordQuerySql.h"
@@ -88,7 +88,9 @@ TEST(QueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
         std::cout << appQuery.name << ":\n";
         for (const auto& line : plan) {
             std::cout << "    " << line << "\n";
-            bool fullScan = line.rfind("SCAN ", 0) == 0 && line.find("USING") == std::string::npos;
+            // A virtual table scanned through its MATCH index (the trigram search) is a lookup.
+            bool fullScan = line.rfind("SCAN ", 0) == 0 && line.find("USING") == std::string::npos
+                && line.find("VIRTUAL TABLE INDEX") == std::string::npos;
             EXPECT_FALSE(fullScan) << appQuery.name << ": " << line;
         }
     }

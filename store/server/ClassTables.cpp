@@ -1,0 +1,338 @@
+#include "store/server/ClassTables.h"
+
+#include "base/Log.h"
+
+namespace store::server {
+
+namespace {
+
+using Column = std::pair<std::string, ValueKind>;
+
+const char* columnType(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::text:
+    case ValueKind::file: return "TEXT";
+    case ValueKind::number: return "REAL";
+    case ValueKind::boolean:
+    case ValueKind::date: return "INTEGER";
+    }
+    return "";
+}
+
+std::optional<ValueKind> kindFromName(std::string_view name)
+{
+    for (auto kind : {ValueKind::text, ValueKind::number, ValueKind::boolean, ValueKind::date, ValueKind::file})
+        if (name == kindName(kind))
+            return kind;
+    return std::nullopt;
+}
+
+const DeclaredClass* declaredClass(const std::string& className)
+{
+    for (const auto& declared : declaredLayout())
+        if (declared.className == className)
+            return &declared;
+    return nullptr;
+}
+
+// A declared class has the indexes its queries need and no others: every index is written
+// on every create, and the app never filters on its other fields (a query on one reads
+// the class table). Any other class gets an index per column.
+bool needsOwnIndex(const std::string& className)
+{
+    return declaredClass(className) == nullptr;
+}
+
+base::Result<void> execute(SqlConnection& sql, const std::string& text)
+{
+    return sql.execute(text.c_str());
+}
+
+base::Result<void> createTable(SqlConnection& sql, const std::string& className)
+{
+    return execute(sql, "CREATE TABLE IF NOT EXISTS " + sqlName(classTableName(className))
+            + " (id INTEGER PRIMARY KEY REFERENCES record(id) ON DELETE CASCADE, created_at INTEGER NOT NULL)");
+}
+
+base::Result<void> addColumn(SqlConnection& sql, const std::string& className, const std::string& column,
+    ValueKind kind)
+{
+    auto table = classTableName(className);
+    if (auto done = execute(sql, "ALTER TABLE " + sqlName(table) + " ADD COLUMN " + sqlName(column) + " " + columnType(kind));
+        !done)
+        return done;
+    if (!needsOwnIndex(className))
+        return {};
+    return execute(sql, "CREATE INDEX " + sqlName(table + "_" + column) + " ON " + sqlName(table) + " (" + sqlName(column)
+            + ", created_at)");
+}
+
+}
+
+ValueKind kindOf(const FieldValue& value)
+{
+    struct Visitor {
+        ValueKind operator()(const std::string&) const { return ValueKind::text; }
+        ValueKind operator()(double) const { return ValueKind::number; }
+        ValueKind operator()(bool) const { return ValueKind::boolean; }
+        ValueKind operator()(const Date&) const { return ValueKind::date; }
+        ValueKind operator()(const FileReference&) const { return ValueKind::file; }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+const char* kindName(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::text: return "text";
+    case ValueKind::number: return "number";
+    case ValueKind::boolean: return "boolean";
+    case ValueKind::date: return "date";
+    case ValueKind::file: return "file";
+    }
+    return "";
+}
+
+std::string columnName(const std::string& key, ValueKind kind)
+{
+    return std::string(kindName(kind)) + "_" + key;
+}
+
+std::string classTableName(const std::string& className)
+{
+    return "class_" + className;
+}
+
+std::string searchTableName(const std::string& className, const std::string& key)
+{
+    return "search_" + className + "_" + key;
+}
+
+std::string sqlName(const std::string& name)
+{
+    std::string text = "\"";
+    for (char c : name)
+        text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
+}
+
+std::vector<ValueKind> ClassShape::kindsOf(const std::string& key) const
+{
+    std::vector<ValueKind> kinds;
+    for (auto kind : {ValueKind::text, ValueKind::number, ValueKind::boolean, ValueKind::date, ValueKind::file})
+        if (hasColumn(key, kind))
+            kinds.push_back(kind);
+    return kinds;
+}
+
+const std::vector<DeclaredClass>& declaredLayout()
+{
+    using K = ValueKind;
+    static const std::vector<DeclaredClass> layout = {
+        {"Event",
+            {{{{"category", K::text}, {"location", K::text}}},
+                // The place last: the search form's substring test reads it from the index.
+                {{{"category", K::text}, {"date", K::date}, {"location", K::text}}},
+                {{{"userId", K::text}, {"date", K::date}}}, {{{"date", K::date}}}},
+            {"location"}},
+        {"JoinEvent", {{{{"userId", K::text}, {"eventId", K::text}}}, {{{"eventId", K::text}, {"userId", K::text}}}}, {}},
+        {"ShareEvent", {{{{"userId", K::text}, {"eventId", K::text}}}, {{{"eventId", K::text}, {"userId", K::text}}}},
+            {}},
+        {"_User", {{{{"name", K::text}}}}, {}},
+    };
+    return layout;
+}
+
+const std::map<std::string, ClassShape>& declaredShapes()
+{
+    static const std::map<std::string, ClassShape> shapes = [] {
+        std::map<std::string, ClassShape> made;
+        for (const auto& declared : declaredLayout()) {
+            auto& shape = made[declared.className];
+            for (const auto& index : declared.indexes)
+                for (const auto& [key, kind] : index.columns)
+                    shape.columns.insert(columnName(key, kind));
+            for (const auto& key : declared.searchKeys) {
+                shape.columns.insert(columnName(key, ValueKind::text));
+                shape.searchKeys.insert(key);
+            }
+        }
+        return made;
+    }();
+    return shapes;
+}
+
+base::Result<void> ClassTables::createDeclared(SqlConnection& sql)
+{
+    if (auto done = sql.execute("CREATE TABLE IF NOT EXISTS class_search (class TEXT NOT NULL, key TEXT NOT NULL,"
+                                " PRIMARY KEY (class, key)) WITHOUT ROWID");
+        !done)
+        return done;
+    for (const auto& declared : declaredLayout()) {
+        const auto& className = declared.className;
+        auto table = classTableName(className);
+        if (auto done = createTable(sql, className); !done)
+            return done;
+        for (const auto& column : declaredShapes().at(className).columns) {
+            auto separator = column.find('_');
+            auto kind = kindFromName(std::string_view(column).substr(0, separator));
+            if (auto done = addColumn(sql, className, column, *kind); !done)
+                return done;
+        }
+        for (const auto& index : declared.indexes) {
+            std::string name = table + "_by";
+            std::string columns;
+            for (const auto& [key, kind] : index.columns) {
+                name += "_" + columnName(key, kind);
+                columns += sqlName(columnName(key, kind)) + ", ";
+            }
+            if (auto done = execute(sql, "CREATE INDEX " + sqlName(name) + " ON " + sqlName(table) + " (" + columns
+                        + "created_at)");
+                !done)
+                return done;
+        }
+        for (const auto& key : declared.searchKeys) {
+            if (auto done = execute(sql, "CREATE VIRTUAL TABLE " + sqlName(searchTableName(className, key))
+                        + " USING fts5(value, tokenize = 'trigram case_sensitive 1')");
+                !done)
+                return done;
+            auto registered = sql.prepare("INSERT INTO class_search(class, key) VALUES (?1, ?2)");
+            registered.bind(1, className);
+            registered.bind(2, key);
+            if (auto done = registered.run(); !done)
+                return done;
+        }
+    }
+    return {};
+}
+
+base::Result<std::map<std::string, ClassShape>> ClassTables::readShapes(SqlConnection& sql)
+{
+    std::map<std::string, ClassShape> shapes;
+    auto tables = sql.prepare("SELECT substr(name, 7) FROM sqlite_master WHERE type = 'table'"
+                              " AND name LIKE 'class\\_%' ESCAPE '\\' AND name != 'class_search'");
+    std::vector<std::string> classNames;
+    while (true) {
+        auto row = tables.step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        classNames.push_back(tables.text(0));
+    }
+    for (const auto& className : classNames) {
+        auto& shape = shapes[className];
+        auto columns = sql.prepare("SELECT name FROM pragma_table_info(?1) WHERE name NOT IN ('id', 'created_at')");
+        columns.bind(1, classTableName(className));
+        while (true) {
+            auto row = columns.step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                break;
+            shape.columns.insert(columns.text(0));
+        }
+    }
+    auto searches = sql.prepare("SELECT class, key FROM class_search");
+    while (true) {
+        auto row = searches.step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        shapes[searches.text(0)].searchKeys.insert(searches.text(1));
+    }
+    return shapes;
+}
+
+ClassTables::ClassTables(Database& database)
+    : m_database(&database)
+{
+}
+
+ClassTables::ClassTables(std::map<std::string, ClassShape> shapes)
+    : m_database(nullptr)
+    , m_loaded(true)
+{
+    for (auto& [className, shape] : shapes)
+        m_shapes[className] = std::make_shared<const ClassShape>(std::move(shape));
+}
+
+void ClassTables::loadOnce()
+{
+    if (m_loaded || !m_database)
+        return;
+    auto read = m_database->read([](SqlConnection& sql) { return readShapes(sql); });
+    if (!read) {
+        base::log("records: cannot read the class tables: " + read.error().message);
+        return;
+    }
+    for (auto& [className, shape] : *read)
+        m_shapes[className] = std::make_shared<const ClassShape>(std::move(shape));
+    m_loaded = true;
+}
+
+std::shared_ptr<const ClassShape> ClassTables::shape(const std::string& className)
+{
+    std::lock_guard lock(m_mutex);
+    loadOnce();
+    auto found = m_shapes.find(className);
+    return found == m_shapes.end() ? nullptr : found->second;
+}
+
+const ClassShape* ClassTables::knownShape(const std::string& className, const Additions& added) const
+{
+    auto pending = added.added.find(className);
+    if (pending != added.added.end())
+        return &pending->second;
+    auto found = m_shapes.find(className);
+    return found == m_shapes.end() ? nullptr : found->second.get();
+}
+
+base::Result<void> ClassTables::ensure(SqlConnection& sql, const std::string& className, const FieldMap& fields,
+    Additions& added)
+{
+    std::lock_guard lock(m_mutex);
+    loadOnce();
+    const ClassShape* known = knownShape(className, added);
+    std::vector<Column> missing;
+    for (const auto& [key, value] : fields) {
+        auto kind = kindOf(value);
+        if (!known || !known->hasColumn(key, kind))
+            missing.emplace_back(key, kind);
+    }
+    if (known && missing.empty())
+        return {};
+    // The pending shape starts as the committed one and grows with what is created here.
+    if (!added.added.count(className))
+        added.added[className] = known ? *known : ClassShape{};
+    auto& shape = added.added[className];
+    if (!known) {
+        if (auto done = createTable(sql, className); !done)
+            return done;
+    }
+    for (const auto& [key, kind] : missing) {
+        if (auto done = addColumn(sql, className, columnName(key, kind), kind); !done)
+            return done;
+        shape.columns.insert(columnName(key, kind));
+    }
+    return {};
+}
+
+std::set<std::string> ClassTables::searchKeys(const std::string& className, const Additions& added)
+{
+    std::lock_guard lock(m_mutex);
+    loadOnce();
+    const auto* shape = knownShape(className, added);
+    return shape ? shape->searchKeys : std::set<std::string>{};
+}
+
+void ClassTables::publish(const Additions& added)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [className, shape] : added.added)
+        m_shapes[className] = std::make_shared<const ClassShape>(shape);
+}
+
+}
