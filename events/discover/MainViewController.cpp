@@ -2,6 +2,7 @@
 
 #include "app/DateConventions.h"
 #include "app/DatePickerInstallation.h"
+#include "app/HandOver.h"
 #include "app/MainLayout.h"
 #include "app/MenuWiring.h"
 #include "app/PickerToolbar.h"
@@ -179,8 +180,5 @@ void MainViewController::takeSearchAnswer(const base::Result<std::vector<store::
 
 void MainViewController::prepare(kit::Segue& segue, const std::any&)
 {
-    if (segue.identifier() != "fromMainToResult")
-        return;
-    if (auto* result = segue.destinationAs<ResultTableViewController>())
-        result->events = events;
+    handOver(segue, "fromMainToResult", &ResultTableViewController::events, events);
 }

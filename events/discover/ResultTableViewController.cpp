@@ -3,6 +3,7 @@
 #include "events/discover/MapViewController.h"
 
 #include "app/DateConventions.h"
+#include "app/HandOver.h"
 #include "app/ResultLayout.h"
 #include "app/ScreenAction.h"
 #include "events/discover/EventDetailViewController.h"
@@ -58,16 +59,10 @@ kit::TableViewCellPtr ResultTableViewController::cellForRow(kit::TableView& tabl
 
 void ResultTableViewController::prepare(kit::Segue& segue, const std::any&)
 {
-    if (segue.identifier() == "fromResultToMap") {
-        // The same shared events, not copies.
-        if (auto* map = segue.destinationAs<MapViewController>())
-            map->events = events;
-        return;
-    }
-    if (segue.identifier() != "fromResultToEventDetail")
-        return;
-    auto* detail = segue.destinationAs<EventDetailViewController>();
-    auto selected = tableView().indexPathForSelectedRow();
-    if (detail && selected && std::size_t(selected->row) < events.size())
-        detail->event = events[std::size_t(selected->row)];
+    // The same shared events, not copies; the map's list is missing until handed over.
+    handOver(segue, "fromResultToMap", &MapViewController::events, std::optional<std::vector<EventPtr>>(events));
+    // `event` is declared by the screens' common base: only this one class takes it.
+    handOverSelectedRow<EventDetailViewController>(
+        segue, "fromResultToEventDetail", &EventDetailViewController::event, tableView(),
+        [this](kit::IndexPath row) { return std::size_t(row.row) < events.size() ? events[std::size_t(row.row)] : nullptr; });
 }
