@@ -213,6 +213,19 @@ protected:
         ASSERT_EQ(status, SQLITE_OK) << message;
     }
 
+    // Holds the store database's write lock until the answer is destroyed: the service's
+    // reads go on (WAL), its writes wait (up to its busy timeout of five seconds).
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> holdStoreWriteLock()
+    {
+        sqlite3* raw = nullptr;
+        auto file = server.dataFolder() / "data" / "store.sqlite";
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> database(raw, sqlite3_close);
+        sqlite3_busy_timeout(raw, 10000);
+        EXPECT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return database;
+    }
+
     // The search form at the root of a navigation stack in the window, shown.
     MainViewController& showSearchScreen()
     {

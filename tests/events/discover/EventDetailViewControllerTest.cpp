@@ -186,8 +186,14 @@ TEST_F(EventDetailViewControllerTest, TwoQuickTapsBeforeTheFirstSaveBothJoinAndT
     auto* detail = openFirstHit();
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
-    ASSERT_TRUE(user.tap(joinButton(*detail)));
-    ASSERT_TRUE(user.tap(joinButton(*detail))) << "the button stays enabled";
+    {
+        // The store's writes wait behind this lock, so both taps' lookups are answered
+        // before the first save lands, however the machine schedules the requests.
+        auto writeLock = holdStoreWriteLock();
+        ASSERT_TRUE(user.tap(joinButton(*detail)));
+        ASSERT_TRUE(user.tap(joinButton(*detail))) << "the button stays enabled";
+        kit::RunLoop::main().runUntil([] { return false; }, 1500ms);
+    }
     ASSERT_TRUE(waitForJoinCount(event->objectId(), 2));
     ASSERT_TRUE(waitForLook(*detail, JoinLook::joined));
     ASSERT_TRUE(user.tap(joinButton(*detail)));
