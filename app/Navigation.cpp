@@ -5,6 +5,8 @@
 #include "accounts/UserProfileViewController.h"
 #include "app/EventNavigation.h"
 #include "app/MenuTableViewController.h"
+#include "app/SharedEventsLayout.h"
+#include "app/UserEventsInfoLayout.h"
 #include "events/create/NewEventViewController.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/MainViewController.h"
@@ -12,6 +14,9 @@
 #include "events/discover/ResultTableViewController.h"
 #include "events/discover/SharedEventsDetailViewController.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
+#include "events/mine/SharedEventsViewController.h"
+#include "events/mine/UserEventsInfoViewController.h"
+#include "events/mine/UsersViewController.h"
 
 #include "base/Log.h"
 
@@ -103,6 +108,20 @@ std::shared_ptr<kit::TransitionTable> ownEventDetailTransitions()
     return table;
 }
 
+std::shared_ptr<kit::TransitionTable> userEventsTransitions()
+{
+    auto table = std::make_shared<kit::TransitionTable>();
+    table->tieRow(userEventsTableIdentifier, "fromUserEventsToDetail");
+    return table;
+}
+
+std::shared_ptr<kit::TransitionTable> sharedEventsTransitions()
+{
+    auto table = std::make_shared<kit::TransitionTable>();
+    table->tieRow(sharedEventsTableIdentifier, "fromSharedEventToDetail");
+    return table;
+}
+
 }
 
 std::shared_ptr<kit::NavigationController> makeInitialScreen(store::RecordStore& recordStore)
@@ -182,4 +201,23 @@ std::shared_ptr<UserEventsInfoDetailViewController> makeUserEventsInfoDetailScre
     auto detail = std::make_shared<UserEventsInfoDetailViewController>(recordStore);
     detail->setTransitionTable(ownEventDetailTransitions());
     return detail;
+}
+
+std::shared_ptr<UserEventsInfoViewController> makeUserEventsInfoScreen(store::RecordStore& recordStore)
+{
+    auto screen = std::make_shared<UserEventsInfoViewController>(recordStore);
+    screen->setTransitionTable(userEventsTransitions());
+    return screen;
+}
+
+std::shared_ptr<SharedEventsViewController> makeSharedEventsScreen(store::RecordStore& recordStore)
+{
+    auto screen = std::make_shared<SharedEventsViewController>(recordStore);
+    screen->setTransitionTable(sharedEventsTransitions());
+    return screen;
+}
+
+std::shared_ptr<UsersViewController> makeUsersScreen(store::RecordStore& recordStore)
+{
+    return std::make_shared<UsersViewController>(recordStore);
 }

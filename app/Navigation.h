@@ -70,7 +70,10 @@ class NewUserViewController;
 class ResultTableViewController;
 class SharedEventsDetailViewController;
 class UserEventsInfoDetailViewController;
+class SharedEventsViewController;
+class UserEventsInfoViewController;
 class UserProfileViewController;
+class UsersViewController;
 
 // The first screen: the login screen as root of a navigation stack with its bar hidden.
 std::shared_ptr<kit::NavigationController> makeInitialScreen(store::RecordStore& recordStore = store::RecordStore::shared());
@@ -107,3 +110,11 @@ std::shared_ptr<SharedEventsDetailViewController> makeSharedEventsDetailScreen(
     store::RecordStore& recordStore = store::RecordStore::shared());
 std::shared_ptr<UserEventsInfoDetailViewController> makeUserEventsInfoDetailScreen(
     store::RecordStore& recordStore = store::RecordStore::shared());
+// My events, a menu screen, with its row transition.
+std::shared_ptr<UserEventsInfoViewController> makeUserEventsInfoScreen(store::RecordStore& recordStore = store::RecordStore::shared());
+
+// The events shared with me, a menu screen, with its row transition.
+std::shared_ptr<SharedEventsViewController> makeSharedEventsScreen(store::RecordStore& recordStore = store::RecordStore::shared());
+
+// The share screen; its `event` is set by the screen that opens it.
+std::shared_ptr<UsersViewController> makeUsersScreen(store::RecordStore& recordStore = store::RecordStore::shared());

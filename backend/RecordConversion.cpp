@@ -67,6 +67,7 @@ UserPtr userFromAccount(const store::UserAccount& account, store::RecordStore& s
         birthday = toTimePoint(*date);
     auto user = User::make(account.objectId(), account.text(schema::key::name).value_or(""),
         account.text(schema::key::surname).value_or(""), account.username(), "", birthday, nullptr);
-    loadImage(account.file(schema::key::image), store, [user](kit::ImagePtr image) { user->setImage(image); });
+    loadImage(account.file(schema::key::image), store, [user](kit::ImagePtr image) { user->setImage(image); },
+              userPhotoSize);
     return user;
 }

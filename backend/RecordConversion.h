@@ -33,7 +33,10 @@ bool isPublicEvent(const store::Record& record);
 EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store);
 
 // Another user's account as the share screen lists it: the e-mail is left empty, the
-// birthday may be missing, the photo arrives later as for events.
+// birthday may be missing, the photo arrives later as for events. The list shows each
+// photo in a round 50-point frame and may hold a thousand of them, so a photo is decoded
+// no larger than it takes to cover that frame, never at its full size.
+inline constexpr kit::Size userPhotoSize{50, 50};
 UserPtr userFromAccount(const store::UserAccount& account, store::RecordStore& store);
 
 // The largest an event's picture is shown (the detail screens' picture), in pixels at one

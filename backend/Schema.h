@@ -14,6 +14,8 @@ inline constexpr const char* joinEventClass = "JoinEvent";
 inline constexpr const char* shareEventClass = "ShareEvent";
 
 namespace key {
+// The store's own identity of every record; queries may constrain it like any key.
+inline constexpr const char* objectId = "objectId";
 inline constexpr const char* userId = "userId";
 inline constexpr const char* eventId = "eventId";
 inline constexpr const char* currentUserId = "currentUserId";

@@ -33,6 +33,18 @@ RecordQuery& RecordQuery::ascendingBy(std::string key)
     return *this;
 }
 
+RecordQuery& RecordQuery::limit(int count)
+{
+    m_description.limit = count;
+    return *this;
+}
+
+RecordQuery& RecordQuery::skip(int count)
+{
+    m_description.skip = count;
+    return *this;
+}
+
 RecordQuery userQuery()
 {
     return RecordQuery(UserAccount::accountClassName);

@@ -9,8 +9,11 @@
 //                    .atLeast("date", day)
 //                    .ascendingBy("date");
 //
-// "objectId" may be constrained like any key. A query sets no limit: the answer holds
-// what the store returns for one request (at most its default of 100 records).
+// "objectId" may be constrained like any key. A query without a limit gets what the
+// store returns for one request (at most its default of 100 records); a list that must
+// reach every record pages through with limit and skip (at most 1,000 a page):
+//
+//   userQuery().ascendingBy("name").limit(pageSize).skip(pagesSoFar * pageSize);
 
 #include "store/common/QueryDescription.h"
 
@@ -27,6 +30,10 @@ public:
     // Letter case significant; the text is matched literally, never as a pattern.
     RecordQuery& containsText(std::string key, std::string text);
     RecordQuery& ascendingBy(std::string key);
+    // At most `count` records (1 ... QueryDescription::maximumLimit; the store refuses
+    // others), after the first `count` of skip(count) in the query's order.
+    RecordQuery& limit(int count);
+    RecordQuery& skip(int count);
 
     const std::string& className() const { return m_description.className; }
     const QueryDescription& description() const { return m_description; }

@@ -1,0 +1,24 @@
+#include "app/SharedEventsLayout.h"
+
+#include "app/EventRowLayout.h"
+#include "app/TableScreenParts.h"
+#include "events/mine/SharedEventsViewCell.h"
+#include "events/mine/SharedEventsViewController.h"
+
+std::shared_ptr<kit::TableView> buildSharedEventsLayout(SharedEventsViewController& screen)
+{
+    auto table = makeListTable(sharedEventsTableIdentifier, eventRowHeight);
+    table->registerCell(SharedEventsViewController::cellIdentifier, [](const std::string& identifier) {
+        auto cell = std::make_shared<SharedEventsViewCell>(identifier);
+        EventRowViews views = addEventRowViews(*cell);
+        cell->eventImage = views.image;
+        cell->titleLabel = views.title;
+        cell->dateLabel = views.date;
+        cell->locationLabel = views.location;
+        return cell;
+    });
+    tieRowsToTransition(*table, screen);
+    screen.navigationItem().setTitle("Shared with me");
+    screen.menuButton = addMenuButton(screen);
+    return table;
+}

@@ -1,0 +1,30 @@
+#include "app/TableScreenParts.h"
+
+#include "app/EventRowLayout.h"
+
+#include "kit/Color.h"
+
+std::shared_ptr<kit::TableView> makeListTable(std::string identifier, double rowHeight, kit::Rect frame)
+{
+    auto table = std::make_shared<kit::TableView>(frame.isEmpty() ? frameBelowNavigationBar() : frame);
+    table->setBackgroundColor(kit::Color::white());
+    table->setRowHeight(rowHeight);
+    table->setAccessibilityIdentifier(std::move(identifier));
+    return table;
+}
+
+void tieRowsToTransition(kit::TableView& table, kit::ViewController& screen)
+{
+    std::weak_ptr<kit::ViewController> weakScreen = screen.weak_from_this();
+    table.addRowTapAction([weakScreen](kit::TableView& tapped, kit::IndexPath) {
+        if (auto alive = weakScreen.lock())
+            alive->performRowTransition(tapped.accessibilityIdentifier());
+    });
+}
+
+kit::BarButtonItem* addMenuButton(kit::ViewController& screen)
+{
+    auto menu = kit::BarButtonItem::withTitle("Menu", kit::BarButtonItemStyle::plain);
+    screen.navigationItem().setLeftBarButtonItem(menu);
+    return menu.get();
+}

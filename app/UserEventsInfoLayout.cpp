@@ -1,0 +1,24 @@
+#include "app/UserEventsInfoLayout.h"
+
+#include "app/EventRowLayout.h"
+#include "app/TableScreenParts.h"
+#include "events/mine/EventUserViewCell.h"
+#include "events/mine/UserEventsInfoViewController.h"
+
+std::shared_ptr<kit::TableView> buildUserEventsInfoLayout(UserEventsInfoViewController& screen)
+{
+    auto table = makeListTable(userEventsTableIdentifier, eventRowHeight);
+    table->registerCell(UserEventsInfoViewController::cellIdentifier, [](const std::string& identifier) {
+        auto cell = std::make_shared<EventUserViewCell>(identifier);
+        EventRowViews views = addEventRowViews(*cell);
+        cell->eventUserImageView = views.image;
+        cell->titleEventUserLabel = views.title;
+        cell->dateEventUserLabel = views.date;
+        cell->locationEventUserLabel = views.location;
+        return cell;
+    });
+    tieRowsToTransition(*table, screen);
+    screen.navigationItem().setTitle("My events");
+    screen.menuButton = addMenuButton(screen);
+    return table;
+}

@@ -1,0 +1,144 @@
+#include "events/mine/SharedEventsViewController.h"
+
+#include "app/DateConventions.h"
+#include "app/SharedEventsLayout.h"
+#include "backend/RecordConversion.h"
+#include "backend/Schema.h"
+#include "events/mine/ListRefresh.h"
+#include "events/mine/SharedEventsViewCell.h"
+
+#include "base/Log.h"
+
+namespace {
+
+// Its own red, not the one of my events' actions.
+constexpr kit::Color deleteActionColor = kit::Color::rgb(0.74509805, 0.15686275, 0.07450981);
+
+}
+
+SharedEventsViewController::SharedEventsViewController(store::RecordStore& recordStore)
+    : m_recordStore(recordStore)
+{
+    setLayoutBuilder([](kit::ViewController& screen) {
+        return buildSharedEventsLayout(static_cast<SharedEventsViewController&>(screen));
+    });
+}
+
+std::weak_ptr<SharedEventsViewController> SharedEventsViewController::weakSelf()
+{
+    return std::static_pointer_cast<SharedEventsViewController>(shared_from_this());
+}
+
+std::string SharedEventsViewController::currentUserId() const
+{
+    auto user = m_recordStore.currentUser();
+    return user ? user->objectId() : std::string();
+}
+
+void SharedEventsViewController::viewDidLoad()
+{
+    kit::TableViewController::viewDidLoad();
+    std::weak_ptr<SharedEventsViewController> screen = weakSelf();
+    installRefreshControl(tableView(), [screen] {
+        if (auto alive = screen.lock())
+            alive->reloadData();
+    });
+    loadEvents();
+}
+
+void SharedEventsViewController::reloadData() { redrawAndEndRefreshing(tableView()); }
+
+void SharedEventsViewController::loadEvents()
+{
+    m_sharedEvents.clear();
+    std::uint64_t load = ++m_currentLoad;
+    auto query = store::RecordQuery(schema::shareEventClass).equals(schema::key::userId, currentUserId());
+    m_recordStore.findRecords(query, [screen = weakSelf(), load](base::Result<std::vector<store::RecordPtr>> found) {
+        auto alive = screen.lock();
+        if (!alive || load != alive->m_currentLoad)
+            return;
+        if (!found) {
+            base::log(found.error().message);
+            return;
+        }
+        // One event query per share record, all sent before any answer comes back.
+        for (const auto& share : *found)
+            alive->loadSharedEvent(share->text(schema::key::eventId).value_or(""), load);
+    });
+}
+
+void SharedEventsViewController::loadSharedEvent(const std::string& eventId, std::uint64_t load)
+{
+    auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, eventId);
+    m_recordStore.findRecords(query, [screen = weakSelf(), load](base::Result<std::vector<store::RecordPtr>> found) {
+        auto alive = screen.lock();
+        if (!alive || load != alive->m_currentLoad)
+            return;
+        if (!found) {
+            base::log(found.error().message);
+            return;
+        }
+        for (const auto& record : *found) {
+            auto event = eventFromRecord(*record, alive->m_recordStore);
+            if (!event)
+                continue;
+            alive->m_sharedEvents.push_back(std::move(event));
+            alive->tableView().reloadData();
+        }
+    });
+}
+
+kit::TableViewCellPtr SharedEventsViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
+{
+    auto cell = std::static_pointer_cast<SharedEventsViewCell>(table.dequeueReusableCell(cellIdentifier, indexPath));
+    const EventPtr& event = m_sharedEvents.at(std::size_t(indexPath.row));
+    cell->eventImage->setImage(event->image());
+    cell->titleLabel->setText(event->title());
+    cell->locationLabel->setText(event->location().value_or(""));
+    cell->dateLabel->setText(eventDateText(event->date()));
+    return cell;
+}
+
+std::vector<kit::TableViewRowActionPtr> SharedEventsViewController::editActionsForRow(kit::TableView&, kit::IndexPath)
+{
+    std::weak_ptr<SharedEventsViewController> screen = weakSelf();
+    auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, "Delete",
+        [screen](kit::TableViewRowAction&, kit::IndexPath swiped) {
+            if (auto alive = screen.lock())
+                alive->deleteShares(swiped.row);
+        });
+    action->setBackgroundColor(deleteActionColor);
+    return {action};
+}
+
+void SharedEventsViewController::deleteShares(int row)
+{
+    if (row < 0 || std::size_t(row) >= m_sharedEvents.size())
+        return;
+    EventPtr event = m_sharedEvents[std::size_t(row)];
+    auto query = store::RecordQuery(schema::shareEventClass)
+                     .equals(schema::key::eventId, event->eventId())
+                     .equals(schema::key::userId, currentUserId());
+    m_recordStore.findRecords(query, [screen = weakSelf()](base::Result<std::vector<store::RecordPtr>> found) {
+        auto alive = screen.lock();
+        if (!alive)
+            return;
+        if (!found) {
+            base::log(found.error().message);
+            return;
+        }
+        for (const auto& share : *found) {
+            alive->m_recordStore.deleteRecord(share, [screen](base::Result<void> deleted) {
+                auto stillAlive = screen.lock();
+                if (!stillAlive)
+                    return;
+                if (!deleted) {
+                    base::log(deleted.error().message);
+                    return;
+                }
+                stillAlive->loadEvents();
+                stillAlive->tableView().reloadData();
+            });
+        }
+    });
+}
