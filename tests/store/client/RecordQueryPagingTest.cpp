@@ -1,0 +1,58 @@
+// Paging through a class with limit and skip, against a real zelvio-store: the pages
+// follow the query's order without gaps or repeats, and a limit the store refuses is an
+// error, not a short answer.
+
+#include "store/common/QueryDescription.h"
+#include "support/StoreClientFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordQueryPaging : public StoreClientFixture {
+protected:
+    void SetUp() override
+    {
+        store::AccessRights everyone;
+        everyone.publicRead = true;
+        client->setDefaultAccess(everyone, store::GrantCurrentUser::no);
+        // Saved out of order, and two with the same title: the order breaks ties itself.
+        for (const char* title : {"c", "a", "e", "b", "d", "b"}) {
+            auto record = client->newRecord("Event");
+            record->setField("title", std::string(title));
+            ASSERT_TRUE(save(*client, record));
+        }
+    }
+
+    std::vector<std::string> page(int limit, int skip)
+    {
+        auto found = find(*client, store::RecordQuery("Event").ascendingBy("title").limit(limit).skip(skip));
+        std::vector<std::string> titles;
+        EXPECT_TRUE(found) << (found ? "" : found.error().message);
+        if (found)
+            for (const auto& record : *found)
+                titles.push_back(record->text("title").value_or("?"));
+        return titles;
+    }
+};
+
+TEST_F(RecordQueryPaging, pagesFollowTheOrderWithoutGapsOrRepeats)
+{
+    EXPECT_THAT(page(4, 0), ElementsAre("a", "b", "b", "c"));
+    EXPECT_THAT(page(4, 4), ElementsAre("d", "e"));
+    EXPECT_THAT(page(4, 8), ElementsAre());
+    EXPECT_THAT(page(store::QueryDescription::maximumLimit, 0), ElementsAre("a", "b", "b", "c", "d", "e"));
+}
+
+TEST_F(RecordQueryPaging, aLimitTheStoreDoesNotAllowIsAnError)
+{
+    for (int limit : {0, store::QueryDescription::maximumLimit + 1}) {
+        SCOPED_TRACE(limit);
+        auto found = find(*client, store::RecordQuery("Event").limit(limit));
+        EXPECT_FALSE(found);
+    }
+}
+
+}
