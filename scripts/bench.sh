@@ -2,14 +2,15 @@
 # Builds the benchmarks in Release and runs them. Each prints its own numbers next to a
 # baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh            all of them
-#   scripts/bench.sh kit        only the kit's (images, dates, tables); likewise store, shell
-#                               (the shell's include the search road: find to list, a list's memory)
+#   scripts/bench.sh kit        only the kit's (images, dates, tables); likewise store, shell, events
+#                               (the shell's include the search road: find to list, a list's memory;
+#                               events: my events and the users list)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench discover_bench map_bench zelvio-store
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench discover_bench map_bench events_bench zelvio-store
 
 which=${1:-all}
 if [ "$which" = all ] || [ "$which" = kit ]; then
@@ -22,4 +23,7 @@ if [ "$which" = all ] || [ "$which" = shell ]; then
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/shell_bench
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/discover_bench
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/map_bench
+fi
+if [ "$which" = all ] || [ "$which" = events ]; then
+  build-bench/bench/events/events_bench
 fi
