@@ -5,9 +5,9 @@
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/mine/ListRefresh.h"
+#include "events/mine/LoggedAnswers.h"
 #include "events/mine/SharedEventsViewCell.h"
 
-#include "base/Log.h"
 
 namespace {
 
@@ -53,39 +53,29 @@ void SharedEventsViewController::loadEvents()
     m_sharedEvents.clear();
     std::uint64_t load = ++m_currentLoad;
     auto query = store::RecordQuery(schema::shareEventClass).equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, [screen = weakSelf(), load](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive || load != alive->m_currentLoad)
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [load](SharedEventsViewController& screen, const auto& shares) {
+        if (load != screen.m_currentLoad)
             return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
         // One event query per share record, all sent before any answer comes back.
-        for (const auto& share : *found)
-            alive->loadSharedEvent(share->text(schema::key::eventId).value_or(""), load);
-    });
+        for (const auto& share : shares)
+            screen.loadSharedEvent(share->text(schema::key::eventId).value_or(""), load);
+    }));
 }
 
 void SharedEventsViewController::loadSharedEvent(const std::string& eventId, std::uint64_t load)
 {
     auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, eventId);
-    m_recordStore.findRecords(query, [screen = weakSelf(), load](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive || load != alive->m_currentLoad)
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [load](SharedEventsViewController& screen, const auto& records) {
+        if (load != screen.m_currentLoad)
             return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        for (const auto& record : *found) {
-            auto event = eventFromRecord(*record, alive->m_recordStore);
+        for (const auto& record : records) {
+            auto event = eventFromRecord(*record, screen.m_recordStore);
             if (!event)
                 continue;
-            alive->m_sharedEvents.push_back(std::move(event));
-            alive->tableView().reloadData();
+            screen.m_sharedEvents.push_back(std::move(event));
+            screen.tableView().reloadData();
         }
-    });
+    }));
 }
 
 kit::TableViewCellPtr SharedEventsViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
@@ -119,26 +109,12 @@ void SharedEventsViewController::deleteShares(int row)
     auto query = store::RecordQuery(schema::shareEventClass)
                      .equals(schema::key::eventId, event->eventId())
                      .equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, [screen = weakSelf()](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](SharedEventsViewController& screen, const auto& shares) {
+        for (const auto& share : shares) {
+            screen.m_recordStore.deleteRecord(share, doneOrLogged(screen.weakSelf(), [](SharedEventsViewController& deleted) {
+                deleted.loadEvents();
+                deleted.tableView().reloadData();
+            }));
         }
-        for (const auto& share : *found) {
-            alive->m_recordStore.deleteRecord(share, [screen](base::Result<void> deleted) {
-                auto stillAlive = screen.lock();
-                if (!stillAlive)
-                    return;
-                if (!deleted) {
-                    base::log(deleted.error().message);
-                    return;
-                }
-                stillAlive->loadEvents();
-                stillAlive->tableView().reloadData();
-            });
-        }
-    });
+    }));
 }

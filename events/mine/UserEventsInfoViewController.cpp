@@ -6,8 +6,10 @@
 #include "backend/Schema.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/ListRefresh.h"
+#include "events/mine/LoggedAnswers.h"
 
 #include "base/Log.h"
+
 
 #include <algorithm>
 
@@ -73,49 +75,28 @@ void UserEventsInfoViewController::loadEventsUser()
 {
     m_eventsUser.clear();
     auto query = store::RecordQuery(schema::eventClass).equals(schema::key::userId, currentUserId()).ascendingBy(schema::key::date);
-    m_recordStore.findRecords(query, [screen = weakSelf()](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        alive->addEvents(*found, alive->m_eventsUser);
-    });
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](UserEventsInfoViewController& screen, const auto& records) {
+        screen.addEvents(records, screen.m_eventsUser);
+    }));
 }
 
 void UserEventsInfoViewController::loadEventsJoin()
 {
     m_eventsJoin.clear();
     auto query = store::RecordQuery(schema::joinEventClass).equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, [screen = weakSelf()](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](UserEventsInfoViewController& screen, const auto& joins) {
         // One event query per join record, all sent before any answer comes back.
-        for (const auto& join : *found)
-            alive->loadJoinedEvent(join->text(schema::key::eventId).value_or(""));
-    });
+        for (const auto& join : joins)
+            screen.loadJoinedEvent(join->text(schema::key::eventId).value_or(""));
+    }));
 }
 
 void UserEventsInfoViewController::loadJoinedEvent(const std::string& eventId)
 {
     auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, eventId);
-    m_recordStore.findRecords(query, [screen = weakSelf()](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        alive->addEvents(*found, alive->m_eventsJoin);
-    });
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](UserEventsInfoViewController& screen, const auto& records) {
+        screen.addEvents(records, screen.m_eventsJoin);
+    }));
 }
 
 int UserEventsInfoViewController::numberOfRows(kit::TableView&, int section)
@@ -176,29 +157,15 @@ void UserEventsInfoViewController::notJoin(int row)
     auto query = store::RecordQuery(schema::joinEventClass)
                      .equals(schema::key::eventId, event->eventId())
                      .equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, [screen = weakSelf(), event](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        for (const auto& join : *found) {
-            alive->m_recordStore.deleteRecord(join, [screen, event](base::Result<void> deleted) {
-                auto stillAlive = screen.lock();
-                if (!stillAlive)
-                    return;
-                if (!deleted) {
-                    base::log(deleted.error().message);
-                    return;
-                }
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [event](UserEventsInfoViewController& screen, const auto& joins) {
+        for (const auto& join : joins) {
+            screen.m_recordStore.deleteRecord(join, doneOrLogged(screen.weakSelf(), [event](UserEventsInfoViewController& left) {
                 base::log("Ya no sigues el evento");
-                removeEvent(stillAlive->m_eventsJoin, event);
-                stillAlive->tableView().reloadData();
-            });
+                removeEvent(left.m_eventsJoin, event);
+                left.tableView().reloadData();
+            }));
         }
-    });
+    }));
 }
 
 void UserEventsInfoViewController::deleteEvent(int row)
@@ -207,28 +174,14 @@ void UserEventsInfoViewController::deleteEvent(int row)
         return;
     EventPtr event = m_eventsUser[std::size_t(row)];
     auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, event->eventId());
-    m_recordStore.findRecords(query, [screen = weakSelf(), event](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        for (const auto& record : *found) {
-            alive->m_recordStore.deleteRecord(record, [screen, event](base::Result<void> deleted) {
-                auto stillAlive = screen.lock();
-                if (!stillAlive)
-                    return;
-                if (!deleted) {
-                    base::log(deleted.error().message);
-                    return;
-                }
+    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [event](UserEventsInfoViewController& screen, const auto& records) {
+        for (const auto& record : records) {
+            screen.m_recordStore.deleteRecord(record, doneOrLogged(screen.weakSelf(), [event](UserEventsInfoViewController& owner) {
                 base::log("Evento borrado correctamente");
-                stillAlive->eventDeleted(event);
-            });
+                owner.eventDeleted(event);
+            }));
         }
-    });
+    }));
 }
 
 void UserEventsInfoViewController::eventDeleted(const EventPtr& event)

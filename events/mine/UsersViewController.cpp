@@ -5,6 +5,7 @@
 #include "backend/Schema.h"
 #include "backend/ShareRecord.h"
 #include "events/mine/ListRefresh.h"
+#include "events/mine/LoggedAnswers.h"
 #include "events/mine/UsersViewCell.h"
 
 #include "base/Log.h"
@@ -46,29 +47,22 @@ void UsersViewController::loadAccountsFrom(int skip, UserList collected)
 {
     auto query = store::userQuery().ascendingBy(schema::key::name).limit(accountPageSize).skip(skip);
     std::weak_ptr<UsersViewController> screen = self();
-    m_recordStore.findRecords(query, [screen, skip, collected](base::Result<std::vector<store::RecordPtr>> found) {
-        auto alive = screen.lock();
-        if (!alive)
-            return;
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        std::string me = alive->currentUserId();
-        for (const auto& record : *found) {
+    m_recordStore.findRecords(query, foundOrLogged(screen, [skip, collected](UsersViewController& shown, const auto& records) {
+        std::string me = shown.currentUserId();
+        for (const auto& record : records) {
             auto account = std::dynamic_pointer_cast<store::UserAccount>(record);
             if (!account || account->objectId() == me)
                 continue;
-            collected->push_back(userFromAccount(*account, alive->m_recordStore));
+            collected->push_back(userFromAccount(*account, shown.m_recordStore));
         }
         // A full page may have more behind it; the list is shown once it is whole.
-        if (int(found->size()) == accountPageSize) {
-            alive->loadAccountsFrom(skip + accountPageSize, collected);
+        if (int(records.size()) == accountPageSize) {
+            shown.loadAccountsFrom(skip + accountPageSize, collected);
             return;
         }
-        alive->m_users = std::move(*collected);
-        alive->tableView->reloadData();
-    });
+        shown.m_users = std::move(*collected);
+        shown.tableView->reloadData();
+    }));
 }
 
 kit::TableViewCellPtr UsersViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
