@@ -150,6 +150,25 @@ TEST_F(SharedEventsTest, twoDeletionsInARowNeverLeaveADuplicateRow)
     EXPECT_EQ(table.numberOfRows(0), 4);
 }
 
+TEST_F(SharedEventsTest, answersForAScreenThatIsGoneAreDropped)
+{
+    Person& ana = signUp("ana", "Ana", "Puig");
+    Person& ben = signUp("ben", "Ben", "Roca");
+    share(ana, createEvent(ana, "Castells"), ben);
+    std::weak_ptr<SharedEventsViewController> gone;
+    {
+        auto screen = makeSharedEventsScreen(*ben.client);
+        gone = screen;
+        show(screen);
+        screen->tableView();
+    }
+    // The person leaves before any answer: the screen goes with its stack.
+    kit::Application::shared().window().setRootViewController(std::make_shared<kit::ViewController>());
+    EXPECT_TRUE(gone.expired());
+    letAnswersArrive(ben);
+    EXPECT_THAT(log.lines(), IsEmpty());
+}
+
 TEST_F(SharedEventsTest, failuresAreLoggedAndLeaveTheRows)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
