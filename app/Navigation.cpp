@@ -101,23 +101,27 @@ std::shared_ptr<kit::TransitionTable> resultTransitions(store::RecordStore& reco
     return table;
 }
 
-std::shared_ptr<kit::TransitionTable> ownEventDetailTransitions()
+std::shared_ptr<kit::TransitionTable> ownEventDetailTransitions(store::RecordStore& recordStore)
 {
     auto table = std::make_shared<kit::TransitionTable>();
-    addPendingTransition(*table, "fromDetailToShare");
+    table->add("fromDetailToShare", kit::TransitionKind::push, [&recordStore] { return makeUsersScreen(recordStore); });
     return table;
 }
 
-std::shared_ptr<kit::TransitionTable> userEventsTransitions()
+std::shared_ptr<kit::TransitionTable> userEventsTransitions(store::RecordStore& recordStore)
 {
     auto table = std::make_shared<kit::TransitionTable>();
+    table->add("fromUserEventsToDetail", kit::TransitionKind::push,
+               [&recordStore] { return makeUserEventsInfoDetailScreen(recordStore); });
     table->tieRow(userEventsTableIdentifier, "fromUserEventsToDetail");
     return table;
 }
 
-std::shared_ptr<kit::TransitionTable> sharedEventsTransitions()
+std::shared_ptr<kit::TransitionTable> sharedEventsTransitions(store::RecordStore& recordStore)
 {
     auto table = std::make_shared<kit::TransitionTable>();
+    table->add("fromSharedEventToDetail", kit::TransitionKind::push,
+               [&recordStore] { return makeSharedEventsDetailScreen(recordStore); });
     table->tieRow(sharedEventsTableIdentifier, "fromSharedEventToDetail");
     return table;
 }
@@ -199,21 +203,21 @@ std::shared_ptr<SharedEventsDetailViewController> makeSharedEventsDetailScreen(s
 std::shared_ptr<UserEventsInfoDetailViewController> makeUserEventsInfoDetailScreen(store::RecordStore& recordStore)
 {
     auto detail = std::make_shared<UserEventsInfoDetailViewController>(recordStore);
-    detail->setTransitionTable(ownEventDetailTransitions());
+    detail->setTransitionTable(ownEventDetailTransitions(recordStore));
     return detail;
 }
 
 std::shared_ptr<UserEventsInfoViewController> makeUserEventsInfoScreen(store::RecordStore& recordStore)
 {
     auto screen = std::make_shared<UserEventsInfoViewController>(recordStore);
-    screen->setTransitionTable(userEventsTransitions());
+    screen->setTransitionTable(userEventsTransitions(recordStore));
     return screen;
 }
 
 std::shared_ptr<SharedEventsViewController> makeSharedEventsScreen(store::RecordStore& recordStore)
 {
     auto screen = std::make_shared<SharedEventsViewController>(recordStore);
-    screen->setTransitionTable(sharedEventsTransitions());
+    screen->setTransitionTable(sharedEventsTransitions(recordStore));
     return screen;
 }
 

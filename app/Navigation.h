@@ -45,7 +45,8 @@
 //   "fromUserEventsToDetail" push, tied to the rows of the my-events table; hands the row's
 //                            event (joined list in the first section, created otherwise).
 //   "fromSharedEventToDetail" push, tied to the rows of the shared table; hands the row's event.
-//   "fromDetailToShare"      push; hands the shown event; pending until the share screen exists.
+//   "fromDetailToShare"      push; hands the shown event to the share screen; back returns
+//                            to the detail.
 //   menu rows                not named transitions: a row makes its screen the container's
 //                            front screen (app/MenuLayout), in a new front stack.
 // A transition whose destination screen the app does not have yet is registered with

@@ -1,8 +1,10 @@
 #include "events/discover/UserEventsInfoDetailViewController.h"
 
 #include "app/ScreenAction.h"
+#include "events/mine/UsersViewController.h"
 
 #include "kit/BarButtonItem.h"
+#include "kit/Segue.h"
 
 void UserEventsInfoDetailViewController::viewDidAppear(kit::Animated animated)
 {
@@ -12,3 +14,12 @@ void UserEventsInfoDetailViewController::viewDidAppear(kit::Animated animated)
 }
 
 void UserEventsInfoDetailViewController::shareTapped() { performSegue("fromDetailToShare", event); }
+
+void UserEventsInfoDetailViewController::prepare(kit::Segue& segue, const std::any& sender)
+{
+    EventDetailScreen::prepare(segue, sender);
+    if (segue.identifier() != "fromDetailToShare")
+        return;
+    if (auto* share = segue.destinationAs<UsersViewController>())
+        share->event = event;
+}

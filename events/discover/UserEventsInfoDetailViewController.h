@@ -34,4 +34,6 @@ public:
 protected:
     void fillPicture() override { fillEventDetails(); }
     void viewDidAppear(kit::Animated animated) override;
+    // "fromDetailToShare": the share screen gets the shown event, the same shared value.
+    void prepare(kit::Segue& segue, const std::any& sender) override;
 };

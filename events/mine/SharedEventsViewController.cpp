@@ -4,10 +4,12 @@
 #include "app/SharedEventsLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
+#include "events/discover/SharedEventsDetailViewController.h"
 #include "events/mine/ListRefresh.h"
 #include "events/mine/LoggedAnswers.h"
 #include "events/mine/SharedEventsViewCell.h"
 
+#include "kit/Segue.h"
 
 namespace {
 
@@ -117,4 +119,14 @@ void SharedEventsViewController::deleteShares(int row)
             }));
         }
     }));
+}
+
+void SharedEventsViewController::prepare(kit::Segue& segue, const std::any&)
+{
+    if (segue.identifier() != "fromSharedEventToDetail")
+        return;
+    auto* detail = segue.destinationAs<SharedEventsDetailViewController>();
+    auto selected = tableView().indexPathForSelectedRow();
+    if (detail && selected && selected->row >= 0 && std::size_t(selected->row) < m_sharedEvents.size())
+        detail->event = m_sharedEvents[std::size_t(selected->row)];
 }

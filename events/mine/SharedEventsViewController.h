@@ -54,6 +54,9 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // "fromSharedEventToDetail": the detail gets the selected row's event; nothing without
+    // a selected row.
+    void prepare(kit::Segue& segue, const std::any& sender) override;
 
 private:
     std::weak_ptr<SharedEventsViewController> weakSelf();

@@ -4,11 +4,13 @@
 #include "app/UserEventsInfoLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
+#include "events/discover/UserEventsInfoDetailViewController.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/ListRefresh.h"
 #include "events/mine/LoggedAnswers.h"
 
 #include "base/Log.h"
+#include "kit/Segue.h"
 
 
 #include <algorithm>
@@ -196,4 +198,17 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
         m_eventsJoin.erase(found);
         tableView().reloadData();
     }
+}
+
+void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any&)
+{
+    if (segue.identifier() != "fromUserEventsToDetail")
+        return;
+    auto* detail = segue.destinationAs<UserEventsInfoDetailViewController>();
+    auto selected = tableView().indexPathForSelectedRow();
+    if (!detail || !selected)
+        return;
+    const auto& list = selected->section == joinedSection ? m_eventsJoin : m_eventsUser;
+    if (selected->row >= 0 && std::size_t(selected->row) < list.size())
+        detail->event = list[std::size_t(selected->row)];
 }

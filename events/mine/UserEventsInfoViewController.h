@@ -61,6 +61,10 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // "fromUserEventsToDetail": the detail gets the selected row's event, from "JOINED"
+    // for a row of the first section and from "CREATED" otherwise; nothing without a
+    // selected row.
+    void prepare(kit::Segue& segue, const std::any& sender) override;
 
 private:
     std::weak_ptr<UserEventsInfoViewController> weakSelf();

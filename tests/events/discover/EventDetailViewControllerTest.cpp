@@ -9,6 +9,7 @@
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/SharedEventsDetailViewController.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
+#include "events/mine/UsersViewController.h"
 
 #include "kit/ImageView.h"
 
@@ -293,7 +294,7 @@ TEST_F(EventDetailViewControllerTest, TheSharedAndOwnEventDetailsJoinAsTheSearch
     EXPECT_EQ(joinCount(record->objectId()), 0u);
 }
 
-TEST_F(EventDetailViewControllerTest, TheOwnEventDetailSetsItsShareButtonOnEveryAppearanceAndShareStaysPut)
+TEST_F(EventDetailViewControllerTest, TheOwnEventDetailSetsItsShareButtonOnEveryAppearanceAndShareOpensTheShareScreen)
 {
     saveEvent({.title = "To share"});
     auto found = find(store::RecordQuery(schema::eventClass));
@@ -311,10 +312,14 @@ TEST_F(EventDetailViewControllerTest, TheOwnEventDetailSetsItsShareButtonOnEvery
     ASSERT_TRUE(user.tapBack());
     ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
     EXPECT_NE(detail->navigationItem().rightBarButtonItems()[0], firstShare) << "a new button each time";
-    base::LogCapture capture;
     ASSERT_TRUE(user.tap(*detail->navigationItem().rightBarButtonItems()[0]));
+    auto* share = dynamic_cast<UsersViewController*>(user.visibleScreen());
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->event, detail->event) << "the same shared event";
+    auto shareButton = detail->navigationItem().rightBarButtonItems()[0];
+    ASSERT_TRUE(user.tapBack());
     EXPECT_EQ(user.visibleScreen(), detail.get());
-    EXPECT_THAT(capture.lines(), testing::Contains(testing::HasSubstr("fromDetailToShare")));
+    EXPECT_NE(detail->navigationItem().rightBarButtonItems()[0], shareButton) << "set again on coming back";
 }
 
 }

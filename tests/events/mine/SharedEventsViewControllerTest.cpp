@@ -4,6 +4,7 @@
 #include "ListScreenFixture.h"
 
 #include "app/Navigation.h"
+#include "events/discover/SharedEventsDetailViewController.h"
 #include "events/mine/SharedEventsViewCell.h"
 #include "events/mine/SharedEventsViewController.h"
 
@@ -70,6 +71,24 @@ TEST_F(SharedEventsTest, sharedEventsAreListedPrivateOnesTooWithTheirRedDeleteAc
     EXPECT_EQ(cell->eventImage->image(), screen.sharedEvents()[0]->image());
     EXPECT_FALSE(table.refreshControl()->isRefreshing());
     EXPECT_EQ(table.numberOfRows(0), 2);
+}
+
+TEST_F(SharedEventsTest, aTappedRowOpensTheSharedEventDetailWithThatSameEvent)
+{
+    Person& ana = signUp("ana", "Ana", "Puig");
+    Person& ben = signUp("ben", "Ben", "Roca");
+    share(ana, createEvent(ana, "Private one", 4, true), ben);
+    auto& screen = showShared(ben);
+    auto& table = screen.tableView();
+    ASSERT_TRUE(waitForRows(table, 0, 1));
+
+    ASSERT_TRUE(user.selectRow(table, {0, 0}));
+    auto* detail = dynamic_cast<SharedEventsDetailViewController*>(user.visibleScreen());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->event, screen.sharedEvents()[0]);
+    ASSERT_TRUE(user.tapBack());
+    EXPECT_EQ(user.visibleScreen(), &screen);
+    EXPECT_EQ(table.indexPathForSelectedRow(), std::nullopt) << "the selection is cleared on coming back";
 }
 
 TEST_F(SharedEventsTest, deleteRemovesOnlyThisUsersSharesOfTheEvent)

@@ -5,7 +5,9 @@
 
 #include "app/DateConventions.h"
 #include "app/Navigation.h"
+#include "events/discover/UserEventsInfoDetailViewController.h"
 #include "events/mine/EventUserViewCell.h"
+#include "events/mine/UsersViewController.h"
 #include "events/mine/UserEventsInfoViewController.h"
 
 #include "kit/RefreshControl.h"
@@ -213,6 +215,40 @@ TEST_F(UserEventsInfoTest, failedRowActionsAreLoggedAndLeaveTheRows)
     EXPECT_THAT(log.lines().back(), ::testing::HasSubstr("could not be reached"));
     EXPECT_EQ(table.numberOfRows(joined), 1);
     EXPECT_EQ(table.numberOfRows(created), 1);
+}
+
+TEST_F(UserEventsInfoTest, aTappedRowOpensItsOwnEventDetailWithThatSameEventAndShareLeadsOn)
+{
+    Person& ana = signUp("ana", "Ana", "Puig");
+    Person& ben = signUp("ben", "Ben", "Roca");
+    join(ana, createEvent(ben, "Joined"));
+    createEvent(ana, "Created");
+    auto& screen = showMyEvents(ana);
+    auto& table = screen.tableView();
+    ASSERT_TRUE(waitFor([&] { return table.numberOfRows(joined) == 1 && table.numberOfRows(created) == 1; }));
+
+    for (int section : {joined, created}) {
+        SCOPED_TRACE(section);
+        const EventPtr& expected = section == joined ? screen.eventsJoin()[0] : screen.eventsUser()[0];
+        ASSERT_TRUE(user.selectRow(table, {section, 0}));
+        auto* detail = dynamic_cast<UserEventsInfoDetailViewController*>(user.visibleScreen());
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->event, expected) << "the row's own shared event, not a copy";
+        ASSERT_TRUE(user.tapBack());
+        EXPECT_EQ(user.visibleScreen(), &screen);
+    }
+
+    // From the detail of an own event on to the share screen, with the same event.
+    ASSERT_TRUE(user.selectRow(table, {created, 0}));
+    auto* detail = dynamic_cast<UserEventsInfoDetailViewController*>(user.visibleScreen());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
+    ASSERT_TRUE(user.tap(*detail->navigationItem().rightBarButtonItems()[0]));
+    auto* share = dynamic_cast<UsersViewController*>(user.visibleScreen());
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->event, screen.eventsUser()[0]);
+    ASSERT_TRUE(waitForRows(*share->tableView, 0, 1));
+    EXPECT_EQ(share->titleEventLabel->text(), "Created");
 }
 
 TEST_F(UserEventsInfoTest, theRowActionsWearTheirRed)
