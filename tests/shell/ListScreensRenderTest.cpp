@@ -61,9 +61,9 @@ QRectF onScreen(kit::TableView& table, kit::Rect content)
             content.height()};
 }
 
-class ListScreensRender : public shelltest::WithQt, public ListScreenFixture {
+class ListScreensRenderTest : public shelltest::WithQt, public ListScreenFixture {
 protected:
-    ListScreensRender() { canvas.resize(375, 667); }
+    ListScreensRenderTest() { canvas.resize(375, 667); }
 
     bool savePng(const QImage& image, const std::string& name)
     {
@@ -83,7 +83,7 @@ protected:
     shell::Canvas canvas{scene};
 };
 
-TEST_F(ListScreensRender, myEventsDrawBothSectionsWithHeadersAndASwipedRowShowsItsActionInItsRed)
+TEST_F(ListScreensRenderTest, MyEventsDrawBothSectionsWithHeadersAndASwipedRowShowsItsActionInItsRed)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -118,7 +118,7 @@ TEST_F(ListScreensRender, myEventsDrawBothSectionsWithHeadersAndASwipedRowShowsI
     EXPECT_GT(pixelsWhere(swiped, action, near(255, 255, 255, 30)), 10) << "its white title";
 }
 
-TEST_F(ListScreensRender, theUsersListDrawsRoundPhotosBesideNamesAndSurnames)
+TEST_F(ListScreensRenderTest, TheUsersListDrawsRoundPhotosBesideNamesAndSurnames)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("ben", "Ben", "Roca", solidJpeg(kit::Color::rgb(0, 0.6, 0)));
@@ -144,7 +144,7 @@ TEST_F(ListScreensRender, theUsersListDrawsRoundPhotosBesideNamesAndSurnames)
     EXPECT_GT(pixelsWhere(image, onScreen(*shown.titleEventLabel), isDarkInk), 20) << "the event's title above the list";
 }
 
-TEST_F(ListScreensRender, theSharedListDrawsItsRowsAndTheirDeleteInItsOwnRed)
+TEST_F(ListScreensRenderTest, TheSharedListDrawsItsRowsAndTheirDeleteInItsOwnRed)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");

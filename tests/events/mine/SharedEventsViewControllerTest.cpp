@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(SharedEventsTest, aUserWithWhomNothingWasSharedSeesAnEmptyList)
+TEST_F(SharedEventsTest, AUserWithWhomNothingWasSharedSeesAnEmptyList)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -46,7 +46,7 @@ TEST_F(SharedEventsTest, aUserWithWhomNothingWasSharedSeesAnEmptyList)
     EXPECT_EQ(screen.tableView().numberOfRows(0), 0);
 }
 
-TEST_F(SharedEventsTest, sharedEventsAreListedPrivateOnesTooWithTheirRedDeleteAction)
+TEST_F(SharedEventsTest, SharedEventsAreListedPrivateOnesTooWithTheirRedDeleteAction)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -73,7 +73,7 @@ TEST_F(SharedEventsTest, sharedEventsAreListedPrivateOnesTooWithTheirRedDeleteAc
     EXPECT_EQ(table.numberOfRows(0), 2);
 }
 
-TEST_F(SharedEventsTest, aTappedRowOpensTheSharedEventDetailWithThatSameEvent)
+TEST_F(SharedEventsTest, ATappedRowOpensTheSharedEventDetailWithThatSameEvent)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -91,7 +91,7 @@ TEST_F(SharedEventsTest, aTappedRowOpensTheSharedEventDetailWithThatSameEvent)
     EXPECT_EQ(table.indexPathForSelectedRow(), std::nullopt) << "the selection is cleared on coming back";
 }
 
-TEST_F(SharedEventsTest, deleteRemovesOnlyThisUsersSharesOfTheEvent)
+TEST_F(SharedEventsTest, DeleteRemovesOnlyThisUsersSharesOfTheEvent)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -121,7 +121,7 @@ TEST_F(SharedEventsTest, deleteRemovesOnlyThisUsersSharesOfTheEvent)
     EXPECT_THAT(shownTexts(theirs.tableView(), 0), ElementsAre("Castells"));
 }
 
-TEST_F(SharedEventsTest, anEventDeletedByItsOwnerDisappearsAlthoughItsShareRemains)
+TEST_F(SharedEventsTest, AnEventDeletedByItsOwnerDisappearsAlthoughItsShareRemains)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -139,7 +139,7 @@ TEST_F(SharedEventsTest, anEventDeletedByItsOwnerDisappearsAlthoughItsShareRemai
     EXPECT_EQ(sharesOf(ben, gone).size(), 1u);
 }
 
-TEST_F(SharedEventsTest, twoDeletionsInARowNeverLeaveADuplicateRow)
+TEST_F(SharedEventsTest, TwoDeletionsInARowNeverLeaveADuplicateRow)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -169,7 +169,7 @@ TEST_F(SharedEventsTest, twoDeletionsInARowNeverLeaveADuplicateRow)
     EXPECT_EQ(table.numberOfRows(0), 4);
 }
 
-TEST_F(SharedEventsTest, answersForAScreenThatIsGoneAreDropped)
+TEST_F(SharedEventsTest, AnswersForAScreenThatIsGoneAreDropped)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -188,7 +188,7 @@ TEST_F(SharedEventsTest, answersForAScreenThatIsGoneAreDropped)
     EXPECT_THAT(log.lines(), IsEmpty());
 }
 
-TEST_F(SharedEventsTest, failuresAreLoggedAndLeaveTheRows)
+TEST_F(SharedEventsTest, FailuresAreLoggedAndLeaveTheRows)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");

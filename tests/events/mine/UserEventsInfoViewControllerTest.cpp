@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(UserEventsInfoTest, aUserWithNoEventsSeesBothHeadersAndNoRows)
+TEST_F(UserEventsInfoTest, AUserWithNoEventsSeesBothHeadersAndNoRows)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     auto& screen = showMyEvents(ana);
@@ -52,7 +52,7 @@ TEST_F(UserEventsInfoTest, aUserWithNoEventsSeesBothHeadersAndNoRows)
     EXPECT_EQ(table.numberOfRows(created), 0);
 }
 
-TEST_F(UserEventsInfoTest, createdEventsComeEarliestFirstWithTheirDatePlaceAndPhoto)
+TEST_F(UserEventsInfoTest, CreatedEventsComeEarliestFirstWithTheirDatePlaceAndPhoto)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     createEvent(ana, "Later", 20);
@@ -75,7 +75,7 @@ TEST_F(UserEventsInfoTest, createdEventsComeEarliestFirstWithTheirDatePlaceAndPh
     EXPECT_EQ(table.numberOfRows(created), 2);
 }
 
-TEST_F(UserEventsInfoTest, anEventJoinedAndCreatedShowsInBothSectionsAndDeletingItRemovesBoth)
+TEST_F(UserEventsInfoTest, AnEventJoinedAndCreatedShowsInBothSectionsAndDeletingItRemovesBoth)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -103,7 +103,7 @@ TEST_F(UserEventsInfoTest, anEventJoinedAndCreatedShowsInBothSectionsAndDeleting
     EXPECT_EQ(joinsOf(ben, own).size(), 1u);
 }
 
-TEST_F(UserEventsInfoTest, leavingAnEventDeletesOnlyThisUsersJoinRecord)
+TEST_F(UserEventsInfoTest, LeavingAnEventDeletesOnlyThisUsersJoinRecord)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -126,7 +126,7 @@ TEST_F(UserEventsInfoTest, leavingAnEventDeletesOnlyThisUsersJoinRecord)
     EXPECT_EQ(find(ana, store::RecordQuery(schema::eventClass).equals(schema::key::objectId, event)).size(), 1u);
 }
 
-TEST_F(UserEventsInfoTest, twoJoinRecordsForOneEventShowTwoRowsAndOneNotJoinDeletesBoth)
+TEST_F(UserEventsInfoTest, TwoJoinRecordsForOneEventShowTwoRowsAndOneNotJoinDeletesBoth)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -152,7 +152,7 @@ TEST_F(UserEventsInfoTest, twoJoinRecordsForOneEventShowTwoRowsAndOneNotJoinDele
     EXPECT_EQ(again.tableView().numberOfRows(joined), 0);
 }
 
-TEST_F(UserEventsInfoTest, aJoinRecordWhoseEventWasDeletedShowsNoRow)
+TEST_F(UserEventsInfoTest, AJoinRecordWhoseEventWasDeletedShowsNoRow)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -171,7 +171,7 @@ TEST_F(UserEventsInfoTest, aJoinRecordWhoseEventWasDeletedShowsNoRow)
     EXPECT_EQ(joinsOf(ana, gone).size(), 1u) << "the dangling join record is not removed";
 }
 
-TEST_F(UserEventsInfoTest, aFailedLoadIsLoggedAndLeavesTheListsEmpty)
+TEST_F(UserEventsInfoTest, AFailedLoadIsLoggedAndLeavesTheListsEmpty)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     createEvent(ana, "Mine");
@@ -183,7 +183,7 @@ TEST_F(UserEventsInfoTest, aFailedLoadIsLoggedAndLeavesTheListsEmpty)
     EXPECT_EQ(screen.tableView().numberOfRows(joined), 0);
 }
 
-TEST_F(UserEventsInfoTest, failedRowActionsAreLoggedAndLeaveTheRows)
+TEST_F(UserEventsInfoTest, FailedRowActionsAreLoggedAndLeaveTheRows)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -217,7 +217,7 @@ TEST_F(UserEventsInfoTest, failedRowActionsAreLoggedAndLeaveTheRows)
     EXPECT_EQ(table.numberOfRows(created), 1);
 }
 
-TEST_F(UserEventsInfoTest, aTappedRowOpensItsOwnEventDetailWithThatSameEventAndShareLeadsOn)
+TEST_F(UserEventsInfoTest, ATappedRowOpensItsOwnEventDetailWithThatSameEventAndShareLeadsOn)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -251,7 +251,7 @@ TEST_F(UserEventsInfoTest, aTappedRowOpensItsOwnEventDetailWithThatSameEventAndS
     EXPECT_EQ(share->titleEventLabel->text(), "Created");
 }
 
-TEST_F(UserEventsInfoTest, theRowActionsWearTheirRed)
+TEST_F(UserEventsInfoTest, TheRowActionsWearTheirRed)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     auto event = createEvent(ana, "Mine");

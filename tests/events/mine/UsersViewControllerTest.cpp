@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(UsersTest, everyOtherAccountIsListedByNameAndOnlyTheCurrentOneIsLeftOut)
+TEST_F(UsersTest, EveryOtherAccountIsListedByNameAndOnlyTheCurrentOneIsLeftOut)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("carla", "Carla", "Vidal");
@@ -75,7 +75,7 @@ TEST_F(UsersTest, everyOtherAccountIsListedByNameAndOnlyTheCurrentOneIsLeftOut)
     EXPECT_EQ(screen.tableView->numberOfRows(0), 2);
 }
 
-TEST_F(UsersTest, photosAreRoundArriveSmallAndShowAfterAPull)
+TEST_F(UsersTest, PhotosAreRoundArriveSmallAndShowAfterAPull)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("berta", "Berta", "Soler", photoJpeg(1200, 800));
@@ -95,7 +95,7 @@ TEST_F(UsersTest, photosAreRoundArriveSmallAndShowAfterAPull)
     EXPECT_FALSE(screen.tableView->refreshControl()->isRefreshing());
 }
 
-TEST_F(UsersTest, theConfirmationJoinsTitleNameAndSurnameExactly)
+TEST_F(UsersTest, TheConfirmationJoinsTitleNameAndSurnameExactly)
 {
     struct Case {
         const char* title;
@@ -125,7 +125,7 @@ TEST_F(UsersTest, theConfirmationJoinsTitleNameAndSurnameExactly)
     }
 }
 
-TEST_F(UsersTest, aTapWritesOneShareRecordNamingEventRecipientAndSharer)
+TEST_F(UsersTest, ATapWritesOneShareRecordNamingEventRecipientAndSharer)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -140,7 +140,7 @@ TEST_F(UsersTest, aTapWritesOneShareRecordNamingEventRecipientAndSharer)
     EXPECT_EQ(shares[0]->text(schema::key::currentUserId), ana.id());
 }
 
-TEST_F(UsersTest, sharingTwiceWritesTwoRecordsAndTheRecipientSeesTwoRows)
+TEST_F(UsersTest, SharingTwiceWritesTwoRecordsAndTheRecipientSeesTwoRows)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -154,7 +154,7 @@ TEST_F(UsersTest, sharingTwiceWritesTwoRecordsAndTheRecipientSeesTwoRows)
     EXPECT_THAT(shownTexts(list.tableView(), 0), ElementsAre("Castells", "Castells"));
 }
 
-TEST_F(UsersTest, aFailedSaveIsLoggedStopsTheIndicatorAndShowsNothing)
+TEST_F(UsersTest, AFailedSaveIsLoggedStopsTheIndicatorAndShowsNothing)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("ben", "Ben", "Roca");
@@ -173,7 +173,7 @@ TEST_F(UsersTest, aFailedSaveIsLoggedStopsTheIndicatorAndShowsNothing)
     ASSERT_TRUE(waitFor([&] { return log.lines().size() == 2; }));
 }
 
-TEST_F(UsersTest, aFailedLoadIsLoggedAndListsNobody)
+TEST_F(UsersTest, AFailedLoadIsLoggedAndListsNobody)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("ben", "Ben", "Roca");
@@ -187,7 +187,7 @@ TEST_F(UsersTest, aFailedLoadIsLoggedAndListsNobody)
     EXPECT_EQ(shown.tableView->numberOfRows(0), 0);
 }
 
-TEST_F(UsersTest, theShareRecordIsReadAndDeletedByItsSharerAndRecipientAndReadByNobodyElse)
+TEST_F(UsersTest, TheShareRecordIsReadAndDeletedByItsSharerAndRecipientAndReadByNobodyElse)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");

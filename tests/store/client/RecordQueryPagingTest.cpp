@@ -11,7 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RecordQueryPaging : public StoreClientFixture {
+class RecordQueryPagingTest : public StoreClientFixture {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(RecordQueryPaging, pagesFollowTheOrderWithoutGapsOrRepeats)
+TEST_F(RecordQueryPagingTest, PagesFollowTheOrderWithoutGapsOrRepeats)
 {
     EXPECT_THAT(page(4, 0), ElementsAre("a", "b", "b", "c"));
     EXPECT_THAT(page(4, 4), ElementsAre("d", "e"));
@@ -46,7 +46,7 @@ TEST_F(RecordQueryPaging, pagesFollowTheOrderWithoutGapsOrRepeats)
     EXPECT_THAT(page(store::QueryDescription::maximumLimit, 0), ElementsAre("a", "b", "b", "c", "d", "e"));
 }
 
-TEST_F(RecordQueryPaging, aLimitTheStoreDoesNotAllowIsAnError)
+TEST_F(RecordQueryPagingTest, ALimitTheStoreDoesNotAllowIsAnError)
 {
     for (int limit : {0, store::QueryDescription::maximumLimit + 1}) {
         SCOPED_TRACE(limit);
