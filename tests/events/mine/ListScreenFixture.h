@@ -178,6 +178,30 @@ protected:
         return found ? *found : std::vector<store::RecordPtr>{};
     }
 
+    // Stops the store (every later request fails as when the network is gone) and returns
+    // the message the store client gives such a failure: what a screen then logs.
+    std::string stopStore()
+    {
+        server.stop();
+        testsupport::TemporaryFolder probeFolder;
+        auto probe = makeClient(probeFolder.path());
+        auto failed = await<base::Result<std::vector<store::RecordPtr>>>(
+            [&](auto done) { probe->findRecords(store::RecordQuery(schema::eventClass), done); });
+        EXPECT_FALSE(failed);
+        return failed ? std::string() : failed.error().message;
+    }
+
+    // What the screens wrote to the diagnostic log: every line but the store client's own
+    // technical ones.
+    std::vector<std::string> screenLines() const
+    {
+        std::vector<std::string> lines;
+        for (auto& line : log.lines())
+            if (line.rfind("store client: ", 0) != 0)
+                lines.push_back(line);
+        return lines;
+    }
+
     // `screen` as the root of a navigation stack in the key window, on screen.
     template<typename Screen>
     Screen& show(std::shared_ptr<Screen> screen)

@@ -185,7 +185,7 @@ TEST_F(SharedEventsTest, AnswersForAScreenThatIsGoneAreDropped)
     kit::Application::shared().window().setRootViewController(std::make_shared<kit::ViewController>());
     EXPECT_TRUE(gone.expired());
     letAnswersArrive(ben);
-    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_THAT(screenLines(), IsEmpty());
 }
 
 TEST_F(SharedEventsTest, FailuresAreLoggedAndLeaveTheRows)
@@ -204,16 +204,16 @@ TEST_F(SharedEventsTest, FailuresAreLoggedAndLeaveTheRows)
     ASSERT_TRUE(waitForRows(table, 0, 2));
 
     ASSERT_TRUE(user.chooseRowAction(table, {0, 0}, "Delete"));
-    ASSERT_TRUE(waitFor([&] { return !log.lines().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return screenLines().size() == 1; }));
     // The deletion ben may make goes through and reloads; the other one is logged.
     ASSERT_TRUE(waitFor([&] { return sharesOf(ben, event).size() == 1; }));
     ASSERT_TRUE(waitForRows(table, 0, 1));
 
-    server.stop();
-    std::size_t before = log.lines().size();
+    std::string unreachable = stopStore();
+    std::size_t before = screenLines().size();
     ASSERT_TRUE(user.chooseRowAction(table, {0, 0}, "Delete"));
-    ASSERT_TRUE(waitFor([&] { return log.lines().size() == before + 1; }));
-    EXPECT_THAT(log.lines().back(), ::testing::HasSubstr("could not be reached"));
+    ASSERT_TRUE(waitFor([&] { return screenLines().size() == before + 1; }));
+    EXPECT_EQ(screenLines().back(), unreachable);
     EXPECT_EQ(table.numberOfRows(0), 1);
 }
 

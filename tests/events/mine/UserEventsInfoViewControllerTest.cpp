@@ -175,10 +175,10 @@ TEST_F(UserEventsInfoTest, AFailedLoadIsLoggedAndLeavesTheListsEmpty)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     createEvent(ana, "Mine");
-    server.stop();
+    std::string unreachable = stopStore();
     auto& screen = showMyEvents(ana);
-    ASSERT_TRUE(waitFor([&] { return log.lines().size() >= 2; }));
-    EXPECT_THAT(log.lines()[0], ::testing::HasSubstr("could not be reached"));
+    ASSERT_TRUE(waitFor([&] { return screenLines().size() == 2; }));
+    EXPECT_THAT(screenLines(), ElementsAre(unreachable, unreachable));
     EXPECT_EQ(screen.tableView().numberOfRows(created), 0);
     EXPECT_EQ(screen.tableView().numberOfRows(joined), 0);
 }
@@ -200,7 +200,7 @@ TEST_F(UserEventsInfoTest, FailedRowActionsAreLoggedAndLeaveTheRows)
 
     ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
     ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
-    ASSERT_TRUE(waitFor([&] { return log.lines().size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return screenLines().size() >= 2; }));
     letAnswersArrive(ana);
     EXPECT_FALSE(log.contains("Ya no sigues el evento"));
     EXPECT_FALSE(log.contains("Evento borrado correctamente"));
@@ -208,11 +208,11 @@ TEST_F(UserEventsInfoTest, FailedRowActionsAreLoggedAndLeaveTheRows)
     EXPECT_EQ(table.numberOfRows(created), 1);
 
     // With the store gone, the queries before the deletions fail too; the rows stay.
-    server.stop();
-    std::size_t before = log.lines().size();
+    std::string unreachable = stopStore();
+    std::size_t before = screenLines().size();
     ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
-    ASSERT_TRUE(waitFor([&] { return log.lines().size() == before + 1; }));
-    EXPECT_THAT(log.lines().back(), ::testing::HasSubstr("could not be reached"));
+    ASSERT_TRUE(waitFor([&] { return screenLines().size() == before + 1; }));
+    EXPECT_EQ(screenLines().back(), unreachable);
     EXPECT_EQ(table.numberOfRows(joined), 1);
     EXPECT_EQ(table.numberOfRows(created), 1);
 }

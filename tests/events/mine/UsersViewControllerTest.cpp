@@ -159,18 +159,18 @@ TEST_F(UsersTest, AFailedSaveIsLoggedStopsTheIndicatorAndShowsNothing)
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("ben", "Ben", "Roca");
     auto& screen = showUsers(ana, ownEvent(ana, "Castells"), 1);
-    server.stop();
+    std::string unreachable = stopStore();
 
     ASSERT_TRUE(user.selectRow(*screen.tableView, {0, 0}));
-    ASSERT_TRUE(waitFor([&] { return !log.lines().empty(); }));
-    EXPECT_THAT(log.lines().front(), ::testing::HasSubstr("could not be reached"));
+    ASSERT_TRUE(waitFor([&] { return !screenLines().empty(); }));
+    EXPECT_THAT(screenLines(), ElementsAre(unreachable));
     EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
     EXPECT_FALSE(screen.activityIndicator()->isAnimating());
     kit::RunLoop::main().runPending();
     EXPECT_EQ(user.presentedAlert(), nullptr);
     // The person may tap again: the screen is not frozen.
     EXPECT_TRUE(user.selectRow(*screen.tableView, {0, 0}));
-    ASSERT_TRUE(waitFor([&] { return log.lines().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return screenLines().size() == 2; }));
 }
 
 TEST_F(UsersTest, AFailedLoadIsLoggedAndListsNobody)
@@ -178,12 +178,12 @@ TEST_F(UsersTest, AFailedLoadIsLoggedAndListsNobody)
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("ben", "Ben", "Roca");
     auto event = ownEvent(ana, "Castells");
-    server.stop();
+    std::string unreachable = stopStore();
     auto screen = makeUsersScreen(*ana.client);
     screen->event = event;
     auto& shown = show(screen);
-    ASSERT_TRUE(waitFor([&] { return !log.lines().empty(); }));
-    EXPECT_THAT(log.lines().front(), ::testing::HasSubstr("could not be reached"));
+    ASSERT_TRUE(waitFor([&] { return !screenLines().empty(); }));
+    EXPECT_THAT(screenLines(), ElementsAre(unreachable));
     EXPECT_EQ(shown.tableView->numberOfRows(0), 0);
 }
 
