@@ -157,6 +157,8 @@ std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& reco
 {
     return std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
         {"Search events", "searchRow", [&recordStore] { return makeMainScreen(recordStore); }},
+        {"My events", "userEventsRow", [&recordStore] { return makeUserEventsInfoScreen(recordStore); }},
+        {"Shared with me", "sharedEventsRow", [&recordStore] { return makeSharedEventsScreen(recordStore); }},
         {"Profile", "profileRow", [&recordStore] { return makeUserProfileScreen(recordStore); }},
     });
 }

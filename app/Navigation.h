@@ -89,8 +89,9 @@ std::shared_ptr<NewUserViewController> makeNewUserScreen(store::RecordStore& rec
 // Where "fromLoginToMain" leads: the side menu with the search screen in front.
 std::shared_ptr<kit::SideMenuContainer> makeMainContainer(store::RecordStore& recordStore);
 
-// The side menu, one row per menu screen the app has: "Search events" ("searchRow") and
-// "Profile" ("profileRow").
+// The side menu, one row per menu screen, in this order: "Search events" ("searchRow"),
+// "My events" ("userEventsRow"), "Shared with me" ("sharedEventsRow") and "Profile"
+// ("profileRow").
 std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& recordStore);
 
 // The profile with its transitions.

@@ -1,5 +1,6 @@
 #include "events/discover/UserEventsInfoDetailViewController.h"
 
+#include "app/HandOver.h"
 #include "app/ScreenAction.h"
 #include "events/mine/UsersViewController.h"
 
@@ -18,8 +19,5 @@ void UserEventsInfoDetailViewController::shareTapped() { performSegue("fromDetai
 void UserEventsInfoDetailViewController::prepare(kit::Segue& segue, const std::any& sender)
 {
     EventDetailScreen::prepare(segue, sender);
-    if (segue.identifier() != "fromDetailToShare")
-        return;
-    if (auto* share = segue.destinationAs<UsersViewController>())
-        share->event = event;
+    handOver(segue, "fromDetailToShare", &UsersViewController::event, event);
 }

@@ -1,6 +1,8 @@
 #include "events/mine/SharedEventsViewController.h"
 
 #include "app/DateConventions.h"
+#include "app/HandOver.h"
+#include "app/MenuWiring.h"
 #include "app/SharedEventsLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
@@ -45,6 +47,7 @@ void SharedEventsViewController::viewDidLoad()
         if (auto alive = screen.lock())
             alive->reloadData();
     });
+    wireToSideMenu(*this, *menuButton);
     loadEvents();
 }
 
@@ -123,10 +126,9 @@ void SharedEventsViewController::deleteShares(int row)
 
 void SharedEventsViewController::prepare(kit::Segue& segue, const std::any&)
 {
-    if (segue.identifier() != "fromSharedEventToDetail")
-        return;
-    auto* detail = segue.destinationAs<SharedEventsDetailViewController>();
-    auto selected = tableView().indexPathForSelectedRow();
-    if (detail && selected && selected->row >= 0 && std::size_t(selected->row) < m_sharedEvents.size())
-        detail->event = m_sharedEvents[std::size_t(selected->row)];
+    handOverSelectedRow(segue, "fromSharedEventToDetail", &SharedEventsDetailViewController::event, tableView(),
+                        [this](kit::IndexPath row) -> EventPtr {
+                            return row.row >= 0 && std::size_t(row.row) < m_sharedEvents.size() ? m_sharedEvents[std::size_t(row.row)]
+                                                                                               : nullptr;
+                        });
 }

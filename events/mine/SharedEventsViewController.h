@@ -4,8 +4,9 @@
 // one row per share record whose event still exists, private events too. Swiping a row
 // offers "Delete", which deletes every share of that event addressed to the current user
 // (the event itself and other recipients' shares stay) and loads the list again. Tapping
-// a row opens it in detail ("fromSharedEventToDetail"). A menu screen: it carries the
-// side menu's button.
+// a row opens it in detail ("fromSharedEventToDetail"). A menu screen: when its view has
+// loaded, its menu button and a sideways drag work the side menu that encloses it
+// (app/MenuWiring); outside one they do nothing.
 //
 //   auto screen = makeSharedEventsScreen(store);   // app/Navigation: with its transitions
 //

@@ -1,6 +1,8 @@
 #include "events/mine/UserEventsInfoViewController.h"
 
 #include "app/DateConventions.h"
+#include "app/HandOver.h"
+#include "app/MenuWiring.h"
 #include "app/UserEventsInfoLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
@@ -58,6 +60,7 @@ void UserEventsInfoViewController::viewDidLoad()
         if (auto alive = screen.lock())
             alive->reloadData();
     });
+    wireToSideMenu(*this, *menuButton);
 }
 
 void UserEventsInfoViewController::reloadData() { redrawAndEndRefreshing(tableView()); }
@@ -202,13 +205,9 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
 
 void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any&)
 {
-    if (segue.identifier() != "fromUserEventsToDetail")
-        return;
-    auto* detail = segue.destinationAs<UserEventsInfoDetailViewController>();
-    auto selected = tableView().indexPathForSelectedRow();
-    if (!detail || !selected)
-        return;
-    const auto& list = selected->section == joinedSection ? m_eventsJoin : m_eventsUser;
-    if (selected->row >= 0 && std::size_t(selected->row) < list.size())
-        detail->event = list[std::size_t(selected->row)];
+    handOverSelectedRow(segue, "fromUserEventsToDetail", &UserEventsInfoDetailViewController::event, tableView(),
+                        [this](kit::IndexPath row) -> EventPtr {
+                            const auto& list = row.section == joinedSection ? m_eventsJoin : m_eventsUser;
+                            return row.row >= 0 && std::size_t(row.row) < list.size() ? list[std::size_t(row.row)] : nullptr;
+                        });
 }

@@ -4,8 +4,9 @@
 // events the current user joined, and "CREATED", the events they created. Swiping a
 // joined row offers "Not Join" (deletes this user's join records for the event); swiping
 // a created row offers "Delete" (deletes the event, and its rows leave both sections).
-// Tapping a row opens it in detail ("fromUserEventsToDetail"). A menu screen: it carries
-// the side menu's button.
+// Tapping a row opens it in detail ("fromUserEventsToDetail"). A menu screen: when its view
+// has loaded, its menu button and a sideways drag work the side menu that encloses it
+// (app/MenuWiring); outside one they do nothing.
 //
 //   auto screen = makeUserEventsInfoScreen(store);   // app/Navigation: with its transitions
 //

@@ -1,6 +1,8 @@
 #include "accounts/AfterLoginFixture.h"
 
 #include "events/discover/MainViewController.h"
+#include "events/mine/SharedEventsViewController.h"
+#include "events/mine/UserEventsInfoViewController.h"
 #include "support/StoreCaller.h"
 
 #include "kit/Label.h"
@@ -44,9 +46,11 @@ TEST_F(NavigationTest, LoginLeadsIntoTheSideMenuWithTheSearchScreenInFrontAndThe
     EXPECT_EQ(container().menuState(), MenuState::hidden);
     EXPECT_TRUE(statusBarHasNoColor());
     auto& table = menu().tableView();
-    ASSERT_EQ(table.numberOfRows(0), 2);
+    ASSERT_EQ(table.numberOfRows(0), 4);
     EXPECT_EQ(table.cellForRow({0, 0})->textLabel()->text(), "Search events");
-    EXPECT_EQ(table.cellForRow({0, 1})->textLabel()->text(), "Profile");
+    EXPECT_EQ(table.cellForRow({0, 1})->textLabel()->text(), "My events");
+    EXPECT_EQ(table.cellForRow({0, 2})->textLabel()->text(), "Shared with me");
+    EXPECT_EQ(table.cellForRow({0, 3})->textLabel()->text(), "Profile");
     ASSERT_NE(table.tableFooterView(), nullptr);
     EXPECT_EQ(table.tableFooterView()->frame().height(), 0) << "no separators below the last row";
     EXPECT_TRUE(table.tableFooterView()->subviews().empty());
@@ -55,7 +59,7 @@ TEST_F(NavigationTest, LoginLeadsIntoTheSideMenuWithTheSearchScreenInFrontAndThe
 TEST_F(NavigationTest, OpeningAndClosingTheMenuRepeatedlyLeavesTheStripWithoutColourEachTimeItCloses)
 {
     logIn();
-    for (const char* front : {"searchRow", "profileRow"}) {
+    for (const char* front : {"searchRow", "userEventsRow", "sharedEventsRow", "profileRow"}) {
         SCOPED_TRACE(front);
         chooseMenuRow(front);
         ASSERT_TRUE(waitUntilTouchable());
@@ -105,13 +109,43 @@ TEST_F(NavigationTest, ChoosingAMenuRowPutsItsScreenInFrontWiredToTheContainer)
     EXPECT_TRUE(statusBarHasNoColor());
 }
 
+TEST_F(NavigationTest, MyEventsAndSharedWithMeChosenInTheMenuComeInFrontWiredToTheContainer)
+{
+    logIn();
+    for (const char* row : {"userEventsRow", "sharedEventsRow"}) {
+        SCOPED_TRACE(row);
+        chooseMenuRow(row);
+        ASSERT_TRUE(waitUntilTouchable());
+        kit::ViewController* front = container().frontViewController();
+        kit::BarButtonItem* menuButton = nullptr;
+        if (auto* mine = dynamic_cast<UserEventsInfoViewController*>(front))
+            menuButton = mine->menuButton;
+        else if (auto* shared = dynamic_cast<SharedEventsViewController*>(front))
+            menuButton = shared->menuButton;
+        ASSERT_NE(menuButton, nullptr) << "the row's own screen is in front";
+        EXPECT_EQ(user.visibleScreen(), front);
+        EXPECT_EQ(container().menuState(), MenuState::hidden);
+        EXPECT_EQ(menuButton->target().get(), static_cast<void*>(&container()));
+        EXPECT_EQ(menuButton->actionName(), "toggleMenu");
+        EXPECT_EQ(container().panGestureRecognizer()->view(), &front->view());
+        ASSERT_TRUE(user.tapBarButton(*menuButton));
+        EXPECT_EQ(container().menuState(), MenuState::shown);
+        ASSERT_TRUE(user.tapBarButton(*menuButton));
+        EXPECT_EQ(container().menuState(), MenuState::hidden);
+    }
+}
+
 TEST_F(NavigationTest, AMenuScreenOutsideAContainerGetsNoTargetAndNoGesture)
 {
     logIn();
     auto profile = makeUserProfileScreen(*recordStore);
     auto pending = makeMainScreen(*recordStore);
+    auto myEvents = makeUserEventsInfoScreen(*recordStore);
+    auto shared = makeSharedEventsScreen(*recordStore);
     for (std::shared_ptr<kit::ViewController> screen : {std::shared_ptr<kit::ViewController>(profile),
-                                                        std::shared_ptr<kit::ViewController>(pending)}) {
+                                                        std::shared_ptr<kit::ViewController>(pending),
+                                                        std::shared_ptr<kit::ViewController>(myEvents),
+                                                        std::shared_ptr<kit::ViewController>(shared)}) {
         auto navigation = std::make_shared<kit::NavigationController>(screen);
         kit::Application::shared().window().setRootViewController(navigation);
         ASSERT_TRUE(waitUntilTouchable());

@@ -151,7 +151,8 @@ TEST_F(SideMenuRenderTest, TheMenuOpensOverTheSearchScreenByItsButtonAndADragFol
     EXPECT_TRUE(isMenuColour(open.pixel(100, 300))) << "the menu in the strip the front left";
     EXPECT_TRUE(isWhite(open.pixel(320, 300))) << "the front moved aside, not gone";
     EXPECT_TRUE(isMenuColour(open.pixel(10, 10))) << "the status-bar strip in the menu colour";
-    QRectF profileRow(10, 20 + 50, 240, 50);
+    // Below the status bar: search, my events, shared with me, then the profile's row.
+    QRectF profileRow(10, 20 + 3 * 50, 240, 50);
     EXPECT_GT(pixelsWhere(open, profileRow, isWhite), 20) << "\"Profile\" in white on its row";
     EXPECT_LT(qGray(open.pixel(int(kit::SideMenuContainer::revealWidth) - 2, 400)), qGray(open.pixel(100, 400)))
         << "a shadow where the front lies over the menu";
@@ -203,7 +204,7 @@ TEST_F(SideMenuRenderTest, WithAClockTheFrontSlidesToWhereTheKitPutItWhileADragF
 TEST_F(SideMenuRenderTest, TheProfileChosenInTheMenuShowsItsRoundPhotoAndTheNames)
 {
     shelltest::click(canvas, menuButtonPoint());
-    shelltest::click(canvas, {120, 95});
+    shelltest::click(canvas, {120, 20 + 3 * 50 + 25});   // the fourth row, "Profile"
     auto* profile = dynamic_cast<UserProfileViewController*>(user.visibleScreen());
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(container().menuState(), MenuState::hidden);
