@@ -26,20 +26,26 @@ constexpr int queryRounds = 300;
 // Once the client sends one run-loop turn's lookups as one batch.
 constexpr double batchedTarget = 6.0;
 
-// Saves every record at once and waits for all of them.
+// Saves the first record alone and the rest a few at a time, then waits for all of them.
+// Set-up only: the store turned bursts of first writes to a class away (two requests
+// adding the class's columns at once), and a busy store may turn a burst of uploads away.
 void saveAll(store::RecordStore& client, const std::vector<store::RecordPtr>& records)
 {
-    std::size_t saved = 0;
-    for (const auto& record : records) {
-        client.saveRecord(record, [&](base::Result<void> answer) {
-            if (!answer) {
-                std::fprintf(stderr, "events_bench: a save failed: %s\n", answer.error().message.c_str());
-                std::exit(1);
-            }
-            ++saved;
-        });
+    constexpr std::size_t atOnce = 8;
+    for (std::size_t first = 0; first < records.size();) {
+        std::size_t last = first == 0 ? 1 : std::min(records.size(), first + atOnce), saved = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            client.saveRecord(records[i], [&](base::Result<void> answer) {
+                if (!answer) {
+                    std::fprintf(stderr, "events_bench: a save failed: %s\n", answer.error().message.c_str());
+                    std::exit(1);
+                }
+                ++saved;
+            });
+        }
+        runUntil([&] { return saved == last - first; }, "the saves");
+        first = last;
     }
-    runUntil([&] { return saved == records.size(); }, "the saves");
 }
 
 std::vector<std::string> createJoinedEvents(store::RecordStore& owner, const std::string& ownerId, store::RecordStore& joiner,

@@ -25,21 +25,21 @@ constexpr int accounts = 1000;
 constexpr int photoWidth = 640;
 constexpr int photoHeight = 480;
 constexpr int photoVariants = 25;
-constexpr int signUpsAtOnce = 25;
+constexpr int signUpsAtOnce = 4;
 
 // Signs up `accounts` people with photos (at the sign-up form's quality), a batch at a
-// time, each on a client of its own; returns the photos' stored bytes.
+// time, each on a client of its own; returns the photos' stored bytes. The first comes
+// alone: the store turned bursts of first writes of the account fields away.
 std::uint64_t signUpEveryone(const testsupport::StoreServer& server)
 {
     std::vector<store::StoredFile::Bytes> photos;
     for (int variant = 0; variant < photoVariants; ++variant)
         photos.push_back(photoJpeg(photoWidth, photoHeight, 0.0, variant));
     std::uint64_t storedBytes = 0;
-    for (int first = 0; first < accounts; first += signUpsAtOnce) {
+    for (int first = 0, batch = 1; first < accounts; first += batch, batch = std::min(signUpsAtOnce, accounts - first)) {
         std::vector<std::unique_ptr<testsupport::TemporaryFolder>> folders;
         std::vector<std::unique_ptr<store::RecordStore>> clients;
         int done = 0;
-        int batch = std::min(signUpsAtOnce, accounts - first);
         for (int i = first; i < first + batch; ++i) {
             folders.push_back(std::make_unique<testsupport::TemporaryFolder>());
             clients.push_back(makeClient(server, folders.back()->path()));
