@@ -126,9 +126,12 @@ void SharedEventsViewController::deleteShares(int row)
 
 void SharedEventsViewController::prepare(kit::Segue& segue, const std::any&)
 {
-    handOverSelectedRow(segue, "fromSharedEventToDetail", &SharedEventsDetailViewController::event, tableView(),
-                        [this](kit::IndexPath row) -> EventPtr {
-                            return row.row >= 0 && std::size_t(row.row) < m_sharedEvents.size() ? m_sharedEvents[std::size_t(row.row)]
-                                                                                               : nullptr;
-                        });
+    auto rowEvent = [this](kit::IndexPath row) -> EventPtr {
+        bool inList = row.row >= 0 && std::size_t(row.row) < m_sharedEvents.size();
+        return inList ? m_sharedEvents[std::size_t(row.row)] : nullptr;
+    };
+    // The member is EventDetailScreen's: the destination is named, so that no other detail
+    // screen takes the event.
+    handOverSelectedRow<SharedEventsDetailViewController>(segue, "fromSharedEventToDetail",
+                                                          &SharedEventsDetailViewController::event, tableView(), rowEvent);
 }

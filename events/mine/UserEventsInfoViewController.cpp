@@ -205,9 +205,13 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
 
 void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any&)
 {
-    handOverSelectedRow(segue, "fromUserEventsToDetail", &UserEventsInfoDetailViewController::event, tableView(),
-                        [this](kit::IndexPath row) -> EventPtr {
-                            const auto& list = row.section == joinedSection ? m_eventsJoin : m_eventsUser;
-                            return row.row >= 0 && std::size_t(row.row) < list.size() ? list[std::size_t(row.row)] : nullptr;
-                        });
+    auto rowEvent = [this](kit::IndexPath row) -> EventPtr {
+        const auto& list = row.section == joinedSection ? m_eventsJoin : m_eventsUser;
+        bool inList = row.row >= 0 && std::size_t(row.row) < list.size();
+        return inList ? list[std::size_t(row.row)] : nullptr;
+    };
+    // The member is EventDetailScreen's: the destination is named, so that no other detail
+    // screen takes the event.
+    handOverSelectedRow<UserEventsInfoDetailViewController>(segue, "fromUserEventsToDetail",
+                                                            &UserEventsInfoDetailViewController::event, tableView(), rowEvent);
 }
