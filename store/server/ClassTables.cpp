@@ -55,10 +55,25 @@ base::Result<void> createTable(SqlConnection& sql, const std::string& className)
             + " (id INTEGER PRIMARY KEY REFERENCES record(id) ON DELETE CASCADE, created_at INTEGER NOT NULL)");
 }
 
+// Whether the writer's transaction already sees `column`: another write of the same
+// commit group may have added it, and its addition is published only after the commit.
+base::Result<bool> hasColumn(SqlConnection& sql, const std::string& table, const std::string& column)
+{
+    auto found = sql.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    found.bind(1, table);
+    found.bind(2, column);
+    return found.step();
+}
+
 base::Result<void> addColumn(SqlConnection& sql, const std::string& className, const std::string& column,
     ValueKind kind)
 {
     auto table = classTableName(className);
+    auto present = hasColumn(sql, table, column);
+    if (!present)
+        return present.error();
+    if (*present)
+        return {};
     if (auto done = execute(sql, "ALTER TABLE " + sqlName(table) + " ADD COLUMN " + sqlName(column) + " " + columnType(kind));
         !done)
         return done;
