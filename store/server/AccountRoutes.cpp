@@ -173,7 +173,7 @@ Response AccountRoutes::signUp(const Request& request)
         return badRequest("invalid_password", "The password is too long.");
     if (auto checked = checkEmail(*email); !checked)
         return errorReply(checked.error());
-    auto fields = fieldsFromJson(*fieldsJson);
+    auto fields = fieldsFromJson(**fieldsJson);
     if (!fields)
         return errorReply(fields.error());
     if (auto checked = checkReserved(*fields); !checked)
@@ -305,7 +305,7 @@ Response AccountRoutes::update(const Request& request)
     if (*email)
         if (auto checked = checkEmail(*email); !checked)
             return errorReply(checked.error());
-    auto changes = fieldChangesFromJson(*changesJson);
+    auto changes = fieldChangesFromJson(**changesJson);
     if (!changes)
         return errorReply(changes.error());
     if (auto checked = checkReserved(*changes); !checked)

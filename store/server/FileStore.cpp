@@ -72,7 +72,7 @@ base::Result<FileReference> FileStore::save(std::string_view name, std::string_v
 {
     if (!isValidFileName(name))
         return base::Error{base::ErrorCode::invalidArgument, "invalid_file_name",
-            "A file name is 1 to 255 characters without \"/\", \"\\\" or control characters."};
+            "A file name is 1 to 255 characters, not \".\" or \"..\", without \"/\", \"\\\" or control characters."};
     FileReference reference{std::string(name), randomId(fileIdBytes)};
     if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
         return written.error();
