@@ -121,6 +121,7 @@ AccountRoutes::AccountRoutes(Database& database, RecordTable& records, Sessions&
     , m_hasher(hasher)
     , m_failuresPerAccount({.limit = settings.loginFailuresPerAccount, .window = settings.loginWindow})
     , m_failuresPerAddress({.limit = settings.loginFailuresPerAddress, .window = settings.loginWindow})
+    , m_signUpsPerAddress({.limit = settings.signUpsPerAddress, .window = settings.signUpWindow})
 {
 }
 
@@ -185,6 +186,18 @@ Response AccountRoutes::signUp(const Request& request)
         return internalErrorReply("sign-up", existing.error());
     if (*existing)
         return errorReply(ErrorCode::conflict, "username_taken", "Account already exists for this username.");
+    auto sameEmail = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, **email); });
+    if (!sameEmail)
+        return internalErrorReply("sign-up", sameEmail.error());
+    if (!sameEmail->empty())
+        return errorReply(Accounts::emailTaken());
+
+    // Counted only for a sign-up that is about to spend a hash.
+    std::string addressKey = "address:" + request.remoteAddress;
+    if (auto wait = m_signUpsPerAddress.retryAfter(addressKey); wait > RateLimiter::Clock::duration::zero())
+        return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
+            "Too many sign-ups from this address. Please try again in " + minutesText(wait) + ".");
+    m_signUpsPerAddress.record(addressKey);
 
     auto hash = m_hasher.hash(**password);
     if (!hash)
