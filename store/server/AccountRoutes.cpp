@@ -10,6 +10,7 @@
 
 #include "store/common/ValueCodec.h"
 
+#include <algorithm>
 #include <array>
 
 namespace store::server {
@@ -20,15 +21,25 @@ constexpr std::size_t maximumUsernameBytes = 256;
 constexpr std::size_t maximumPasswordBytes = 4096;
 constexpr std::size_t objectIdBytes = 16;
 
-// Keys that name the account's built-in parts; as app fields they would only confuse.
-constexpr std::array reservedKeys{"username", "password", "email", "sessionToken", "ACL"};
+// Keys that name the account's built-in parts: never fields, never queried by.
+constexpr std::array identityKeys{"username", "password", "email", "sessionToken", "ACL"};
+// The parts an account answer shows beside its fields: never fields either.
+constexpr std::array recordKeys{"objectId", "createdAt", "updatedAt"};
+
+template<typename Keys>
+bool isOneOf(const std::string& key, const Keys& keys)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool isIdentityKey(const std::string& key)
+{
+    return isOneOf(key, identityKeys);
+}
 
 bool isReservedKey(const std::string& key)
 {
-    for (const char* reserved : reservedKeys)
-        if (key == reserved)
-            return true;
-    return false;
+    return isIdentityKey(key) || isOneOf(key, recordKeys);
 }
 
 Response badRequest(std::string_view reason, std::string_view message)
@@ -355,10 +366,10 @@ Response AccountRoutes::query(const Request& request)
     QueryDescription description = std::move(*parsed);
     description.className = Accounts::fieldsClass;
     for (const auto& constraint : description.constraints)
-        if (isReservedKey(constraint.key))
+        if (isIdentityKey(constraint.key))
             return badRequest("invalid_key", "Accounts can be queried by their objectId and own fields only.");
     for (const auto& key : description.order)
-        if (isReservedKey(key))
+        if (isIdentityKey(key))
             return badRequest("invalid_key", "Accounts can be ordered by their own fields only.");
 
     auto answer = m_records.query(description, *request.userId);

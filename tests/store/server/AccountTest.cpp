@@ -67,6 +67,9 @@ const SignUpCase signUpCases[] = {
     {"e-mail without a dot in the domain", {{"username", "a"}, {"password", "p"}, {"email", "ana@localhost"}}, 400, "invalid_email", "The e-mail address is not valid."},
     {"e-mail with a line break", {{"username", "a"}, {"password", "p"}, {"email", "ana@example.org\r\nBcc: x@y.org"}}, 400, "invalid_email", "The e-mail address is not valid."},
     {"a field named password", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"password", "x"}}}}, 400, "invalid_key", "\"password\" is part of the account itself, not one of its fields."},
+    {"a field named like the record's creation time", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"createdAt", "x"}}}}, 400, "invalid_key", "\"createdAt\" is part of the account itself, not one of its fields."},
+    {"a field named like the record's change time", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"updatedAt", "x"}}}}, 400, "invalid_key", "\"updatedAt\" is part of the account itself, not one of its fields."},
+    {"a field named like the record's id", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"objectId", "x"}}}}, 400, "invalid_key", nullptr},
     {"a field of a wrong kind", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"birthday", {{"__type", "Date"}, {"iso", "yesterday"}}}}}}, 400, "invalid_date", nullptr},
 };
 
