@@ -136,26 +136,31 @@ TEST_F(RecordStoreAccountTest, ADuplicateUserNameIsRefusedWithTheServicesMessage
     EXPECT_FALSE(device->currentUser());
 }
 
-TEST_F(RecordStoreAccountTest, ARecordWithTheDefaultRightsIsChangedOnlyByItsCreator)
+// What the default rights let each caller do is the service's access table
+// (tests/store/server/AccessMatrixTest.cpp); here, that the client gives a new record
+// those rights, and that a refusal the service sends reaches the caller as a message.
+TEST_F(RecordStoreAccountTest, ARecordSavedUnderTheDefaultsIsReadableByAllAndWritableByItsCreatorAlone)
 {
     auto owner = signUpAs(*client, "fer");
     auto event = client->newRecord("Event");
     event->setField("userId", owner->objectId());
     event->setField("title", std::string("mine"));
     ASSERT_TRUE(save(*client, event));
+    store::AccessRights expected;
+    expected.publicRead = true;
+    expected.grant(owner->objectId(), store::Access::readWrite);
+    ASSERT_TRUE(event->accessRights());
+    EXPECT_EQ(*event->accessRights(), expected);
 
     auto device = otherDevice();
     signUpAs(*device, "gala");
     auto seen = find(*device, RecordQuery("Event").equals("objectId", event->objectId()));
-    ASSERT_TRUE(seen && seen->size() == 1u) << "readable by everyone";
-    auto theirs = seen->front();
-    theirs->setField("title", std::string("not yours"));
-    EXPECT_FALSE(save(*device, theirs));
-    auto refused = remove(*device, theirs);
+    ASSERT_TRUE(seen && seen->size() == 1u);
+    ASSERT_TRUE(seen->front()->accessRights());
+    EXPECT_EQ(*seen->front()->accessRights(), expected) << "the service keeps the rights the client sent";
+    auto refused = remove(*device, seen->front());
     ASSERT_FALSE(refused);
     EXPECT_FALSE(refused.error().message.empty());
-
-    EXPECT_TRUE(remove(*client, event));
 }
 
 TEST_F(RecordStoreAccountTest, AShareEventIsDeletedByItsRecipientThroughItsOwnRights)

@@ -1,4 +1,6 @@
-// Who may read, find, change and delete a record, as one table: for the app's default
+// Who may read, find, change and delete a record, as one table (the one place that shows
+// what each set of rights allows; the client and app tests check only that a new record
+// gets the rights it should): for the app's default
 // rights (everyone reads, the creator writes), for ShareEvent's rights (everyone reads,
 // sharer and recipient write), for a public board (everyone reads and writes, logged in
 // or not) and for a private record (the creator alone).
