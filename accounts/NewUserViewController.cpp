@@ -89,7 +89,7 @@ bool NewUserViewController::infoCompleted()
     return true;
 }
 
-store::UserAccountPtr NewUserViewController::accountFromForm() const
+base::Result<store::UserAccountPtr> NewUserViewController::accountFromForm() const
 {
     auto account = std::make_shared<store::UserAccount>();
     account->setField("name", store::FieldValue(newNameTextField->text()));
@@ -100,10 +100,11 @@ store::UserAccountPtr NewUserViewController::accountFromForm() const
     if (auto birthday = birthdayFromText(birthdayTextField->text()))
         account->setField("birthday", store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*birthday)));
     auto jpeg = newImageView->image()->jpegData(0.0);
-    if (jpeg)
-        account->setField("image", store::makeStoredFile("image.jpg", std::move(*jpeg)));
-    else
+    if (!jpeg) {
         base::log("Error: the photo could not be encoded: " + jpeg.error().message);
+        return base::Error{base::ErrorCode::invalidArgument, "image.encode", "The photo could not be prepared. Please choose another one."};
+    }
+    account->setField("image", store::makeStoredFile("image.jpg", std::move(*jpeg)));
     return account;
 }
 
@@ -111,9 +112,14 @@ void NewUserViewController::signUpButton()
 {
     if (!infoCompleted())
         return;
+    auto account = accountFromForm();
+    if (!account) {
+        showSignUpAnswer(account.error());
+        return;
+    }
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.signUp(accountFromForm(), [screen = self()](base::Result<void> answer) {
+    m_recordStore.signUp(*account, [screen = self()](base::Result<void> answer) {
         screen->stopActivityIndicator();
         screen->showSignUpAnswer(answer);
     });

@@ -82,7 +82,9 @@ protected:
 
 private:
     std::shared_ptr<NewUserViewController> self();
-    store::UserAccountPtr accountFromForm() const;
+    // The account the form describes; an error when the photo cannot be encoded, so that
+    // nothing is signed up without it.
+    base::Result<store::UserAccountPtr> accountFromForm() const;
     void showSignUpAnswer(const base::Result<void>& answer);
 
     store::RecordStore& m_recordStore;

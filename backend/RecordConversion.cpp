@@ -28,20 +28,23 @@ bool isPublicEvent(const store::Record& record)
 }
 
 void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach,
-               std::optional<kit::Size> shownAt)
+               std::optional<kit::Size> shownAt, std::function<void()> settled)
 {
     if (!file)
         return;
-    store.loadFileData(file, [attach = std::move(attach), shownAt](base::Result<store::StoredFile::Bytes> bytes) {
-        if (!bytes)
-            return;
-        auto image = shownAt ? kit::Image::decode(*bytes, *shownAt) : kit::Image::decode(*bytes);
-        if (image)
-            attach(*image);
+    store.loadFileData(file, [attach = std::move(attach), shownAt, settled = std::move(settled)](
+                                 base::Result<store::StoredFile::Bytes> bytes) {
+        if (bytes) {
+            auto image = shownAt ? kit::Image::decode(*bytes, *shownAt) : kit::Image::decode(*bytes);
+            if (image)
+                attach(*image);
+        }
+        if (settled)
+            settled();
     });
 }
 
-EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store)
+EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store, std::function<void()> photoSettled)
 {
     auto title = record.text(schema::key::title);
     auto description = record.text(schema::key::description);
@@ -56,7 +59,7 @@ EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store)
         *category, record.text(schema::key::location), narrowed(record.number(schema::key::latitude)),
         narrowed(record.number(schema::key::longitude)));
     loadImage(record.file(schema::key::image), store, [event](kit::ImagePtr image) { event->setImage(image); },
-              eventPictureSize);
+              eventPictureSize, std::move(photoSettled));
     return event;
 }
 

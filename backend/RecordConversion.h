@@ -30,7 +30,11 @@
 // The search's rule: only records whose "isPrivate" is present, a boolean, and false.
 bool isPublicEvent(const store::Record& record);
 
-EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store);
+// `photoSettled`, when given, is called once the photo's load has ended, whether it
+// brought a picture or not, so that a list can draw the row again; it is not called for
+// a record that names no photo (nor for a record that gives null).
+EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store,
+    std::function<void()> photoSettled = {});
 
 // Another user's account as the share screen lists it: the e-mail is left empty, the
 // birthday may be missing, the photo arrives later as for events. The list shows each
@@ -44,8 +48,9 @@ UserPtr userFromAccount(const store::UserAccount& account, store::RecordStore& s
 // a hundred 12-megapixel photos would otherwise hold almost 5 GB of pixels.
 inline constexpr kit::Size eventPictureSize{375, 220};
 
-// Starts loading `file` and hands the decoded picture to `attach`; nothing happens when
-// the file is missing or its bytes are not a picture. With `shownAt` the picture is decoded
-// no larger than needed to cover that size (kit::Image::decode).
+// Starts loading `file` and hands the decoded picture to `attach`; nothing is attached
+// when the file is missing or its bytes are not a picture. With `shownAt` the picture is
+// decoded no larger than needed to cover that size (kit::Image::decode). `settled`, when
+// given, is called after that in every case but a missing file.
 void loadImage(store::StoredFilePtr file, store::RecordStore& store, std::function<void(kit::ImagePtr)> attach,
-               std::optional<kit::Size> shownAt = std::nullopt);
+               std::optional<kit::Size> shownAt = std::nullopt, std::function<void()> settled = {});

@@ -10,7 +10,6 @@
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
-#include <cassert>
 
 namespace kit {
 
@@ -45,7 +44,6 @@ void Application::endIgnoringInteractionEvents()
 {
     if (m_ignoreCount == 0) {
         base::log("Error: endIgnoringInteractionEvents without a matching beginIgnoringInteractionEvents");
-        assert(!"endIgnoringInteractionEvents without a matching beginIgnoringInteractionEvents");
         return;
     }
     if (--m_ignoreCount == 0)

@@ -8,8 +8,9 @@
 //   app.endIgnoringInteractionEvents();
 //
 // Ignoring touches is counted: every begin needs exactly one end, and touches come
-// through again only when the count is back to zero. An end without a begin breaks the
-// contract: it stops a debug build, and a release build logs it and ignores it.
+// through again only when the count is back to zero. An end without a begin (a busy
+// indicator stopped that never started) is logged and ignored, in every build: it
+// leaves no debt, so the next begin ignores touches again.
 //
 // Key-value lookup: value("statusBar") gives the view behind the status bar (a `View*`
 // in the std::any, 375 x 20); values set with setValue() are given back under their key;

@@ -310,6 +310,14 @@ void RecordStore::configureStore(const StoreConfiguration& configuration)
     m_state->connection.reset();
     m_state->connection = std::make_unique<detail::StoreConnection>(configuration);
     auto dataFolder = configuration.dataFolder.empty() ? detail::LoginFile::defaultFolder() : configuration.dataFolder;
+    m_state->loginFile.reset();
+    m_state->fileCache.reset();
+    if (dataFolder.empty()) {
+        base::log("store: no home folder, so the login is not kept between runs and files are not cached");
+        m_state->currentUser = nullptr;
+        m_state->sessionToken.clear();
+        return;
+    }
     m_state->loginFile.emplace(dataFolder);
     m_state->fileCache.emplace(dataFolder / "files");
     m_state->restoreLogin();
@@ -465,7 +473,7 @@ void RecordStore::loadFileData(StoredFilePtr file, FileDataCompletion completion
     if (!m_state->connection)
         return postError(std::move(completion), notConfigured());
     const std::string& id = file->reference()->id;
-    const detail::FileCache* cache = m_state->cacheEnabled ? &*m_state->fileCache : nullptr;
+    const detail::FileCache* cache = m_state->cacheEnabled && m_state->fileCache ? &*m_state->fileCache : nullptr;
     if (auto kept = cache ? cache->read(id) : std::nullopt) {
         kit::RunLoop::main().post([bytes = std::move(*kept), completion = std::move(completion)] {
             completion(StoredFile::Bytes(bytes.begin(), bytes.end()));

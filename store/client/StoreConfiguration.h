@@ -19,8 +19,10 @@ struct StoreConfiguration {
     // A PEM file of the certificate authorities to trust, for a private store; empty:
     // the system's trust store.
     std::string certificateAuthorityFile;
-    // Where the login is kept between runs; empty: $XDG_DATA_HOME/zelvio, else
-    // ~/.local/share/zelvio.
+    // Where the login is kept between runs and files are cached; empty:
+    // $XDG_DATA_HOME/zelvio, else ~/.local/share/zelvio, with the home from $HOME or else
+    // from the password database. With no home at all nothing is kept or cached (never in
+    // a shared folder such as the temporary one).
     std::filesystem::path dataFolder;
     // How long one request may take from start to answer.
     std::chrono::milliseconds timeout{30'000};

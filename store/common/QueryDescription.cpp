@@ -27,6 +27,13 @@ base::Error invalidQueryKey(const std::string& key)
     return {base::ErrorCode::invalidArgument, "invalid_key", "The query key \"" + key + "\" is not a valid name."};
 }
 
+// Whether atLeast can compare `value`: booleans and files have no order.
+bool isOrdered(const FieldValue& value)
+{
+    return std::holds_alternative<double>(value) || std::holds_alternative<std::string>(value)
+        || std::holds_alternative<Date>(value);
+}
+
 base::Result<Constraint> constraintFromJson(const json& entry)
 {
     if (!entry.is_object())
@@ -48,6 +55,8 @@ base::Result<Constraint> constraintFromJson(const json& entry)
         return decoded.error();
     if (*kind == ConstraintOp::containsText && !std::holds_alternative<std::string>(*decoded))
         return invalidQuery("The constraint containsText on \"" + keyText + "\" needs a text value.");
+    if (*kind == ConstraintOp::atLeast && !isOrdered(*decoded))
+        return invalidQuery("The constraint atLeast on \"" + keyText + "\" needs a number, a date or a text.");
     return Constraint{keyText, *kind, std::move(*decoded)};
 }
 
@@ -94,12 +103,20 @@ base::Result<std::optional<int>> limitFromJson(const json& limit)
     return std::optional<int>(limit.get<int>());
 }
 
+// The member `name` of `object` by reference (a query's parts are never copied), or null.
+const json& memberOrNull(const json& object, const char* name)
+{
+    static const json absent;
+    auto found = object.find(name);
+    return found == object.end() ? absent : *found;
+}
+
 base::Result<int> skipFromJson(const json& skip)
 {
     if (skip.is_null())
         return 0;
-    if (!skip.is_number_integer() || skip.get<long long>() < 0 || skip.get<long long>() > 1'000'000'000)
-        return invalidQuery("The query's \"skip\" must be a whole number, zero or more.");
+    if (!skip.is_number_integer() || skip.get<long long>() < 0 || skip.get<long long>() > QueryDescription::maximumSkip)
+        return invalidQuery("The query's \"skip\" must be a whole number from 0 to 1000000000.");
     return skip.get<int>();
 }
 
@@ -136,16 +153,16 @@ base::Result<QueryDescription> queryFromJson(const std::string& className, const
         if (name != "where" && name != "order" && name != "limit" && name != "skip")
             return invalidQuery("The query has the unknown part \"" + name + "\".");
     }
-    auto constraints = constraintsFromJson(json.value("where", nlohmann::json()));
+    auto constraints = constraintsFromJson(memberOrNull(json, "where"));
     if (!constraints)
         return constraints.error();
-    auto order = orderFromJson(json.value("order", nlohmann::json()));
+    auto order = orderFromJson(memberOrNull(json, "order"));
     if (!order)
         return order.error();
-    auto limit = limitFromJson(json.value("limit", nlohmann::json()));
+    auto limit = limitFromJson(memberOrNull(json, "limit"));
     if (!limit)
         return limit.error();
-    auto skip = skipFromJson(json.value("skip", nlohmann::json()));
+    auto skip = skipFromJson(memberOrNull(json, "skip"));
     if (!skip)
         return skip.error();
     return QueryDescription{className, std::move(*constraints), std::move(*order), *limit, *skip};

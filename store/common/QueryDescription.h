@@ -34,6 +34,8 @@ struct Constraint {
 struct QueryDescription {
     static constexpr int defaultLimit = 100;
     static constexpr int maximumLimit = 1000;
+    // Past this a skip would only make the database walk rows it then drops.
+    static constexpr int maximumSkip = 1'000'000'000;
 
     std::string className;
     std::vector<Constraint> constraints;
@@ -51,7 +53,10 @@ const char* opName(ConstraintOp op);
 nlohmann::json queryToJson(const QueryDescription& query);
 
 // `className` comes from the request path and is checked too. containsText needs a text
-// value; limit must lie in 1..maximumLimit and skip must not be negative.
+// value, atLeast a number, a date or a text (booleans and files have no order); limit
+// must lie in 1..maximumLimit and skip in 0..maximumSkip. Members other than "where",
+// "order", "limit" and "skip" are refused. Every error is "invalid_query" but a bad key
+// ("invalid_key") or a bad value ("invalid_value", "invalid_date").
 base::Result<QueryDescription> queryFromJson(const std::string& className, const nlohmann::json& json);
 
 }

@@ -31,8 +31,14 @@ void addAccountOptions(CLI::App& command, AccountOptions& options)
         "failed log-ins per window and client address before 429");
     add("--login-window", options.loginWindow, "ZELVIO_STORE_LOGIN_WINDOW", "seconds of the log-in limits' window")
         ->check(CLI::PositiveNumber);
+    add("--signups-per-address", options.signUpsPerAddress, "ZELVIO_STORE_SIGNUPS_PER_ADDRESS",
+        "sign-ups per window and client address before 429");
+    add("--signup-window", options.signUpWindow, "ZELVIO_STORE_SIGNUP_WINDOW", "seconds of the sign-up limit's window")
+        ->check(CLI::PositiveNumber);
     add("--reset-requests-per-address", options.resetRequestsPerAddress, "ZELVIO_STORE_RESET_REQUESTS_PER_ADDRESS",
         "password reset requests per window and client address before 429");
+    add("--reset-requests-per-account", options.resetRequestsPerAccount, "ZELVIO_STORE_RESET_REQUESTS_PER_ACCOUNT",
+        "password reset requests per window and e-mail address before 429");
     add("--reset-window", options.resetWindow, "ZELVIO_STORE_RESET_WINDOW", "seconds of the reset limit's window")
         ->check(CLI::PositiveNumber);
 }
@@ -52,7 +58,7 @@ base::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)
     if (!strength)
         return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "--password-strength must be minimum, interactive or moderate."};
     if (options.resetLinkLifetime < 0 || options.sessionLifetime <= 0 || options.loginWindow <= 0
-        || options.resetWindow <= 0 || options.hashWorkers == 0)
+        || options.resetWindow <= 0 || options.signUpWindow <= 0 || options.hashWorkers == 0)
         return base::Error{base::ErrorCode::invalidArgument, "invalid_settings", "Lifetimes, windows and the hash workers must be positive."};
 
     settings.mail.username = options.mailUser;
@@ -65,7 +71,10 @@ base::Result<AccountSettings> accountSettingsFrom(const AccountOptions& options)
     settings.loginFailuresPerAccount = options.loginFailuresPerAccount;
     settings.loginFailuresPerAddress = options.loginFailuresPerAddress;
     settings.loginWindow = std::chrono::seconds(options.loginWindow);
+    settings.signUpsPerAddress = options.signUpsPerAddress;
+    settings.signUpWindow = std::chrono::seconds(options.signUpWindow);
     settings.resetRequestsPerAddress = options.resetRequestsPerAddress;
+    settings.resetRequestsPerAccount = options.resetRequestsPerAccount;
     settings.resetWindow = std::chrono::seconds(options.resetWindow);
     return settings;
 }

@@ -17,7 +17,10 @@
 //   --login-failures-per-account N ZELVIO_STORE_LOGIN_FAILURES_PER_ACCOUNT 10
 //   --login-failures-per-address N ZELVIO_STORE_LOGIN_FAILURES_PER_ADDRESS 50
 //   --login-window S              ZELVIO_STORE_LOGIN_WINDOW           900
+//   --signups-per-address N       ZELVIO_STORE_SIGNUPS_PER_ADDRESS    20
+//   --signup-window S             ZELVIO_STORE_SIGNUP_WINDOW          3600
 //   --reset-requests-per-address N ZELVIO_STORE_RESET_REQUESTS_PER_ADDRESS 10
+//   --reset-requests-per-account N ZELVIO_STORE_RESET_REQUESTS_PER_ACCOUNT 3
 //   --reset-window S              ZELVIO_STORE_RESET_WINDOW           3600
 //
 //   AccountOptions options;
@@ -51,7 +54,10 @@ struct AccountOptions {
     std::size_t loginFailuresPerAccount = 10;
     std::size_t loginFailuresPerAddress = 50;
     long long loginWindow = 900;
+    std::size_t signUpsPerAddress = 20;
+    long long signUpWindow = 3600;
     std::size_t resetRequestsPerAddress = 10;
+    std::size_t resetRequestsPerAccount = 3;
     long long resetWindow = 3600;
 };
 

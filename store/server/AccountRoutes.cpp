@@ -10,6 +10,7 @@
 
 #include "store/common/ValueCodec.h"
 
+#include <algorithm>
 #include <array>
 
 namespace store::server {
@@ -20,15 +21,25 @@ constexpr std::size_t maximumUsernameBytes = 256;
 constexpr std::size_t maximumPasswordBytes = 4096;
 constexpr std::size_t objectIdBytes = 16;
 
-// Keys that name the account's built-in parts; as app fields they would only confuse.
-constexpr std::array reservedKeys{"username", "password", "email", "sessionToken", "ACL"};
+// Keys that name the account's built-in parts: never fields, never queried by.
+constexpr std::array identityKeys{"username", "password", "email", "sessionToken", "ACL"};
+// The parts an account answer shows beside its fields: never fields either.
+constexpr std::array recordKeys{"objectId", "createdAt", "updatedAt"};
+
+template<typename Keys>
+bool isOneOf(const std::string& key, const Keys& keys)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool isIdentityKey(const std::string& key)
+{
+    return isOneOf(key, identityKeys);
+}
 
 bool isReservedKey(const std::string& key)
 {
-    for (const char* reserved : reservedKeys)
-        if (key == reserved)
-            return true;
-    return false;
+    return isIdentityKey(key) || isOneOf(key, recordKeys);
 }
 
 Response badRequest(std::string_view reason, std::string_view message)
@@ -121,6 +132,7 @@ AccountRoutes::AccountRoutes(Database& database, RecordTable& records, Sessions&
     , m_hasher(hasher)
     , m_failuresPerAccount({.limit = settings.loginFailuresPerAccount, .window = settings.loginWindow})
     , m_failuresPerAddress({.limit = settings.loginFailuresPerAddress, .window = settings.loginWindow})
+    , m_signUpsPerAddress({.limit = settings.signUpsPerAddress, .window = settings.signUpWindow})
 {
 }
 
@@ -173,7 +185,7 @@ Response AccountRoutes::signUp(const Request& request)
         return badRequest("invalid_password", "The password is too long.");
     if (auto checked = checkEmail(*email); !checked)
         return errorReply(checked.error());
-    auto fields = fieldsFromJson(*fieldsJson);
+    auto fields = fieldsFromJson(**fieldsJson);
     if (!fields)
         return errorReply(fields.error());
     if (auto checked = checkReserved(*fields); !checked)
@@ -185,6 +197,18 @@ Response AccountRoutes::signUp(const Request& request)
         return internalErrorReply("sign-up", existing.error());
     if (*existing)
         return errorReply(ErrorCode::conflict, "username_taken", "Account already exists for this username.");
+    auto sameEmail = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, **email); });
+    if (!sameEmail)
+        return internalErrorReply("sign-up", sameEmail.error());
+    if (!sameEmail->empty())
+        return errorReply(Accounts::emailTaken());
+
+    // Counted only for a sign-up that is about to spend a hash.
+    std::string addressKey = "address:" + request.remoteAddress;
+    if (auto wait = m_signUpsPerAddress.retryAfter(addressKey); wait > RateLimiter::Clock::duration::zero())
+        return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
+            "Too many sign-ups from this address. Please try again in " + minutesText(wait) + ".");
+    m_signUpsPerAddress.record(addressKey);
 
     auto hash = m_hasher.hash(**password);
     if (!hash)
@@ -305,7 +329,7 @@ Response AccountRoutes::update(const Request& request)
     if (*email)
         if (auto checked = checkEmail(*email); !checked)
             return errorReply(checked.error());
-    auto changes = fieldChangesFromJson(*changesJson);
+    auto changes = fieldChangesFromJson(**changesJson);
     if (!changes)
         return errorReply(changes.error());
     if (auto checked = checkReserved(*changes); !checked)
@@ -342,10 +366,10 @@ Response AccountRoutes::query(const Request& request)
     QueryDescription description = std::move(*parsed);
     description.className = Accounts::fieldsClass;
     for (const auto& constraint : description.constraints)
-        if (isReservedKey(constraint.key))
+        if (isIdentityKey(constraint.key))
             return badRequest("invalid_key", "Accounts can be queried by their objectId and own fields only.");
     for (const auto& key : description.order)
-        if (isReservedKey(key))
+        if (isIdentityKey(key))
             return badRequest("invalid_key", "Accounts can be ordered by their own fields only.");
 
     auto answer = m_records.query(description, *request.userId);

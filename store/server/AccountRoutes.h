@@ -63,6 +63,7 @@ private:
     PasswordHasher& m_hasher;
     RateLimiter m_failuresPerAccount;
     RateLimiter m_failuresPerAddress;
+    RateLimiter m_signUpsPerAddress;
 };
 
 // 503 with reason "busy" and a Retry-After, for a full hashing queue.

@@ -30,7 +30,13 @@ struct AccountSettings {
     std::size_t loginFailuresPerAccount = 10;
     std::size_t loginFailuresPerAddress = 50;
     std::chrono::seconds loginWindow{900};
+    // Every sign-up spends a password hash, so a client address gets only so many.
+    std::size_t signUpsPerAddress = 20;
+    std::chrono::seconds signUpWindow{3600};
     std::size_t resetRequestsPerAddress = 10;
+    // Per e-mail address asked for (letter case ignored): people behind one client
+    // address do not share one budget, and one address is not mailed without end.
+    std::size_t resetRequestsPerAccount = 3;
     std::chrono::seconds resetWindow{3600};
 };
 

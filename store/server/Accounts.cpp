@@ -52,6 +52,20 @@ base::Error usernameTaken()
     return base::Error{base::ErrorCode::conflict, "username_taken", "Account already exists for this username."};
 }
 
+// Whether an account other than `objectId` has `email`, letter case aside.
+base::Result<bool> emailBelongsToAnother(SqlConnection& sql, const std::string& email, const std::string& objectId)
+{
+    auto select = sql.prepare("SELECT 1 FROM account WHERE email_key = ?1 AND object_id <> ?2");
+    select.bind(1, std::string_view(EmailAddress::normalized(email)));
+    select.bind(2, std::string_view(objectId));
+    return select.step();
+}
+
+}
+
+base::Error Accounts::emailTaken()
+{
+    return base::Error{base::ErrorCode::conflict, "email_taken", "Account already exists for this e-mail address."};
 }
 
 void Accounts::addMigrations(MigrationList& migrations)
@@ -61,6 +75,11 @@ void Accounts::addMigrations(MigrationList& migrations)
 
 base::Result<void> Accounts::create(SqlConnection& sql, const Account& account)
 {
+    auto taken = emailBelongsToAnother(sql, account.email, account.objectId);
+    if (!taken)
+        return taken.error();
+    if (*taken)
+        return emailTaken();
     auto& insert = sql.cached("INSERT INTO account(object_id, username, email, email_key, password_hash, created_at,"
                               " updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
     insert.bind(1, std::string_view(account.objectId));
@@ -103,6 +122,13 @@ base::Result<std::vector<Account>> Accounts::findByEmail(SqlConnection& sql, con
 base::Result<void> Accounts::updateIdentity(SqlConnection& sql, const std::string& objectId,
     const std::optional<std::string>& username, const std::optional<std::string>& email)
 {
+    if (email) {
+        auto taken = emailBelongsToAnother(sql, *email, objectId);
+        if (!taken)
+            return taken.error();
+        if (*taken)
+            return emailTaken();
+    }
     auto& update = sql.cached("UPDATE account SET username = coalesce(?2, username), email = coalesce(?3, email),"
                               " email_key = coalesce(?4, email_key), updated_at = ?5 WHERE object_id = ?1");
     update.bind(1, std::string_view(objectId));

@@ -16,7 +16,10 @@
 //
 // Every function works on the connection the caller holds (inside Database::run), so
 // callers compose them into one transaction. Errors: "username_taken" for a second
-// account of one user name, "database_error" for anything else.
+// account of one user name, "email_taken" for a second account of one e-mail address
+// (compared without regard to letter case), "database_error" for anything else. The
+// address check reads before it writes; that is safe as every write runs on the one
+// writer connection (Database::run), in the caller's transaction.
 
 #include "store/server/Migration.h"
 #include "store/server/SqlConnection.h"
@@ -44,6 +47,9 @@ public:
     static void addMigrations(MigrationList& migrations);
 
     static base::Result<void> create(SqlConnection& sql, const Account& account);
+
+    // The conflict error of an address another account has.
+    static base::Error emailTaken();
 
     static base::Result<std::optional<Account>> findByUsername(SqlConnection& sql, const std::string& username);
     static base::Result<std::optional<Account>> findById(SqlConnection& sql, const std::string& objectId);

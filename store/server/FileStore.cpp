@@ -5,10 +5,13 @@
 #include "store/common/Names.h"
 #include "store/server/RandomId.h"
 
+#include "base/Log.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 #include <cstring>
 
 namespace store::server {
@@ -68,11 +71,47 @@ bool FileStore::isValidFileName(std::string_view name)
     return true;
 }
 
+base::Result<void> FileStore::removeLeftovers()
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> unnamed;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
+        auto name = entry.path().filename().string();
+        if (name.starts_with('.')) {
+            unnamed.push_back(entry.path());
+            continue;
+        }
+        auto recorded = hasRow(name);
+        if (!recorded)
+            return recorded.error();
+        if (!*recorded)
+            unnamed.push_back(entry.path());
+    }
+    if (error)
+        return base::Error{base::ErrorCode::internal, "file_error", "list " + m_folder.string() + ": " + error.message()};
+    for (const auto& path : unnamed) {
+        if (!std::filesystem::remove(path, error) && error)
+            return base::Error{base::ErrorCode::internal, "file_error", "remove " + path.string() + ": " + error.message()};
+    }
+    if (!unnamed.empty())
+        base::log("files: removed " + std::to_string(unnamed.size()) + " left over by an interrupted upload");
+    return {};
+}
+
+base::Result<bool> FileStore::hasRow(const std::string& id)
+{
+    return m_database.read([&](SqlConnection& sql) -> base::Result<bool> {
+        auto& select = sql.cached("SELECT 1 FROM stored_file WHERE id = ?1");
+        select.bind(1, std::string_view(id));
+        return select.step();
+    });
+}
+
 base::Result<FileReference> FileStore::save(std::string_view name, std::string_view contentType, std::string_view bytes)
 {
     if (!isValidFileName(name))
         return base::Error{base::ErrorCode::invalidArgument, "invalid_file_name",
-            "A file name is 1 to 255 characters without \"/\", \"\\\" or control characters."};
+            "A file name is 1 to 255 characters, not \".\" or \"..\", without \"/\", \"\\\" or control characters."};
     FileReference reference{std::string(name), randomId(fileIdBytes)};
     if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
         return written.error();

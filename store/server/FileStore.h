@@ -6,7 +6,8 @@
 //
 // A file is written to a temporary name, synced, renamed into place, and only then
 // recorded in the database: an acknowledged upload survives a crash, and a crash before
-// the acknowledgement leaves at most an unreferenced temporary file.
+// the acknowledgement leaves at most a hidden temporary file or a file with no row,
+// which removeLeftovers() clears at the next start.
 //
 //   FileStore files(database, dataFolder / "files");
 //   auto stored = files.save("image.jpg", "image/jpeg", bytes);   // Result<FileReference>
@@ -36,6 +37,12 @@ public:
 
     static void addMigrations(MigrationList& migrations);
 
+    // Removes what a crash can leave in the folder: hidden temporary files and files no
+    // database row names. Every acknowledged file has a row, so none of them goes. Call
+    // it once the database is migrated and before requests are served (an upload in
+    // flight is such a file for a moment). Errors: "file_error", "database_error".
+    base::Result<void> removeLeftovers();
+
     // Errors: "invalid_file_name" (see isValidFileName), "file_error" (disk), "database_error".
     base::Result<FileReference> save(std::string_view name, std::string_view contentType, std::string_view bytes);
     // Errors: "not_found", "file_error", "database_error".
@@ -46,6 +53,8 @@ public:
     static bool isValidFileName(std::string_view name);
 
 private:
+    base::Result<bool> hasRow(const std::string& id);
+
     Database& m_database;
     std::filesystem::path m_folder;
 };

@@ -85,6 +85,22 @@ struct WorkPools {
     WorkPool passwordHashing;
 };
 
+// Whether the header says in one way only where the body ends: no Transfer-Encoding but
+// exactly "chunked", never beside a Content-Length, and each header at most once. A
+// request that a proxy in front could frame differently is refused, so that no byte of
+// its body is ever read as a request of its own.
+template<typename Header>
+bool hasUnambiguousLength(const Header& header)
+{
+    auto codings = header.count(http::field::transfer_encoding);
+    auto lengths = header.count(http::field::content_length);
+    if (codings > 1 || lengths > 1 || (codings == 1 && lengths == 1))
+        return false;
+    if (codings == 1 && !beast::iequals(header[http::field::transfer_encoding], "chunked"))
+        return false;
+    return lengths == 0 || header[http::field::content_length].find(',') == beast::string_view::npos;
+}
+
 // The part of a connection that does not depend on TLS; Derived supplies stream(),
 // closeGracefully() and shared_from_this().
 template<typename Derived>
@@ -118,6 +134,8 @@ private:
         if (error)
             return failRead(error);
         auto& header = m_parser->get();
+        if (!hasUnambiguousLength(header))
+            return refuseRequest();
         auto method = methodFromName(std::string_view(header.method_string().data(), header.method_string().size()));
         auto limit = m_pipeline.bodyLimitFor(method, std::string_view(header.target().data(), header.target().size()));
         auto length = m_parser->content_length();
@@ -174,8 +192,14 @@ private:
             || error == asio::error::operation_aborted || error == asio::error::connection_reset)
             return self().closeGracefully();
         if (error.category() == beast::error_code(http::error::bad_target).category())
-            return send(errorReply(ErrorCode::invalidArgument, "bad_request", "The request is not valid HTTP."), 11, false);
+            return refuseRequest();
         self().closeGracefully();
+    }
+
+    // After a request that is not valid HTTP nothing more on the connection can be trusted.
+    void refuseRequest()
+    {
+        send(errorReply(ErrorCode::invalidArgument, "bad_request", "The request is not valid HTTP."), 11, false);
     }
 
     void refuseBody()

@@ -43,6 +43,7 @@ PasswordReset::PasswordReset(Database& database, PasswordHasher& hasher, MailQue
     , m_mail(mail)
     , m_settings(settings)
     , m_requestsPerAddress({.limit = settings.resetRequestsPerAddress, .window = settings.resetWindow})
+    , m_requestsPerAccount({.limit = settings.resetRequestsPerAccount, .window = settings.resetWindow})
 {
 }
 
@@ -82,11 +83,14 @@ Response PasswordReset::requestReset(const Request& request)
     if (!EmailAddress::isWellFormed(email))
         return errorReply(ErrorCode::invalidArgument, "invalid_email", "The e-mail address is not valid.");
 
+    // Counted whether or not an account has the address, so the answer tells nothing.
     std::string addressKey = "address:" + request.remoteAddress;
-    if (!m_requestsPerAddress.allows(addressKey))
+    std::string accountKey = "email:" + EmailAddress::normalized(email);
+    if (!m_requestsPerAddress.allows(addressKey) || !m_requestsPerAccount.allows(accountKey))
         return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
             "Too many password reset requests. Please try again later.");
     m_requestsPerAddress.record(addressKey);
+    m_requestsPerAccount.record(accountKey);
 
     if (!m_mail.post([this, email] { return linkMailsFor(email); }))
         return internalErrorReply("password reset request", "the mail queue is full");

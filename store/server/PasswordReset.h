@@ -56,6 +56,7 @@ private:
     MailQueue& m_mail;
     const AccountSettings& m_settings;
     RateLimiter m_requestsPerAddress;
+    RateLimiter m_requestsPerAccount;
 };
 
 }

@@ -43,9 +43,9 @@ base::Result<std::optional<AccessRights>> rightsFromBody(const nlohmann::json& b
     auto acl = optionalObjectMember(body, "ACL");
     if (!acl)
         return acl.error();
-    if (acl->is_null())
+    if ((*acl)->is_null())
         return std::optional<AccessRights>();
-    auto rights = accessRightsFromJson(*acl);
+    auto rights = accessRightsFromJson(**acl);
     if (!rights)
         return rights.error();
     return std::optional<AccessRights>(std::move(*rights));
@@ -66,10 +66,12 @@ base::Result<RecordBody<Fields>> recordBody(const Request& request, base::Result
     auto body = jsonObjectBody(request);
     if (!body)
         return body.error();
+    if (auto known = checkKnownMembers(*body, {"fields", "ACL"}); !known)
+        return known.error();
     auto fieldsJson = optionalObjectMember(*body, "fields");
     if (!fieldsJson)
         return fieldsJson.error();
-    auto fields = decodeFields(*fieldsJson);
+    auto fields = decodeFields(**fieldsJson);
     if (!fields)
         return fields.error();
     if (auto reserved = reservedKeyError(*fields))

@@ -101,6 +101,8 @@ base::Result<void> StoreService::migrateAndListen()
         return migrated.error();
     if (auto analyzed = m_records.refreshStatistics(); !analyzed)
         return analyzed.error();
+    if (auto cleaned = m_files.removeLeftovers(); !cleaned)
+        return cleaned.error();
     auto bound = m_server.start();
     if (!bound)
         return bound.error();

@@ -30,10 +30,14 @@ bool isNfc(const std::string& text)
 TEST(CategoryTest, ANewCategoryHoldsTheNineteenNamesInCodePointOrder)
 {
     Category category;
+    // The names are stored data: each spelling, misspellings included, and their order.
+    const std::vector<std::string> expected = {"Arts", "Autos", "Business", "Community", "Drink", "Education", "Food",
+        "Healty", "Hobbies", "Holiday", "Home", "Music", "Other", "Shopping", "Social", "Spirituality", "Sports",
+        "Technology", "Travel"};
+    EXPECT_EQ(category.categories(), expected);
     ASSERT_EQ(category.count(), 19u);
-    EXPECT_EQ(category.categories().size(), 19u);
-    EXPECT_EQ(category.at(0), "Arts");
-    EXPECT_EQ(category.at(18), "Travel");
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(category.at(i), expected[i]) << "row " << i;
     EXPECT_TRUE(inCodePointOrder(category.categories()));
 }
 

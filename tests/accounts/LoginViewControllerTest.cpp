@@ -159,6 +159,8 @@ TEST_F(LoginViewControllerTest, TheBusyIndicatorBlocksEveryTapWhileALoginRunsAnd
 
 TEST_F(LoginViewControllerTest, CancellingTheResetDialogSendsNothing)
 {
+    // The cancelled address has an account, so a request sent on Cancel would be mailed.
+    createAccount("cid", "secret", "cancelled@example.org");
     auto& login = showInitialScreen();
     ASSERT_TRUE(user.tap(button(login, "recoveryPasswordButton")));
     auto* dialog = user.presentedAlert();
@@ -176,7 +178,8 @@ TEST_F(LoginViewControllerTest, CancellingTheResetDialogSendsNothing)
     settle();
     EXPECT_EQ(user.presentedAlert(), nullptr);
     EXPECT_EQ(login.activityIndicator(), nullptr);
-    // The next reset's mail is the only one that arrives.
+    // The service mails in the order asked, so once the next reset's mail has come, a mail
+    // for the cancelled address would have come before it.
     createAccount("bea", "secret", "bea@example.org");
     ASSERT_TRUE(user.tap(button(login, "recoveryPasswordButton")));
     ASSERT_TRUE(user.typeIntoAlertField(0, "bea@example.org"));

@@ -333,6 +333,37 @@ TEST_F(NewUserViewControllerTest, ATakenUserNameGivesTheStoresMessageAndKeepsThe
     EXPECT_EQ(user.visibleScreen(), &form);
 }
 
+TEST_F(NewUserViewControllerTest, APhotoThatCannotBeEncodedGivesTheSignUpErrorAndWritesNothing)
+{
+    // Wider than the 65,500 pixels a JPEG can hold: a picture that decodes but cannot be sent.
+    auto panorama = std::make_shared<kit::Image>(70000, 1, std::vector<std::uint8_t>(70000 * 4, 128));
+    kit::Application::shared().setPhotoLibrary(std::make_shared<kit::PhotoLibrary>(std::vector<kit::ImagePtr>{panorama}));
+    auto& form = openForm();
+    fillForm(form, "ana", 6u);
+    ASSERT_TRUE(user.tap(*form.view().viewWithIdentifier("newUploadPhotoButton")));
+    ASSERT_TRUE(user.chooseAlertAction("Select image", "Library"));
+    settle();
+    ASSERT_TRUE(user.pickPhoto(0, std::nullopt));
+    settle();
+    ASSERT_EQ(form.newImageView->image(), panorama);
+    tapSignUp(form);
+    auto* alert = waitForAlert("SignUp Error");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "The photo could not be prepared. Please choose another one.");
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+    EXPECT_EQ(recordStore->currentUser(), nullptr);
+    EXPECT_TRUE(form.isOnScreen());
+    // Nothing was written: the name is still free for a sign-up with a good photo.
+    auto account = std::make_shared<store::UserAccount>();
+    account->setUsername("ana");
+    account->setPassword("other");
+    account->setEmail("ana@example.org");
+    std::optional<base::Result<void>> signedUp;
+    recordStore->signUp(account, [&](base::Result<void> answer) { signedUp = std::move(answer); });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return signedUp.has_value(); }, 20s));
+    EXPECT_TRUE(*signedUp) << signedUp->error().message;
+}
+
 TEST_F(NewUserViewControllerTest, CancelReturnsToTheLoginScreenWhichStays)
 {
     auto& form = openForm();

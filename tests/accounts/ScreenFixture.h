@@ -70,7 +70,8 @@ struct StoreWithMail {
     static testsupport::StoreServer::Options options(const testsupport::SmtpServer& mail)
     {
         testsupport::StoreServer::Options options;
-        options.arguments = {"--smtp-url", mail.url(), "--password-strength", "minimum"};
+        // Every account of a test signs up from the one loopback address.
+        options.arguments = {"--smtp-url", mail.url(), "--password-strength", "minimum", "--signups-per-address", "1000"};
         return options;
     }
 };

@@ -34,7 +34,9 @@ TEST_F(AppDelegateLaunchTest, AnswersTrueWhateverTheLaunchOptionsAfterPausingOne
     }
 }
 
-TEST_F(AppDelegateLaunchTest, RecordsCreatedAfterLaunchAreReadableByAllAndChangeableOnlyByTheirCreator)
+// The launch installs the default rights; what they let each caller do is the service's
+// access table (tests/store/server/AccessMatrixTest.cpp).
+TEST_F(AppDelegateLaunchTest, RecordsCreatedAfterLaunchGetTheDefaultRightsReadableByAllWritableByTheirCreator)
 {
     store::RecordStore app;
     ASSERT_TRUE(launch(app, clientData.path() / "creator"));
@@ -44,16 +46,11 @@ TEST_F(AppDelegateLaunchTest, RecordsCreatedAfterLaunchAreReadableByAllAndChange
     join->setField(schema::key::eventId, std::string("event-1"));
     ASSERT_TRUE(save(app, join));
 
-    auto otherDevice = clientFor(clientData.path() / "other");
-    signUpAs(*otherDevice, "other");
-    auto seen = find(*otherDevice, store::RecordQuery(schema::joinEventClass).equals("objectId", join->objectId()));
-    ASSERT_TRUE(seen);
-    ASSERT_EQ(seen->size(), 1u) << "readable by every user";
-
-    seen->front()->setField(schema::key::eventId, std::string("event-2"));
-    EXPECT_FALSE(save(*otherDevice, seen->front())) << "another user may not change it";
-    EXPECT_FALSE(remove(*otherDevice, seen->front())) << "nor delete it";
-    EXPECT_TRUE(remove(app, join)) << "its creator may";
+    store::AccessRights expected;
+    expected.publicRead = true;
+    expected.grant(creator->objectId(), store::Access::readWrite);
+    ASSERT_TRUE(join->accessRights());
+    EXPECT_EQ(*join->accessRights(), expected);
 }
 
 TEST_F(AppDelegateLaunchTest, ALoginFromAnEarlierRunIsTheCurrentUserRightAfterLaunch)

@@ -86,14 +86,12 @@ TEST_F(RecordConversionTest, APhotoThatIsNotAPictureLeavesTheEventWithoutOneAndR
     ASSERT_TRUE(record);
     base::LogCapture log;
 
-    EventPtr event = eventFromRecord(*record, *client);
+    int settled = 0;
+    EventPtr event = eventFromRecord(*record, *client, [&] { ++settled; });
     ASSERT_TRUE(event);
-    // Load the same file ourselves: once our answer is in, the conversion's is too.
-    auto bytes = await<base::Result<store::StoredFile::Bytes>>(
-        [&](auto done) { client->loadFileData(record->file(schema::key::image), done); });
-    ASSERT_TRUE(bytes);
-    kit::RunLoop::main().runFor(100ms);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return settled > 0; }, 10s)) << "the photo's load never ended";
 
+    EXPECT_EQ(settled, 1);
     EXPECT_EQ(event->image(), nullptr);
     EXPECT_TRUE(log.lines().empty());
 }

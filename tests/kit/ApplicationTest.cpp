@@ -26,11 +26,19 @@ TEST_F(ApplicationTest, IgnoringTouchesIsCounted)
     EXPECT_FALSE(app.isIgnoringInteractionEvents());
 }
 
-TEST_F(ApplicationTest, AnEndWithoutABeginBreaksTheContract)
+// The same in every build: the sanitizer run builds for debugging, and must show it too.
+TEST_F(ApplicationTest, AnEndWithoutABeginIsLoggedAndIgnored)
 {
+    Application& app = Application::shared();
     base::LogCapture capture;
-    EXPECT_DEBUG_DEATH(Application::shared().endIgnoringInteractionEvents(), "without a matching");
-    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    app.endIgnoringInteractionEvents();
+    EXPECT_THAT(capture.lines(), ElementsAre(::testing::HasSubstr("without a matching")));
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+    // The stray end left no debt: one begin ignores again, one end ends it.
+    app.beginIgnoringInteractionEvents();
+    EXPECT_TRUE(app.isIgnoringInteractionEvents());
+    app.endIgnoringInteractionEvents();
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
 }
 
 TEST_F(ApplicationTest, TheStatusBarViewIsFoundUnderItsKey)

@@ -2,8 +2,6 @@
 // the sign-up form render their texts and fields, and clicks and keys on the canvas reach
 // their fields and actions. ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
-#ifdef ZELVIO_SHELL_TESTS_WITH_APP
-
 #include "ShellTestSupport.h"
 
 #include "accounts/LoginViewController.h"
@@ -155,5 +153,3 @@ TEST_F(AppScreensRenderTest, TheSignUpFormShowsEveryFieldAndItsBirthdayPickerAtT
 }
 
 }
-
-#endif

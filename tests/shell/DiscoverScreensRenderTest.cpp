@@ -3,8 +3,6 @@
 // that arrived, and the detail screen in both looks of its join button.
 // ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
-#ifdef ZELVIO_SHELL_TESTS_WITH_APP
-
 #include "ShellTestSupport.h"
 
 #include "events/discover/DiscoverFixture.h"
@@ -165,5 +163,3 @@ TEST(ImageCacheSizesTest, ACopyIsMadeAtTheDrawnSizeNeverLargerThanThePicture)
 }
 
 }
-
-#endif

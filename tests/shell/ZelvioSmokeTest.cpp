@@ -28,8 +28,8 @@ TEST(ZelvioSmokeTest, TheWindowAppearsAgainstARealStoreAndACloseRequestEndsItCle
 {
     shelltest::qtApplication();
     std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
-    if (!std::filesystem::exists(zelvio))
-        GTEST_SKIP() << zelvio << " is not built (it needs the app's program entry)";
+    // The shell's tests depend on the program, so a missing one is a broken build.
+    ASSERT_TRUE(std::filesystem::exists(zelvio)) << zelvio << " is not built";
     testsupport::TemporaryFolder folder;
     testsupport::StoreServer store;
 

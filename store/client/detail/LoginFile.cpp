@@ -2,12 +2,14 @@
 
 #include "store/common/AtomicFile.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace store::detail {
 
@@ -18,18 +20,38 @@ base::Error cannotSave(const std::filesystem::path& path)
     return {base::ErrorCode::internal, "store.login_not_saved", "The login could not be kept in " + path.string() + "."};
 }
 
+
+// The home folder the password database gives the process's account, or empty.
+std::string homeOfAccount()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16 * 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+bool isAbsolute(const char* path)
+{
+    return path && *path == '/';
+}
+
 }
 
 std::filesystem::path LoginFile::defaultFolder()
 {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+    if (const char* data = std::getenv("XDG_DATA_HOME"); isAbsolute(data))
         return std::filesystem::path(data) / "zelvio";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / "zelvio";
+    std::string home = isAbsolute(std::getenv("HOME")) ? std::getenv("HOME") : homeOfAccount();
+    if (!isAbsolute(home.c_str()))
+        return {};
+    return std::filesystem::path(home) / ".local" / "share" / "zelvio";
 }
 
-LoginFile::LoginFile(std::filesystem::path folder)
-    : m_path((folder.empty() ? defaultFolder() : std::move(folder)) / "store-login.json")
+LoginFile::LoginFile(const std::filesystem::path& folder)
+    : m_path(folder / "store-login.json")
 {
 }
 

@@ -26,8 +26,8 @@ struct StoredLogin {
 
 class LoginFile {
 public:
-    // `folder` empty: $XDG_DATA_HOME/zelvio, else $HOME/.local/share/zelvio.
-    explicit LoginFile(std::filesystem::path folder);
+    // `folder` is the client's data folder (see defaultFolder()); the file is in it.
+    explicit LoginFile(const std::filesystem::path& folder);
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -36,6 +36,11 @@ public:
     base::Result<void> save(const StoredLogin& login) const;
     void remove() const;
 
+    // $XDG_DATA_HOME/zelvio, else $HOME/.local/share/zelvio, else the same under the
+    // account's home from the password database; each only when it is an absolute path.
+    // Empty when there is none: the caller then keeps nothing, rather than fall back on
+    // a shared folder (the temporary one) where another local user could plant or
+    // replace the file.
     static std::filesystem::path defaultFolder();
 
 private:

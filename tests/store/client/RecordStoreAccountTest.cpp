@@ -3,9 +3,13 @@
 
 #include "support/StoreClientFixture.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 using namespace std::chrono_literals;
 using store::RecordQuery;
@@ -132,26 +136,31 @@ TEST_F(RecordStoreAccountTest, ADuplicateUserNameIsRefusedWithTheServicesMessage
     EXPECT_FALSE(device->currentUser());
 }
 
-TEST_F(RecordStoreAccountTest, ARecordWithTheDefaultRightsIsChangedOnlyByItsCreator)
+// What the default rights let each caller do is the service's access table
+// (tests/store/server/AccessMatrixTest.cpp); here, that the client gives a new record
+// those rights, and that a refusal the service sends reaches the caller as a message.
+TEST_F(RecordStoreAccountTest, ARecordSavedUnderTheDefaultsIsReadableByAllAndWritableByItsCreatorAlone)
 {
     auto owner = signUpAs(*client, "fer");
     auto event = client->newRecord("Event");
     event->setField("userId", owner->objectId());
     event->setField("title", std::string("mine"));
     ASSERT_TRUE(save(*client, event));
+    store::AccessRights expected;
+    expected.publicRead = true;
+    expected.grant(owner->objectId(), store::Access::readWrite);
+    ASSERT_TRUE(event->accessRights());
+    EXPECT_EQ(*event->accessRights(), expected);
 
     auto device = otherDevice();
     signUpAs(*device, "gala");
     auto seen = find(*device, RecordQuery("Event").equals("objectId", event->objectId()));
-    ASSERT_TRUE(seen && seen->size() == 1u) << "readable by everyone";
-    auto theirs = seen->front();
-    theirs->setField("title", std::string("not yours"));
-    EXPECT_FALSE(save(*device, theirs));
-    auto refused = remove(*device, theirs);
+    ASSERT_TRUE(seen && seen->size() == 1u);
+    ASSERT_TRUE(seen->front()->accessRights());
+    EXPECT_EQ(*seen->front()->accessRights(), expected) << "the service keeps the rights the client sent";
+    auto refused = remove(*device, seen->front());
     ASSERT_FALSE(refused);
     EXPECT_FALSE(refused.error().message.empty());
-
-    EXPECT_TRUE(remove(*client, event));
 }
 
 TEST_F(RecordStoreAccountTest, AShareEventIsDeletedByItsRecipientThroughItsOwnRights)
@@ -239,4 +248,94 @@ TEST_F(RecordStoreAccountTest, ASessionTheStoreHasEndedEndsTheKeptLoginAndLogInS
     auto again = logIn(*client, "lola", "correct horse lola");
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_TRUE(save(*client, record));
+}
+
+namespace {
+
+// Unsets a variable for the test's length and puts it back after.
+class UnsetVariable {
+public:
+    explicit UnsetVariable(const char* name) : m_name(name)
+    {
+        if (const char* value = std::getenv(name))
+            m_value = value;
+        ::unsetenv(name);
+    }
+    ~UnsetVariable()
+    {
+        if (m_value)
+            ::setenv(m_name, m_value->c_str(), 1);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_value;
+};
+
+// The account's kept-login file in its home from the password database; whatever was
+// there before the test is put back after it, and a folder the test made is removed.
+class HomeLoginFile {
+public:
+    HomeLoginFile()
+    {
+        const passwd* account = ::getpwuid(::getuid());
+        path = std::filesystem::path(account && account->pw_dir ? account->pw_dir : "")
+            / ".local/share/zelvio/store-login.json";
+        m_folderExisted = std::filesystem::exists(path.parent_path());
+        std::ifstream in(path);
+        if (in)
+            m_before = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    ~HomeLoginFile()
+    {
+        std::error_code ignored;
+        if (!m_folderExisted) {
+            std::filesystem::remove_all(path.parent_path(), ignored);
+            return;
+        }
+        if (!m_before) {
+            std::filesystem::remove(path, ignored);
+            return;
+        }
+        std::ofstream(path) << *m_before;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            ignored);
+    }
+
+    std::filesystem::path path;
+
+private:
+    bool m_folderExisted = false;
+    std::optional<std::string> m_before;
+};
+
+}
+
+TEST_F(RecordStoreAccountTest, WithoutHomeTheLoginIsKeptInTheAccountsHomeNeverInTheSharedTemporaryFolder)
+{
+    UnsetVariable home("HOME");
+    UnsetVariable data("XDG_DATA_HOME");
+    HomeLoginFile kept;
+    auto sharedFolder = std::filesystem::temp_directory_path() / ".local/share/zelvio";
+    auto shared = sharedFolder / "store-login.json";
+    std::error_code ignored;
+    std::filesystem::remove_all(sharedFolder, ignored);
+
+    auto defaultPlace = [&] {
+        auto made = std::make_unique<store::RecordStore>();
+        made->configureStore(configurationFor(server, {}));
+        installAppDefaults(*made);
+        return made;
+    };
+    auto device = defaultPlace();
+    auto account = signUpAs(*device, "ana");
+    device.reset();
+
+    EXPECT_FALSE(std::filesystem::exists(shared));
+    struct stat status{};
+    ASSERT_EQ(::stat(kept.path.c_str(), &status), 0) << kept.path;
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    auto restarted = defaultPlace();
+    ASSERT_TRUE(restarted->currentUser());
+    EXPECT_EQ(restarted->currentUser()->objectId(), account->objectId());
 }

@@ -1,6 +1,9 @@
-// Who may read, find, change and delete a record, as one table: for the app's default
+// Who may read, find, change and delete a record, as one table (the one place that shows
+// what each set of rights allows; the client and app tests check only that a new record
+// gets the rights it should): for the app's default
 // rights (everyone reads, the creator writes), for ShareEvent's rights (everyone reads,
-// sharer and recipient write) and for a private record (the creator alone).
+// sharer and recipient write), for a public board (everyone reads and writes, logged in
+// or not) and for a private record (the creator alone).
 
 #include "support/StoreCaller.h"
 #include "support/StoreServer.h"
@@ -12,7 +15,7 @@ using testsupport::StoreServer;
 
 namespace {
 
-enum class Rights { defaultRights, sharedRights, privateRights };
+enum class Rights { defaultRights, sharedRights, publicWriteRights, privateRights };
 enum class Caller { owner, recipient, other, noSession, wrongKey };
 enum class Operation { read, query, update, remove };
 
@@ -29,6 +32,7 @@ const char* rightsName(Rights rights)
     switch (rights) {
     case Rights::defaultRights: return "default rights";
     case Rights::sharedRights: return "ShareEvent rights";
+    case Rights::publicWriteRights: return "public write";
     case Rights::privateRights: return "private";
     }
     return "";
@@ -66,6 +70,10 @@ std::vector<Case> cases()
     row(Rights::sharedRights, Caller::other, 200, true, 200, 403, 403);
     row(Rights::sharedRights, Caller::noSession, 200, true, 200, 401, 401);
     row(Rights::sharedRights, Caller::wrongKey, 401, false, 401, 401, 401);
+    row(Rights::publicWriteRights, Caller::owner, 200, true, 200, 200, 200);
+    row(Rights::publicWriteRights, Caller::other, 200, true, 200, 200, 200);
+    row(Rights::publicWriteRights, Caller::noSession, 200, true, 200, 200, 200);
+    row(Rights::publicWriteRights, Caller::wrongKey, 401, false, 401, 401, 401);
     row(Rights::privateRights, Caller::owner, 200, true, 200, 200, 200);
     row(Rights::privateRights, Caller::recipient, 404, false, 200, 404, 404);
     row(Rights::privateRights, Caller::other, 404, false, 200, 404, 404);
@@ -89,7 +97,7 @@ protected:
     {
         nlohmann::json acl = {{owner.userId(), {{"read", true}, {"write", true}}}};
         if (rights != Rights::privateRights)
-            acl["*"] = {{"read", true}};
+            acl["*"] = {{"read", true}, {"write", rights == Rights::publicWriteRights}};
         if (rights == Rights::sharedRights)
             acl[recipient.userId()] = {{"read", true}, {"write", true}};
         return acl;
@@ -157,6 +165,18 @@ TEST_F(AccessMatrixTest, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
     ASSERT_EQ(testsupport::objectIds(answer).size(), 1u);
     EXPECT_EQ(answer.json()["results"][0]["fields"]["n"], 10);
     EXPECT_EQ(testsupport::objectIds(owner.query("Event", {}, {"n"})).size(), 6u);
+}
+
+TEST_F(AccessMatrixTest, ARecordCreatedWithoutASessionIsReadByEveryoneAndChangedByNoOne)
+{
+    auto created = anonymous.create("Event", {{"title", "anonymous"}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    EXPECT_EQ(created.json()["ACL"], (nlohmann::json{{"*", {{"read", true}, {"write", false}}}}));
+    std::string id = created.json()["objectId"];
+    EXPECT_EQ(other.read("Event", id).status, 200);
+    EXPECT_EQ(anonymous.update("Event", id, {{"title", "changed"}}).status, 401);
+    EXPECT_EQ(other.update("Event", id, {{"title", "changed"}}).status, 403);
+    EXPECT_EQ(anonymous.read("Event", id).json()["fields"]["title"], "anonymous");
 }
 
 TEST_F(AccessMatrixTest, ChangingTheRightsNeedsTheWriteRight)

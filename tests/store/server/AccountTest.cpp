@@ -67,6 +67,9 @@ const SignUpCase signUpCases[] = {
     {"e-mail without a dot in the domain", {{"username", "a"}, {"password", "p"}, {"email", "ana@localhost"}}, 400, "invalid_email", "The e-mail address is not valid."},
     {"e-mail with a line break", {{"username", "a"}, {"password", "p"}, {"email", "ana@example.org\r\nBcc: x@y.org"}}, 400, "invalid_email", "The e-mail address is not valid."},
     {"a field named password", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"password", "x"}}}}, 400, "invalid_key", "\"password\" is part of the account itself, not one of its fields."},
+    {"a field named like the record's creation time", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"createdAt", "x"}}}}, 400, "invalid_key", "\"createdAt\" is part of the account itself, not one of its fields."},
+    {"a field named like the record's change time", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"updatedAt", "x"}}}}, 400, "invalid_key", "\"updatedAt\" is part of the account itself, not one of its fields."},
+    {"a field named like the record's id", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"objectId", "x"}}}}, 400, "invalid_key", nullptr},
     {"a field of a wrong kind", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"birthday", {{"__type", "Date"}, {"iso", "yesterday"}}}}}}, 400, "invalid_date", nullptr},
 };
 
@@ -123,6 +126,24 @@ TEST_F(AccountTest, ASecondAccountWithTheSameUsernameIsRefused)
     // The first account is untouched.
     EXPECT_EQ(logIn(anonymous, "ana", password("ana")).status, 200);
     EXPECT_EQ(logIn(anonymous, "ana", "other").status, 401);
+}
+
+TEST_F(AccountTest, ASecondAccountWithTheSameEmailInAnyLetterCaseIsRefused)
+{
+    StoreCaller::signUp(store, "ana");
+    StoreCaller anonymous(store);
+    auto answer = anonymous.http().post("/users",
+        nlohmann::json{{"username", "other"}, {"password", "other"}, {"email", "ANA@Example.org"}}.dump());
+    EXPECT_EQ(answer.status, 409);
+    EXPECT_EQ(answer.json().value("code", ""), "email_taken");
+    EXPECT_EQ(answer.json().value("message", ""), "Account already exists for this e-mail address.");
+    StoreCaller device(store);
+    EXPECT_EQ(logIn(device, "other", "other").status, 401);
+    // Keeping one's own address, in another letter case, is no conflict.
+    auto ana = logIn(device, "ana", password("ana")).json();
+    device.http().setHeader("X-Zelvio-Session", ana["sessionToken"]);
+    auto kept = device.http().put("/users/" + ana["user"]["objectId"].get<std::string>(), R"({"email": "Ana@example.org"})");
+    EXPECT_EQ(kept.status, 200) << kept.body;
 }
 
 TEST_F(AccountTest, LogInGivesAFreshSessionAndTheOwnAccount)
@@ -207,6 +228,8 @@ TEST_F(AccountTest, AUserChangesTheirOwnAccountButNoOtherOne)
         {"another user's account", "/users/" + bea.userId(), R"({"fields": {"name": "Mallory"}})", 403, "forbidden"},
         {"an account that does not exist", "/users/AAAAAAAAAAAAAAAAAAAAAA", R"({"fields": {}})", 404, "not_found"},
         {"a user name that is taken", "/users/" + ana.userId(), R"({"username": "bea"})", 409, "username_taken"},
+        {"another account's e-mail in other letter case", "/users/" + ana.userId(), R"({"email": "BEA@example.ORG"})", 409,
+            "email_taken"},
         {"a password", "/users/" + ana.userId(), R"({"password": "new"})", 400, "password_not_changeable"},
         {"an empty user name", "/users/" + ana.userId(), R"({"username": ""})", 400, "username_missing"},
         {"a malformed e-mail", "/users/" + ana.userId(), R"({"email": "ana at example"})", 400, "invalid_email"},
@@ -265,8 +288,9 @@ TEST_F(AccountTest, TheAccountListShowsPublicFieldsInTheAskedOrder)
     }
 }
 
-TEST_F(AccountTest, TheAccountListAnswersAtMostOneHundredByDefault)
+TEST(AccountListTest, TheAccountListAnswersAtMostOneHundredByDefault)
 {
+    StoreServer store{fastHashing({"--signups-per-address", "200"})};
     auto first = StoreCaller::signUp(store, "user000");
     for (int i = 1; i <= 100; ++i) {
         char name[16];
@@ -360,6 +384,22 @@ TEST(AccountLimitTest, FailuresFromOneAddressAcrossAccountsAreLimitedToo)
     for (int attempt = 1; attempt <= 5; ++attempt)
         ASSERT_EQ(logIn(device, "someone" + std::to_string(attempt), "guess").status, 401);
     EXPECT_EQ(logIn(device, "ana", password("ana")).status, 429);
+}
+
+TEST(AccountLimitTest, SignUpsFromOneAddressAreLimited)
+{
+    StoreServer store(fastHashing({"--signups-per-address", "2"}));
+    StoreCaller::signUp(store, "ana");
+    StoreCaller::signUp(store, "bea");
+    StoreCaller device(store);
+    auto third = device.http().post("/users",
+        nlohmann::json{{"username", "carla"}, {"password", "p"}, {"email", "carla@example.org"}}.dump());
+    EXPECT_EQ(third.status, 429);
+    EXPECT_EQ(third.json().value("code", ""), "too_many_requests");
+    EXPECT_THAT(third.json().value("message", ""), ::testing::StartsWith("Too many sign-ups from this address."));
+    EXPECT_EQ(logIn(device, "carla", "p").status, 401);
+    // A refused sign-up (a taken name) spends nothing of the budget's last place either.
+    EXPECT_EQ(logIn(device, "ana", password("ana")).status, 200);
 }
 
 TEST(AccountSettingsTest, UnusableAccountSettingsKeepTheServiceFromStarting)

@@ -33,6 +33,13 @@ std::string query(const std::string& where)
     return R"({"where": [)" + where + "]}";
 }
 
+// An array nested `depth` deep: far past any stack a recursive copy of it could use, yet
+// well under the 1 MiB body limit.
+std::string nested(std::size_t depth)
+{
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 std::vector<BadRequest> badRequests()
 {
     const std::string json = "application/json";
@@ -62,6 +69,32 @@ std::vector<BadRequest> badRequests()
         {"containsText with a number", "POST", "/classes/Event/query",
             query(R"({"key": "title", "op": "containsText", "value": 3})"), json, 400, "invalid_query"},
         {"a limit over the maximum", "POST", "/classes/Event/query", R"({"limit": 1001})", json, 400, "invalid_query"},
+        {"atLeast with a boolean", "POST", "/classes/Event/query",
+            query(R"({"key": "isPrivate", "op": "atLeast", "value": true})"), json, 400, "invalid_query"},
+        {"atLeast with a file", "POST", "/classes/Event/query",
+            query(R"({"key": "image", "op": "atLeast", "value": {"__type": "File", "name": "a.jpg", "id": "x"}})"), json,
+            400, "invalid_query"},
+        {"a skip past the maximum", "POST", "/classes/Event/query", R"({"skip": 1000000001})", json, 400,
+            "invalid_query"},
+        {"an unknown member of a record body", "POST", "/classes/Event", R"({"fields": {}, "acl": {}})", json, 400,
+            "invalid_body"},
+        {"a JSON body followed by a NUL and more", "POST", "/classes/Event",
+            std::string(R"({"fields": {"title": "x"}})") + '\0' + "garbage", json, 400, "invalid_json"},
+        {"a body nested deeply on its own", "POST", "/classes/Event", nested(60000), json, 400, "invalid_json"},
+        {"a field value nested deeply", "POST", "/classes/Event", R"({"fields": {"title": )" + nested(60000) + "}}",
+            json, 400, "invalid_json"},
+        {"an ACL nested deeply", "POST", "/classes/Event", R"({"ACL": {"*": )" + nested(60000) + "}}", json, 400,
+            "invalid_json"},
+        {"a where nested deeply", "POST", "/classes/Event/query", R"({"where": )" + nested(60000) + "}", json, 400,
+            "invalid_json"},
+        {"a query value nested deeply", "POST", "/classes/Event/query",
+            query(R"({"key": "title", "op": "equals", "value": )" + nested(60000) + "}"), json, 400, "invalid_json"},
+        {"sign-up fields nested deeply", "POST", "/users",
+            R"({"username": "deep", "password": "p", "email": "deep@example.org", "fields": {"name": )" + nested(60000)
+                + "}}",
+            json, 400, "invalid_json"},
+        {"a reset request nested deeply", "POST", "/requestPasswordReset", R"({"email": )" + nested(60000) + "}", json,
+            400, "invalid_json"},
         {"a JSON body sent as text", "POST", "/classes/Event", R"({"fields": {}})", "text/plain", 415,
             "unsupported_media_type"},
         {"a JSON body over 1 MiB", "POST", "/classes/Event", bigJson(1024 * 1024), json, 413, "body_too_large"},
@@ -69,6 +102,7 @@ std::vector<BadRequest> badRequests()
             "body_too_large"},
         {"a file name that climbs out of folders", "POST", "/files/..%2F..%2Fetc%2Fpasswd", "root:x:0:0", "text/plain",
             400, "invalid_file_name"},
+        {"a file named ..", "POST", "/files/%2E%2E", "x", "text/plain", 400, "invalid_file_name"},
         {"a file id that is a path", "GET", "/files/..%2F..%2Fstore.sqlite", "", "", 404, "not_found"},
         {"an address that does not exist", "GET", "/nothing/here", "", "", 404, "not_found"},
         {"a method the address does not take", "PATCH", "/classes/Event/abc", "{}", json, 405, "method_not_allowed"},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -82,4 +84,32 @@ TEST(CrashSafetyTest, EveryAcknowledgedWriteIsThereAfterKillAndRestart)
     EXPECT_LE(stored.size(), acknowledged.records.size() + 1); // at most the one in flight
     for (const auto& record : stored)
         EXPECT_EQ(record["fields"].size(), 4u) << record.dump();
+}
+
+TEST(CrashSafety, LeftoversOfACrashAreRemovedAtStartAndAcknowledgedFilesStay)
+{
+    StoreServer store;
+    StoreCaller caller(store);
+    auto uploaded = caller.http().post("/files/image.jpg", "kept bytes", "image/jpeg");
+    ASSERT_EQ(uploaded.status, 201);
+    std::string keptId = uploaded.json()["id"];
+    store.kill();
+
+    // What a crash can leave: a temporary file that was never renamed, and a file renamed
+    // into place whose database row was never committed.
+    auto files = store.dataFolder() / "data" / "files";
+    std::string rowless = keptId;
+    rowless.back() = rowless.back() == 'A' ? 'B' : 'A';
+    for (const auto& leftover : {"." + keptId + ".tmp", "." + rowless + ".tmp", rowless}) {
+        std::ofstream(files / leftover) << "half written";
+    }
+    store.start();
+
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(files))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{keptId});
+    auto download = StoreCaller(store).http().get("/files/" + keptId);
+    EXPECT_EQ(download.status, 200);
+    EXPECT_EQ(download.body, "kept bytes");
 }

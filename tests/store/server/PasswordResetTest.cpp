@@ -295,6 +295,21 @@ TEST(PasswordResetLimitTest, ResetRequestsFromOneAddressAreLimited)
     EXPECT_EQ(third.json()["message"], "Too many password reset requests. Please try again later.");
 }
 
+TEST(PasswordResetLimitTest, ResetRequestsForOneAccountAddressAreLimitedInAnyLetterCase)
+{
+    testsupport::SmtpServer smtp;
+    StoreServer store(mailTo(smtp, {"--reset-requests-per-account", "2"}));
+    StoreCaller anonymous(store);
+    EXPECT_EQ(requestReset(anonymous, {{"email", "ana@example.org"}}).status, 200);
+    EXPECT_EQ(requestReset(anonymous, {{"email", "Ana@Example.org"}}).status, 200);
+    auto third = requestReset(anonymous, {{"email", "ANA@example.org"}});
+    EXPECT_EQ(third.status, 429);
+    EXPECT_EQ(third.json()["code"], "too_many_requests");
+    EXPECT_EQ(third.json()["message"], "Too many password reset requests. Please try again later.");
+    // Another person on the same machine still has their own budget.
+    EXPECT_EQ(requestReset(anonymous, {{"email", "bea@example.org"}}).status, 200);
+}
+
 TEST(PasswordResetOutboxTest, WithoutAnSmtpServerEachMailIsOneEmlFileInTheOutbox)
 {
     StoreServer store;

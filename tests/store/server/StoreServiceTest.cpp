@@ -53,7 +53,10 @@ TEST(StoreServiceTest, ShuttingDownSendsTheQueuedResetMailsWhileTheirSettingsSti
     testsupport::TemporaryFolder folder;
     // A mail server that never greets: each delivery waits on it until the test hangs up.
     testsupport::SilentListener mailServer;
-    auto started = StoreService::start(settingsFor(folder.path(), "smtp://127.0.0.1:" + std::to_string(mailServer.port())));
+    auto settings = settingsFor(folder.path(), "smtp://127.0.0.1:" + std::to_string(mailServer.port()));
+    // Every request asks for the same address, past the default limit per address.
+    settings.accountOptions.resetRequestsPerAccount = requests;
+    auto started = StoreService::start(std::move(settings));
     ASSERT_TRUE(started) << started.error().message;
     std::unique_ptr<StoreService> service = std::move(*started);
     std::string baseUrl = "http://127.0.0.1:" + std::to_string(service->port());
