@@ -158,24 +158,24 @@ protected:
     }
 
     // Saves an event by the current user of `on`, as the new-event form does.
-    store::RecordPtr saveEvent(const EventSpec& spec, store::RecordStore* on = nullptr)
+    store::RecordPtr saveEvent(const EventSpec& wanted, store::RecordStore* on = nullptr)
     {
         store::RecordStore& client = on ? *on : *recordStore;
         auto record = client.newRecord(schema::eventClass);
         record->setField(schema::key::userId, store::FieldValue(client.currentUser()->objectId()));
-        record->setField(schema::key::title, store::FieldValue(spec.title));
-        record->setField(schema::key::description, store::FieldValue(spec.description));
-        record->setField(schema::key::category, store::FieldValue(spec.category));
-        record->setField(schema::key::location, store::FieldValue(spec.location));
+        record->setField(schema::key::title, store::FieldValue(wanted.title));
+        record->setField(schema::key::description, store::FieldValue(wanted.description));
+        record->setField(schema::key::category, store::FieldValue(wanted.category));
+        record->setField(schema::key::location, store::FieldValue(wanted.location));
         record->setField(schema::key::latitude, store::FieldValue(41.6148));
         record->setField(schema::key::longitude, store::FieldValue(0.6267));
-        if (auto* flag = std::get_if<bool>(&spec.isPrivate))
+        if (auto* flag = std::get_if<bool>(&wanted.isPrivate))
             record->setField(schema::key::isPrivate, store::FieldValue(*flag));
-        else if (auto* text = std::get_if<std::string>(&spec.isPrivate))
+        else if (auto* text = std::get_if<std::string>(&wanted.isPrivate))
             record->setField(schema::key::isPrivate, store::FieldValue(*text));
         record->setField(schema::key::date,
-                         store::FieldValue(std::chrono::time_point_cast<store::Date::duration>(spec.date)));
-        auto jpeg = kit::Image::solid(64, 48, spec.photo)->jpegData(0.0);
+                         store::FieldValue(std::chrono::time_point_cast<store::Date::duration>(wanted.date)));
+        auto jpeg = kit::Image::solid(64, 48, wanted.photo)->jpegData(0.0);
         record->setField(schema::key::image, std::make_shared<store::StoredFile>(schema::imageFileName, *jpeg));
         auto saved = await<base::Result<void>>([&](auto completion) { client.saveRecord(record, completion); });
         EXPECT_TRUE(saved) << (saved ? "" : saved.error().message);
