@@ -14,7 +14,7 @@ packages=(
   libicu-dev
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libgl-dev
   python3 python3-aiosmtpd
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps
   chromium
   nginx-light wrk
   openssl curl

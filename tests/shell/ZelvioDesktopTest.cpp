@@ -2,17 +2,23 @@
 // two windows started by scripts/run.sh share one store, and closing the first (Ctrl+W)
 // leaves the second able to log in, while closing the second stops the store; and on a
 // small screen at a scale factor of 1.5 the window opens inside the screen with the
-// phone's aspect.
+// phone's aspect; and a person logs in, finds an event with no constraints, opens it and
+// joins it, which the store then holds as a JoinEvent record.
 
 #include "ShellTestSupport.h"
 #include "XvfbSupport.h"
 
+#include "backend/Schema.h"
 #include "support/HttpClient.h"
+#include "support/StoreCaller.h"
 #include "support/TestPaths.h"
 
+#include "kit/Color.h"
+#include "kit/Image.h"
 #include "kit/RunLoop.h"
 
 #include "store/client/RecordStore.h"
+#include "store/client/StoredFile.h"
 #include "store/client/UserAccount.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +27,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +120,63 @@ public:
         double scale = std::min(width / 375, height / 667);
         int x = int((width - 375 * scale) / 2 + point.x * scale), y = int((height - 667 * scale) / 2 + point.y * scale);
         xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
+
+    // The colour (red, green, blue, 0-255) drawn at `point` of the phone's screen in
+    // `window`, read from an xwd dump of the window; nullopt when the dump fails.
+    std::optional<std::array<int, 3>> colourAt(const std::string& window, kit::Point point) const
+    {
+        std::filesystem::path dump = m_folder.path() / ("window-" + window + ".xwd");
+        outputOf("xwd -silent -display " + *m_display + " -id " + window + " -out " + dump.string() + " 2>&1");
+        std::string bytes = contentsOf(dump);
+        auto field = [&](std::size_t index) {
+            std::uint32_t value = 0;
+            for (std::size_t byte = 0; byte < 4; ++byte)
+                value = value << 8 | std::uint8_t(bytes[index * 4 + byte]);
+            return value;
+        };
+        // The header's fields are big-endian words; ZPixmap at 32 bits a pixel is what Xvfb
+        // at depth 24 gives.
+        if (bytes.size() < 100 || field(2) != 2 || field(11) != 32)
+            return std::nullopt;
+        std::uint32_t headerSize = field(0), byteOrder = field(7), bytesPerLine = field(12);
+        std::uint32_t width = field(4), height = field(5), colours = field(19);
+        double scale = std::min(width / 375.0, height / 667.0);
+        auto x = std::uint32_t((width - 375 * scale) / 2 + point.x * scale);
+        auto y = std::uint32_t((height - 667 * scale) / 2 + point.y * scale);
+        std::size_t at = headerSize + colours * 12 + std::size_t(y) * bytesPerLine + std::size_t(x) * 4;
+        if (x >= width || y >= height || at + 4 > bytes.size())
+            return std::nullopt;
+        std::uint32_t pixel = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            std::size_t from = byteOrder == 0 ? 3 - byte : byte;   // 0: least significant byte first
+            pixel = pixel << 8 | std::uint8_t(bytes[at + from]);
+        }
+        auto channel = [&](std::uint32_t mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return int((pixel >> shift) & mask);
+        };
+        return std::array<int, 3>{channel(field(14)), channel(field(15)), channel(field(16))};
+    }
+
+    // Whether `window` shows `colour`, give or take `tolerance` a channel, at `point` within `timeout`.
+    bool waitForColour(const std::string& window, kit::Point point, kit::Color colour, int tolerance,
+                       std::chrono::seconds timeout) const
+    {
+        std::array<int, 3> wanted{int(colour.red * 255), int(colour.green * 255), int(colour.blue * 255)};
+        return testsupport::pollUntil([&] {
+            auto seen = colourAt(window, point);
+            if (!seen)
+                return false;
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                if (std::abs((*seen)[channel] - wanted[channel]) > tolerance)
+                    return false;
+            return true;
+        }, timeout);
     }
 
     void keys(const std::string& window, const std::string& keys) const
@@ -265,6 +331,151 @@ TEST(ZelvioDesktopTest, OnASmallScreenAtAScaleOfOneAndAHalfTheWindowOpensInsideI
     EXPECT_LE(geometry["X"] + geometry["WIDTH"], 1024);
     EXPECT_NEAR(double(geometry["WIDTH"]) / geometry["HEIGHT"], 375.0 / 667.0, 0.01);
     EXPECT_GT(geometry["HEIGHT"], 600) << "as large as the screen allows";
+}
+
+// A zelvio-store of the test's own on a port it picks itself, with the keys the program
+// is built with; its base URL once it listens.
+std::optional<std::string> startStore(std::unique_ptr<Child>& store, const Desktop& desktop)
+{
+    std::filesystem::path output = desktop.folder() / "store.log";
+    std::filesystem::path binary = testsupport::binaryDir() / "store" / "server" / "zelvio-store";
+    store = std::make_unique<Child>(std::vector<std::string>{binary.string(), "serve", "--listen", "127.0.0.1:0",
+        "--data", (desktop.folder() / "store").string(), "--application-id", applicationId, "--client-key", clientKey},
+        std::map<std::string, std::string>{}, output);
+    const std::string line = "zelvio-store listening on 127.0.0.1:";
+    std::string port;
+    testsupport::pollUntil([&] {
+        std::string text = contentsOf(output);
+        auto found = text.find(line);
+        if (found == std::string::npos || text.find('\n', found) == std::string::npos)
+            return false;
+        port = std::to_string(std::stoi(text.substr(found + line.size())));
+        return true;
+    }, 20s);
+    if (port.empty())
+        return std::nullopt;
+    return "http://127.0.0.1:" + port + "/";
+}
+
+// A client of the store at `url`, keeping its login in `folder`, giving what it saves the
+// app's default rights (everyone reads, its creator writes), signed up as `username`.
+std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const std::filesystem::path& folder,
+                                                   const std::string& username, const std::string& password)
+{
+    auto client = std::make_unique<store::RecordStore>();
+    store::StoreConfiguration configuration;
+    configuration.applicationIdentifier = applicationId;
+    configuration.clientKey = clientKey;
+    configuration.serverUrl = url;
+    configuration.dataFolder = folder;
+    configuration.timeout = 20s;
+    client->configureStore(configuration);
+    store::AccessRights defaults;
+    defaults.publicRead = true;
+    client->setDefaultAccess(defaults, store::GrantCurrentUser::yes);
+    auto account = std::make_shared<store::UserAccount>();
+    account->setUsername(username);
+    account->setPassword(password);
+    account->setEmail(username + "@example.org");
+    std::optional<base::Result<void>> done;
+    client->signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
+    if (!kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s) || !*done)
+        return nullptr;
+    return client;
+}
+
+// A public event saved as the new-event form saves it, photo included.
+store::RecordPtr savePublicEvent(store::RecordStore& client, const std::string& title, kit::Color photo)
+{
+    auto record = client.newRecord(schema::eventClass);
+    record->setField(schema::key::userId, store::FieldValue(client.currentUser()->objectId()));
+    record->setField(schema::key::title, store::FieldValue(title));
+    record->setField(schema::key::description, store::FieldValue(std::string("Open air, bring a chair")));
+    record->setField(schema::key::category, store::FieldValue(std::string("Music")));
+    record->setField(schema::key::location, store::FieldValue(std::string("Plaça Major, Lleida")));
+    record->setField(schema::key::latitude, store::FieldValue(41.6148));
+    record->setField(schema::key::longitude, store::FieldValue(0.6267));
+    record->setField(schema::key::isPrivate, store::FieldValue(false));
+    auto tomorrow = std::chrono::system_clock::now() + std::chrono::hours(24);
+    record->setField(schema::key::date, store::FieldValue(std::chrono::time_point_cast<store::Date::duration>(tomorrow)));
+    auto jpeg = kit::Image::solid(64, 48, photo)->jpegData(0.0);
+    record->setField(schema::key::image, std::make_shared<store::StoredFile>(schema::imageFileName, *jpeg));
+    std::optional<base::Result<void>> saved;
+    client.saveRecord(record, [&](base::Result<void> answer) { saved = std::move(answer); });
+    if (!kit::RunLoop::main().runUntil([&] { return saved.has_value(); }, 20s) || !*saved)
+        return nullptr;
+    return record;
+}
+
+TEST(ZelvioDesktopTest, APersonLogsInFindsAnEventWithNoConstraintsOpensItAndJoinsIt)
+{
+    shelltest::qtApplication();
+    std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
+    if (!std::filesystem::exists(zelvio) || !hasXdotool() || !std::filesystem::exists("/usr/bin/xwd"))
+        GTEST_SKIP() << "needs the zelvio program, xdotool and xwd";
+    Desktop desktop("800x900x24");
+    ASSERT_TRUE(desktop.ready());
+    std::unique_ptr<Child> storeProcess;
+    auto url = startStore(storeProcess, desktop);
+    ASSERT_TRUE(url) << contentsOf(desktop.folder() / "store.log");
+
+    // Someone else's public event, with a photo of a colour nothing else on the screens has.
+    constexpr kit::Color photo = kit::Color::rgb(0.95, 0.55, 0.1);
+    testsupport::TemporaryFolder organizerFolder, personFolder;
+    auto organizer = signedUpClient(*url, organizerFolder.path(), "eve", "organizer secret");
+    ASSERT_TRUE(organizer);
+    auto event = savePublicEvent(*organizer, "Jazz in the square", photo);
+    ASSERT_TRUE(event);
+    auto person = signedUpClient(*url, personFolder.path(), "dan", "secret");
+    ASSERT_TRUE(person);
+    std::string personId = person->currentUser()->objectId();
+
+    auto environment = personEnvironment(desktop, "dan");
+    environment["ZELVIO_SERVER_URL"] = *url;
+    Child app({zelvio.string()}, environment, desktop.folder() / "zelvio.log");
+    ASSERT_TRUE(testsupport::pollUntil([&] { return std::filesystem::exists(desktop.folder() / "dan" / "first-frame.png"); }, 30s))
+        << contentsOf(desktop.folder() / "zelvio.log");
+    std::string window = desktop.windowOf(app.pid());
+    ASSERT_FALSE(window.empty());
+
+    // The login screen's user and password fields and its "Log in" button.
+    desktop.click(window, {187, 240});
+    desktop.type(window, "dan");
+    desktop.click(window, {187, 290});
+    desktop.type(window, "secret");
+    desktop.click(window, {187, 352});
+    // The search screen has a navigation bar; the login screen hides it.
+    constexpr kit::Color barColour = kit::Color::rgb(247.0 / 255, 247.0 / 255, 247.0 / 255);
+    ASSERT_TRUE(desktop.waitForColour(window, {300, 40}, barColour, 4, 30s))
+        << "the search screen shows after logging in; the program said:\n" << contentsOf(desktop.folder() / "zelvio.log");
+
+    // "Find" with no category, town or date: the result list's first row shows its picture's
+    // grey frame (the photo arrives after the row is drawn), where the search screen has its
+    // white category field.
+    desktop.click(window, {187, 298});
+    ASSERT_TRUE(desktop.waitForColour(window, {40, 104}, kit::Color::rgb(0.92, 0.92, 0.92), 3, 30s))
+        << "the result list shows the event; the program said:\n" << contentsOf(desktop.folder() / "zelvio.log");
+
+    // Its row opens the detail screen, whose picture spans the whole width; the join button
+    // turns green once the screen knows the person has not joined yet.
+    desktop.click(window, {220, 104});
+    ASSERT_TRUE(desktop.waitForColour(window, {340, 150}, photo, 30, 30s)) << "the detail screen shows the event";
+    constexpr kit::Color notJoined = kit::Color::rgb(0, 128.0 / 255, 64.0 / 255);
+    ASSERT_TRUE(desktop.waitForColour(window, {30, 618}, notJoined, 8, 30s)) << "the join button says \"Join\"";
+    desktop.click(window, {187, 618});
+
+    testsupport::HttpClient http(url->substr(0, url->size() - 1));
+    http.setHeader("X-Zelvio-Application-Id", applicationId);
+    http.setHeader("X-Zelvio-Client-Key", clientKey);
+    nlohmann::json query = {{"where", {testsupport::equals(schema::key::userId, personId),
+                                       testsupport::equals(schema::key::eventId, event->objectId())}}};
+    testsupport::HttpResponse joins;
+    EXPECT_TRUE(testsupport::pollUntil([&] {
+        joins = http.post(std::string("/classes/") + schema::joinEventClass + "/query", query.dump());
+        return testsupport::objectIds(joins).size() == 1;
+    }, 30s)) << "the store holds the person's JoinEvent for the event: " << joins.status << " " << joins.body;
+    constexpr kit::Color joined = kit::Color::rgb(165.0 / 255, 4.0 / 255, 7.0 / 255);
+    EXPECT_TRUE(desktop.waitForColour(window, {30, 618}, joined, 8, 30s)) << "the join button turns to \"Not Join\"";
 }
 
 }
