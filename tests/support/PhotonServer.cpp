@@ -1,5 +1,6 @@
 #include "support/PhotonServer.h"
 
+#include "support/LoggedProcess.h"
 #include "support/Polling.h"
 #include "support/SmtpServer.h"
 
@@ -24,24 +25,7 @@ void PhotonServer::start()
     std::vector<std::string> command = {"/usr/bin/python3", (sourceDir() / "tests/support/photon_server.py").string(),
         "--port", std::to_string(m_port), "--features", (sourceDir() / "tests/support/data/photon-features.json").string(),
         "--log", (m_folder.path() / "requests.log").string()};
-    std::vector<char*> argv;
-    for (auto& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::string output = (m_folder.path() / "server.log").string();
-    m_pid = ::fork();
-    if (m_pid < 0)
-        throw std::runtime_error("cannot start the Photon server");
-    if (m_pid == 0) {
-        ::setpgid(0, 0);
-        int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (file >= 0) {
-            ::dup2(file, STDOUT_FILENO);
-            ::dup2(file, STDERR_FILENO);
-        }
-        ::execv(argv[0], argv.data());
-        _exit(127);
-    }
+    m_pid = startLoggedProcess(std::move(command), m_folder.path() / "server.log");
     bool ready = pollUntil([this] {
         if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;

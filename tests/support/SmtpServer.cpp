@@ -1,5 +1,6 @@
 #include "support/SmtpServer.h"
 
+#include "support/LoggedProcess.h"
 #include "support/Polling.h"
 
 #include "base/FileDescriptor.h"
@@ -82,26 +83,9 @@ void SmtpServer::launch(std::vector<std::string> arguments)
     command.insert(command.end(), arguments.begin(), arguments.end());
     // The handler class takes the maildir folder as its last argument.
     command.insert(command.end(), {"-c", "aiosmtpd.handlers.Mailbox", (m_folder.path() / "mail").string()});
-    std::vector<char*> argv;
-    for (auto& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     // The server's own messages (a refused handshake is expected in some tests) go to a
     // file beside the mailbox, not into the test's output.
-    std::string log = (m_folder.path() / "aiosmtpd.log").string();
-    m_pid = ::fork();
-    if (m_pid < 0)
-        throw std::runtime_error("cannot start the SMTP server");
-    if (m_pid == 0) {
-        ::setpgid(0, 0);
-        int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (output >= 0) {
-            ::dup2(output, STDOUT_FILENO);
-            ::dup2(output, STDERR_FILENO);
-        }
-        ::execv(argv[0], argv.data());
-        _exit(127);
-    }
+    m_pid = startLoggedProcess(std::move(command), m_folder.path() / "aiosmtpd.log");
     bool ready = pollUntil([this] {
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
