@@ -1,5 +1,6 @@
 #include "store/server/HttpServer.h"
 
+#include "store/server/ClientAddress.h"
 #include "store/server/ErrorReply.h"
 #include "store/server/WorkPool.h"
 
@@ -31,7 +32,8 @@ namespace {
 constexpr auto readTimeout = 30s;
 constexpr auto lingerTimeout = 2s;
 
-Request toRequest(http::request<http::string_body>&& message, const std::string& remote)
+Request toRequest(http::request<http::string_body>&& message, const std::string& remote,
+    const std::vector<std::string>& trustedProxies)
 {
     Request request;
     request.method = methodFromName(std::string_view(message.method_string().data(), message.method_string().size()));
@@ -39,7 +41,7 @@ Request toRequest(http::request<http::string_body>&& message, const std::string&
     for (const auto& field : message)
         request.headers[std::string(field.name_string())] = std::string(field.value());
     request.body = std::move(message.body());
-    request.remoteAddress = remote;
+    request.remoteAddress = clientAddress(remote, request.headers, trustedProxies);
     return request;
 }
 
@@ -106,10 +108,12 @@ bool hasUnambiguousLength(const Header& header)
 template<typename Derived>
 class Connection {
 public:
-    Connection(const RequestPipeline& pipeline, WorkPools& pools, std::string remote)
+    Connection(const RequestPipeline& pipeline, WorkPools& pools, std::string remote,
+        const std::vector<std::string>& trustedProxies)
         : m_pipeline(pipeline)
         , m_pools(pools)
         , m_remote(std::move(remote))
+        , m_trustedProxies(trustedProxies)
     {
     }
 
@@ -170,7 +174,7 @@ private:
         auto message = m_parser->release();
         bool keepAlive = message.keep_alive();
         unsigned version = message.version();
-        auto request = std::make_shared<Request>(toRequest(std::move(message), m_remote));
+        auto request = std::make_shared<Request>(toRequest(std::move(message), m_remote, m_trustedProxies));
         auto lane = m_pipeline.laneFor(request->method, request->path);
         auto connection = self().shared_from_this();
         bool queued = m_pools.of(lane).trySubmit([connection, request, version, keepAlive] {
@@ -225,6 +229,7 @@ private:
     const RequestPipeline& m_pipeline;
     WorkPools& m_pools;
     std::string m_remote;
+    const std::vector<std::string>& m_trustedProxies;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<http::response<http::empty_body>> m_continue;
     std::shared_ptr<http::response<http::string_body>> m_response;
@@ -232,8 +237,9 @@ private:
 
 class PlainConnection : public Connection<PlainConnection>, public std::enable_shared_from_this<PlainConnection> {
 public:
-    PlainConnection(tcp::socket&& socket, const RequestPipeline& pipeline, WorkPools& pools, std::string remote)
-        : Connection(pipeline, pools, std::move(remote))
+    PlainConnection(tcp::socket&& socket, const RequestPipeline& pipeline, WorkPools& pools, std::string remote,
+        const std::vector<std::string>& trustedProxies)
+        : Connection(pipeline, pools, std::move(remote), trustedProxies)
         , m_stream(std::move(socket))
     {
     }
@@ -269,8 +275,8 @@ private:
 class TlsConnection : public Connection<TlsConnection>, public std::enable_shared_from_this<TlsConnection> {
 public:
     TlsConnection(tcp::socket&& socket, ssl::context& context, const RequestPipeline& pipeline, WorkPools& pools,
-        std::string remote)
-        : Connection(pipeline, pools, std::move(remote))
+        std::string remote, const std::vector<std::string>& trustedProxies)
+        : Connection(pipeline, pools, std::move(remote), trustedProxies)
         , m_stream(std::move(socket), context)
     {
     }
@@ -373,10 +379,12 @@ public:
             auto executor = socket.get_executor();
             // The connection starts on its own thread, not on the acceptor's.
             if (tls) {
-                auto connection = std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, *pools, remote);
+                auto connection = std::make_shared<TlsConnection>(std::move(socket), *tls, pipeline, *pools, remote,
+                    settings.trustedProxies);
                 asio::post(executor, [connection] { connection->start(); });
             } else {
-                auto connection = std::make_shared<PlainConnection>(std::move(socket), pipeline, *pools, remote);
+                auto connection = std::make_shared<PlainConnection>(std::move(socket), pipeline, *pools, remote,
+                    settings.trustedProxies);
                 asio::post(executor, [connection] { connection->start(); });
             }
             accept();

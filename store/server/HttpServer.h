@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 
@@ -49,6 +50,8 @@ struct HttpServerSettings {
     // dozens of hashes.
     unsigned hashingWorkers = 4;
     std::size_t hashingQueue = 8;
+    // Peers (a load balancer) whose X-Real-IP header names the client (ClientAddress.h).
+    std::vector<std::string> trustedProxies;
 };
 
 class HttpServer {

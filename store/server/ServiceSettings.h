@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 
@@ -26,6 +27,7 @@ struct ServiceSettings {
     std::string smtpUrl;                      // empty: mail goes to the outbox folder
     std::filesystem::path outboxFolder;       // empty: dataFolder / "outbox"
     int threads = 4;
+    std::vector<std::string> trustedProxies;  // balancers whose X-Real-IP names the client
     AccountOptions accountOptions;            // the account side's own (AccountOptions.h)
 
     // Fills the defaults that depend on other settings and refuses what cannot work:

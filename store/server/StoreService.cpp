@@ -16,6 +16,17 @@ void addHealth(RouteTable& routes)
         [](const Request&) { return Response::json(200, {{"status", "ok"}}); }, KeyCheck::none});
 }
 
+HttpServerSettings httpServerSettings(const ServiceSettings& service)
+{
+    HttpServerSettings settings;
+    settings.address = service.listenAddress;
+    settings.port = service.port;
+    settings.threads = service.threads;
+    settings.tls = service.tls;
+    settings.trustedProxies = service.trustedProxies;
+    return settings;
+}
+
 // The address reset links start with, without a trailing slash: the configured public URL,
 // or the address the service listens on.
 std::string publicUrlOf(const ServiceSettings& settings)
@@ -81,7 +92,7 @@ StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Database> d
     , m_recordRoutes(m_records)
     , m_fileRoutes(m_files)
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
-    , m_server(m_pipeline, HttpServerSettings{m_settings.listenAddress, m_settings.port, m_settings.threads, m_settings.tls})
+    , m_server(m_pipeline, httpServerSettings(m_settings))
 {
     // Reset links are made after the service listens, when the bound port is known.
     m_accountSettings.publicUrl = [this] { return publicUrlOf(m_settings); };

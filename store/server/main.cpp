@@ -2,6 +2,7 @@
 // Once it listens it prints one line "zelvio-store listening on ADDRESS:PORT" to standard
 // output (with the real port when --listen asks for port 0).
 
+#include "store/server/ClientAddress.h"
 #include "store/server/StoreService.h"
 
 #include <iostream>
@@ -22,6 +23,7 @@ struct Flags {
     std::string smtpUrl;
     std::string outbox;
     int threads = 4;
+    std::vector<std::string> trustedProxies;
     store::server::AccountOptions accounts;
 };
 
@@ -48,6 +50,9 @@ void addServeFlags(CLI::App& serve, Flags& flags)
         ->envname("ZELVIO_STORE_OUTBOX");
     serve.add_option("--threads", flags.threads, "worker threads")->envname("ZELVIO_STORE_THREADS")
         ->check(CLI::Range(1, 64))->capture_default_str();
+    serve.add_option("--trusted-proxy", flags.trustedProxies,
+           "IP address of a load balancer whose X-Real-IP header names the client (repeatable)")
+        ->envname("ZELVIO_STORE_TRUSTED_PROXY")->delimiter(',');
     store::server::addAccountOptions(serve, flags.accounts);
 }
 
@@ -70,6 +75,12 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
     settings.smtpUrl = flags.smtpUrl;
     settings.outboxFolder = flags.outbox;
     settings.threads = flags.threads;
+    for (const auto& proxy : flags.trustedProxies) {
+        if (!store::server::isIpAddress(proxy))
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_settings",
+                "--trusted-proxy takes an IP address, not \"" + proxy + "\""};
+    }
+    settings.trustedProxies = flags.trustedProxies;
     settings.accountOptions = flags.accounts;
     return settings;
 }

@@ -71,6 +71,9 @@ HttpResponse HttpClient::send(std::string_view method, std::string_view path, st
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    // "host!" binds to the address itself, never to an interface of that name.
+    std::string source = "host!" + m_sourceAddress;
+    curl_easy_setopt(curl, CURLOPT_INTERFACE, m_sourceAddress.empty() ? nullptr : source.c_str());
     if (!m_caFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str());
     if (method != "GET" && method != "DELETE") {

@@ -43,6 +43,9 @@ public:
     // Sent with every request; an empty value removes the header.
     void setHeader(const std::string& name, const std::string& value);
     void setCaFile(std::string path) { m_caFile = std::move(path); }
+    // Connects from this local address (another loopback address such as 127.0.0.2, to
+    // look like another client); empty: the system's choice.
+    void setSourceAddress(std::string address) { m_sourceAddress = std::move(address); }
 
     HttpResponse get(std::string_view path);
     HttpResponse post(std::string_view path, std::string_view body, std::string_view contentType = "application/json");
@@ -56,6 +59,7 @@ public:
 private:
     std::string m_baseUrl;
     std::string m_caFile;
+    std::string m_sourceAddress;
     std::map<std::string, std::string> m_headers;
     store::CurlEasy m_curl;
 };

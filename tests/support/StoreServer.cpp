@@ -68,7 +68,7 @@ void StoreServer::start()
 {
     if (m_pid > 0)
         return;
-    std::vector<std::string> arguments = {binary().string(), "serve", "--listen", "127.0.0.1:0", "--data",
+    std::vector<std::string> arguments = {binary().string(), "serve", "--listen", m_options.listen, "--data",
         (dataFolder() / "data").string(), "--application-id", applicationId, "--client-key", clientKey, "--threads", "4"};
     if (!m_options.tlsCertificate.empty()) {
         arguments.insert(arguments.end(), {"--tls-cert", m_options.tlsCertificate.string(), "--tls-key",

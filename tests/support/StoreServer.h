@@ -44,6 +44,7 @@ public:
         std::filesystem::path tlsCertificate;  // both set: HTTPS
         std::filesystem::path tlsKey;
         std::filesystem::path caFile;          // trusted by authorize(); default: the certificate
+        std::string listen = "127.0.0.1:0";    // a fixed port keeps it across restarts
     };
 
     StoreServer();
