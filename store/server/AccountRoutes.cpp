@@ -1,12 +1,10 @@
 #include "store/server/AccountRoutes.h"
 
-#include "store/server/Accounts.h"
 #include "store/server/EmailAddress.h"
 #include "store/server/ErrorReply.h"
 #include "store/server/JsonBody.h"
 #include "store/server/RandomId.h"
 #include "store/server/RecordRoutes.h"
-#include "store/server/SqlTransaction.h"
 
 #include "store/common/ValueCodec.h"
 
@@ -93,7 +91,7 @@ AccessRights ownAccountRights(const std::string& userId)
     return rights;
 }
 
-std::string minutesText(RateLimiter::Clock::duration wait)
+std::string minutesText(std::chrono::milliseconds wait)
 {
     auto minutes = std::chrono::duration_cast<std::chrono::minutes>(wait + std::chrono::seconds(59)).count();
     if (minutes <= 1)
@@ -124,15 +122,18 @@ Response busyReply()
     return errorReply(ErrorCode::unavailable, "busy", "The service is busy; please try again in a moment.");
 }
 
-AccountRoutes::AccountRoutes(Database& database, RecordTable& records, Sessions& sessions, PasswordHasher& hasher,
+AccountRoutes::AccountRoutes(Storage& storage, Sessions& sessions, PasswordHasher& hasher,
     const AccountSettings& settings)
-    : m_database(database)
-    , m_records(records)
+    : m_accounts(storage.accounts())
+    , m_records(storage.records())
     , m_sessions(sessions)
     , m_hasher(hasher)
-    , m_failuresPerAccount({.limit = settings.loginFailuresPerAccount, .window = settings.loginWindow})
-    , m_failuresPerAddress({.limit = settings.loginFailuresPerAddress, .window = settings.loginWindow})
-    , m_signUpsPerAddress({.limit = settings.signUpsPerAddress, .window = settings.signUpWindow})
+    , m_failuresPerAccount(storage.attemptCounter("login-account",
+          {.limit = settings.loginFailuresPerAccount, .window = settings.loginWindow}))
+    , m_failuresPerAddress(storage.attemptCounter("login-address",
+          {.limit = settings.loginFailuresPerAddress, .window = settings.loginWindow}))
+    , m_signUpsPerAddress(storage.attemptCounter("signup-address",
+          {.limit = settings.signUpsPerAddress, .window = settings.signUpWindow}))
 {
 }
 
@@ -192,51 +193,41 @@ Response AccountRoutes::signUp(const Request& request)
         return errorReply(checked.error());
 
     // A taken name is refused before a hash is spent on it; the insert checks again.
-    auto existing = m_database.read([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
+    auto existing = m_accounts.findByUsername(**username);
     if (!existing)
         return internalErrorReply("sign-up", existing.error());
     if (*existing)
         return errorReply(ErrorCode::conflict, "username_taken", "Account already exists for this username.");
-    auto sameEmail = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, **email); });
+    auto sameEmail = m_accounts.findByEmail(**email);
     if (!sameEmail)
         return internalErrorReply("sign-up", sameEmail.error());
     if (!sameEmail->empty())
-        return errorReply(Accounts::emailTaken());
+        return errorReply(AccountStore::emailTaken());
 
     // Counted only for a sign-up that is about to spend a hash.
     std::string addressKey = "address:" + request.remoteAddress;
-    if (auto wait = m_signUpsPerAddress.retryAfter(addressKey); wait > RateLimiter::Clock::duration::zero())
+    if (auto wait = m_signUpsPerAddress->waitFor(addressKey); wait > std::chrono::milliseconds::zero())
         return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
             "Too many sign-ups from this address. Please try again in " + minutesText(wait) + ".");
-    m_signUpsPerAddress.record(addressKey);
+    m_signUpsPerAddress->count(addressKey);
 
     auto hash = m_hasher.hash(**password);
     if (!hash)
         return hash.error().code == ErrorCode::unavailable ? busyReply() : internalErrorReply("sign-up", hash.error());
 
     std::string objectId = randomId(objectIdBytes);
-    auto record = m_records.create(Accounts::fieldsClass, *fields, ownAccountRights(objectId), objectId);
+    auto record = m_records.create(AccountStore::fieldsClass, *fields, ownAccountRights(objectId), objectId);
     if (!record)
         return errorReply(record.error(), "sign-up");
 
-    auto token = m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {
-        SqlTransaction transaction(sql);
-        if (auto created = Accounts::create(sql, {objectId, **username, **email, *hash}); !created)
-            return created.error();
-        auto session = m_sessions.start(sql, objectId);
-        if (!session)
-            return session.error();
-        if (auto committed = transaction.commit(); !committed)
-            return committed.error();
-        return session;
-    });
-    if (!token) {
-        (void)m_records.remove(Accounts::fieldsClass, objectId, objectId);
-        if (token.error().code == ErrorCode::conflict)
-            return errorReply(token.error());
-        return internalErrorReply("sign-up", token.error());
+    auto session = m_sessions.grantFor(objectId);
+    if (auto created = m_accounts.create({objectId, **username, **email, *hash}, session); !created) {
+        (void)m_records.remove(AccountStore::fieldsClass, objectId, objectId);
+        if (created.error().code == ErrorCode::conflict)
+            return errorReply(created.error());
+        return internalErrorReply("sign-up", created.error());
     }
-    return sessionReply(201, objectId, **username, **email, *token);
+    return sessionReply(201, objectId, **username, **email, session.token);
 }
 
 Response AccountRoutes::logIn(const Request& request)
@@ -253,12 +244,12 @@ Response AccountRoutes::logIn(const Request& request)
 
     std::string accountKey = "user:" + **username;
     std::string addressKey = "address:" + request.remoteAddress;
-    auto wait = std::max(m_failuresPerAccount.retryAfter(accountKey), m_failuresPerAddress.retryAfter(addressKey));
-    if (wait > RateLimiter::Clock::duration::zero())
+    auto wait = std::max(m_failuresPerAccount->waitFor(accountKey), m_failuresPerAddress->waitFor(addressKey));
+    if (wait > std::chrono::milliseconds::zero())
         return errorReply(ErrorCode::tooManyRequests, "too_many_attempts",
             "Too many failed log-in attempts. Please try again in " + minutesText(wait) + ".");
 
-    auto account = m_database.read([&](SqlConnection& sql) { return Accounts::findByUsername(sql, **username); });
+    auto account = m_accounts.findByUsername(**username);
     if (!account)
         return internalErrorReply("log-in", account.error());
     std::optional<std::string> storedHash;
@@ -268,13 +259,13 @@ Response AccountRoutes::logIn(const Request& request)
     if (!matches)
         return busyReply();
     if (!*matches) {
-        m_failuresPerAccount.record(accountKey);
-        m_failuresPerAddress.record(addressKey);
+        m_failuresPerAccount->count(accountKey);
+        m_failuresPerAddress->count(addressKey);
         return invalidCredentials();
     }
 
     const Account& found = **account;
-    auto token = startSession(found.objectId);
+    auto token = m_sessions.start(found.objectId);
     if (!token)
         return internalErrorReply("log-in", token.error());
     return sessionReply(200, found.objectId, found.username, found.email, *token);
@@ -290,12 +281,12 @@ Response AccountRoutes::logOut(const Request& request)
 Response AccountRoutes::me(const Request& request)
 {
     const std::string& userId = *request.userId;
-    auto account = m_database.read([&](SqlConnection& sql) { return Accounts::findById(sql, userId); });
+    auto account = m_accounts.findById(userId);
     if (!account)
         return internalErrorReply("current account", account.error());
     if (!*account)
         return accountNotFound();
-    auto record = m_records.read(Accounts::fieldsClass, userId, userId);
+    auto record = m_records.read(AccountStore::fieldsClass, userId, userId);
     if (!record)
         return errorReply(record.error(), "current account");
     return Response::json(200, accountJson(parsedRecord(*record), (*account)->username, (*account)->email, Email::shown));
@@ -305,7 +296,7 @@ Response AccountRoutes::update(const Request& request)
 {
     const std::string& targetId = request.parameter("objectId");
     const std::string& userId = *request.userId;
-    auto target = m_database.read([&](SqlConnection& sql) { return Accounts::findById(sql, targetId); });
+    auto target = m_accounts.findById(targetId);
     if (!target)
         return internalErrorReply("account update", target.error());
     if (!*target)
@@ -335,18 +326,13 @@ Response AccountRoutes::update(const Request& request)
     if (auto checked = checkReserved(*changes); !checked)
         return errorReply(checked.error());
 
-    auto identity = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
-        SqlTransaction transaction(sql);
-        if (auto updated = Accounts::updateIdentity(sql, userId, *username, *email); !updated)
-            return updated;
-        return transaction.commit();
-    });
+    auto identity = m_accounts.updateIdentity(userId, *username, *email);
     if (!identity) {
         if (identity.error().code == ErrorCode::conflict)
             return errorReply(identity.error());
         return internalErrorReply("account update", identity.error());
     }
-    auto record = m_records.update(Accounts::fieldsClass, userId, *changes, std::nullopt, userId);
+    auto record = m_records.update(AccountStore::fieldsClass, userId, *changes, std::nullopt, userId);
     if (!record)
         return errorReply(record.error(), "account update");
     return Response::json(200,
@@ -364,7 +350,7 @@ Response AccountRoutes::query(const Request& request)
     if (!parsed)
         return errorReply(parsed.error());
     QueryDescription description = std::move(*parsed);
-    description.className = Accounts::fieldsClass;
+    description.className = AccountStore::fieldsClass;
     for (const auto& constraint : description.constraints)
         if (isIdentityKey(constraint.key))
             return badRequest("invalid_key", "Accounts can be queried by their objectId and own fields only.");
@@ -377,10 +363,10 @@ Response AccountRoutes::query(const Request& request)
         return errorReply(answer.error(), "account query");
     auto records = nlohmann::json::parse(*answer, nullptr, false);
     nlohmann::json results = nlohmann::json::array();
-    auto listed = m_database.read([&](SqlConnection& sql) -> base::Result<void> {
+    auto listed = [&]() -> base::Result<void> {
         for (const auto& record : records.value("results", nlohmann::json::array())) {
             std::string objectId = record.value("objectId", "");
-            auto account = Accounts::findById(sql, objectId);
+            auto account = m_accounts.findById(objectId);
             if (!account)
                 return account.error();
             if (!*account)
@@ -389,7 +375,7 @@ Response AccountRoutes::query(const Request& request)
             results.push_back(accountJson(record, (*account)->username, (*account)->email, email));
         }
         return {};
-    });
+    }();
     if (!listed)
         return internalErrorReply("account query", listed.error());
     return Response::json(200, {{"results", results}});
@@ -398,16 +384,11 @@ Response AccountRoutes::query(const Request& request)
 Response AccountRoutes::sessionReply(int status, const std::string& userId, const std::string& username,
     const std::string& email, const std::string& token)
 {
-    auto record = m_records.read(Accounts::fieldsClass, userId, userId);
+    auto record = m_records.read(AccountStore::fieldsClass, userId, userId);
     if (!record)
         return errorReply(record.error(), "session answer");
     return Response::json(status,
         {{"user", accountJson(parsedRecord(*record), username, email, Email::shown)}, {"sessionToken", token}});
-}
-
-base::Result<std::string> AccountRoutes::startSession(const std::string& userId)
-{
-    return m_database.run([&](SqlConnection& sql) { return m_sessions.start(sql, userId); });
 }
 
 }

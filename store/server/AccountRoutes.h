@@ -19,12 +19,12 @@
 // correct password included. A full hashing queue answers 503 "busy".
 
 #include "store/server/AccountSettings.h"
-#include "store/server/Database.h"
 #include "store/server/PasswordHasher.h"
-#include "store/server/RateLimiter.h"
-#include "store/server/RecordTable.h"
 #include "store/server/RouteTable.h"
 #include "store/server/Sessions.h"
+#include "store/server/Storage.h"
+
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -32,8 +32,7 @@ namespace store::server {
 
 class AccountRoutes {
 public:
-    AccountRoutes(Database& database, RecordTable& records, Sessions& sessions, PasswordHasher& hasher,
-        const AccountSettings& settings);
+    AccountRoutes(Storage& storage, Sessions& sessions, PasswordHasher& hasher, const AccountSettings& settings);
 
     void addTo(RouteTable& routes);
 
@@ -55,15 +54,14 @@ public:
 private:
     Response sessionReply(int status, const std::string& userId, const std::string& username,
         const std::string& email, const std::string& token);
-    base::Result<std::string> startSession(const std::string& userId);
 
-    Database& m_database;
-    RecordTable& m_records;
+    AccountStore& m_accounts;
+    RecordStore& m_records;
     Sessions& m_sessions;
     PasswordHasher& m_hasher;
-    RateLimiter m_failuresPerAccount;
-    RateLimiter m_failuresPerAddress;
-    RateLimiter m_signUpsPerAddress;
+    std::unique_ptr<AttemptCounter> m_failuresPerAccount;
+    std::unique_ptr<AttemptCounter> m_failuresPerAddress;
+    std::unique_ptr<AttemptCounter> m_signUpsPerAddress;
 };
 
 // 503 with reason "busy" and a Retry-After, for a full hashing queue.

@@ -28,16 +28,12 @@ namespace store::server {
 
 class AccountService {
 public:
-    // The account, session and reset tables, in order, after the record tables.
-    static void addMigrations(MigrationList& migrations);
-
     void addTo(RouteTable& routes);
 
     Sessions& sessions() { return m_sessions; }
     const Mailer& mailer() const { return m_mail.mailer(); }
 
-    AccountService(Database& database, RecordTable& records, const AccountSettings& settings,
-        std::unique_ptr<Mailer> mailer);
+    AccountService(Storage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer);
     ~AccountService();
     AccountService(const AccountService&) = delete;
     AccountService& operator=(const AccountService&) = delete;

@@ -65,7 +65,7 @@ base::Result<bool> emailBelongsToAnother(SqlConnection& sql, const std::string& 
 
 base::Error Accounts::emailTaken()
 {
-    return base::Error{base::ErrorCode::conflict, "email_taken", "Account already exists for this e-mail address."};
+    return AccountStore::emailTaken();
 }
 
 void Accounts::addMigrations(MigrationList& migrations)

@@ -14,13 +14,15 @@
 //   auto id = accounts.create(sql, {.username = "ana", .email = "ana@example.org"}, hash);
 //   auto account = accounts.findByUsername(sql, "ana");
 //
-// Every function works on the connection the caller holds (inside Database::run), so
-// callers compose them into one transaction. Errors: "username_taken" for a second
+// The SQLite side of the AccountStore (SqliteAccounts): every function works on the
+// connection the caller holds (inside Database::run), so callers compose them into one
+// transaction. Errors: "username_taken" for a second
 // account of one user name, "email_taken" for a second account of one e-mail address
 // (compared without regard to letter case), "database_error" for anything else. The
 // address check reads before it writes; that is safe as every write runs on the one
 // writer connection (Database::run), in the caller's transaction.
 
+#include "store/server/AccountStore.h"
 #include "store/server/Migration.h"
 #include "store/server/SqlConnection.h"
 
@@ -32,17 +34,10 @@
 
 namespace store::server {
 
-struct Account {
-    std::string objectId;
-    std::string username;
-    std::string email;
-    std::string passwordHash;
-};
-
 class Accounts {
 public:
     // The class name of the records that hold the accounts' own fields.
-    static constexpr const char* fieldsClass = "_User";
+    static constexpr const char* fieldsClass = AccountStore::fieldsClass;
 
     static void addMigrations(MigrationList& migrations);
 

@@ -28,7 +28,7 @@ std::string cleanContentType(std::string_view sent)
 
 }
 
-FileRoutes::FileRoutes(FileStore& files)
+FileRoutes::FileRoutes(FileStorage& files)
     : m_files(files)
 {
 }

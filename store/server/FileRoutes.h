@@ -8,14 +8,14 @@
 //
 // Both need the application id and client key, not a session.
 
-#include "store/server/FileStore.h"
+#include "store/server/FileStorage.h"
 #include "store/server/RouteTable.h"
 
 namespace store::server {
 
 class FileRoutes {
 public:
-    explicit FileRoutes(FileStore& files);
+    explicit FileRoutes(FileStorage& files);
 
     void addTo(RouteTable& routes);
 
@@ -23,7 +23,7 @@ public:
     Response download(const Request& request);
 
 private:
-    FileStore& m_files;
+    FileStorage& m_files;
 };
 
 }

@@ -18,8 +18,6 @@ namespace store::server {
 
 namespace {
 
-constexpr std::size_t fileIdBytes = 32;
-
 base::Error fileError(const std::string& what)
 {
     return {base::ErrorCode::internal, "file_error", what + ": " + std::strerror(errno)};
@@ -58,17 +56,6 @@ void FileStore::addMigrations(MigrationList& migrations)
 {
     migrations.add({"files-1", "CREATE TABLE stored_file (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
                                " content_type TEXT NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL);"});
-}
-
-bool FileStore::isValidFileName(std::string_view name)
-{
-    if (name.empty() || name.size() > 255 || name == "." || name == ".." || !isValidUtf8(name))
-        return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    }
-    return true;
 }
 
 base::Result<void> FileStore::removeLeftovers()
@@ -110,9 +97,8 @@ base::Result<bool> FileStore::hasRow(const std::string& id)
 base::Result<FileReference> FileStore::save(std::string_view name, std::string_view contentType, std::string_view bytes)
 {
     if (!isValidFileName(name))
-        return base::Error{base::ErrorCode::invalidArgument, "invalid_file_name",
-            "A file name is 1 to 255 characters, not \".\" or \"..\", without \"/\", \"\\\" or control characters."};
-    FileReference reference{std::string(name), randomId(fileIdBytes)};
+        return invalidFileName();
+    FileReference reference{std::string(name), randomId(idBytes)};
     if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
         return written.error();
     auto recorded = m_database.run([&](SqlConnection& sql) {
@@ -135,7 +121,7 @@ base::Result<FileReference> FileStore::save(std::string_view name, std::string_v
 base::Result<StoredBytes> FileStore::load(std::string_view id)
 {
     base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
-    if (!looksLikeRandomId(id, fileIdBytes))
+    if (!looksLikeRandomId(id, idBytes))
         return notFound;
     auto metadata = m_database.read([&](SqlConnection& sql) -> base::Result<std::optional<StoredBytes>> {
         auto& select = sql.cached("SELECT name, content_type FROM stored_file WHERE id = ?1");

@@ -1,8 +1,9 @@
 #pragma once
 
-// FileStore: uploaded files, each kept under the data folder as files/<id>, where id is
-// 256 random bits (randomId(32)). The name a file was uploaded under is kept in the
-// database as a display string only and never used as a path.
+// FileStore: the FileStorage of the SQLite storage: uploaded files, each kept under the
+// data folder as files/<id>, where id is 256 random bits (randomId(32)). The name a file
+// was uploaded under is kept in the database as a display string only and never used as
+// a path.
 //
 // A file is written to a temporary name, synced, renamed into place, and only then
 // recorded in the database: an acknowledged upload survives a crash, and a crash before
@@ -14,6 +15,7 @@
 //   auto loaded = files.load(stored->id);                          // Result<StoredBytes>
 
 #include "store/server/Database.h"
+#include "store/server/FileStorage.h"
 #include "store/server/Migration.h"
 
 #include <filesystem>
@@ -25,13 +27,7 @@
 
 namespace store::server {
 
-struct StoredBytes {
-    std::string name;
-    std::string contentType;
-    std::string bytes;
-};
-
-class FileStore {
+class FileStore : public FileStorage {
 public:
     FileStore(Database& database, std::filesystem::path folder);
 
@@ -43,14 +39,9 @@ public:
     // flight is such a file for a moment). Errors: "file_error", "database_error".
     base::Result<void> removeLeftovers();
 
-    // Errors: "invalid_file_name" (see isValidFileName), "file_error" (disk), "database_error".
-    base::Result<FileReference> save(std::string_view name, std::string_view contentType, std::string_view bytes);
-    // Errors: "not_found", "file_error", "database_error".
-    base::Result<StoredBytes> load(std::string_view id);
-
-    // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
-    // not "." or "..".
-    static bool isValidFileName(std::string_view name);
+    base::Result<FileReference> save(std::string_view name, std::string_view contentType,
+        std::string_view bytes) override;
+    base::Result<StoredBytes> load(std::string_view id) override;
 
 private:
     base::Result<bool> hasRow(const std::string& id);

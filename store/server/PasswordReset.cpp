@@ -1,15 +1,12 @@
 #include "store/server/PasswordReset.h"
 
 #include "store/server/AccountRoutes.h"
-#include "store/server/Accounts.h"
 #include "store/server/EmailAddress.h"
 #include "store/server/ErrorReply.h"
 #include "store/server/FormFields.h"
 #include "store/server/JsonBody.h"
 #include "store/server/ResetPage.h"
 #include "store/server/SecretToken.h"
-#include "store/server/Sessions.h"
-#include "store/server/SqlTransaction.h"
 #include "store/server/WallClock.h"
 
 #include "base/Log.h"
@@ -37,27 +34,16 @@ Response unusableLink()
 
 }
 
-PasswordReset::PasswordReset(Database& database, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings)
-    : m_database(database)
+PasswordReset::PasswordReset(Storage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings)
+    : m_accounts(storage.accounts())
     , m_hasher(hasher)
     , m_mail(mail)
     , m_settings(settings)
-    , m_requestsPerAddress({.limit = settings.resetRequestsPerAddress, .window = settings.resetWindow})
-    , m_requestsPerAccount({.limit = settings.resetRequestsPerAccount, .window = settings.resetWindow})
+    , m_requestsPerAddress(storage.attemptCounter("reset-address",
+          {.limit = settings.resetRequestsPerAddress, .window = settings.resetWindow}))
+    , m_requestsPerAccount(storage.attemptCounter("reset-account",
+          {.limit = settings.resetRequestsPerAccount, .window = settings.resetWindow}))
 {
-}
-
-void PasswordReset::addMigrations(MigrationList& migrations)
-{
-    migrations.add({"password-reset-1",
-        "CREATE TABLE password_reset ("
-        " token_digest TEXT PRIMARY KEY,"
-        " user_id TEXT NOT NULL REFERENCES account(object_id) ON DELETE CASCADE,"
-        " created_at INTEGER NOT NULL,"
-        " expires_at INTEGER NOT NULL,"
-        " spent_at INTEGER"
-        ") WITHOUT ROWID;"
-        "CREATE INDEX password_reset_by_user ON password_reset(user_id);"});
 }
 
 void PasswordReset::addTo(RouteTable& routes)
@@ -86,11 +72,11 @@ Response PasswordReset::requestReset(const Request& request)
     // Counted whether or not an account has the address, so the answer tells nothing.
     std::string addressKey = "address:" + request.remoteAddress;
     std::string accountKey = "email:" + EmailAddress::normalized(email);
-    if (!m_requestsPerAddress.allows(addressKey) || !m_requestsPerAccount.allows(accountKey))
+    if (!m_requestsPerAddress->allows(addressKey) || !m_requestsPerAccount->allows(accountKey))
         return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
             "Too many password reset requests. Please try again later.");
-    m_requestsPerAddress.record(addressKey);
-    m_requestsPerAccount.record(accountKey);
+    m_requestsPerAddress->count(addressKey);
+    m_requestsPerAccount->count(accountKey);
 
     if (!m_mail.post([this, email] { return linkMailsFor(email); }))
         return internalErrorReply("password reset request", "the mail queue is full");
@@ -140,32 +126,7 @@ Response PasswordReset::setPassword(const Request& request)
         return ResetPage::failure(500, ResetPage::changeFailed);
     }
 
-    // Spending the link is the guard: of two submissions at once, only one changes a row.
-    auto spent = m_database.run([&](SqlConnection& sql) -> base::Result<bool> {
-        SqlTransaction transaction(sql);
-        auto now = nowMilliseconds();
-        auto& spend = sql.cached("UPDATE password_reset SET spent_at = ?2"
-                                 " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
-        spend.bind(1, std::string_view(digest));
-        spend.bind(2, now);
-        if (auto done = spend.run(); !done)
-            return done.error();
-        if (spend.changes() != 1)
-            return false;
-        if (auto done = Accounts::setPasswordHash(sql, **owner, *hash); !done)
-            return done.error();
-        if (auto done = Sessions::endAllOf(sql, **owner); !done)
-            return done.error();
-        // The new password makes every other link of the account stale.
-        auto& others = sql.cached("UPDATE password_reset SET spent_at = ?2 WHERE user_id = ?1 AND spent_at IS NULL");
-        others.bind(1, std::string_view(**owner));
-        others.bind(2, now);
-        if (auto done = others.run(); !done)
-            return done.error();
-        if (auto committed = transaction.commit(); !committed)
-            return committed.error();
-        return true;
-    });
+    auto spent = m_accounts.spendResetLink(digest, **owner, *hash, nowMilliseconds());
     if (!spent) {
         base::log("password reset: " + spent.error().message);
         return ResetPage::failure(500, ResetPage::changeFailed);
@@ -177,24 +138,13 @@ Response PasswordReset::setPassword(const Request& request)
 
 base::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
 {
-    return m_database.read([&](SqlConnection& sql) -> base::Result<std::optional<std::string>> {
-        auto& select = sql.cached("SELECT user_id FROM password_reset"
-                                  " WHERE token_digest = ?1 AND spent_at IS NULL AND expires_at > ?2");
-        select.bind(1, std::string_view(digest));
-        select.bind(2, nowMilliseconds());
-        auto row = select.step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return std::optional<std::string>();
-        return std::optional<std::string>(select.text(0));
-    });
+    return m_accounts.resetLinkOwner(digest, nowMilliseconds());
 }
 
 std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
 {
     std::vector<Mail> mails;
-    auto accounts = m_database.read([&](SqlConnection& sql) { return Accounts::findByEmail(sql, email); });
+    auto accounts = m_accounts.findByEmail(email);
     if (!accounts) {
         base::log("password reset: looking up the address failed: " + accounts.error().message);
         return mails;
@@ -213,22 +163,9 @@ std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
 base::Result<std::string> PasswordReset::storeLink(const std::string& userId)
 {
     SecretToken token = SecretToken::generate();
-    auto stored = m_database.run([&](SqlConnection& sql) -> base::Result<void> {
-        auto now = nowMilliseconds();
-        // Links that can no longer be used are dropped as the account asks for a new one.
-        auto& stale = sql.cached("DELETE FROM password_reset WHERE user_id = ?1 AND (spent_at IS NOT NULL OR expires_at <= ?2)");
-        stale.bind(1, std::string_view(userId));
-        stale.bind(2, now);
-        if (auto done = stale.run(); !done)
-            return done.error();
-        auto& insert = sql.cached("INSERT INTO password_reset(token_digest, user_id, created_at, expires_at)"
-                                  " VALUES (?1, ?2, ?3, ?4)");
-        insert.bind(1, std::string_view(token.digest));
-        insert.bind(2, std::string_view(userId));
-        insert.bind(3, now);
-        insert.bind(4, now + static_cast<std::int64_t>(m_settings.resetLinkLifetime.count()) * 1000);
-        return insert.run();
-    });
+    auto now = nowMilliseconds();
+    auto lifetime = std::chrono::duration_cast<std::chrono::milliseconds>(m_settings.resetLinkLifetime).count();
+    auto stored = m_accounts.storeResetLink(userId, token.digest, now, now + lifetime);
     if (!stored)
         return stored.error();
     return token.text;

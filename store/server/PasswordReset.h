@@ -21,21 +21,18 @@
 // `resetWindow`), so the service cannot be used to flood a mailbox.
 
 #include "store/server/AccountSettings.h"
-#include "store/server/Database.h"
 #include "store/server/MailQueue.h"
-#include "store/server/Migration.h"
 #include "store/server/PasswordHasher.h"
-#include "store/server/RateLimiter.h"
 #include "store/server/RouteTable.h"
+#include "store/server/Storage.h"
+
+#include <memory>
 
 namespace store::server {
 
 class PasswordReset {
 public:
-    PasswordReset(Database& database, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings);
-
-    // The link table; needs the account table of Accounts::addMigrations first.
-    static void addMigrations(MigrationList& migrations);
+    PasswordReset(Storage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings);
 
     void addTo(RouteTable& routes);
 
@@ -51,12 +48,12 @@ private:
     base::Result<std::string> storeLink(const std::string& userId);
     Mail linkMail(const std::string& username, const std::string& email, const std::string& token) const;
 
-    Database& m_database;
+    AccountStore& m_accounts;
     PasswordHasher& m_hasher;
     MailQueue& m_mail;
     const AccountSettings& m_settings;
-    RateLimiter m_requestsPerAddress;
-    RateLimiter m_requestsPerAccount;
+    std::unique_ptr<AttemptCounter> m_requestsPerAddress;
+    std::unique_ptr<AttemptCounter> m_requestsPerAccount;
 };
 
 }

@@ -9,6 +9,12 @@ RateLimiter::RateLimiter(Settings settings)
         m_settings.maxKeys = 1;
 }
 
+std::chrono::milliseconds RateLimiter::waitFor(const std::string& key)
+{
+    // Rounded up, so that a wait of a fraction of a millisecond is still a wait.
+    return std::chrono::ceil<std::chrono::milliseconds>(retryAfter(key));
+}
+
 bool RateLimiter::allows(const std::string& key, Clock::time_point now)
 {
     return retryAfter(key, now) == Clock::duration::zero();

@@ -12,10 +12,13 @@
 // oldest of them leaves the window, whatever it does meanwhile: a correct password does
 // not get through a locked account early. Thread-safe.
 //
-// The counts live in this process only: with several instances behind a load balancer
-// each enforces its own limit, so an attacker gets at most instances x limit tries.
+// The counts live in this process only, which suits the one machine of the SQLite
+// storage; several instances on PostgreSQL count in the database instead
+// (PostgresAttemptCounter), so that a limit holds across them.
 // Memory is bounded: at most `maxKeys` keys are tracked; past that the key seen least
 // recently is forgotten first.
+
+#include "store/server/AttemptCounter.h"
 
 #include <chrono>
 #include <cstddef>
@@ -27,7 +30,7 @@
 
 namespace store::server {
 
-class RateLimiter {
+class RateLimiter : public AttemptCounter {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -38,6 +41,9 @@ public:
     };
 
     explicit RateLimiter(Settings settings);
+
+    std::chrono::milliseconds waitFor(const std::string& key) override;
+    void count(const std::string& key) override { record(key); }
 
     // Whether `key` may make another attempt now.
     bool allows(const std::string& key, Clock::time_point now = Clock::now());

@@ -99,7 +99,7 @@ Response recordReply(int status, base::Result<std::string>&& record, const Reque
 
 }
 
-RecordRoutes::RecordRoutes(RecordTable& records)
+RecordRoutes::RecordRoutes(RecordStore& records)
     : m_records(records)
 {
 }

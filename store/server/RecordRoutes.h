@@ -1,6 +1,6 @@
 #pragma once
 
-// RecordRoutes: the HTTP face of the RecordTable.
+// RecordRoutes: the HTTP face of the RecordStore.
 //
 //   POST   /classes/{className}              create   201 the record
 //   GET    /classes/{className}/{objectId}   read     200 the record | 404
@@ -14,14 +14,14 @@
 // a record created without "ACL" is readable by everyone and, when the caller is logged
 // in, writable by the caller only.
 
-#include "store/server/RecordTable.h"
+#include "store/server/RecordStore.h"
 #include "store/server/RouteTable.h"
 
 namespace store::server {
 
 class RecordRoutes {
 public:
-    explicit RecordRoutes(RecordTable& records);
+    explicit RecordRoutes(RecordStore& records);
 
     void addTo(RouteTable& routes);
 
@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t maxBatchQueries = 100;
 
 private:
-    RecordTable& m_records;
+    RecordStore& m_records;
 };
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// RecordTable: records of named classes in the service's SQLite database.
+// RecordTable: the RecordStore of the SQLite storage: records of named classes in the
+// service's SQLite database.
 //
 // A record is a row of `record` (class, objectId, times, access rights, the fields as
 // the JSON the API sends, which answers are made of) plus a row of its class's table with
@@ -22,6 +23,7 @@
 #include "store/server/AccessRules.h"
 #include "store/server/Database.h"
 #include "store/server/Migration.h"
+#include "store/server/RecordStore.h"
 
 #include <memory>
 #include <optional>
@@ -35,7 +37,7 @@
 
 namespace store::server {
 
-class RecordTable {
+class RecordTable : public RecordStore {
 public:
     explicit RecordTable(Database& database);
     ~RecordTable();
@@ -46,20 +48,20 @@ public:
 
     // A new record with a fresh objectId (or `objectId` when given, for internal classes).
     base::Result<std::string> create(const std::string& className, const FieldMap& fields,
-        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt);
+        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt) override;
     base::Result<std::string> read(const std::string& className, const std::string& objectId,
-        const AccessRules::Caller& caller);
+        const AccessRules::Caller& caller) override;
     // Applies `changes` (absent value: remove the key) and, when given, replaces the rights.
     base::Result<std::string> update(const std::string& className, const std::string& objectId,
-        const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller);
+        const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller) override;
     base::Result<void> remove(const std::string& className, const std::string& objectId,
-        const AccessRules::Caller& caller);
+        const AccessRules::Caller& caller) override;
     // {"results": [records]}, only records the caller may read.
-    base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
+    base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller) override;
 
     // Samples the tables again for the query planner (bounded work); the service calls it
     // at start, and writes call it as the data doubles.
-    base::Result<void> refreshStatistics();
+    base::Result<void> refreshStatistics() override;
 
 private:
     struct State;

@@ -1,5 +1,7 @@
 #include "store/server/ServiceSettings.h"
 
+#include "store/server/Storage.h"
+
 #include <charconv>
 
 #include <boost/asio/ip/address.hpp>
@@ -34,10 +36,9 @@ base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
 
 base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings)
 {
-    constexpr std::string_view prefix = "sqlite:";
-    if (text.substr(0, prefix.size()) != prefix || text.size() == prefix.size())
-        return base::Error{base::ErrorCode::invalidArgument, "invalid_storage", "--storage takes sqlite:PATH (PostgreSQL is not built into this service yet)"};
-    settings.databaseFile = std::string(text.substr(prefix.size()));
+    if (auto checked = Storage::checkLocation(text); !checked)
+        return checked;
+    settings.storage = std::string(text);
     return {};
 }
 
@@ -51,8 +52,8 @@ base::Result<void> ServiceSettings::complete()
         return base::Error{base::ErrorCode::invalidArgument, "invalid_settings",
             "plain HTTP is only served on a loopback address; give --tls-cert and --tls-key to listen on "
                 + listenAddress};
-    if (databaseFile.empty())
-        databaseFile = dataFolder / "store.sqlite";
+    if (storage.empty())
+        storage = "sqlite:" + (dataFolder / "store.sqlite").string();
     if (outboxFolder.empty())
         outboxFolder = dataFolder / "outbox";
     return {};

@@ -20,7 +20,8 @@ struct ServiceSettings {
     std::string listenAddress = "127.0.0.1";
     unsigned short port = 8631;
     std::filesystem::path dataFolder;
-    std::filesystem::path databaseFile;       // empty: dataFolder / "store.sqlite"
+    std::string storage;                      // "sqlite:PATH" or "postgresql://..." (Storage.h);
+                                              // empty: sqlite:dataFolder/store.sqlite
     std::optional<TlsFiles> tls;
     ClientKeys keys;
     std::string publicUrl;                    // empty: http(s)://listen address/
@@ -35,7 +36,8 @@ struct ServiceSettings {
     base::Result<void> complete();
 };
 
-// "127.0.0.1:8631" or "[::1]:8631" into address and port; "sqlite:PATH" into a file.
+// "127.0.0.1:8631" or "[::1]:8631" into address and port; a storage location
+// ("sqlite:PATH", "postgresql://...") checked and kept.
 base::Result<void> parseListen(std::string_view text, ServiceSettings& settings);
 base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings);
 

@@ -69,28 +69,27 @@ base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings 
     auto mailer = Mailer::fromSettings(accountSettings->mail);
     if (!mailer)
         return mailer.error();
-    auto database = Database::open(settings.databaseFile);
-    if (!database)
-        return database.error();
+    auto storage = Storage::open(settings.storage, settings.dataFolder);
+    if (!storage)
+        return storage.error();
 
-    std::unique_ptr<StoreService> service(new StoreService(std::move(settings), std::move(*database),
+    std::unique_ptr<StoreService> service(new StoreService(std::move(settings), std::move(*storage),
         std::move(*accountSettings), std::move(*mailer)));
     if (auto listening = service->migrateAndListen(); !listening)
         return listening.error();
+    base::log("zelvio-store: data in the " + service->m_storage->description());
     base::log("zelvio-store: mail goes to the " + service->m_accounts.mailer().description());
     return service;
 }
 
-StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Database> database,
+StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Storage> storage,
     AccountSettings accountSettings, std::unique_ptr<Mailer> mailer)
     : m_settings(std::move(settings))
-    , m_database(std::move(database))
-    , m_records(*m_database)
-    , m_files(*m_database, m_settings.dataFolder / "files")
+    , m_storage(std::move(storage))
     , m_accountSettings(std::move(accountSettings))
-    , m_accounts(*m_database, m_records, m_accountSettings, std::move(mailer))
-    , m_recordRoutes(m_records)
-    , m_fileRoutes(m_files)
+    , m_accounts(*m_storage, m_accountSettings, std::move(mailer))
+    , m_recordRoutes(m_storage->records())
+    , m_fileRoutes(m_storage->files())
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
     , m_server(m_pipeline, httpServerSettings(m_settings))
 {
@@ -104,16 +103,10 @@ StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Database> d
 
 base::Result<void> StoreService::migrateAndListen()
 {
-    MigrationList migrations;
-    RecordTable::addMigrations(migrations);
-    FileStore::addMigrations(migrations);
-    AccountService::addMigrations(migrations);
-    if (auto migrated = m_database->migrate(migrations); !migrated)
+    if (auto migrated = m_storage->migrate(); !migrated)
         return migrated.error();
-    if (auto analyzed = m_records.refreshStatistics(); !analyzed)
-        return analyzed.error();
-    if (auto cleaned = m_files.removeLeftovers(); !cleaned)
-        return cleaned.error();
+    if (auto prepared = m_storage->prepareToServe(); !prepared)
+        return prepared.error();
     auto bound = m_server.start();
     if (!bound)
         return bound.error();

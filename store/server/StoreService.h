@@ -1,8 +1,8 @@
 #pragma once
 
 // StoreService: the whole zelvio-store service, assembled from its settings: the
-// database with its schema, the records, the files, the account side, the request
-// pipeline and the HTTP server.
+// storage with its schema (records, files, accounts; Storage.h), the account side, the
+// request pipeline and the HTTP server.
 //
 //   auto service = StoreService::start(settings);   // Result<std::unique_ptr<StoreService>>
 //   if (!service) { base::log(service.error().message); return 1; }
@@ -12,19 +12,17 @@
 // The parts are members in the order they depend on each other, so they are destroyed in
 // reverse: the HTTP server stops before anything a request uses goes, and the account
 // service (whose shutdown still sends the queued reset mails) before its settings and
-// the database.
+// the storage.
 
 #include "store/server/AccountService.h"
 #include "store/server/AccountSettings.h"
-#include "store/server/Database.h"
 #include "store/server/FileRoutes.h"
-#include "store/server/FileStore.h"
 #include "store/server/HttpServer.h"
 #include "store/server/RecordRoutes.h"
-#include "store/server/RecordTable.h"
 #include "store/server/RequestPipeline.h"
 #include "store/server/RouteTable.h"
 #include "store/server/ServiceSettings.h"
+#include "store/server/Storage.h"
 
 #include <memory>
 
@@ -43,14 +41,12 @@ public:
     void stop();
 
 private:
-    StoreService(ServiceSettings settings, std::unique_ptr<Database> database, AccountSettings accountSettings,
+    StoreService(ServiceSettings settings, std::unique_ptr<Storage> storage, AccountSettings accountSettings,
         std::unique_ptr<Mailer> mailer);
     base::Result<void> migrateAndListen();
 
     ServiceSettings m_settings;
-    std::unique_ptr<Database> m_database;
-    RecordTable m_records;
-    FileStore m_files;
+    std::unique_ptr<Storage> m_storage;
     AccountSettings m_accountSettings;
     AccountService m_accounts;
     RecordRoutes m_recordRoutes;

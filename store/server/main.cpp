@@ -33,7 +33,7 @@ void addServeFlags(CLI::App& serve, Flags& flags)
         ->envname("ZELVIO_STORE_LISTEN")->capture_default_str();
     serve.add_option("--data", flags.data, "folder for the database, files and outbox")
         ->envname("ZELVIO_STORE_DATA")->required();
-    serve.add_option("--storage", flags.storage, "sqlite:PATH (default: sqlite:DATA/store.sqlite)")
+    serve.add_option("--storage", flags.storage, "sqlite:PATH or postgresql://... (default: sqlite:DATA/store.sqlite)")
         ->envname("ZELVIO_STORE_STORAGE");
     serve.add_option("--tls-cert", flags.tlsCertificate, "PEM certificate chain; TLS is required off loopback")
         ->envname("ZELVIO_STORE_TLS_CERT");

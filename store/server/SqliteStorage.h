@@ -1,0 +1,47 @@
+#pragma once
+
+// SqliteStorage: the Storage of one machine: the service's SQLite database (Database.h),
+// its RecordTable, the files folder (FileStore) and the accounts (SqliteAccounts). The
+// attempt counters count in the process (RateLimiter): one machine runs one instance.
+//
+//   auto storage = SqliteStorage::open(dataFolder / "store.sqlite", dataFolder / "files");
+//
+// database() is for code of this engine only (its tests, the benchmarks' loader).
+
+#include "store/server/Database.h"
+#include "store/server/FileStore.h"
+#include "store/server/RecordTable.h"
+#include "store/server/SqliteAccounts.h"
+#include "store/server/Storage.h"
+
+namespace store::server {
+
+class SqliteStorage : public Storage {
+public:
+    static base::Result<std::unique_ptr<SqliteStorage>> open(const std::filesystem::path& file,
+        const std::filesystem::path& filesFolder);
+
+    // Every schema step of this engine, in order.
+    static void addMigrations(MigrationList& migrations);
+
+    base::Result<void> migrate() override;
+    base::Result<void> prepareToServe() override;
+    RecordStore& records() override { return m_records; }
+    AccountStore& accounts() override { return m_accounts; }
+    FileStorage& files() override { return m_files; }
+    std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
+    std::string description() const override;
+
+    Database& database() { return *m_database; }
+
+private:
+    SqliteStorage(std::unique_ptr<Database> database, std::filesystem::path file, std::filesystem::path filesFolder);
+
+    std::unique_ptr<Database> m_database;
+    std::filesystem::path m_file;
+    RecordTable m_records;
+    FileStore m_files;
+    SqliteAccounts m_accounts;
+};
+
+}

@@ -1,0 +1,40 @@
+#include "store/server/Storage.h"
+
+#include "store/server/SqliteStorage.h"
+
+namespace store::server {
+
+namespace {
+
+constexpr std::string_view sqlitePrefix = "sqlite:";
+
+bool isPostgresLocation(std::string_view location)
+{
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+}
+
+base::Result<void> Storage::checkLocation(std::string_view location)
+{
+    bool sqlite = location.starts_with(sqlitePrefix) && location.size() > sqlitePrefix.size();
+    if (sqlite || isPostgresLocation(location))
+        return {};
+    return base::Error{base::ErrorCode::invalidArgument, "invalid_storage",
+        "--storage takes sqlite:PATH or postgresql://[USER@]HOST[:PORT]/DATABASE"};
+}
+
+base::Result<std::unique_ptr<Storage>> Storage::open(std::string_view location, const std::filesystem::path& dataFolder)
+{
+    if (auto checked = checkLocation(location); !checked)
+        return checked.error();
+    if (isPostgresLocation(location))
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_storage",
+            "PostgreSQL is not built into this service yet"};
+    auto opened = SqliteStorage::open(std::string(location.substr(sqlitePrefix.size())), dataFolder / "files");
+    if (!opened)
+        return opened.error();
+    return std::unique_ptr<Storage>(std::move(*opened));
+}
+
+}
