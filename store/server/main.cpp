@@ -3,6 +3,7 @@
 // output (with the real port when --listen asks for port 0).
 
 #include "store/server/ClientAddress.h"
+#include "store/server/MigrateCommand.h"
 #include "store/server/StoreService.h"
 
 #include <iostream>
@@ -85,6 +86,27 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
     return settings;
 }
 
+void addMigrateFlags(CLI::App& command, store::server::MigrateOptions& options)
+{
+    command.add_option("--from", options.from, "the store to move: sqlite:PATH")->required();
+    command.add_option("--to", options.to, "the empty storage to move it into: postgresql://... (or sqlite:PATH)")
+        ->required();
+    command.add_option("--from-data", options.fromData, "the source's data folder, with its files (default: the database's folder)");
+    command.add_option("--to-data", options.toData, "an SQLite target's data folder (default: the database's folder)");
+    command.add_option("--workers", options.workers, "records written at once")->check(CLI::Range(1, 64))
+        ->capture_default_str();
+}
+
+int runMigrate(const store::server::MigrateOptions& options)
+{
+    auto moved = store::server::migrateStore(options, std::cout);
+    if (!moved) {
+        std::cerr << "zelvio-store migrate: " << moved.error().message << std::endl;
+        return moved.error().code == base::ErrorCode::internal ? 1 : 2;
+    }
+    return 0;
+}
+
 int serve(const Flags& flags)
 {
     auto settings = settingsFrom(flags);
@@ -112,6 +134,11 @@ int main(int argc, char** argv)
     Flags flags;
     auto* serveCommand = app.add_subcommand("serve", "run the service");
     addServeFlags(*serveCommand, flags);
+    store::server::MigrateOptions migrate;
+    auto* migrateCommand = app.add_subcommand("migrate", "move an SQLite store into an empty storage");
+    addMigrateFlags(*migrateCommand, migrate);
     CLI11_PARSE(app, argc, argv);
+    if (migrateCommand->parsed())
+        return runMigrate(migrate);
     return serve(flags);
 }

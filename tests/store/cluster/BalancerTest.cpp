@@ -3,7 +3,7 @@
 // every instance, nginx's own refusals read like the store's, and the per-address limits
 // still count each client rather than the balancer.
 
-#include "store/balancer/ClusterFixture.h"
+#include "store/cluster/ClusterFixture.h"
 
 #include <algorithm>
 #include <set>

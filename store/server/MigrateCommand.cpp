@@ -1,0 +1,101 @@
+#include "store/server/MigrateCommand.h"
+
+#include "store/server/StoreCopy.h"
+
+#include <chrono>
+
+namespace store::server {
+
+namespace {
+
+constexpr std::string_view sqlitePrefix = "sqlite:";
+
+base::Error invalidStorage(std::string message)
+{
+    return {base::ErrorCode::invalidArgument, "invalid_storage", std::move(message)};
+}
+
+base::Result<std::filesystem::path> sourceFile(const std::string& from)
+{
+    if (!from.starts_with(sqlitePrefix))
+        return invalidStorage("--from takes the SQLite store to move, as sqlite:PATH, not \"" + from + "\".");
+    std::filesystem::path file = from.substr(sqlitePrefix.size());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return base::Error{base::ErrorCode::notFound, "not_found", "There is no store at " + file.string() + "."};
+    return file;
+}
+
+base::Result<std::unique_ptr<SqliteStorage>> openSource(const MigrateOptions& options)
+{
+    auto file = sourceFile(options.from);
+    if (!file)
+        return file.error();
+    auto data = options.fromData.empty() ? file->parent_path() : options.fromData;
+    auto source = SqliteStorage::open(*file, data / "files");
+    if (!source)
+        return source.error();
+    if (auto migrated = (*source)->migrate(); !migrated)
+        return migrated.error();
+    return source;
+}
+
+base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options, std::filesystem::path& data)
+{
+    if (auto checked = Storage::checkLocation(options.to); !checked)
+        return checked.error();
+    data = options.toData;
+    if (options.to.starts_with(sqlitePrefix)) {
+        std::filesystem::path file = options.to.substr(sqlitePrefix.size());
+        std::error_code error;
+        if (std::filesystem::equivalent(file, options.from.substr(sqlitePrefix.size()), error))
+            return invalidStorage("--from and --to name the same database.");
+        if (data.empty())
+            data = file.parent_path();
+    }
+    auto target = Storage::open(options.to, data);
+    if (!target)
+        return target.error();
+    if (auto migrated = (*target)->migrate(); !migrated)
+        return migrated.error();
+    return target;
+}
+
+}
+
+base::Result<ExportedCounts> migrateStore(const MigrateOptions& options, std::ostream& log)
+{
+    // Both locations are checked before either database is opened.
+    if (auto checked = Storage::checkLocation(options.to); !checked)
+        return checked.error();
+    if (auto file = sourceFile(options.from); !file)
+        return file.error();
+    auto source = openSource(options);
+    if (!source)
+        return source.error();
+    std::filesystem::path targetData;
+    auto target = openTarget(options, targetData);
+    if (!target)
+        return target.error();
+    auto importer = importerFor(**target, targetData);
+    if (!importer)
+        return importer.error();
+    auto total = SqliteExport(**source).counts();
+    if (!total)
+        return total.error();
+    log << "Moving " << total->accounts << " accounts, " << total->records << " records and " << total->files
+        << " files from " << (*source)->description() << " to " << (*target)->description() << "..." << std::endl;
+    auto started = std::chrono::steady_clock::now();
+    CopyOptions copy{options.workers, [&](std::size_t records) {
+        log << "  " << records << " of " << total->records << " records" << std::endl;
+    }};
+    auto copied = copyStore(**source, **target, **importer, copy);
+    if (!copied)
+        return copied.error();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    log << "Moved " << copied->accounts << " accounts (" << copied->sessions << " live sessions), " << copied->records
+        << " records and " << copied->files << " files in " << seconds << " s." << std::endl;
+    return copied;
+}
+
+}

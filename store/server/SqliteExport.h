@@ -1,0 +1,67 @@
+#pragma once
+
+// SqliteExport: everything an SQLite storage holds, read back for `zelvio-store migrate`:
+// files (with their ids and bytes), accounts (with their password hashes), their live
+// sessions (digests only, as kept), and records of every class, internal ones included,
+// with their objectIds, times and rights. Reads run on the storage's reading connections
+// and never change it.
+//
+//   SqliteExport source(*sqlite);
+//   auto done = source.forEachRecord([&](const ExportedRecord& record) -> base::Result<void> { ... });
+//
+// A callback's error stops the walk and is returned. Errors: "database_error",
+// "file_error", and "invalid_stored_value" for a row that cannot be read back.
+
+#include "store/server/AccountStore.h"
+#include "store/server/FileStorage.h"
+#include "store/server/SqliteStorage.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Result.h"
+#include "store/common/AccessRights.h"
+#include "store/common/FieldValue.h"
+
+namespace store::server {
+
+struct ExportedRecord {
+    std::string className;
+    std::string objectId;
+    std::int64_t createdAt = 0; // milliseconds since 1970
+    std::int64_t updatedAt = 0;
+    FieldMap fields;
+    AccessRights rights;
+};
+
+struct ExportedFile {
+    std::string id;
+    std::int64_t createdAt = 0;
+    StoredBytes stored;
+};
+
+struct ExportedCounts {
+    std::size_t accounts = 0;
+    std::size_t sessions = 0;
+    std::size_t records = 0;
+    std::size_t files = 0;
+};
+
+class SqliteExport {
+public:
+    explicit SqliteExport(SqliteStorage& storage) : m_storage(storage) {}
+
+    base::Result<ExportedCounts> counts();
+    base::Result<void> forEachFile(const std::function<base::Result<void>(const ExportedFile&)>& visit);
+    // Each account with its live sessions (expired ones are not moved).
+    base::Result<void> forEachAccount(
+        const std::function<base::Result<void>(const Account&, const std::vector<SessionGrant>&)>& visit);
+    // In the order they were made.
+    base::Result<void> forEachRecord(const std::function<base::Result<void>(const ExportedRecord&)>& visit);
+
+private:
+    SqliteStorage& m_storage;
+};
+
+}

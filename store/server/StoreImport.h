@@ -1,0 +1,45 @@
+#pragma once
+
+// StoreImport: what a storage needs beyond its Storage interface to take in a store moved
+// from another (`zelvio-store migrate`): to say whether it is still empty, to keep files
+// under the ids records refer to them by, and to give records the times they were made
+// and changed at. Records, accounts and sessions themselves go in through the Storage
+// interface, as the service writes them.
+//
+//   auto importer = importerFor(*target, dataFolder);
+//   if (!*(*importer)->isEmpty()) ...refuse...
+//   (*importer)->addFile(file);
+//   target->records().create(record.className, record.fields, record.rights, record.objectId);
+//   (*importer)->setRecordTimes(record.objectId, record.createdAt, record.updatedAt);
+//
+// Errors: "database_error", "file_error".
+
+#include "store/server/SqliteExport.h"
+#include "store/server/Storage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/Result.h"
+
+namespace store::server {
+
+class StoreImport {
+public:
+    virtual ~StoreImport() = default;
+
+    // No account, record or file is stored yet.
+    virtual base::Result<bool> isEmpty() = 0;
+    // Keeps the file under its id, with its name, type, bytes and time.
+    virtual base::Result<void> addFile(const ExportedFile& file) = 0;
+    virtual base::Result<void> setRecordTimes(const std::string& objectId, std::int64_t createdAt,
+        std::int64_t updatedAt) = 0;
+};
+
+// The importer of `storage`'s engine; an SQLite storage keeps its files in
+// `dataFolder` / "files".
+base::Result<std::unique_ptr<StoreImport>> importerFor(Storage& storage, const std::filesystem::path& dataFolder);
+
+}
