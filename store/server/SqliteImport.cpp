@@ -42,27 +42,30 @@ base::Result<void> SqliteImport::addFile(const ExportedFile& file)
     });
 }
 
-base::Result<void> SqliteImport::setRecordTimes(const std::string& objectId, std::int64_t createdAt,
-    std::int64_t updatedAt)
+base::Result<void> SqliteImport::setRecordTimes(const std::vector<RecordTimes>& records)
 {
     return m_storage.database().run([&](SqlConnection& sql) -> base::Result<void> {
         auto record = sql.prepare("UPDATE record SET created_at = ?, updated_at = ? WHERE object_id = ? RETURNING id, class");
-        record.bind(1, createdAt);
-        record.bind(2, updatedAt);
-        record.bind(3, objectId);
-        auto row = record.step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return base::Error{base::ErrorCode::internal, "database_error", "record " + objectId + " was not stored"};
-        // The class table orders by the same time.
-        auto id = record.integer(0);
-        auto table = sqlName(classTableName(record.text(1)));
-        record.reset();
-        auto classRow = sql.prepare("UPDATE " + table + " SET created_at = ? WHERE id = ?");
-        classRow.bind(1, createdAt);
-        classRow.bind(2, id);
-        return classRow.run();
+        for (const auto& times : records) {
+            record.bind(1, times.createdAt);
+            record.bind(2, times.updatedAt);
+            record.bind(3, times.objectId);
+            auto row = record.step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                return base::Error{base::ErrorCode::internal, "database_error", "record " + times.objectId + " was not stored"};
+            auto id = record.integer(0);
+            auto className = record.text(1);
+            record.reset();
+            // The class table orders by the same time.
+            auto classRow = sql.prepare("UPDATE " + sqlName(classTableName(className)) + " SET created_at = ? WHERE id = ?");
+            classRow.bind(1, times.createdAt);
+            classRow.bind(2, id);
+            if (auto done = classRow.run(); !done)
+                return done;
+        }
+        return {};
     });
 }
 

@@ -14,8 +14,7 @@ public:
 
     base::Result<bool> isEmpty() override;
     base::Result<void> addFile(const ExportedFile& file) override;
-    base::Result<void> setRecordTimes(const std::string& objectId, std::int64_t createdAt,
-        std::int64_t updatedAt) override;
+    base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
 
 private:
     SqliteStorage& m_storage;

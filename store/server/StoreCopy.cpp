@@ -85,18 +85,35 @@ public:
 
 private:
     static constexpr std::size_t queueLength = 256;
+    static constexpr std::size_t timesBatch = 500;
 
+    // Times are set for many records at once, every `timesBatch` and at the end.
     void work()
     {
+        std::vector<RecordTimes> times;
+        auto flush = [&]() -> base::Result<void> {
+            auto done = times.empty() ? base::Result<void>{} : m_importer.setRecordTimes(times);
+            times.clear();
+            return done;
+        };
         while (auto record = next()) {
-            auto copied = copy(*record);
-            std::lock_guard lock(m_mutex);
-            if (!copied && !m_error) {
-                m_error = copied.error();
-                m_room.notify_all();
-                m_ready.notify_all();
-            }
+            auto copied = copy(*record, times);
+            if (copied && times.size() >= timesBatch)
+                copied = flush();
+            if (!copied)
+                return fail(copied.error());
         }
+        if (auto flushed = flush(); !flushed)
+            fail(flushed.error());
+    }
+
+    void fail(const base::Error& error)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_error)
+            m_error = error;
+        m_room.notify_all();
+        m_ready.notify_all();
     }
 
     std::optional<ExportedRecord> next()
@@ -111,12 +128,13 @@ private:
         return record;
     }
 
-    base::Result<void> copy(const ExportedRecord& record)
+    base::Result<void> copy(const ExportedRecord& record, std::vector<RecordTimes>& times)
     {
         auto created = m_to.records().create(record.className, record.fields, record.rights, record.objectId);
         if (!created)
             return created.error();
-        return m_importer.setRecordTimes(record.objectId, record.createdAt, record.updatedAt);
+        times.push_back({record.objectId, record.createdAt, record.updatedAt});
+        return {};
     }
 
     Storage& m_to;

@@ -10,7 +10,7 @@
 //   if (!*(*importer)->isEmpty()) ...refuse...
 //   (*importer)->addFile(file);
 //   target->records().create(record.className, record.fields, record.rights, record.objectId);
-//   (*importer)->setRecordTimes(record.objectId, record.createdAt, record.updatedAt);
+//   (*importer)->setRecordTimes({{record.objectId, record.createdAt, record.updatedAt}});
 //
 // Errors: "database_error", "file_error".
 
@@ -21,10 +21,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 
 namespace store::server {
+
+struct RecordTimes {
+    std::string objectId;
+    std::int64_t createdAt = 0; // milliseconds since 1970
+    std::int64_t updatedAt = 0;
+};
 
 class StoreImport {
 public:
@@ -34,8 +41,9 @@ public:
     virtual base::Result<bool> isEmpty() = 0;
     // Keeps the file under its id, with its name, type, bytes and time.
     virtual base::Result<void> addFile(const ExportedFile& file) = 0;
-    virtual base::Result<void> setRecordTimes(const std::string& objectId, std::int64_t createdAt,
-        std::int64_t updatedAt) = 0;
+    // Gives records created through the storage's RecordStore their times, many in one
+    // transaction.
+    virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) = 0;
 };
 
 // The importer of `storage`'s engine; an SQLite storage keeps its files in
