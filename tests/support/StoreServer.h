@@ -61,6 +61,7 @@ public:
     // SIGTERM, and SIGKILL when it has not ended after 10 s.
     void stop();
     bool isRunning() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; } // -1 when it is not running
 
     unsigned short port() const { return m_port; }
     std::string baseUrl() const;  // "http://127.0.0.1:PORT" (or https), no trailing slash

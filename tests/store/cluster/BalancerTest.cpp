@@ -61,6 +61,28 @@ TEST_F(BalancerTest, TheAppsSearchFindsWhatItSavedThroughTheBalancerOverHttp2)
         << "the queries did not spread over every instance";
 }
 
+// Bodies past nginx's memory buffers go through its temporary files both ways.
+TEST_F(BalancerTest, APhotoOfSeveralMegabytesGoesUpAndComesBackWhole)
+{
+    signUpAs(*client, "ana");
+    store::StoredFile::Bytes photo(3 * 1024 * 1024 + 17);
+    for (std::size_t i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<std::uint8_t>((i * 7919) >> 5);
+    auto event = newEvent("With a poster", "Girona");
+    event->setField(schema::key::image, store::makeStoredFile(schema::imageFileName, photo));
+    auto saved = save(*client, event);
+    ASSERT_TRUE(saved) << saved.error().message;
+
+    testsupport::TemporaryFolder otherDevice;
+    auto reader = clientFor(otherDevice.path());
+    auto found = find(*reader, store::RecordQuery(schema::eventClass).equals(schema::key::objectId, event->objectId()));
+    ASSERT_TRUE(found && found->size() == 1u);
+    auto bytes = await<base::Result<store::StoredFile::Bytes>>(
+        [&](auto done) { reader->loadFileData((*found)[0]->file(schema::key::image), done); });
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    EXPECT_TRUE(*bytes == photo) << bytes->size() << " bytes came back of " << photo.size();
+}
+
 TEST_F(BalancerTest, WithEveryInstanceDownTheAppGetsASentenceItCanShow)
 {
     for (std::size_t i = 0; i < cluster.size(); ++i)
