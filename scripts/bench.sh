@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs them. Each prints its own numbers next to a
 # baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh            all of them
-#   scripts/bench.sh kit        only the kit's (images, dates, tables); likewise store, shell, events
+#   scripts/bench.sh kit        only the kit's (images, dates, tables); likewise store (with the
+#                               instances behind nginx on PostgreSQL), shell, events
 #                               (the shell's include the search road: find to list, a list's memory;
 #                               events: my events and the users list)
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench shell_bench discover_bench map_bench events_bench zelvio-store
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench cluster_bench shell_bench discover_bench map_bench events_bench zelvio-store
 
 which=${1:-all}
 if [ "$which" = all ] || [ "$which" = kit ]; then
@@ -18,6 +19,7 @@ if [ "$which" = all ] || [ "$which" = kit ]; then
 fi
 if [ "$which" = all ] || [ "$which" = store ]; then
   build-bench/bench/store/store_bench
+  build-bench/bench/store/cluster_bench
 fi
 if [ "$which" = all ] || [ "$which" = shell ]; then
   QT_QPA_PLATFORM=offscreen build-bench/bench/shell/shell_bench

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-system-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libcli11-dev
-  libsqlite3-dev sqlite3 libpq-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
   libsodium-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
   libicu-dev

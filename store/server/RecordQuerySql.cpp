@@ -26,8 +26,10 @@ std::string phrase(const std::string& text)
 
 class Builder {
 public:
-    Builder(const QueryDescription& query, const AccessRules::Caller& caller, const ClassShape& shape)
+    Builder(const QueryDescription& query, const AccessRules::Caller& caller, const ClassShape& shape,
+        SqlDialect dialect)
         : m_query(query)
+        , m_dialect(dialect)
         , m_caller(caller)
         , m_shape(shape)
         , m_table(sqlName(classTableName(query.className)))
@@ -43,9 +45,11 @@ public:
         bool byObjectId = std::any_of(m_query.constraints.begin(), m_query.constraints.end(), [](const Constraint& c) {
             return c.key == "objectId" && c.op == ConstraintOp::equals;
         });
+        // CROSS JOIN keeps SQLite from reordering; PostgreSQL plans the join order itself.
+        const char* join = m_dialect == SqlDialect::sqlite ? " c CROSS JOIN record r" : " c JOIN record r";
         m_sql.text = std::string(resultColumns)
             + (byObjectId ? " FROM record r JOIN " + m_table + " c ON c.id = r.id WHERE "
-                          : " FROM " + m_table + " c CROSS JOIN record r ON r.id = c.id WHERE ");
+                          : " FROM " + m_table + join + " ON r.id = c.id WHERE ");
         for (const auto& constraint : m_query.constraints) {
             if (!addConstraint(constraint))
                 return nothing();
@@ -55,13 +59,15 @@ public:
         orderBy();
         append(" LIMIT ? OFFSET ?", {static_cast<std::int64_t>(m_query.effectiveLimit()),
                                         static_cast<std::int64_t>(m_query.skip)});
+        if (m_dialect == SqlDialect::postgres)
+            numberParameters();
         return std::move(m_sql);
     }
 
     static RecordQuerySql nothing()
     {
         RecordQuerySql empty;
-        empty.text = std::string(resultColumns) + " FROM record r WHERE 0";
+        empty.text = std::string(resultColumns) + " FROM record r WHERE 1 = 0";
         empty.matchesNothing = true;
         return empty;
     }
@@ -94,8 +100,29 @@ private:
         return true;
     }
 
+    // PostgreSQL numbers its parameters: every "?" (names never hold one) becomes $n.
+    void numberParameters()
+    {
+        std::string numbered;
+        int index = 0;
+        for (char c : m_sql.text) {
+            if (c == '?')
+                numbered += "$" + std::to_string(++index);
+            else
+                numbered += c;
+        }
+        m_sql.text = std::move(numbered);
+    }
+
     void addContains(const Constraint& constraint, const std::string& column, const SqlValue& value)
     {
+        if (m_dialect == SqlDialect::postgres) {
+            // LIKE with the pattern characters escaped is the literal, case-sensitive test the
+            // trigram index serves.
+            const auto* text = std::get_if<std::string>(&constraint.value);
+            append(column + " LIKE ?", {text ? SqlValue("%" + likeEscaped(*text) + "%") : value});
+            return;
+        }
         const auto* text = std::get_if<std::string>(&constraint.value);
         if (text && !m_hasEquality && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
             auto search = sqlName(searchTableName(m_query.className, constraint.key));
@@ -112,6 +139,8 @@ private:
         std::vector<std::string> numeric, textual;
         for (auto kind : m_shape.kindsOf(key)) {
             auto column = "c." + sqlName(columnName(key, kind));
+            if (m_dialect == SqlDialect::postgres && kind != ValueKind::text && kind != ValueKind::file)
+                column = "(" + column + ")::double precision";
             (kind == ValueKind::text || kind == ValueKind::file ? textual : numeric).push_back(column);
         }
         std::string order;
@@ -119,15 +148,30 @@ private:
             if (group->empty())
                 continue;
             if (group->size() == 1) {
-                order += group->front() + ", ";
+                order += unwrapped(group->front()) + nullsFirst();
                 continue;
             }
             order += "coalesce(";
             for (std::size_t i = 0; i < group->size(); ++i)
                 order += (i ? ", " : "") + (*group)[i];
-            order += "), ";
+            order += ")" + nullsFirst();
         }
         return order;
+    }
+
+    // SQLite sorts NULL first; PostgreSQL is told to.
+    std::string nullsFirst() const
+    {
+        return m_dialect == SqlDialect::postgres ? " NULLS FIRST, " : ", ";
+    }
+
+    // A lone column is ordered as it is, so its index serves the order.
+    static std::string unwrapped(const std::string& column)
+    {
+        constexpr std::string_view cast = ")::double precision";
+        if (column.front() == '(' && column.ends_with(cast))
+            return column.substr(1, column.size() - 1 - cast.size());
+        return column;
     }
 
     void orderBy()
@@ -147,6 +191,7 @@ private:
     }
 
     const QueryDescription& m_query;
+    SqlDialect m_dialect;
     const AccessRules::Caller& m_caller;
     const ClassShape& m_shape;
     std::string m_table;
@@ -174,18 +219,30 @@ SqlValue columnValue(const FieldValue& value)
 }
 
 RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
-    const ClassShape* shape)
+    const ClassShape* shape, SqlDialect dialect)
 {
     if (!shape)
         return Builder::nothing();
-    return Builder(query, caller, *shape).build();
+    return Builder(query, caller, *shape, dialect).build();
 }
 
-RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller)
+RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
+    SqlDialect dialect)
 {
     const auto& shapes = declaredShapes();
     auto found = shapes.find(query.className);
-    return compile(query, caller, found == shapes.end() ? nullptr : &found->second);
+    return compile(query, caller, found == shapes.end() ? nullptr : &found->second, dialect);
+}
+
+std::string likeEscaped(std::string_view text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
 }
 
 void RecordQuerySql::bindTo(SqlStatement& statement) const

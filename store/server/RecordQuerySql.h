@@ -23,6 +23,11 @@
 // value of that kind) matches nothing; so does a class without a table.
 //
 // Result columns: objectId, createdAt (ms), updatedAt (ms), ACL JSON, fields JSON, row id.
+//
+// For PostgreSQL (SqlDialect::postgres) the same query reads the same tables (ClassTables.h
+// says how they map): parameters are $1, $2 ..., a substring test is a LIKE with `%`, `_`
+// and `\` escaped (served by the column's pg_trgm GIN index, letter case significant), and
+// records without an ordered field come first (NULLS FIRST) as in SQLite.
 
 #include "store/server/AccessRules.h"
 #include "store/server/ClassTables.h"
@@ -39,13 +44,16 @@ namespace store::server {
 
 using SqlValue = std::variant<std::nullptr_t, std::string, double, std::int64_t>;
 
+enum class SqlDialect { sqlite, postgres };
+
 class RecordQuerySql {
 public:
     // With the class's committed shape (nullptr: the class has no table).
     static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller,
-        const ClassShape* shape);
+        const ClassShape* shape, SqlDialect dialect = SqlDialect::sqlite);
     // With the shape every database gives the app's declared classes (declaredShapes()).
-    static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller);
+    static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller,
+        SqlDialect dialect = SqlDialect::sqlite);
 
     void bindTo(SqlStatement& statement) const;
 
@@ -53,6 +61,9 @@ public:
     std::vector<SqlValue> values;
     bool matchesNothing = false; // the answer is known to be empty without running it
 };
+
+// `pattern` for LIKE: `\`, `%` and `_` escaped, so that they match themselves.
+std::string likeEscaped(std::string_view text);
 
 // How a field value is bound against its typed column: text and file id as text, number
 // as a double, boolean as 0 or 1, date as milliseconds since 1970.

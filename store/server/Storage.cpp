@@ -1,5 +1,6 @@
 #include "store/server/Storage.h"
 
+#include "store/server/PostgresStorage.h"
 #include "store/server/SqliteStorage.h"
 
 namespace store::server {
@@ -28,9 +29,12 @@ base::Result<std::unique_ptr<Storage>> Storage::open(std::string_view location, 
 {
     if (auto checked = checkLocation(location); !checked)
         return checked.error();
-    if (isPostgresLocation(location))
-        return base::Error{base::ErrorCode::invalidArgument, "invalid_storage",
-            "PostgreSQL is not built into this service yet"};
+    if (isPostgresLocation(location)) {
+        auto opened = PostgresStorage::open(std::string(location));
+        if (!opened)
+            return opened.error();
+        return std::unique_ptr<Storage>(std::move(*opened));
+    }
     auto opened = SqliteStorage::open(std::string(location.substr(sqlitePrefix.size())), dataFolder / "files");
     if (!opened)
         return opened.error();

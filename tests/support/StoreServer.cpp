@@ -1,7 +1,9 @@
 #include "support/StoreServer.h"
 
 #include "support/HttpClient.h"
+#include "support/PostgresServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -35,6 +37,10 @@ StoreServer::StoreServer()
 StoreServer::StoreServer(Options options)
     : m_options(std::move(options))
 {
+    bool ownStorage = std::find(m_options.arguments.begin(), m_options.arguments.end(), "--storage")
+        != m_options.arguments.end();
+    if (testStorageIsPostgres() && !ownStorage)
+        m_storage = PostgresServer::shared().createDatabase();
     start();
 }
 
@@ -74,6 +80,8 @@ void StoreServer::start()
         arguments.insert(arguments.end(), {"--tls-cert", m_options.tlsCertificate.string(), "--tls-key",
                                               m_options.tlsKey.string()});
     }
+    if (!m_storage.empty())
+        arguments.insert(arguments.end(), {"--storage", m_storage});
     arguments.insert(arguments.end(), m_options.arguments.begin(), m_options.arguments.end());
     std::vector<char*> argv;
     for (auto& argument : arguments)

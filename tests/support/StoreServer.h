@@ -16,6 +16,10 @@
 // (with the service's output in the message). The process is stopped (SIGTERM, then
 // SIGKILL) and the data folder removed when the object dies.
 //
+// With ZELVIO_TEST_STORAGE=postgresql in the environment, the service keeps its data in a
+// fresh database of the test process's PostgreSQL cluster (PostgresServer.h) instead of
+// SQLite, unless the options name a --storage of their own; restarts keep that database.
+//
 // Options add command-line arguments (for instance "--smtp-url", smtp.url()), and TLS:
 // with a certificate and key the service serves HTTPS and baseUrl() is https://.
 
@@ -62,6 +66,8 @@ public:
     void stop();
     bool isRunning() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; } // -1 when it is not running
+    // The --storage the service runs with: "" (SQLite in the data folder) or a URL.
+    const std::string& storage() const { return m_storage; }
 
     unsigned short port() const { return m_port; }
     std::string baseUrl() const;  // "http://127.0.0.1:PORT" (or https), no trailing slash
@@ -80,6 +86,7 @@ private:
 
     Options m_options;
     TemporaryFolder m_folder;
+    std::string m_storage;
     pid_t m_pid = -1;
     unsigned short m_port = 0;
     std::thread m_reader;

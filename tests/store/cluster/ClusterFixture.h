@@ -9,6 +9,7 @@
 #include "store/client/RecordStore.h"
 #include "support/CompletionProbe.h"
 #include "support/HttpClient.h"
+#include "support/PostgresServer.h"
 #include "support/StoreCluster.h"
 #include "support/TestPaths.h"
 
@@ -20,8 +21,9 @@
 
 class ClusterFixture : public ::testing::Test {
 protected:
-    explicit ClusterFixture(std::vector<std::string> arguments = {}, int instances = 1)
-        : cluster({.storage = {}, .instances = instances, .arguments = std::move(arguments)})
+    explicit ClusterFixture(std::vector<std::string> arguments = {}, int instances = 3)
+        : cluster({.storage = testsupport::PostgresServer::shared().createDatabase(), .instances = instances,
+              .arguments = std::move(arguments)})
     {
     }
 

@@ -6,6 +6,7 @@
 
 #include "store/client/RecordStore.h"
 #include "support/CompletionProbe.h"
+#include "support/PostgresServer.h"
 #include "support/SmtpServer.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
@@ -69,7 +70,9 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-class MigrateTest : public ::testing::Test {
+enum class Engine { sqlite, postgresql };
+
+class MigrateTest : public ::testing::TestWithParam<Engine> {
 protected:
     template<typename ResultType, typename Start>
     ResultType await(Start start)
@@ -191,12 +194,34 @@ protected:
         return client;
     }
 
+    // A service on an empty storage of the test's engine, stopped, and the location to
+    // move a store into.
+    std::pair<std::unique_ptr<testsupport::StoreServer>, std::string> emptyTarget()
+    {
+        std::string location;
+        std::vector<std::string> storage;
+        if (GetParam() == Engine::postgresql) {
+            location = testsupport::PostgresServer::shared().createDatabase();
+            storage = {"--storage", location};
+        }
+        auto target = std::make_unique<testsupport::StoreServer>(quickHashing(storage));
+        target->stop();
+        if (location.empty())
+            location = "sqlite:" + (target->dataFolder() / "data" / "store.sqlite").string();
+        return {std::move(target), location};
+    }
+
+    static std::string sourceOf(const testsupport::StoreServer& source)
+    {
+        return "sqlite:" + (source.dataFolder() / "data" / "store.sqlite").string();
+    }
+
     testsupport::TemporaryFolder m_anaPhone;
     testsupport::TemporaryFolder m_bobPhone;
     std::map<std::string, std::string> m_userIds;
 };
 
-TEST_F(MigrateTest, AStoreFilledOnSqliteIsReadTheSameAfterTheMove)
+TEST_P(MigrateTest, AStoreFilledOnSqliteIsReadTheSameAfterTheMove)
 {
     testsupport::StoreServer source(quickHashing());
     fillThroughTheApp(source);
@@ -209,52 +234,50 @@ TEST_F(MigrateTest, AStoreFilledOnSqliteIsReadTheSameAfterTheMove)
     ASSERT_EQ(seenByAna.size(), 2u + 2u + 1u + 1u); // two accounts, two events, the share, the join
     source.stop();
 
-    testsupport::StoreServer target(quickHashing());
-    target.stop();
-    auto moved = runMigrate({"--from", "sqlite:" + (source.dataFolder() / "data" / "store.sqlite").string(), "--to",
-        "sqlite:" + (target.dataFolder() / "data" / "store.sqlite").string()});
+    auto [target, location] = emptyTarget();
+    auto moved = runMigrate({"--from", sourceOf(source), "--to", location});
     ASSERT_EQ(moved.status, 0) << moved.output;
     EXPECT_THAT(moved.output, HasSubstr("Moved 2 accounts"));
-    target.start();
+    target->start();
 
     testsupport::TemporaryFolder after;
-    auto anaAfter = logIn(target, "ana", after.path());
-    auto bobAfter = logIn(target, "bob", after.path() / "bob");
+    auto anaAfter = logIn(*target, "ana", after.path());
+    auto bobAfter = logIn(*target, "bob", after.path() / "bob");
     EXPECT_EQ(everythingSeenBy(*anaAfter), seenByAna);
     EXPECT_EQ(everythingSeenBy(*bobAfter), seenByBob);
-    EXPECT_EQ(everythingSeenBy(*clientOf(target, after.path() / "nobody")), seenByNobody);
+    EXPECT_EQ(everythingSeenBy(*clientOf(*target, after.path() / "nobody")), seenByNobody);
 
     // Ana's phone was logged in before the move, and still is.
-    auto phone = clientOf(target, m_anaPhone.path());
+    auto phone = clientOf(*target, m_anaPhone.path());
     ASSERT_TRUE(phone->currentUser());
     EXPECT_EQ(phone->currentUser()->objectId(), m_userIds["ana"]);
     saveEvent(*phone, "After the move", false);
 }
 
-TEST_F(MigrateTest, ATargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
+TEST_P(MigrateTest, ATargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
 {
     testsupport::StoreServer source(quickHashing());
     signUp(*clientOf(source, m_anaPhone.path()), "ana", {1});
     source.stop();
-    testsupport::StoreServer target(quickHashing());
-    signUp(*clientOf(target, m_bobPhone.path()), "bob", {2});
-    target.stop();
+    auto [target, location] = emptyTarget();
+    target->start();
+    signUp(*clientOf(*target, m_bobPhone.path()), "bob", {2});
+    target->stop();
 
-    auto moved = runMigrate({"--from", "sqlite:" + (source.dataFolder() / "data" / "store.sqlite").string(), "--to",
-        "sqlite:" + (target.dataFolder() / "data" / "store.sqlite").string()});
+    auto moved = runMigrate({"--from", sourceOf(source), "--to", location});
     EXPECT_EQ(moved.status, 2);
     EXPECT_THAT(moved.output, HasSubstr("already holds accounts, records or files"));
 
-    target.start();
+    target->start();
     testsupport::TemporaryFolder data;
-    logIn(target, "bob", data.path());
-    auto ana = clientOf(target, data.path() / "ana");
+    logIn(*target, "bob", data.path());
+    auto ana = clientOf(*target, data.path() / "ana");
     auto refused = await<base::Result<store::UserAccountPtr>>(
         [&](auto done) { ana->logIn("ana", "correct horse ana", done); });
     EXPECT_FALSE(refused) << "ana's account was copied into a store that was not empty";
 }
 
-TEST_F(MigrateTest, WrongLocationsAreRefusedWithASentence)
+TEST(MigrateCommandTest, WrongLocationsAreRefusedWithASentence)
 {
     testsupport::TemporaryFolder folder;
     std::string missing = "sqlite:" + (folder.path() / "nothing.sqlite").string();
@@ -276,5 +299,8 @@ TEST_F(MigrateTest, WrongLocationsAreRefusedWithASentence)
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.sqlite")) << "a refused move made a database";
 }
+
+INSTANTIATE_TEST_SUITE_P(IntoEachEngine, MigrateTest, ::testing::Values(Engine::postgresql, Engine::sqlite),
+    [](const ::testing::TestParamInfo<Engine>& engine) { return engine.param == Engine::postgresql ? "PostgreSQL" : "SQLite"; });
 
 }

@@ -1,0 +1,270 @@
+// cluster_bench: the store as a deployment past one machine runs it: zelvio-store
+// instances on one PostgreSQL behind nginx (TLS to clients and to the instances, kept
+// connections), driven by wrk with the app's read-heavy mix (the search form's query,
+// category and town, one event by objectId, and 10% creates).
+//
+// In one run:
+//   - the mix through nginx with one, two and three instances on one PostgreSQL; each
+//     instance is pinned to two cores of its own, as a machine of its own would be;
+//   - the same mix through nginx to one instance on SQLite, against one on PostgreSQL;
+//   - the search form's query on a store of a million events, on PostgreSQL and on SQLite.
+//
+// Events are written by the service's own write path into SQLite (EventData.h), then
+// moved into PostgreSQL by `zelvio-store migrate`, the product's own way there.
+//
+//   cluster_bench [mix events] [search events] [seconds a mix runs]   (default 100000, 1000000, 10)
+
+#include "store/EventData.h"
+#include "store/LoadRunner.h"
+#include "store/WrkLoad.h"
+
+#include "store/common/QueryDescription.h"
+#include "store/common/ValueCodec.h"
+#include "support/Balancer.h"
+#include "support/HttpClient.h"
+#include "support/PostgresServer.h"
+#include "support/SmtpServer.h"
+#include "support/StoreServer.h"
+#include "support/TestCertificates.h"
+#include "support/TestPaths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using namespace store;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int mixClients = 64;
+constexpr int coresPerInstance = 2;
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Moves the SQLite store into the PostgreSQL database with the product's command.
+void migrate(const std::filesystem::path& sqliteFile, const std::string& url)
+{
+    auto start = std::chrono::steady_clock::now();
+    std::string command = (testsupport::binaryDir() / "store" / "server" / "zelvio-store").string()
+        + " migrate --workers 12 --from 'sqlite:" + sqliteFile.string() + "' --to '" + url + "' > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("zelvio-store migrate failed");
+    std::printf("  moved into PostgreSQL by zelvio-store migrate in %.1f s\n", secondsSince(start));
+}
+
+// Pins every thread of `pid` to cores [first, first + count).
+void pin(pid_t pid, int first, int count)
+{
+    std::string cores = std::to_string(first) + "-" + std::to_string(first + count - 1);
+    std::string command = "taskset -a -cp " + cores + " " + std::to_string(pid) + " > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "cannot pin %d to cores %s\n", pid, cores.c_str());
+}
+
+testsupport::StoreServer::Options instanceOptions(const testsupport::TestCertificates* certificates,
+    const std::string& storage)
+{
+    testsupport::StoreServer::Options options;
+    if (certificates) {
+        options.tlsCertificate = certificates->serverCertificate();
+        options.tlsKey = certificates->serverKey();
+        options.caFile = certificates->authority();
+    }
+    options.listen = "127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort());
+    options.arguments = {"--storage", storage, "--password-strength", "minimum", "--trusted-proxy", "127.0.0.1"};
+    return options;
+}
+
+std::string body(const QueryDescription& query)
+{
+    return queryToJson(query).dump();
+}
+
+QueryDescription searchQuery()
+{
+    return {"Event", {{"category", ConstraintOp::equals, std::string("Music")},
+                         {"location", ConstraintOp::containsText, std::string("Girona")},
+                         {"date", ConstraintOp::atLeast, Date(std::chrono::milliseconds(storebench::searchFromDate))}},
+        {"date"}, std::nullopt, 0};
+}
+
+QueryDescription categoryAndTownQuery()
+{
+    return {"Event", {{"category", ConstraintOp::equals, std::string("Music")},
+                         {"location", ConstraintOp::equals, std::string("Girona")}},
+        {}, std::nullopt, 0};
+}
+
+// A session for the bench's user on the store behind `baseUrl`.
+std::string sessionOn(const std::string& baseUrl, const std::string& caFile)
+{
+    testsupport::HttpClient client(baseUrl);
+    client.setHeader("X-Zelvio-Application-Id", testsupport::StoreServer::applicationId);
+    client.setHeader("X-Zelvio-Client-Key", testsupport::StoreServer::clientKey);
+    if (!caFile.empty())
+        client.setCaFile(caFile);
+    auto body = nlohmann::json{{"username", "bench"}, {"password", "a bench password"}, {"email", "bench@example.org"}}.dump();
+    auto answer = client.post("/users", body);
+    if (answer.status == 409)
+        answer = client.post("/login", nlohmann::json{{"username", "bench"}, {"password", "a bench password"}}.dump());
+    if (answer.status != 200 && answer.status != 201)
+        throw std::runtime_error("cannot sign up: " + answer.body + answer.transportError);
+    return answer.json()["sessionToken"];
+}
+
+std::vector<storebench::WrkRequest> appMix(const std::string& session, const std::string& someId)
+{
+    std::map<std::string, std::string> headers = {{"X-Zelvio-Application-Id", testsupport::StoreServer::applicationId},
+        {"X-Zelvio-Client-Key", testsupport::StoreServer::clientKey}, {"Content-Type", "application/json"},
+        {"X-Zelvio-Session", session}};
+    storebench::WrkRequest search{"POST", "/classes/Event/query", headers, body(searchQuery()), 40};
+    storebench::WrkRequest equality{"POST", "/classes/Event/query", headers, body(categoryAndTownQuery()), 25};
+    storebench::WrkRequest lookup{"GET", "/classes/Event/" + someId, headers, "", 25};
+    storebench::WrkRequest create{"POST", "/classes/Event", headers,
+        R"({"fields": {"title": "Concert", "category": "Music", "location": "Girona", "isPrivate": false,)"
+        R"( "date": {"__type": "Date", "iso": "2027-06-01T18:30:00.000Z"}}})",
+        10};
+    return {search, equality, lookup, create};
+}
+
+storebench::WrkResult runMix(const std::string& name, const std::string& url, const std::vector<storebench::WrkRequest>& mix,
+    std::chrono::seconds duration)
+{
+    (void)storebench::runWrk(url, mix, {mixClients, 2s}); // warms connections and caches
+    auto load = loadAverage();
+    auto result = storebench::runWrk(url, mix, {mixClients, duration});
+    storebench::printWrkRow(name, mixClients, result);
+    std::printf("  %-40s machine load before: %s\n", "", load.c_str());
+    return result;
+}
+
+void scalingSection(const std::filesystem::path& sqliteFile, const std::string& postgresUrl,
+    const std::vector<std::string>& ids, std::chrono::seconds duration)
+{
+    testsupport::TestCertificates certificates;
+    std::vector<std::unique_ptr<testsupport::StoreServer>> instances;
+    for (int i = 0; i < 3; ++i) {
+        instances.push_back(std::make_unique<testsupport::StoreServer>(instanceOptions(&certificates, postgresUrl)));
+        pin(instances.back()->pid(), i * coresPerInstance, coresPerInstance);
+    }
+    testsupport::StoreServer onSqlite(instanceOptions(&certificates, "sqlite:" + sqliteFile.string()));
+    pin(onSqlite.pid(), 0, coresPerInstance);
+
+    auto balancerOf = [&](std::vector<unsigned short> ports) {
+        return std::make_unique<testsupport::Balancer>(testsupport::Balancer::Options{
+            std::move(ports), &certificates, 4, testsupport::Balancer::AccessLog::off});
+    };
+    auto one = balancerOf({instances[0]->port()});
+    auto two = balancerOf({instances[0]->port(), instances[1]->port()});
+    auto three = balancerOf({instances[0]->port(), instances[1]->port(), instances[2]->port()});
+    auto sqliteOne = balancerOf({onSqlite.port()});
+    auto mix = appMix(sessionOn(one->baseUrl(), certificates.authority().string()), ids[0]);
+    auto sqliteMix = appMix(sessionOn(sqliteOne->baseUrl(), certificates.authority().string()), ids[0]);
+
+    std::printf("\nThe app's mix through nginx (40%% search, 25%% category + town, 25%% one event by objectId,"
+                " 10%% creates), %d clients, %lld s each; each instance on %d cores of its own:\n",
+        mixClients, static_cast<long long>(duration.count()), coresPerInstance);
+    auto r1 = runMix("PostgreSQL, 1 instance", one->baseUrl(), mix, duration);
+    auto r2 = runMix("PostgreSQL, 2 instances", two->baseUrl(), mix, duration);
+    auto r3 = runMix("PostgreSQL, 3 instances", three->baseUrl(), mix, duration);
+    auto s1 = runMix("SQLite, 1 instance", sqliteOne->baseUrl(), sqliteMix, duration);
+    double twoOverOne = r2.requestsPerSecond / r1.requestsPerSecond;
+    storebench::printRatio("requests/s, 2 instances / 1", twoOverOne, ">= 1.7", twoOverOne >= 1.7);
+    storebench::printRatio("requests/s, 3 instances / 1", r3.requestsPerSecond / r1.requestsPerSecond, "informational", true);
+    storebench::printRatio("requests/s, 1 on PostgreSQL / 1 on SQLite", r1.requestsPerSecond / s1.requestsPerSecond,
+        "informational", true);
+    storebench::printRatio("p50, 1 on PostgreSQL / 1 on SQLite", r1.p50 / s1.p50, "informational", true);
+    storebench::printRatio("p99, 1 on PostgreSQL / 1 on SQLite", r1.p99 / s1.p99, "informational", true);
+}
+
+void searchSection(const std::filesystem::path& sqliteFile, const std::string& postgresUrl, int count)
+{
+    testsupport::StoreServer onPostgres(instanceOptions(nullptr, postgresUrl));
+    testsupport::StoreServer onSqlite(instanceOptions(nullptr, "sqlite:" + sqliteFile.string()));
+    std::printf("\nThe search form's query (category, place contains the town, date from, by date) at %d events,"
+                " straight to one instance:\n", count);
+    std::vector<storebench::WrkResult> results[2];
+    int index = 0;
+    for (auto* server : {&onPostgres, &onSqlite}) {
+        auto session = sessionOn(server->baseUrl(), "");
+        auto search = appMix(session, "")[0];
+        for (int clients : {1, 16}) {
+            (void)storebench::runWrk(server->baseUrl(), {search}, {clients, 1s});
+            auto result = storebench::runWrk(server->baseUrl(), {search}, {clients, 5s});
+            storebench::printWrkRow(std::string(index == 0 ? "PostgreSQL" : "SQLite") + ", search", clients, result);
+            results[index].push_back(result);
+        }
+        ++index;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string clients = i == 0 ? "c=1" : "c=16";
+        storebench::printRatio("search p50, PostgreSQL / SQLite, " + clients, results[0][i].p50 / results[1][i].p50,
+            "informational", true);
+        storebench::printRatio("search p99, PostgreSQL / SQLite, " + clients, results[0][i].p99 / results[1][i].p99,
+            "informational", true);
+        storebench::printRatio("search requests/s, PostgreSQL / SQLite, " + clients,
+            results[0][i].requestsPerSecond / results[1][i].requestsPerSecond, "informational", true);
+    }
+}
+
+// Loads `count` events into a fresh SQLite store in `folder` and moves them into a fresh
+// PostgreSQL database; returns some of their objectIds.
+std::vector<std::string> load(const std::filesystem::path& folder, testsupport::PostgresServer& postgres, int count,
+    std::string& url)
+{
+    std::printf("Loading %d events through the service's write path into SQLite...\n", count);
+    auto start = std::chrono::steady_clock::now();
+    auto ids = storebench::loadEvents(folder / "store.sqlite", folder / "plain.sqlite", count);
+    if (!ids)
+        throw std::runtime_error("cannot load: " + ids.error().message);
+    std::printf("  loaded in %.1f s; machine load %s\n", secondsSince(start), loadAverage().c_str());
+    url = postgres.createDatabase();
+    migrate(folder / "store.sqlite", url);
+    return *ids;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int mixEvents = argc > 1 ? std::atoi(argv[1]) : 100000;
+    int searchEvents = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    std::chrono::seconds duration(argc > 3 ? std::atoi(argv[3]) : 10);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("cluster_bench on %u cores; machine load at start %s\n", std::thread::hardware_concurrency(),
+        loadAverage().c_str());
+    try {
+        testsupport::PostgresServer postgres;
+        {
+            testsupport::TemporaryFolder folder;
+            std::string url;
+            auto ids = load(folder.path(), postgres, mixEvents, url);
+            scalingSection(folder.path() / "store.sqlite", url, ids, duration);
+        }
+        if (searchEvents > 0) {
+            std::printf("\n");
+            testsupport::TemporaryFolder folder;
+            std::string url;
+            load(folder.path(), postgres, searchEvents, url);
+            searchSection(folder.path() / "store.sqlite", url, searchEvents);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cluster_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

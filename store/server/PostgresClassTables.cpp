@@ -1,0 +1,205 @@
+#include "store/server/PostgresClassTables.h"
+
+namespace store::server {
+
+namespace {
+
+const char* columnType(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::text:
+    case ValueKind::file: return "TEXT COLLATE \"C\"";
+    case ValueKind::number: return "DOUBLE PRECISION";
+    case ValueKind::boolean:
+    case ValueKind::date: return "BIGINT";
+    }
+    return "";
+}
+
+bool isDeclared(const std::string& className)
+{
+    return declaredShapes().count(className) > 0;
+}
+
+base::Result<void> createTable(PostgresConnection& pg, const std::string& className)
+{
+    return pg.execute("CREATE TABLE IF NOT EXISTS " + sqlName(classTableName(className))
+        + " (id BIGINT PRIMARY KEY REFERENCES record(id) ON DELETE CASCADE, created_at BIGINT NOT NULL)");
+}
+
+// A column with, for a class the app does not declare, an index of its own.
+base::Result<void> addColumn(PostgresConnection& pg, const std::string& className, const std::string& key,
+    ValueKind kind)
+{
+    auto table = classTableName(className);
+    auto column = columnName(key, kind);
+    if (auto done = pg.execute("ALTER TABLE " + sqlName(table) + " ADD COLUMN IF NOT EXISTS " + sqlName(column) + " "
+            + columnType(kind));
+        !done)
+        return done;
+    if (isDeclared(className))
+        return {};
+    return pg.execute("CREATE INDEX IF NOT EXISTS " + sqlName(table + "_" + column) + " ON " + sqlName(table) + " ("
+        + sqlName(column) + " NULLS FIRST, created_at)");
+}
+
+// Whether any key the query filters or orders by has no column the shape knows.
+bool namesUnknownField(const ClassShape& shape, const QueryDescription& query)
+{
+    for (const auto& constraint : query.constraints)
+        if (constraint.key != "objectId" && !shape.hasColumn(constraint.key, kindOf(constraint.value)))
+            return true;
+    for (const auto& key : query.order)
+        if (key != "objectId" && key != "createdAt" && key != "updatedAt" && shape.kindsOf(key).empty())
+            return true;
+    return false;
+}
+
+}
+
+base::Result<void> PostgresClassTables::createDeclared(PostgresConnection& pg)
+{
+    for (const auto& declared : declaredLayout()) {
+        const auto& className = declared.className;
+        auto table = classTableName(className);
+        if (auto done = createTable(pg, className); !done)
+            return done;
+        for (const auto& column : declaredShapes().at(className).columns) {
+            auto separator = column.find('_');
+            for (auto kind : {ValueKind::text, ValueKind::number, ValueKind::boolean, ValueKind::date, ValueKind::file})
+                if (column.substr(0, separator) == kindName(kind))
+                    if (auto done = addColumn(pg, className, column.substr(separator + 1), kind); !done)
+                        return done;
+        }
+        for (const auto& index : declared.indexes) {
+            std::string name = table + "_by";
+            std::string columns;
+            for (const auto& [key, kind] : index.columns) {
+                name += "_" + columnName(key, kind);
+                columns += sqlName(columnName(key, kind)) + " NULLS FIRST, ";
+            }
+            if (auto done = pg.execute("CREATE INDEX " + sqlName(name) + " ON " + sqlName(table) + " (" + columns
+                    + "created_at)");
+                !done)
+                return done;
+        }
+        for (const auto& key : declared.searchKeys) {
+            auto column = columnName(key, ValueKind::text);
+            if (auto done = pg.execute("CREATE INDEX " + sqlName(table + "_search_" + column) + " ON " + sqlName(table)
+                    + " USING gin (" + sqlName(column) + " gin_trgm_ops)");
+                !done)
+                return done;
+            auto registered = pg.query("INSERT INTO class_search(class, key) VALUES ($1, $2)", {className, key});
+            if (!registered)
+                return registered.error();
+        }
+    }
+    return {};
+}
+
+base::Result<std::optional<ClassShape>> PostgresClassTables::readShape(PostgresConnection& pg,
+    const std::string& className)
+{
+    auto columns = pg.query("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0"
+                            " AND NOT attisdropped AND attname NOT IN ('id', 'created_at')",
+        {sqlName(classTableName(className))});
+    if (!columns)
+        return columns.error();
+    auto exists = pg.query("SELECT to_regclass($1) IS NOT NULL", {sqlName(classTableName(className))});
+    if (!exists)
+        return exists.error();
+    if (exists->text(0, 0) != "t")
+        return std::optional<ClassShape>();
+    ClassShape shape;
+    for (int row = 0; row < columns->count(); ++row)
+        shape.columns.insert(columns->text(row, 0));
+    auto searches = pg.query("SELECT key FROM class_search WHERE class = $1", {className});
+    if (!searches)
+        return searches.error();
+    for (int row = 0; row < searches->count(); ++row)
+        shape.searchKeys.insert(searches->text(row, 0));
+    return std::optional<ClassShape>(std::move(shape));
+}
+
+base::Result<std::shared_ptr<const ClassShape>> PostgresClassTables::reload(PostgresConnection& pg,
+    const std::string& className)
+{
+    auto read = readShape(pg, className);
+    if (!read)
+        return read.error();
+    std::lock_guard lock(m_mutex);
+    if (!*read) {
+        m_shapes.erase(className);
+        return std::shared_ptr<const ClassShape>();
+    }
+    auto shape = std::make_shared<const ClassShape>(std::move(**read));
+    m_shapes[className] = shape;
+    return shape;
+}
+
+base::Result<std::shared_ptr<const ClassShape>> PostgresClassTables::shape(PostgresConnection& pg,
+    const std::string& className)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_shapes.find(className);
+        if (found != m_shapes.end())
+            return found->second;
+    }
+    return reload(pg, className);
+}
+
+base::Result<std::shared_ptr<const ClassShape>> PostgresClassTables::shapeFor(PostgresConnection& pg,
+    const QueryDescription& query)
+{
+    auto known = shape(pg, query.className);
+    if (!known)
+        return known;
+    if (*known && !namesUnknownField(**known, query))
+        return known;
+    return reload(pg, query.className);
+}
+
+base::Result<void> PostgresClassTables::ensure(PostgresConnection& pg, const std::string& className,
+    const FieldMap& fields, ClassTables::Additions& added)
+{
+    auto known = shape(pg, className);
+    if (!known)
+        return known.error();
+    const ClassShape* current = added.added.count(className) ? &added.added[className] : known->get();
+    std::vector<std::pair<std::string, ValueKind>> missing;
+    for (const auto& [key, value] : fields)
+        if (!current || !current->hasColumn(key, kindOf(value)))
+            missing.emplace_back(key, kindOf(value));
+    if (current && missing.empty())
+        return {};
+    // One writer at a time changes a class's table, in whichever instance it runs.
+    auto locked = pg.query("SELECT pg_advisory_xact_lock(hashtext($1))", {classTableName(className)});
+    if (!locked)
+        return locked.error();
+    auto committed = readShape(pg, className);
+    if (!committed)
+        return committed.error();
+    auto& shape = added.added[className];
+    if (*committed)
+        shape = **committed;
+    else if (auto done = createTable(pg, className); !done)
+        return done;
+    for (const auto& [key, kind] : missing) {
+        if (shape.hasColumn(key, kind))
+            continue;
+        if (auto done = addColumn(pg, className, key, kind); !done)
+            return done;
+        shape.columns.insert(columnName(key, kind));
+    }
+    return {};
+}
+
+void PostgresClassTables::publish(const ClassTables::Additions& added)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [className, shape] : added.added)
+        m_shapes[className] = std::make_shared<const ClassShape>(shape);
+}
+
+}

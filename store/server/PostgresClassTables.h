@@ -1,0 +1,61 @@
+#pragma once
+
+// PostgresClassTables: the class tables of ClassTables.h on PostgreSQL: "class_NAME" with
+// one typed column per field and kind (text and file ids TEXT COLLATE "C", so that
+// ordering and comparison are by bytes as in SQLite; numbers double precision; booleans
+// 0/1 and dates in milliseconds bigint), the declared classes' composite B-tree indexes
+// (field columns NULLS FIRST, then created_at, so that an index scan yields a query's
+// order), and a pg_trgm GIN index on each searched text column in place of SQLite's
+// trigram table.
+//
+// Several instances of the service share the database, so the shapes known here may lag
+// behind a column another instance added: shape() reads a class's shape again when a
+// query names a field it does not know, and ensure() decides what to add from the
+// catalogue itself, under a transaction-scoped advisory lock per class, so that two
+// writers never add the same column at once.
+//
+//   PostgresClassTables tables;
+//   auto shape = tables.shapeFor(pg, query);               // nullptr: the class has no table
+//   tables.ensure(pg, "Event", fields, added);             // first in the write's transaction
+//   ... commit ...
+//   tables.publish(added);
+
+#include "store/server/ClassTables.h"
+#include "store/server/PostgresConnection.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "base/Result.h"
+#include "store/common/QueryDescription.h"
+
+namespace store::server {
+
+class PostgresClassTables {
+public:
+    // The committed shape of the query's class, read again when the query names a field
+    // it lacks.
+    base::Result<std::shared_ptr<const ClassShape>> shapeFor(PostgresConnection& pg, const QueryDescription& query);
+    base::Result<std::shared_ptr<const ClassShape>> shape(PostgresConnection& pg, const std::string& className);
+
+    // Creates the table and the columns `fields` need, in the caller's transaction (call
+    // it before the transaction touches the class table).
+    base::Result<void> ensure(PostgresConnection& pg, const std::string& className, const FieldMap& fields,
+        ClassTables::Additions& added);
+    void publish(const ClassTables::Additions& added);
+
+    // The declared classes' tables and indexes (a schema step).
+    static base::Result<void> createDeclared(PostgresConnection& pg);
+
+private:
+    static base::Result<std::optional<ClassShape>> readShape(PostgresConnection& pg, const std::string& className);
+    base::Result<std::shared_ptr<const ClassShape>> reload(PostgresConnection& pg, const std::string& className);
+
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<const ClassShape>> m_shapes;
+};
+
+}

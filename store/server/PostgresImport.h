@@ -1,0 +1,24 @@
+#pragma once
+
+// PostgresImport: StoreImport for a PostgreSQL storage, the usual target of
+// `zelvio-store migrate`: files become rows of stored_file under their old ids, and the
+// times of many records are set by one statement per batch.
+
+#include "store/server/PostgresStorage.h"
+#include "store/server/StoreImport.h"
+
+namespace store::server {
+
+class PostgresImport : public StoreImport {
+public:
+    explicit PostgresImport(PostgresStorage& storage) : m_storage(storage) {}
+
+    base::Result<bool> isEmpty() override;
+    base::Result<void> addFile(const ExportedFile& file) override;
+    base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
+
+private:
+    PostgresStorage& m_storage;
+};
+
+}

@@ -1,0 +1,332 @@
+#include "store/server/PostgresRecordTable.h"
+
+#include "store/server/RandomId.h"
+#include "store/server/RecordQuerySql.h"
+#include "store/server/WallClock.h"
+
+#include <algorithm>
+
+namespace store::server {
+
+namespace {
+
+constexpr std::size_t objectIdBytes = 16;
+
+const char* schema = R"sql(
+CREATE TABLE record (
+    id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    object_id TEXT COLLATE "C" NOT NULL UNIQUE,
+    class TEXT COLLATE "C" NOT NULL,
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL,
+    public_read SMALLINT NOT NULL,
+    public_write SMALLINT NOT NULL,
+    acl TEXT NOT NULL,
+    fields TEXT NOT NULL
+);
+CREATE INDEX record_by_class ON record(class, created_at);
+CREATE TABLE record_grant (
+    record_id BIGINT NOT NULL REFERENCES record(id) ON DELETE CASCADE,
+    user_id TEXT COLLATE "C" NOT NULL,
+    can_read SMALLINT NOT NULL,
+    can_write SMALLINT NOT NULL,
+    PRIMARY KEY (record_id, user_id)
+);
+CREATE TABLE class_search (class TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (class, key));
+)sql";
+
+struct StoredRecord {
+    std::int64_t id = 0;
+    std::string objectId;
+    std::int64_t createdAt = 0;
+    std::int64_t updatedAt = 0;
+    std::string aclJson;
+    std::string fieldsJson;
+};
+
+std::string dateJson(std::int64_t milliseconds)
+{
+    return valueToJson(Date(std::chrono::milliseconds(milliseconds))).dump();
+}
+
+std::string recordJson(const StoredRecord& record)
+{
+    return "{\"objectId\":" + nlohmann::json(record.objectId).dump() + ",\"createdAt\":" + dateJson(record.createdAt)
+        + ",\"updatedAt\":" + dateJson(record.updatedAt) + ",\"ACL\":" + record.aclJson
+        + ",\"fields\":" + record.fieldsJson + "}";
+}
+
+// Rows of the result columns RecordQuerySql documents.
+StoredRecord recordFromRow(const PgRows& rows, int row)
+{
+    return {rows.integer(row, 5), rows.text(row, 0), rows.integer(row, 1), rows.integer(row, 2), rows.text(row, 3),
+        rows.text(row, 4)};
+}
+
+base::Error notFound()
+{
+    return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
+}
+
+PgValue boundValue(const SqlValue& value)
+{
+    return std::visit([](const auto& bound) -> PgValue { return bound; }, value);
+}
+
+std::vector<PgValue> boundValues(const std::vector<SqlValue>& values)
+{
+    std::vector<PgValue> bound;
+    bound.reserve(values.size());
+    for (const auto& value : values)
+        bound.push_back(boundValue(value));
+    return bound;
+}
+
+std::int64_t flag(bool value)
+{
+    return value ? 1 : 0;
+}
+
+base::Result<void> insertClassRow(PostgresConnection& pg, std::int64_t recordId, const std::string& className,
+    std::int64_t createdAt, const FieldMap& fields)
+{
+    std::string columns = "id, created_at";
+    std::string placeholders = "$1, $2";
+    std::vector<PgValue> values = {recordId, createdAt};
+    for (const auto& [key, value] : fields) {
+        columns += ", " + sqlName(columnName(key, kindOf(value)));
+        values.push_back(boundValue(columnValue(value)));
+        placeholders += ", $" + std::to_string(values.size());
+    }
+    auto inserted = pg.query(
+        "INSERT INTO " + sqlName(classTableName(className)) + " (" + columns + ") VALUES (" + placeholders + ")", values);
+    if (!inserted)
+        return inserted.error();
+    return {};
+}
+
+base::Result<void> deleteClassRow(PostgresConnection& pg, std::int64_t recordId, const std::string& className)
+{
+    auto removed = pg.query("DELETE FROM " + sqlName(classTableName(className)) + " WHERE id = $1", {recordId});
+    if (!removed)
+        return removed.error();
+    return {};
+}
+
+base::Result<void> insertGrants(PostgresConnection& pg, std::int64_t recordId, const AccessRights& rights)
+{
+    for (const auto& grant : rights.grants) {
+        auto inserted = pg.query("INSERT INTO record_grant(record_id, user_id, can_read, can_write) VALUES ($1, $2, $3, $4)"
+                                 " ON CONFLICT (record_id, user_id) DO UPDATE SET can_read = EXCLUDED.can_read,"
+                                 " can_write = EXCLUDED.can_write",
+            {recordId, grant.userId, flag(grant.read), flag(grant.write)});
+        if (!inserted)
+            return inserted.error();
+    }
+    return {};
+}
+
+// The record's row; `forUpdate` locks it for the rest of the transaction, so that two
+// updates of one record apply one after the other.
+base::Result<std::optional<StoredRecord>> loadRecord(PostgresConnection& pg, const std::string& className,
+    const std::string& objectId, bool forUpdate)
+{
+    auto rows = pg.query(std::string("SELECT object_id, created_at, updated_at, acl, fields, id FROM record"
+                                     " WHERE object_id = $1 AND class = $2")
+            + (forUpdate ? " FOR UPDATE" : ""),
+        {objectId, className});
+    if (!rows)
+        return rows.error();
+    if (rows->count() == 0)
+        return std::optional<StoredRecord>();
+    return std::optional<StoredRecord>(recordFromRow(*rows, 0));
+}
+
+AccessRights rightsOf(const StoredRecord& record)
+{
+    auto parsed = accessRightsFromJson(nlohmann::json::parse(record.aclJson, nullptr, false));
+    return parsed ? *parsed : AccessRights{};
+}
+
+FieldMap fieldsOf(const StoredRecord& record)
+{
+    auto parsed = fieldsFromJson(nlohmann::json::parse(record.fieldsJson, nullptr, false));
+    return parsed ? *parsed : FieldMap{};
+}
+
+FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
+{
+    for (const auto& [key, value] : changes) {
+        if (value)
+            fields[key] = *value;
+        else
+            fields.erase(key);
+    }
+    return fields;
+}
+
+base::Result<std::optional<StoredRecord>> writableRecord(PostgresConnection& pg, const std::string& className,
+    const std::string& objectId, const AccessRules::Caller& caller)
+{
+    auto loaded = loadRecord(pg, className, objectId, true);
+    if (!loaded)
+        return loaded.error();
+    if (!*loaded)
+        return notFound();
+    switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
+    case WriteDecision::hidden: return notFound();
+    case WriteDecision::forbidden:
+        return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
+    case WriteDecision::allowed: break;
+    }
+    return loaded;
+}
+
+}
+
+base::Result<void> PostgresRecordTable::createSchema(PostgresConnection& pg)
+{
+    if (auto done = pg.execute(schema); !done)
+        return done;
+    return PostgresClassTables::createDeclared(pg);
+}
+
+base::Result<std::string> PostgresRecordTable::create(const std::string& className, const FieldMap& fields,
+    const AccessRights& rights, const std::optional<std::string>& objectId)
+{
+    StoredRecord record;
+    record.objectId = objectId.value_or(randomId(objectIdBytes));
+    record.createdAt = record.updatedAt = nowMilliseconds();
+    record.aclJson = accessRightsToJson(rights).dump();
+    record.fieldsJson = fieldsToJson(fields).dump();
+    ClassTables::Additions added;
+    auto created = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
+        PostgresTransaction transaction(pg);
+        if (auto done = m_tables.ensure(pg, className, fields, added); !done)
+            return done.error();
+        auto inserted = pg.query("INSERT INTO record(object_id, class, created_at, updated_at, public_read,"
+                                 " public_write, acl, fields) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+            {record.objectId, className, record.createdAt, record.updatedAt, flag(rights.publicRead),
+                flag(rights.publicWrite), record.aclJson, record.fieldsJson});
+        if (!inserted)
+            return inserted.error();
+        record.id = inserted->integer(0, 0);
+        if (auto done = insertClassRow(pg, record.id, className, record.createdAt, fields); !done)
+            return done.error();
+        if (auto done = insertGrants(pg, record.id, rights); !done)
+            return done.error();
+        if (auto done = transaction.commit(); !done)
+            return done.error();
+        return recordJson(record);
+    });
+    if (created)
+        m_tables.publish(added);
+    return created;
+}
+
+base::Result<std::string> PostgresRecordTable::read(const std::string& className, const std::string& objectId,
+    const AccessRules::Caller& caller)
+{
+    auto loaded = m_pool.use([&](PostgresConnection& pg) { return loadRecord(pg, className, objectId, false); });
+    if (!loaded)
+        return loaded.error();
+    if (!*loaded || !AccessRules::mayRead(rightsOf(**loaded), caller))
+        return notFound();
+    return recordJson(**loaded);
+}
+
+base::Result<std::string> PostgresRecordTable::update(const std::string& className, const std::string& objectId,
+    const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
+{
+    ClassTables::Additions added;
+    auto updated = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
+        PostgresTransaction transaction(pg);
+        // The new fields are known only from the stored ones; columns they need are added
+        // before any row of the class is touched (PostgresClassTables.h), so the record is
+        // read once unlocked to learn them, then again under its lock.
+        auto peek = loadRecord(pg, className, objectId, false);
+        if (!peek)
+            return peek.error();
+        if (*peek) {
+            if (auto done = m_tables.ensure(pg, className, changedFields(fieldsOf(**peek), changes), added); !done)
+                return done.error();
+        }
+        auto loaded = writableRecord(pg, className, objectId, caller);
+        if (!loaded)
+            return loaded.error();
+        StoredRecord record = **loaded;
+        FieldMap fields = changedFields(fieldsOf(record), changes);
+        if (auto done = m_tables.ensure(pg, className, fields, added); !done)
+            return done.error();
+        AccessRights newRights = rights ? *rights : rightsOf(record);
+        record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
+        record.fieldsJson = fieldsToJson(fields).dump();
+        record.aclJson = accessRightsToJson(newRights).dump();
+        if (auto done = deleteClassRow(pg, record.id, className); !done)
+            return done.error();
+        auto grants = pg.query("DELETE FROM record_grant WHERE record_id = $1", {record.id});
+        if (!grants)
+            return grants.error();
+        auto row = pg.query("UPDATE record SET updated_at = $2, public_read = $3, public_write = $4, acl = $5,"
+                            " fields = $6 WHERE id = $1",
+            {record.id, record.updatedAt, flag(newRights.publicRead), flag(newRights.publicWrite), record.aclJson,
+                record.fieldsJson});
+        if (!row)
+            return row.error();
+        if (auto done = insertClassRow(pg, record.id, className, record.createdAt, fields); !done)
+            return done.error();
+        if (auto done = insertGrants(pg, record.id, newRights); !done)
+            return done.error();
+        if (auto done = transaction.commit(); !done)
+            return done.error();
+        return recordJson(record);
+    });
+    if (updated)
+        m_tables.publish(added);
+    return updated;
+}
+
+base::Result<void> PostgresRecordTable::remove(const std::string& className, const std::string& objectId,
+    const AccessRules::Caller& caller)
+{
+    return m_pool.use([&](PostgresConnection& pg) -> base::Result<void> {
+        PostgresTransaction transaction(pg);
+        auto loaded = writableRecord(pg, className, objectId, caller);
+        if (!loaded)
+            return loaded.error();
+        // The class row and the grants go with the record row (ON DELETE CASCADE).
+        auto removed = pg.query("DELETE FROM record WHERE id = $1", {(**loaded).id});
+        if (!removed)
+            return removed.error();
+        return transaction.commit();
+    });
+}
+
+base::Result<std::string> PostgresRecordTable::query(const QueryDescription& query, const AccessRules::Caller& caller)
+{
+    return m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
+        auto shape = m_tables.shapeFor(pg, query);
+        if (!shape)
+            return shape.error();
+        auto compiled = RecordQuerySql::compile(query, caller, shape->get(), SqlDialect::postgres);
+        if (compiled.matchesNothing)
+            return std::string("{\"results\":[]}");
+        auto rows = pg.query(compiled.text, boundValues(compiled.values));
+        if (!rows)
+            return rows.error();
+        std::string answer = "{\"results\":[";
+        for (int row = 0; row < rows->count(); ++row) {
+            if (row > 0)
+                answer += ',';
+            answer += recordJson(recordFromRow(*rows, row));
+        }
+        return answer + "]}";
+    });
+}
+
+base::Result<void> PostgresRecordTable::refreshStatistics()
+{
+    return m_pool.use([](PostgresConnection& pg) { return pg.execute("ANALYZE"); });
+}
+
+}

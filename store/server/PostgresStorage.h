@@ -1,0 +1,58 @@
+#pragma once
+
+// PostgresStorage: the Storage of several stateless instances: one PostgreSQL database
+// (15 or later, with the pg_trgm extension) holds the records, accounts, sessions, reset
+// links, files and attempt counts, reached through a pool of libpq connections.
+//
+//   auto storage = PostgresStorage::open("postgresql://zelvio@db.example/zelvio");
+//   (*storage)->migrate();     // under an advisory lock: instances starting at once wait
+//
+// Its schema steps (recorded in schema_migration, as SQLite's are) create the same tables
+// and indexes as the SQLite storage's, with pg_trgm GIN indexes for the searched texts and
+// tables of its own for files and attempt counts.
+
+#include "store/server/PostgresAccounts.h"
+#include "store/server/PostgresFiles.h"
+#include "store/server/PostgresPool.h"
+#include "store/server/PostgresRecordTable.h"
+#include "store/server/Storage.h"
+
+#include <functional>
+#include <vector>
+
+namespace store::server {
+
+struct PostgresMigration {
+    std::string id;  // unique, stable ("records-1")
+    std::string sql; // statements with no values from outside
+    std::function<base::Result<void>(PostgresConnection&)> code = {};
+};
+
+class PostgresStorage : public Storage {
+public:
+    static base::Result<std::unique_ptr<PostgresStorage>> open(const std::string& url);
+
+    // Every schema step of this engine, in order.
+    static std::vector<PostgresMigration> migrations();
+
+    base::Result<void> migrate() override;
+    base::Result<void> prepareToServe() override;
+    RecordStore& records() override { return m_records; }
+    AccountStore& accounts() override { return m_accounts; }
+    FileStorage& files() override { return m_files; }
+    std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
+    std::string description() const override;
+
+    PostgresPool& pool() { return *m_pool; }
+
+private:
+    PostgresStorage(std::unique_ptr<PostgresPool> pool, std::string description);
+
+    std::unique_ptr<PostgresPool> m_pool;
+    std::string m_description;
+    PostgresRecordTable m_records;
+    PostgresFiles m_files;
+    PostgresAccounts m_accounts;
+};
+
+}

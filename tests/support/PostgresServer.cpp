@@ -1,0 +1,203 @@
+#include "support/PostgresServer.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <libpq-fe.h>
+
+namespace testsupport {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The newest PostgreSQL of Debian's layout, /usr/lib/postgresql/VERSION/bin.
+std::filesystem::path binaries()
+{
+    std::filesystem::path newest;
+    int newestVersion = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", error)) {
+        int version = std::atoi(entry.path().filename().c_str());
+        if (version > newestVersion && std::filesystem::exists(entry.path() / "bin" / "initdb")) {
+            newestVersion = version;
+            newest = entry.path() / "bin";
+        }
+    }
+    if (newest.empty())
+        throw std::runtime_error("PostgresServer: no PostgreSQL under /usr/lib/postgresql (scripts/setup.sh installs it)");
+    return newest;
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The account the cluster runs as: ourselves, or `postgres` when we are root.
+Owner clusterOwner()
+{
+    if (::geteuid() != 0)
+        return {::geteuid(), ::getegid()};
+    const passwd* account = ::getpwnam("postgres");
+    if (!account)
+        throw std::runtime_error("PostgresServer: running as root needs the postgres account (Debian's postgresql package)");
+    return {account->pw_uid, account->pw_gid};
+}
+
+std::filesystem::path freshFolder()
+{
+    // Short, as the socket's path must fit in sockaddr_un.
+    char pattern[] = "/tmp/zpg-XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("PostgresServer: cannot create a temporary folder");
+    auto owner = clusterOwner();
+    if (::chown(pattern, owner.uid, owner.gid) != 0)
+        throw std::runtime_error("PostgresServer: cannot hand the folder to the postgres account");
+    return pattern;
+}
+
+struct Connection {
+    explicit Connection(const std::string& url) : handle(PQconnectdb(url.c_str())) {}
+    ~Connection() { PQfinish(handle); }
+    pg_conn* handle;
+};
+
+}
+
+bool testStorageIsPostgres()
+{
+    const char* storage = std::getenv("ZELVIO_TEST_STORAGE");
+    return storage && std::string_view(storage) == "postgresql";
+}
+
+PostgresServer::PostgresServer()
+    : m_folder(freshFolder())
+{
+    auto bin = binaries();
+    runToEnd({(bin / "initdb").string(), "-D", (m_folder / "data").string(), "-U", "postgres", "-A", "trust", "-E",
+        "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"});
+    m_server = spawn({(bin / "postgres").string(), "-D", (m_folder / "data").string(), "-k", m_folder.string(), "-c",
+                         "listen_addresses=", "-c", "fsync=on", "-c", "max_connections=300", "-c",
+                         "shared_buffers=32MB", "-c", "unix_socket_permissions=0777"},
+        true);
+    waitUntilAnswering();
+}
+
+PostgresServer::~PostgresServer()
+{
+    if (m_server > 0) {
+        ::kill(m_server, SIGINT);
+        ::waitpid(m_server, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+PostgresServer& PostgresServer::shared()
+{
+    static PostgresServer server;
+    return server;
+}
+
+std::string PostgresServer::url(const std::string& name) const
+{
+    return "postgresql:///" + name + "?host=" + m_folder.string() + "&user=postgres";
+}
+
+std::string PostgresServer::log() const
+{
+    std::ifstream file(m_folder / "log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string PostgresServer::createDatabase()
+{
+    std::lock_guard lock(m_mutex);
+    std::string name = "zelvio_" + std::to_string(::getpid()) + "_" + std::to_string(++m_databases);
+    Connection admin(url("postgres"));
+    PGresult* result = PQexec(admin.handle, ("CREATE DATABASE " + name).c_str());
+    bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
+    std::string message = PQresultErrorMessage(result);
+    PQclear(result);
+    if (!created)
+        throw std::runtime_error("PostgresServer: CREATE DATABASE failed: " + message);
+    return url(name);
+}
+
+pid_t PostgresServer::spawn(const std::vector<std::string>& arguments, bool stopWithParent)
+{
+    auto owner = clusterOwner();
+    std::vector<char*> argv;
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::string logPath = (m_folder / "log").string();
+    pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("PostgresServer: cannot fork");
+    if (pid == 0) {
+        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (log >= 0) {
+            ::dup2(log, STDOUT_FILENO);
+            ::dup2(log, STDERR_FILENO);
+            if (::geteuid() == 0 && ::fchown(log, owner.uid, owner.gid) != 0)
+                ::_exit(126);
+        }
+        if (::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(owner.gid) != 0 || ::setuid(owner.uid) != 0)
+                ::_exit(126);
+        }
+        // After the change of user, which clears it.
+        if (stopWithParent)
+            ::prctl(PR_SET_PDEATHSIG, SIGINT);
+        if (::chdir("/") != 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void PostgresServer::runToEnd(const std::vector<std::string>& arguments)
+{
+    pid_t pid = spawn(arguments, false);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("PostgresServer: " + arguments.front() + " failed: " + log());
+}
+
+void PostgresServer::waitUntilAnswering()
+{
+    std::string address = "host=" + m_folder.string() + " user=postgres dbname=postgres";
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (PQping(address.c_str()) == PQPING_OK)
+            return;
+        int status = 0;
+        if (::waitpid(m_server, &status, WNOHANG) == m_server) {
+            m_server = -1;
+            throw std::runtime_error("PostgresServer: the server ended at start: " + log());
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    throw std::runtime_error("PostgresServer: the server does not answer: " + log());
+}
+
+}

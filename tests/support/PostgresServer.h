@@ -1,0 +1,64 @@
+#pragma once
+
+// PostgresServer: a throwaway PostgreSQL cluster for tests: initdb into a fresh
+// temporary folder, the server started on a unix socket in that folder (no TCP port, no
+// system service), stopped and the folder removed when the object dies. fsync stays on,
+// so a test that kills the service still finds every committed write.
+//
+//   auto& postgres = testsupport::PostgresServer::shared();   // one per test process
+//   std::string url = postgres.createDatabase();             // a fresh, empty database
+//   ... zelvio-store serve --storage <url> ...
+//
+// initdb and postgres refuse to run as root; under root (as in CI) both run as the
+// `postgres` system account that Debian's package creates, which owns the folder. The
+// server gets SIGINT (a fast shutdown) if the test process dies without cleaning up.
+//
+// Construction throws std::runtime_error, with the server's log, when the cluster cannot
+// be made or does not answer within 60 s.
+//
+// StoreServer starts its service on a fresh database of the shared cluster when the
+// environment says ZELVIO_TEST_STORAGE=postgresql (testsupport::testStorageIsPostgres()).
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace testsupport {
+
+// Whether the tests of this process run the store on PostgreSQL (ZELVIO_TEST_STORAGE).
+bool testStorageIsPostgres();
+
+class PostgresServer {
+public:
+    PostgresServer();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // The cluster of this test process, started on first use.
+    static PostgresServer& shared();
+
+    // Creates an empty database and returns its connection URL.
+    std::string createDatabase();
+    // The URL of database `name` on this cluster (as the superuser "postgres").
+    std::string url(const std::string& name) const;
+    const std::filesystem::path& folder() const { return m_folder; }
+    std::string log() const;
+
+private:
+    void runToEnd(const std::vector<std::string>& arguments);
+    pid_t spawn(const std::vector<std::string>& arguments, bool stopWithParent);
+    void waitUntilAnswering();
+
+    std::filesystem::path m_folder;
+    pid_t m_server = -1;
+    std::mutex m_mutex;
+    int m_databases = 0;
+};
+
+}
