@@ -28,11 +28,16 @@
 #include "support/TestCertificates.h"
 #include "support/TestPaths.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace store;
 using namespace std::chrono_literals;
@@ -49,6 +54,74 @@ std::string loadAverage()
     file >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
 }
+
+// One process as /proc/PID/stat tells it.
+struct ProcessStat {
+    int pid = 0;
+    int parent = 0;
+    std::string name;
+    double cpuSeconds = 0; // utime + stime
+};
+
+std::vector<ProcessStat> allProcesses()
+{
+    static const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::vector<ProcessStat> processes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        auto pid = entry.path().filename().string();
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0])))
+            continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(file, line))
+            continue;
+        auto open = line.find('(');
+        auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        ProcessStat process{std::stoi(pid), 0, line.substr(open + 1, close - open - 1), 0};
+        std::istringstream rest(line.substr(close + 2));
+        std::vector<std::string> fields;
+        for (std::string field; fields.size() < 13 && rest >> field;)
+            fields.push_back(field);
+        if (fields.size() < 13)
+            continue;
+        process.parent = std::stoi(fields[1]);
+        process.cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / ticks;
+        processes.push_back(process);
+    }
+    return processes;
+}
+
+// CPU seconds used so far by this benchmark's own descendants, by command name: the
+// machine is shared, and other processes of the same names are not ours.
+std::map<std::string, double> descendantsCpu()
+{
+    auto processes = allProcesses();
+    std::map<int, int> parentOf;
+    for (const auto& process : processes)
+        parentOf[process.pid] = process.parent;
+    int self = ::getpid();
+    std::map<std::string, double> byName;
+    for (const auto& process : processes) {
+        int at = process.parent;
+        for (int depth = 0; depth < 8 && at > 1 && at != self; ++depth)
+            at = parentOf.count(at) ? parentOf[at] : 0;
+        if (at == self)
+            byName[process.name] += process.cpuSeconds;
+    }
+    return byName;
+}
+
+struct CpuShares {
+    double store = 0, postgres = 0, nginx = 0;
+
+    static CpuShares now()
+    {
+        auto cpu = descendantsCpu();
+        return {cpu["zelvio-store"], cpu["postgres"], cpu["nginx"]};
+    }
+};
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -146,9 +219,15 @@ storebench::WrkResult runMix(const std::string& name, const std::string& url, co
 {
     (void)storebench::runWrk(url, mix, {mixClients, 2s}); // warms connections and caches
     auto load = loadAverage();
+    auto before = CpuShares::now();
     auto result = storebench::runWrk(url, mix, {mixClients, duration});
+    auto after = CpuShares::now();
     storebench::printWrkRow(name, mixClients, result);
-    std::printf("  %-40s machine load before: %s\n", "", load.c_str());
+    double requests = std::max(1.0, static_cast<double>(result.requests));
+    std::printf("  %-40s CPU per request: zelvio-store %.0f us, postgres %.0f us, nginx %.0f us;"
+                " machine load before: %s\n",
+        "", (after.store - before.store) * 1e6 / requests, (after.postgres - before.postgres) * 1e6 / requests,
+        (after.nginx - before.nginx) * 1e6 / requests, load.c_str());
     return result;
 }
 
@@ -182,9 +261,17 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
     auto r2 = runMix("PostgreSQL, 2 instances", two->baseUrl(), mix, duration);
     auto r3 = runMix("PostgreSQL, 3 instances", three->baseUrl(), mix, duration);
     auto s1 = runMix("SQLite, 1 instance", sqliteOne->baseUrl(), sqliteMix, duration);
+    // The same without the creates: what the instances add when the database only reads.
+    auto reads = std::vector<storebench::WrkRequest>(mix.begin(), mix.end() - 1);
+    std::printf("\nThe same reads without the creates:\n");
+    auto q1 = runMix("PostgreSQL, 1 instance, reads", one->baseUrl(), reads, duration);
+    auto q2 = runMix("PostgreSQL, 2 instances, reads", two->baseUrl(), reads, duration);
+    auto q3 = runMix("PostgreSQL, 3 instances, reads", three->baseUrl(), reads, duration);
     double twoOverOne = r2.requestsPerSecond / r1.requestsPerSecond;
     storebench::printRatio("requests/s, 2 instances / 1", twoOverOne, ">= 1.7", twoOverOne >= 1.7);
     storebench::printRatio("requests/s, 3 instances / 1", r3.requestsPerSecond / r1.requestsPerSecond, "informational", true);
+    storebench::printRatio("reads/s, 2 instances / 1", q2.requestsPerSecond / q1.requestsPerSecond, "informational", true);
+    storebench::printRatio("reads/s, 3 instances / 1", q3.requestsPerSecond / q1.requestsPerSecond, "informational", true);
     storebench::printRatio("requests/s, 1 on PostgreSQL / 1 on SQLite", r1.requestsPerSecond / s1.requestsPerSecond,
         "informational", true);
     storebench::printRatio("p50, 1 on PostgreSQL / 1 on SQLite", r1.p50 / s1.p50, "informational", true);
