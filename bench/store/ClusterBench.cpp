@@ -207,9 +207,11 @@ std::vector<storebench::WrkRequest> appMix(const std::string& session, const std
     storebench::WrkRequest search{"POST", "/classes/Event/query", headers, body(searchQuery()), 40};
     storebench::WrkRequest equality{"POST", "/classes/Event/query", headers, body(categoryAndTownQuery()), 25};
     storebench::WrkRequest lookup{"GET", "/classes/Event/" + someId, headers, "", 25};
+    // A new event in another category and town, so that every run's reads find the same
+    // answers however many events the runs before it created.
     storebench::WrkRequest create{"POST", "/classes/Event", headers,
-        R"({"fields": {"title": "Concert", "category": "Music", "location": "Girona", "isPrivate": false,)"
-        R"( "date": {"__type": "Date", "iso": "2027-06-01T18:30:00.000Z"}}})",
+        R"({"fields": {"title": "Workshop", "category": "Family", "location": "Casal, Tremp", "isPrivate": false,)"
+        R"( "date": {"__type": "Date", "iso": "2027-09-01T18:30:00.000Z"}}})",
         10};
     return {search, equality, lookup, create};
 }
