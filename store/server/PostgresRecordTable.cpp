@@ -326,7 +326,17 @@ base::Result<std::string> PostgresRecordTable::query(const QueryDescription& que
 
 base::Result<void> PostgresRecordTable::refreshStatistics()
 {
-    return m_pool.use([](PostgresConnection& pg) { return pg.execute("ANALYZE"); });
+    // The record tables only: a plain ANALYZE would sample the system catalogues too.
+    return m_pool.use([](PostgresConnection& pg) -> base::Result<void> {
+        auto tables = pg.query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
+                               " AND (tablename LIKE 'class\\_%' OR tablename IN ('record', 'record_grant'))");
+        if (!tables)
+            return tables.error();
+        std::string names;
+        for (int row = 0; row < tables->count(); ++row)
+            names += (row ? ", " : "") + sqlName(tables->text(row, 0));
+        return names.empty() ? base::Result<void>{} : pg.execute("ANALYZE " + names);
+    });
 }
 
 }
