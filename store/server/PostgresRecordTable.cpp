@@ -199,7 +199,7 @@ base::Result<std::string> PostgresRecordTable::create(const std::string& classNa
     record.createdAt = record.updatedAt = nowMilliseconds();
     record.aclJson = accessRightsToJson(rights).dump();
     record.fieldsJson = fieldsToJson(fields).dump();
-    ClassTables::Additions added;
+    ClassAdditions added;
     auto created = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
         PostgresTransaction transaction(pg);
         if (auto done = m_tables.ensure(pg, className, fields, added); !done)
@@ -238,7 +238,7 @@ base::Result<std::string> PostgresRecordTable::read(const std::string& className
 base::Result<std::string> PostgresRecordTable::update(const std::string& className, const std::string& objectId,
     const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
 {
-    ClassTables::Additions added;
+    ClassAdditions added;
     auto updated = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
         PostgresTransaction transaction(pg);
         // The new fields are known only from the stored ones; columns they need are added
