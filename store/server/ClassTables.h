@@ -21,8 +21,9 @@
 // table "search_NAME_KEY" (SQLite's FTS5 trigram tokenizer, letter case kept), rowid =
 // record row id.
 //
-// The same layout maps onto PostgreSQL as it stands: typed columns, B-tree indexes, a
-// pg_trgm GIN index on the searched column in place of the trigram table.
+// The same layout (ClassLayout.h) maps onto PostgreSQL as it stands: typed columns,
+// B-tree indexes, a pg_trgm GIN index on the searched column in place of the trigram
+// table (PostgresClassTables.h).
 //
 //   ClassTables tables(database);
 //   auto shape = tables.shape("Event");            // what queries may use, or nullptr
@@ -34,6 +35,7 @@
 // Names from the wire match [A-Za-z][A-Za-z0-9_]{0,63} (internal classes start with "_"),
 // so they can be part of identifiers; they are quoted all the same.
 
+#include "store/server/ClassLayout.h"
 #include "store/server/Database.h"
 
 #include <map>
@@ -48,44 +50,6 @@
 
 namespace store::server {
 
-enum class ValueKind { text = 1, number = 2, boolean = 3, date = 4, file = 5 };
-
-ValueKind kindOf(const FieldValue& value);
-const char* kindName(ValueKind kind);
-// "text_category": the column of `key` for values of `kind`.
-std::string columnName(const std::string& key, ValueKind kind);
-std::string classTableName(const std::string& className);
-std::string searchTableName(const std::string& className, const std::string& key);
-// `name` in double quotes, for SQL text.
-std::string sqlName(const std::string& name);
-
-// What one class's table holds, as far as committed schema goes.
-struct ClassShape {
-    std::set<std::string> columns;   // column names, "text_category"
-    std::set<std::string> searchKeys; // keys with a trigram table
-
-    bool hasColumn(const std::string& key, ValueKind kind) const { return columns.count(columnName(key, kind)) > 0; }
-    // The kinds `key` has columns for, in ValueKind order.
-    std::vector<ValueKind> kindsOf(const std::string& key) const;
-};
-
-// A composite index of a declared class: its field columns, in index order.
-struct DeclaredIndex {
-    std::vector<std::pair<std::string, ValueKind>> columns;
-};
-
-struct DeclaredClass {
-    std::string className;
-    std::vector<DeclaredIndex> indexes;
-    std::vector<std::string> searchKeys; // text fields searched by substring
-};
-
-// The app's classes and the indexes its queries need.
-const std::vector<DeclaredClass>& declaredLayout();
-// The shapes the declared classes have in every database (their tables are created by the
-// schema step), for code that compiles queries without a database at hand.
-const std::map<std::string, ClassShape>& declaredShapes();
-
 class ClassTables {
 public:
     explicit ClassTables(Database& database);
@@ -93,11 +57,7 @@ public:
     // whose tables the other connections cannot see yet.
     explicit ClassTables(std::map<std::string, ClassShape> shapes);
 
-    // Schema changes made inside a transaction that is not committed yet.
-    struct Additions {
-        std::map<std::string, ClassShape> added;
-        bool empty() const { return added.empty(); }
-    };
+    using Additions = ClassAdditions;
 
     // The committed shape of `className`'s table; nullptr when it has none (no record of
     // the class was ever written).

@@ -87,7 +87,7 @@ base::Result<void> PostgresAccounts::create(const Account& account, const Sessio
         if (!inserted) {
             if (inserted.error().code != base::ErrorCode::conflict)
                 return inserted.error();
-            (void)pg.execute("ROLLBACK");
+            transaction.rollback();
             return takenError(pg, account.username, account.objectId);
         }
         if (auto started = insertSession(pg, session); !started)

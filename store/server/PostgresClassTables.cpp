@@ -161,7 +161,7 @@ base::Result<std::shared_ptr<const ClassShape>> PostgresClassTables::shapeFor(Po
 }
 
 base::Result<void> PostgresClassTables::ensure(PostgresConnection& pg, const std::string& className,
-    const FieldMap& fields, ClassTables::Additions& added)
+    const FieldMap& fields, ClassAdditions& added)
 {
     auto known = shape(pg, className);
     if (!known)
@@ -195,7 +195,7 @@ base::Result<void> PostgresClassTables::ensure(PostgresConnection& pg, const std
     return {};
 }
 
-void PostgresClassTables::publish(const ClassTables::Additions& added)
+void PostgresClassTables::publish(const ClassAdditions& added)
 {
     std::lock_guard lock(m_mutex);
     for (const auto& [className, shape] : added.added)

@@ -20,7 +20,7 @@
 //   ... commit ...
 //   tables.publish(added);
 
-#include "store/server/ClassTables.h"
+#include "store/server/ClassLayout.h"
 #include "store/server/PostgresConnection.h"
 
 #include <map>
@@ -44,8 +44,8 @@ public:
     // Creates the table and the columns `fields` need, in the caller's transaction (call
     // it before the transaction touches the class table).
     base::Result<void> ensure(PostgresConnection& pg, const std::string& className, const FieldMap& fields,
-        ClassTables::Additions& added);
-    void publish(const ClassTables::Additions& added);
+        ClassAdditions& added);
+    void publish(const ClassAdditions& added);
 
     // The declared classes' tables and indexes (a schema step).
     static base::Result<void> createDeclared(PostgresConnection& pg);

@@ -203,6 +203,14 @@ PostgresTransaction::~PostgresTransaction()
         (void)m_connection.execute("ROLLBACK");
 }
 
+void PostgresTransaction::rollback()
+{
+    if (m_finished || !m_begun)
+        return;
+    m_finished = true;
+    (void)m_connection.execute("ROLLBACK");
+}
+
 base::Result<void> PostgresTransaction::commit()
 {
     if (!m_begun)

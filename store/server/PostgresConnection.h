@@ -98,6 +98,8 @@ public:
     PostgresTransaction& operator=(const PostgresTransaction&) = delete;
 
     base::Result<void> commit();
+    // Ends the transaction now, undoing it (to run more on the connection after a failure).
+    void rollback();
 
 private:
     PostgresConnection& m_connection;

@@ -199,7 +199,7 @@ base::Result<std::string> PostgresRecordTable::create(const std::string& classNa
     record.createdAt = record.updatedAt = nowMilliseconds();
     record.aclJson = accessRightsToJson(rights).dump();
     record.fieldsJson = fieldsToJson(fields).dump();
-    ClassTables::Additions added;
+    ClassAdditions added;
     auto created = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
         PostgresTransaction transaction(pg);
         if (auto done = m_tables.ensure(pg, className, fields, added); !done)
@@ -238,7 +238,7 @@ base::Result<std::string> PostgresRecordTable::read(const std::string& className
 base::Result<std::string> PostgresRecordTable::update(const std::string& className, const std::string& objectId,
     const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
 {
-    ClassTables::Additions added;
+    ClassAdditions added;
     auto updated = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
         PostgresTransaction transaction(pg);
         // The new fields are known only from the stored ones; columns they need are added
@@ -326,7 +326,17 @@ base::Result<std::string> PostgresRecordTable::query(const QueryDescription& que
 
 base::Result<void> PostgresRecordTable::refreshStatistics()
 {
-    return m_pool.use([](PostgresConnection& pg) { return pg.execute("ANALYZE"); });
+    // The record tables only: a plain ANALYZE would sample the system catalogues too.
+    return m_pool.use([](PostgresConnection& pg) -> base::Result<void> {
+        auto tables = pg.query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
+                               " AND (tablename LIKE 'class\\_%' OR tablename IN ('record', 'record_grant'))");
+        if (!tables)
+            return tables.error();
+        std::string names;
+        for (int row = 0; row < tables->count(); ++row)
+            names += (row ? ", " : "") + sqlName(tables->text(row, 0));
+        return names.empty() ? base::Result<void>{} : pg.execute("ANALYZE " + names);
+    });
 }
 
 }

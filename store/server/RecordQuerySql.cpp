@@ -1,5 +1,7 @@
 #include "store/server/RecordQuerySql.h"
 
+#include "store/server/SqlStatement.h"
+
 #include <algorithm>
 
 namespace store::server {

@@ -30,8 +30,7 @@
 // records without an ordered field come first (NULLS FIRST) as in SQLite.
 
 #include "store/server/AccessRules.h"
-#include "store/server/ClassTables.h"
-#include "store/server/SqlStatement.h"
+#include "store/server/ClassLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +40,8 @@
 #include "store/common/QueryDescription.h"
 
 namespace store::server {
+
+class SqlStatement;
 
 using SqlValue = std::variant<std::nullptr_t, std::string, double, std::int64_t>;
 
@@ -55,6 +56,7 @@ public:
     static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller,
         SqlDialect dialect = SqlDialect::sqlite);
 
+    // Binds the values to a prepared SQLite statement.
     void bindTo(SqlStatement& statement) const;
 
     std::string text;

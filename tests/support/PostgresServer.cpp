@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "store/server/PostgresStorage.h"
+
 #include <libpq-fe.h>
 
 namespace testsupport {
@@ -125,17 +127,43 @@ std::string PostgresServer::log() const
     return text.str();
 }
 
-std::string PostgresServer::createDatabase()
+namespace {
+
+constexpr const char* templateName = "zelvio_migrated";
+
+}
+
+void PostgresServer::run(const std::string& sql)
 {
-    std::lock_guard lock(m_mutex);
-    std::string name = "zelvio_" + std::to_string(::getpid()) + "_" + std::to_string(++m_databases);
     Connection admin(url("postgres"));
-    PGresult* result = PQexec(admin.handle, ("CREATE DATABASE " + name).c_str());
-    bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PGresult* result = PQexec(admin.handle, sql.c_str());
+    bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
     std::string message = PQresultErrorMessage(result);
     PQclear(result);
-    if (!created)
-        throw std::runtime_error("PostgresServer: CREATE DATABASE failed: " + message);
+    if (!done)
+        throw std::runtime_error("PostgresServer: " + sql + " failed: " + message);
+}
+
+void PostgresServer::makeTemplate()
+{
+    run(std::string("CREATE DATABASE ") + templateName);
+    // Closed before the copies: a template must have no connections.
+    auto storage = store::server::PostgresStorage::open(url(templateName));
+    if (!storage)
+        throw std::runtime_error("PostgresServer: " + storage.error().message);
+    if (auto migrated = (*storage)->migrate(); !migrated)
+        throw std::runtime_error("PostgresServer: " + migrated.error().message);
+}
+
+std::string PostgresServer::createDatabase(Contents contents)
+{
+    std::lock_guard lock(m_mutex);
+    if (contents == Contents::migrated && !m_templateMade) {
+        makeTemplate();
+        m_templateMade = true;
+    }
+    std::string name = "zelvio_" + std::to_string(::getpid()) + "_" + std::to_string(++m_databases);
+    run("CREATE DATABASE " + name + (contents == Contents::migrated ? std::string(" TEMPLATE ") + templateName : ""));
     return url(name);
 }
 

@@ -43,8 +43,15 @@ public:
     // The cluster of this test process, started on first use.
     static PostgresServer& shared();
 
-    // Creates an empty database and returns its connection URL.
-    std::string createDatabase();
+    enum class Contents {
+        empty,
+        // The service's schema already applied (by the service's own migrate()), copied
+        // from a template made once per cluster: a fresh store that starts faster.
+        migrated,
+    };
+
+    // Creates a database and returns its connection URL.
+    std::string createDatabase(Contents contents = Contents::empty);
     // The URL of database `name` on this cluster (as the superuser "postgres").
     std::string url(const std::string& name) const;
     const std::filesystem::path& folder() const { return m_folder; }
@@ -54,11 +61,14 @@ private:
     void runToEnd(const std::vector<std::string>& arguments);
     pid_t spawn(const std::vector<std::string>& arguments, bool stopWithParent);
     void waitUntilAnswering();
+    void run(const std::string& sql);
+    void makeTemplate();
 
     std::filesystem::path m_folder;
     pid_t m_server = -1;
     std::mutex m_mutex;
     int m_databases = 0;
+    bool m_templateMade = false;
 };
 
 }

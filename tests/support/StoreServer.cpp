@@ -40,7 +40,7 @@ StoreServer::StoreServer(Options options)
     bool ownStorage = std::find(m_options.arguments.begin(), m_options.arguments.end(), "--storage")
         != m_options.arguments.end();
     if (testStorageIsPostgres() && !ownStorage)
-        m_storage = PostgresServer::shared().createDatabase();
+        m_storage = PostgresServer::shared().createDatabase(PostgresServer::Contents::migrated);
     start();
 }
 
