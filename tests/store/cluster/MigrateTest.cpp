@@ -72,6 +72,11 @@ struct Seen {
 
 enum class Engine { sqlite, postgresql };
 
+void PrintTo(Engine engine, std::ostream* out)
+{
+    *out << (engine == Engine::postgresql ? "PostgreSQL" : "SQLite");
+}
+
 class MigrateTest : public ::testing::TestWithParam<Engine> {
 protected:
     template<typename ResultType, typename Start>
