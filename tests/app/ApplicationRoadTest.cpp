@@ -4,7 +4,8 @@
 // opening the app again on that person's own phone with their own data folder, so the
 // login kept there lets them straight in. Everything is done through the screens with the
 // user driver; what a person would see is checked on the screens, and what the store
-// holds over its HTTP API.
+// holds over its HTTP API. A screen or element that is not there where the person expects
+// it ends the test with an exception, as nothing after it could be done.
 
 #include "accounts/ScreenFixture.h"
 
@@ -76,7 +77,7 @@ kit::ImagePtr gradient(int phase)
     return std::make_shared<kit::Image>(width, height, std::move(rgba));
 }
 
-// A day from now at `hours` past it, on a whole minute.
+// `hours` hours from now (before now when negative), on a whole minute.
 Clock::time_point hoursAhead(int hours)
 {
     return std::chrono::floor<std::chrono::minutes>(Clock::now() + std::chrono::hours(hours));
@@ -409,6 +410,20 @@ protected:
         return match.str();
     }
 
+    // Where the page's form posts, resolved against the page's address as a browser does.
+    static std::string formActionOf(const std::string& dom, const std::string& pageUrl)
+    {
+        std::smatch match;
+        if (!std::regex_search(dom, match, std::regex(R"re(<form[^>]*action="([^"]*)")re")))
+            return {};
+        std::string action = match[1];
+        if (action.find("://") != std::string::npos)
+            return action;
+        if (action.starts_with("/"))
+            return pageUrl.substr(0, pageUrl.find('/', pageUrl.find("://") + 3)) + action;
+        return pageUrl.substr(0, pageUrl.rfind('/') + 1) + action;
+    }
+
     StoreWithMail store;
     kit::UserDriver user;
     base::LogCapture log;
@@ -431,6 +446,8 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         auto listing = callerFor(ana)->http().post("/users/query", R"({"order": ["name"]})");
         auto accounts = listing.json().value("results", nlohmann::json::array());
         ASSERT_EQ(accounts.size(), 2u) << listing.status << " " << listing.body;
+        EXPECT_EQ(accounts[0]["fields"][schema::key::surname], "Puig");
+        EXPECT_EQ(accounts[1]["fields"][schema::key::surname], "Soler");
         for (const auto& account : accounts) {
             EXPECT_TRUE(account["fields"].contains(schema::key::image)) << account.dump();
             EXPECT_TRUE(account["fields"].contains(schema::key::birthday)) << account.dump();
@@ -472,7 +489,14 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         letAnswersArrive();
         EXPECT_EQ(mine.tableView().headerTitle(UserEventsInfoViewController::joinedSection), "JOINED");
         EXPECT_THAT(shownTexts(mine.tableView(), UserEventsInfoViewController::joinedSection), ElementsAre(publicTitle));
+        EXPECT_EQ(mine.tableView().headerTitle(UserEventsInfoViewController::createdSection), "CREATED");
         EXPECT_THAT(shownTexts(mine.tableView(), UserEventsInfoViewController::createdSection), IsEmpty());
+    }
+    {
+        auto caller = callerFor(berta);
+        auto joins = recordsWhere(*caller, schema::joinEventClass, schema::key::eventId, publicId);
+        ASSERT_EQ(joins.size(), 1u) << joins.dump();
+        EXPECT_EQ(joins[0]["fields"][schema::key::userId], caller->http().get("/users/me").json()["objectId"]);
     }
 
     // Ana shares the private one with Berta.
@@ -553,6 +577,10 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 1; }));
         EXPECT_THAT(shownTexts(table, UserEventsInfoViewController::createdSection), ElementsAre(privateTitle));
         EXPECT_THAT(log.lines(), Contains("Evento borrado correctamente"));
+        auto caller = callerFor(ana);
+        EXPECT_THAT(recordsWhere(*caller, schema::eventClass, schema::key::objectId, publicId), IsEmpty());
+        EXPECT_EQ(recordsWhere(*caller, schema::joinEventClass, schema::key::eventId, publicId).size(), 1u)
+            << "Berta's join record stays: nothing cascades";
     }
 
     // The public event leaves Berta's lists.
@@ -598,10 +626,13 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     std::string link = linkIn(mail);
     ASSERT_FALSE(link.empty()) << mail;
     testsupport::Browser browser;
-    EXPECT_THAT(browser.dumpDom(link), HasSubstr("name=\"password\""));
+    std::string page = browser.dumpDom(link);
+    EXPECT_THAT(page, HasSubstr("name=\"password\""));
+    std::string action = formActionOf(page, link);
+    ASSERT_FALSE(action.empty()) << page;
     const std::string oldPassword = berta.password;
     berta.password = "brand new secret";
-    EXPECT_THAT(browser.submitForm(link, {{"password", berta.password}, {"confirmation", berta.password}}),
+    EXPECT_THAT(browser.submitForm(action, {{"password", berta.password}, {"confirmation", berta.password}}),
                 HasSubstr("Your password has been changed."));
 
     // Berta logs off and logs in again: the old password is refused, the new one lets her in.
