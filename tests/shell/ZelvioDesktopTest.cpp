@@ -4,7 +4,8 @@
 // small screen at a scale factor of 1.5 the window opens inside the screen with the
 // phone's aspect; a person logs in, finds an event with no constraints, opens it and
 // joins it, which the store then holds as a JoinEvent record; and in two windows side by
-// side, one person shares an event of theirs with the other, whose window then lists it.
+// side, each started by scripts/run.sh, one person shares an event of theirs with the
+// other, whose window then lists it.
 
 #include "ShellTestSupport.h"
 #include "XvfbSupport.h"
@@ -572,43 +573,56 @@ TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonsWin
     // Wide enough for two windows side by side: a window dumped by xwd must not be covered.
     Desktop desktop("1600x900x24");
     ASSERT_TRUE(desktop.ready());
-    std::unique_ptr<Child> storeProcess;
-    auto url = startStore(storeProcess, desktop);
-    ASSERT_TRUE(url) << contentsOf(desktop.folder() / "store.log");
+
+    // Each person opens a window with the README's run command and a data folder of their
+    // own; the first run starts the store, the second uses it.
+    std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+    std::string script = (testsupport::sourceDir() / "scripts" / "run.sh").string();
+    auto environmentOf = [&](const std::string& person) {
+        auto environment = personEnvironment(desktop, person);
+        environment.insert({{"ZELVIO_SERVER_URL", url}, {"ZELVIO_RUN_NO_BUILD", "1"},
+            {"ZELVIO_BUILD_DIR", testsupport::binaryDir().string()}, {"TMPDIR", desktop.folder().string()},
+            {"ZELVIO_STORE_DATA", (desktop.folder() / "store").string()}});
+        return environment;
+    };
+    auto shown = [&](const std::string& person) {
+        return testsupport::pollUntil([&] { return std::filesystem::exists(desktop.folder() / person / "first-frame.png"); }, 60s);
+    };
+    Child anaRun({"/bin/bash", script}, environmentOf("ana"), desktop.folder() / "ana.log");
+    ASSERT_TRUE(shown("ana")) << contentsOf(desktop.folder() / "ana.log");
+    pid_t storePid = -1;
+    for (const auto& entry : std::filesystem::directory_iterator(desktop.folder()))
+        if (entry.path().extension() == ".pid")
+            storePid = std::stoi(contentsOf(entry.path()));
+    ASSERT_GT(storePid, 0) << "the first run started the store and noted it";
 
     // Ana's private event, with a photo of a colour nothing else on the screens has, and
     // Bea, with a name, a surname and a photo, as the sign-up form makes her.
     constexpr kit::Color photo = kit::Color::rgb(0.55, 0.15, 0.75);
     testsupport::TemporaryFolder anaFolder, beaFolder;
-    auto ana = signedUpClient(*url, anaFolder.path(), "ana", "ana secret", [](store::UserAccount& account) {
+    auto ana = signedUpClient(url, anaFolder.path(), "ana", "ana secret", [](store::UserAccount& account) {
         account.setField(schema::key::name, store::FieldValue(std::string("Ana")));
         account.setField(schema::key::surname, store::FieldValue(std::string("Puig")));
     });
-    ASSERT_TRUE(ana);
+    ASSERT_TRUE(ana) << contentsOf(desktop.folder() / "store" / "store.log");
     auto event = saveEvent(*ana, "Sopar de colla", photo, Visibility::invited);
     ASSERT_TRUE(event);
-    auto bea = signedUpClient(*url, beaFolder.path(), "bea", "bea secret", [](store::UserAccount& account) {
+    auto bea = signedUpClient(url, beaFolder.path(), "bea", "bea secret", [](store::UserAccount& account) {
         account.setField(schema::key::name, store::FieldValue(std::string("Bea")));
         account.setField(schema::key::surname, store::FieldValue(std::string("Soler")));
         auto jpeg = kit::Image::solid(120, 120, kit::Color::rgb(0.1, 0.6, 0.3))->jpegData(0.8);
         account.setField(schema::key::image, store::makeStoredFile(schema::imageFileName, *jpeg));
     });
-    ASSERT_TRUE(bea);
+    ASSERT_TRUE(bea) << contentsOf(desktop.folder() / "store" / "store.log");
     std::string anaId = ana->currentUser()->objectId(), beaId = bea->currentUser()->objectId();
 
-    // Two windows, each with a data folder of its own, as a second person starts one.
-    auto environmentOf = [&](const std::string& person) {
-        auto environment = personEnvironment(desktop, person);
-        environment["ZELVIO_SERVER_URL"] = *url;
-        return environment;
+    Child beaRun({"/bin/bash", script}, environmentOf("bea"), desktop.folder() / "bea.log");
+    ASSERT_TRUE(shown("bea")) << contentsOf(desktop.folder() / "bea.log");
+    EXPECT_NE(contentsOf(desktop.folder() / "bea.log").find("using the store already running"), std::string::npos);
+    auto windowOfRun = [&](const Child& run) {
+        return desktop.windowOf(std::stoi(outputOf("pgrep -P " + std::to_string(run.pid()) + " -x zelvio")));
     };
-    Child anaApp({zelvio.string()}, environmentOf("ana"), desktop.folder() / "ana.log");
-    Child beaApp({zelvio.string()}, environmentOf("bea"), desktop.folder() / "bea.log");
-    for (const char* person : {"ana", "bea"}) {
-        ASSERT_TRUE(testsupport::pollUntil([&] { return std::filesystem::exists(desktop.folder() / person / "first-frame.png"); }, 30s))
-            << contentsOf(desktop.folder() / (std::string(person) + ".log"));
-    }
-    std::string anaWindow = desktop.windowOf(anaApp.pid()), beaWindow = desktop.windowOf(beaApp.pid());
+    std::string anaWindow = windowOfRun(anaRun), beaWindow = windowOfRun(beaRun);
     ASSERT_FALSE(anaWindow.empty());
     ASSERT_FALSE(beaWindow.empty());
     desktop.xdotool("windowmove --sync " + anaWindow + " 0 0");
@@ -637,7 +651,7 @@ TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonsWin
     EXPECT_TRUE(desktop.waitForColour(anaWindow, {60, 340}, kit::Color::rgb(248.0 / 255, 248.0 / 255, 248.0 / 255), 3, 20s))
         << "and shows its panel in the middle";
 
-    testsupport::HttpClient http(url->substr(0, url->size() - 1));
+    testsupport::HttpClient http(url.substr(0, url.size() - 1));
     http.setHeader("X-Zelvio-Application-Id", applicationId);
     http.setHeader("X-Zelvio-Client-Key", clientKey);
     nlohmann::json query = {{"where", {testsupport::equals(schema::key::eventId, event->objectId())}}};
@@ -660,6 +674,14 @@ TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonsWin
     EXPECT_TRUE(desktop.waitForColour(beaWindow, {340, 150}, photo, 30, 30s)) << "the row is Ana's event";
     EXPECT_TRUE(desktop.waitForColour(beaWindow, {30, 618}, kit::Color::rgb(0, 128.0 / 255, 64.0 / 255), 8, 30s))
         << "Bea may join it";
+
+    // Both close their windows; the last run to end stops the store.
+    for (auto [window, run] : {std::pair{anaWindow, &anaRun}, std::pair{beaWindow, &beaRun}}) {
+        desktop.keys(window, "ctrl+q");
+        EXPECT_TRUE(run->waitForExit(30s)) << "Ctrl+Q closes the window and its run ends";
+    }
+    EXPECT_TRUE(testsupport::pollUntil([&] { return ::kill(storePid, 0) != 0; }, 20s))
+        << "the store stopped with the last window:\n" << contentsOf(desktop.folder() / "bea.log");
 }
 
 }
