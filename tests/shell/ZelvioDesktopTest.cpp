@@ -5,7 +5,7 @@
 // phone's aspect; a person logs in, finds an event with no constraints, opens it and
 // joins it, which the store then holds as a JoinEvent record; and in two windows side by
 // side, each started by scripts/run.sh, one person shares an event of theirs with the
-// other, whose window then lists it.
+// other, whose window then lists it, opens it and, swiped, removes it.
 
 #include "ShellTestSupport.h"
 #include "XvfbSupport.h"
@@ -185,11 +185,30 @@ public:
     // A click at `point` of the phone's screen drawn in `window`.
     void click(const std::string& window, kit::Point point) const
     {
+        xdotool("mousemove --window " + window + " " + windowPoint(window, point) + " click 1");
+    }
+
+    // A drag with the mouse's button held from `from` to `to` of the phone's screen drawn
+    // in `window`, in a few steps as a hand moves.
+    void drag(const std::string& window, kit::Point from, kit::Point to) const
+    {
+        std::string moves = "mousemove --window " + window + " " + windowPoint(window, from) + " mousedown 1";
+        constexpr int steps = 6;
+        for (int step = 1; step <= steps; ++step) {
+            kit::Point at{from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps};
+            moves += " sleep 0.03 mousemove --window " + window + " " + windowPoint(window, at);
+        }
+        xdotool(moves + " sleep 0.03 mouseup 1");
+    }
+
+    // Where `point` of the phone's screen lies in `window`, as xdotool's "x y".
+    std::string windowPoint(const std::string& window, kit::Point point) const
+    {
         auto geometry = geometryOf(window);
         double width = geometry["WIDTH"], height = geometry["HEIGHT"];
         double scale = std::min(width / 375, height / 667);
         int x = int((width - 375 * scale) / 2 + point.x * scale), y = int((height - 667 * scale) / 2 + point.y * scale);
-        xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        return std::to_string(x) + " " + std::to_string(y);
     }
 
     // What `window` shows now, from an xwd dump of it; nullopt when the dump fails.
@@ -208,12 +227,15 @@ public:
         return pixels ? pixels->colourAt(point) : std::nullopt;
     }
 
-    // Whether `window` shows text (dark pixels on a light row) inside `area` within `timeout`.
-    bool waitForText(const std::string& window, kit::Rect area, std::chrono::seconds timeout) const
+    enum class Text { shown, gone };
+
+    // Whether `window` shows text (dark pixels on a light row) inside `area` within
+    // `timeout`, or shows none there any more.
+    bool waitForText(const std::string& window, kit::Rect area, std::chrono::seconds timeout, Text wanted = Text::shown) const
     {
         return testsupport::pollUntil([&] {
             auto pixels = pixelsOf(window);
-            return pixels && pixels->darkPointsIn(area) >= 10;
+            return pixels && (pixels->darkPointsIn(area) >= 10) == (wanted == Text::shown);
         }, timeout);
     }
 
@@ -564,7 +586,7 @@ bool chooseMenuRow(const Desktop& desktop, const std::string& window, double row
     return true;
 }
 
-TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonsWindowListsIt)
+TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonSeesOpensAndRemovesItInTheirs)
 {
     shelltest::qtApplication();
     std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
@@ -666,14 +688,33 @@ TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonsWin
     EXPECT_EQ(share["fields"][schema::key::currentUserId], anaId);
     EXPECT_FALSE(share["ACL"].contains("*")) << share.dump();
 
-    // Bea: "Shared with me" lists the event; its row opens it with its picture.
+    // Bea: "Shared with me" lists the event; pulling the list down shows the photo that
+    // arrived after the row was drawn, and the row opens the event in detail.
     ASSERT_TRUE(chooseMenuRow(desktop, beaWindow, 145));
-    ASSERT_TRUE(desktop.waitForText(beaWindow, kit::Rect(80, 74, 200, 22), 30s))
+    const kit::Rect sharedTitle(80, 74, 200, 22);
+    ASSERT_TRUE(desktop.waitForText(beaWindow, sharedTitle, 30s))
         << "the shared list shows a row; the program said:\n" << contentsOf(desktop.folder() / "bea.log");
+    desktop.drag(beaWindow, {187, 200}, {187, 330});
+    EXPECT_TRUE(desktop.waitForColour(beaWindow, {40, 104}, photo, 30, 30s)) << "the row shows Ana's event's photo";
     desktop.click(beaWindow, {220, 104});
     EXPECT_TRUE(desktop.waitForColour(beaWindow, {340, 150}, photo, 30, 30s)) << "the row is Ana's event";
     EXPECT_TRUE(desktop.waitForColour(beaWindow, {30, 618}, kit::Color::rgb(0, 128.0 / 255, 64.0 / 255), 8, 30s))
         << "Bea may join it";
+
+    // Back on the list, a leftward drag over the row shows its red "Delete", which removes
+    // the share: the row goes, and so does the record.
+    desktop.click(beaWindow, {40, 42});
+    ASSERT_TRUE(desktop.waitForText(beaWindow, sharedTitle, 30s)) << "back on the shared list";
+    desktop.drag(beaWindow, {300, 104}, {120, 104});
+    ASSERT_TRUE(desktop.waitForColour(beaWindow, {360, 90}, kit::Color::rgb(190.0 / 255, 40.0 / 255, 19.0 / 255), 4, 30s))
+        << "the row's action shows in its red";
+    desktop.click(beaWindow, {355, 104});
+    EXPECT_TRUE(desktop.waitForText(beaWindow, sharedTitle, 30s, Desktop::Text::gone)) << "the row leaves the list";
+    testsupport::HttpResponse left;
+    EXPECT_TRUE(testsupport::pollUntil([&] {
+        left = http.post(std::string("/classes/") + schema::shareEventClass + "/query", query.dump());
+        return left.status == 200 && testsupport::objectIds(left).empty();
+    }, 30s)) << "the share is deleted: " << left.body;
 
     // Both close their windows; the last run to end stops the store.
     for (auto [window, run] : {std::pair{anaWindow, &anaRun}, std::pair{beaWindow, &beaRun}}) {
