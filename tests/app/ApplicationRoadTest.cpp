@@ -7,13 +7,9 @@
 // holds over its HTTP API. A screen or element that is not there where the person expects
 // it ends the test with an exception, as nothing after it could be done.
 
-#include "accounts/ScreenFixture.h"
+#include "accounts/AfterLoginFixture.h"
 
-#include "accounts/NewUserViewController.h"
-#include "accounts/UserProfileViewController.h"
 #include "app/AppDelegate.h"
-#include "app/DateConventions.h"
-#include "app/MenuTableViewController.h"
 #include "backend/Schema.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/LocationViewController.h"
@@ -40,7 +36,6 @@
 #include "kit/PhotoLibrary.h"
 #include "kit/PickerView.h"
 #include "kit/SearchBar.h"
-#include "kit/SideMenuContainer.h"
 #include "kit/Switch.h"
 #include "kit/TableView.h"
 #include "kit/TableViewRowAction.h"
@@ -59,23 +54,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Clock = std::chrono::system_clock;
 
-// A picture that JPEG cannot shrink to nothing: colour gradients, shifted by `phase`.
-kit::ImagePtr gradient(int phase)
-{
-    constexpr int width = 320;
-    constexpr int height = 240;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(width * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            rgba.push_back(static_cast<std::uint8_t>(x * 255 / width + phase));
-            rgba.push_back(static_cast<std::uint8_t>(y * 255 / height));
-            rgba.push_back(static_cast<std::uint8_t>((x * y + phase) % 256));
-            rgba.push_back(255);
-        }
-    }
-    return std::make_shared<kit::Image>(width, height, std::move(rgba));
-}
+enum class Visibility { everyone, invited };
 
 // `hours` hours from now (before now when negative), on a whole minute.
 Clock::time_point hoursAhead(int hours)
@@ -83,29 +62,21 @@ Clock::time_point hoursAhead(int hours)
     return std::chrono::floor<std::chrono::minutes>(Clock::now() + std::chrono::hours(hours));
 }
 
-class ApplicationRoadTest : public ::testing::Test {
+class ApplicationRoadTest : public AfterLoginFixture {
 protected:
     // One person's phone: who they are, their photo library and the data folder where the
     // app's store client keeps their login between runs.
     struct Phone {
-        Phone(std::string name, std::string surname, std::string username, std::string password, kit::ImagePtr photo)
-            : name(std::move(name)), surname(std::move(surname)), username(std::move(username)),
-              password(std::move(password)), photo(std::move(photo))
-        {
-        }
+        Phone(NewAccount who, kit::ImagePtr picture) : account(std::move(who)), photo(std::move(picture)) {}
 
-        std::string name;
-        std::string surname;
-        std::string username;
-        std::string password;
+        NewAccount account;
         kit::ImagePtr photo;
         testsupport::TemporaryFolder dataFolder;
         // The store client of the run now open; none while the app is closed.
         std::unique_ptr<store::RecordStore> client;
-        std::string email() const { return username + "@example.org"; }
+        std::string email() const { return account.username + "@example.org"; }
     };
 
-    ApplicationRoadTest() { kit::Application::shared().reset(); }
     ~ApplicationRoadTest() override { closeApp(); }
 
     // Opens the app on `phone` as the program entry does: the delegate prepares a fresh
@@ -118,7 +89,7 @@ protected:
         auto& application = kit::Application::shared();
         store::RecordStore& client = *phone.client;
         application.setInitialViewControllerFactory([&client] { return makeInitialScreen(client); });
-        auto configuration = StoreClientFixture::configurationFor(store.server, phone.dataFolder.path());
+        auto configuration = StoreClientFixture::configurationFor(server(), phone.dataFolder.path());
         kit::applicationMain(0, nullptr, [&] { return std::make_unique<AppDelegate>(client, configuration); },
                              [](kit::Application&) {});
         application.setPhotoLibrary(std::make_shared<kit::PhotoLibrary>(std::vector{phone.photo}));
@@ -138,7 +109,7 @@ protected:
     MainViewController& openAppLoggedIn(Phone& phone)
     {
         openApp(phone);
-        EXPECT_TRUE(waitFor([&] { return containerShown(); })) << phone.username << "'s kept login lets them in";
+        EXPECT_TRUE(waitFor([&] { return containerShown(); })) << phone.account.username << "'s kept login lets them in";
         EXPECT_TRUE(waitUntilTouchable());
         return shown<MainViewController>();
     }
@@ -157,23 +128,6 @@ protected:
     }
 
     static bool waitFor(const std::function<bool()>& condition) { return kit::RunLoop::main().runUntil(condition, 30s); }
-
-    static bool waitUntilTouchable()
-    {
-        return waitFor([] { return !kit::Application::shared().isIgnoringInteractionEvents(); });
-    }
-
-    bool containerShown() const
-    {
-        return dynamic_cast<kit::SideMenuContainer*>(kit::Application::shared().window().rootViewController().get());
-    }
-
-    kit::AlertController* waitForAlert(const std::string& title)
-    {
-        waitFor([&] { return user.presentedAlert() && user.presentedAlert()->alertTitle() == title; });
-        auto* alert = user.presentedAlert();
-        return alert && alert->alertTitle() == title ? alert : nullptr;
-    }
 
     // The message of the alert titled `title`, which the person then closes with "OK".
     std::string readAlert(const std::string& title)
@@ -279,35 +233,18 @@ protected:
         ASSERT_TRUE(user.type(field, text));
     }
 
-    // From the login screen through the sign-up form, photo included, into the search screen.
-    void signUpThroughForm(Phone& phone)
+    // Opens the app on a new phone and signs up from its login screen, photo included,
+    // into the search screen.
+    void signUpOn(Phone& phone)
     {
         openApp(phone);
-        auto& login = shown<LoginViewController>();
-        ASSERT_TRUE(user.tap(button(login, "newUserButton")));
-        auto& form = shown<NewUserViewController>();
-        const std::vector<std::pair<kit::TextField*, std::string>> texts = {
-            {form.newNameTextField, phone.name},         {form.newSurnameTextField, phone.surname},
-            {form.newUserTextField, phone.username},     {form.newPasswordTextField, phone.password},
-            {form.newEmailTextField, phone.email()}};
-        for (const auto& [field, text] : texts)
-            ASSERT_TRUE(user.type(*field, text));
-        spinDate(*form.birthdayTextField, *birthdayFromText(birthdayText(hoursAhead(-24 * 365 * 30))) + 12h);
-        choosePhoto(button(form, "newUploadPhotoButton"));
-        ASSERT_TRUE(user.tap(button(form, "signUpButton")));
-        ASSERT_TRUE(waitFor([&] { return containerShown(); })) << "the sign-up lands in the side menu";
-        ASSERT_TRUE(waitUntilTouchable());
+        ASSERT_NO_FATAL_FAILURE(signUpFrom(shown<LoginViewController>(), phone.account));
         shown<MainViewController>();
-    }
-
-    kit::SideMenuContainer& container()
-    {
-        return dynamic_cast<kit::SideMenuContainer&>(*kit::Application::shared().window().rootViewController());
     }
 
     // Back to the front screen at the root of its stack, then the menu's row `identifier`.
     template<typename Screen>
-    Screen& chooseMenuRow(const std::string& identifier)
+    Screen& openFromMenu(const std::string& identifier)
     {
         auto& front = *container().frontNavigationController();
         while (front.viewControllers().size() > 1) {
@@ -315,21 +252,14 @@ protected:
             EXPECT_TRUE(user.tapBack(front));
             EXPECT_TRUE(waitFor([&] { return front.viewControllers().size() < depth; }));
         }
-        if (container().menuState() == kit::SideMenuContainer::MenuState::hidden) {
-            kit::ViewController* top = front.topViewController();
-            EXPECT_TRUE(user.tapBarButton(*top->navigationItem().leftBarButtonItems().at(0)));
-        }
-        auto& menu = dynamic_cast<MenuTableViewController&>(*container().rearViewController());
-        auto row = menu.menuRows()->indexPathOf(identifier);
-        EXPECT_TRUE(row.has_value()) << identifier;
-        EXPECT_TRUE(user.selectRow(menu.tableView(), *row));
+        chooseMenuRow(identifier);
         return shown<Screen>();
     }
 
     // A new event from the search screen: the form, its place by the place search, its
     // privacy; back on the search screen once it is saved.
     void createEvent(MainViewController& search, const std::string& title, Clock::time_point date,
-                     const std::string& placeTyped, const std::string& placeExpected, bool isPrivate)
+                     const std::string& placeTyped, const std::string& placeExpected, Visibility visibility)
     {
         ASSERT_TRUE(user.tap(button(search, "newEventButton")));
         auto& first = shown<NewEventViewController>();
@@ -351,10 +281,10 @@ protected:
         auto& form = shown<NewEventViewController>();
         EXPECT_EQ(form.locationTextField->text(), placeExpected);
         EXPECT_EQ(form.titleTextField->text(), title) << "the form kept its values across the place search";
-        if (isPrivate) {
+        if (visibility == Visibility::invited) {
             ASSERT_TRUE(user.tap(*form.eventSwitch));
         }
-        EXPECT_EQ(form.switchTextField->text(), isPrivate ? "Private" : "Public");
+        EXPECT_EQ(form.switchTextField->text(), visibility == Visibility::invited ? "Private" : "Public");
 
         ASSERT_TRUE(user.tapBarButton(*form.navigationItem().rightBarButtonItem()));
         ASSERT_TRUE(waitFor([&] { return user.visibleScreen() == &search; })) << "saved, back on the search screen";
@@ -384,9 +314,9 @@ protected:
     // A caller logged in as `phone`'s person with their password of now.
     std::unique_ptr<testsupport::StoreCaller> callerFor(const Phone& phone)
     {
-        auto caller = std::make_unique<testsupport::StoreCaller>(store.server);
+        auto caller = std::make_unique<testsupport::StoreCaller>(server());
         auto session = caller->http().post("/login",
-            nlohmann::json{{"username", phone.username}, {"password", phone.password}}.dump());
+            nlohmann::json{{"username", phone.account.username}, {"password", phone.account.password}}.dump());
         EXPECT_EQ(session.status, 200) << session.body;
         if (session.status == 200)
             caller->http().setHeader("X-Zelvio-Session", session.json()["sessionToken"].get<std::string>());
@@ -424,11 +354,9 @@ protected:
         return pageUrl.substr(0, pageUrl.rfind('/') + 1) + action;
     }
 
-    StoreWithMail store;
-    kit::UserDriver user;
-    base::LogCapture log;
-    Phone ana{"Ana", "Puig", "ana", "secret ana", gradient(0)};
-    Phone berta{"Berta", "Soler", "berta", "secret berta", gradient(90)};
+    base::LogCapture diagnostics;
+    Phone ana{{"ana", "Ana", "Puig", "secret ana"}, gradient(0)};
+    Phone berta{{"berta", "Berta", "Soler", "secret berta"}, gradient(90)};
 
 private:
     Phone* m_open = nullptr;
@@ -440,8 +368,8 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     const std::string privateTitle = "Sopar de colla";
 
     // Both sign up with photos.
-    ASSERT_NO_FATAL_FAILURE(signUpThroughForm(ana));
-    ASSERT_NO_FATAL_FAILURE(signUpThroughForm(berta));
+    ASSERT_NO_FATAL_FAILURE(signUpOn(ana));
+    ASSERT_NO_FATAL_FAILURE(signUpOn(berta));
     {
         auto listing = callerFor(ana)->http().post("/users/query", R"({"order": ["name"]})");
         auto accounts = listing.json().value("results", nlohmann::json::array());
@@ -457,8 +385,8 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     // Ana creates a public and a private event through the place search.
     {
         auto& search = openAppLoggedIn(ana);
-        ASSERT_NO_FATAL_FAILURE(createEvent(search, publicTitle, hoursAhead(48), "GRAC", "Gràcia, Barcelona", false));
-        ASSERT_NO_FATAL_FAILURE(createEvent(search, privateTitle, hoursAhead(72), "GRAC", "Gràcia, Barcelona", true));
+        ASSERT_NO_FATAL_FAILURE(createEvent(search, publicTitle, hoursAhead(48), "GRAC", "Gràcia, Barcelona", Visibility::everyone));
+        ASSERT_NO_FATAL_FAILURE(createEvent(search, privateTitle, hoursAhead(72), "GRAC", "Gràcia, Barcelona", Visibility::invited));
     }
     std::string publicId, privateId;
     {
@@ -484,7 +412,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         EXPECT_THAT(shownTexts(result.tableView(), 0), ElementsAre(publicTitle)) << "the private one is not found";
         ASSERT_NO_FATAL_FAILURE(join(openRow<EventDetailViewController>(result.tableView(), {0, 0})));
 
-        auto& mine = chooseMenuRow<UserEventsInfoViewController>("userEventsRow");
+        auto& mine = openFromMenu<UserEventsInfoViewController>("userEventsRow");
         ASSERT_TRUE(waitFor([&] { return mine.tableView().numberOfRows(UserEventsInfoViewController::joinedSection) == 1; }));
         letAnswersArrive();
         EXPECT_EQ(mine.tableView().headerTitle(UserEventsInfoViewController::joinedSection), "JOINED");
@@ -502,7 +430,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     // Ana shares the private one with Berta.
     {
         openAppLoggedIn(ana);
-        auto& mine = chooseMenuRow<UserEventsInfoViewController>("userEventsRow");
+        auto& mine = openFromMenu<UserEventsInfoViewController>("userEventsRow");
         auto& table = mine.tableView();
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 2; }));
         letAnswersArrive();
@@ -528,7 +456,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         auto shares = recordsWhere(*sharer, schema::shareEventClass, schema::key::eventId, privateId);
         ASSERT_EQ(shares.size(), 1u) << shares.dump();
         EXPECT_EQ(shares[0]["fields"][schema::key::userId], callerFor(berta)->http().get("/users/me").json()["objectId"]);
-        testsupport::StoreCaller anonymous(store.server);
+        testsupport::StoreCaller anonymous(server());
         EXPECT_THAT(recordsWhere(anonymous, schema::shareEventClass, schema::key::eventId, privateId), IsEmpty())
             << "a share is read by its two people only";
     }
@@ -536,7 +464,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     // Berta sees it in the shared list, opens it, joins it and deletes the share.
     {
         openAppLoggedIn(berta);
-        auto& shared = chooseMenuRow<SharedEventsViewController>("sharedEventsRow");
+        auto& shared = openFromMenu<SharedEventsViewController>("sharedEventsRow");
         ASSERT_TRUE(waitFor([&] { return shared.tableView().numberOfRows(0) == 1; }));
         letAnswersArrive();
         EXPECT_THAT(shownTexts(shared.tableView(), 0), ElementsAre(privateTitle));
@@ -558,7 +486,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         EXPECT_EQ(recordsWhere(*recipient, schema::eventClass, schema::key::objectId, privateId).size(), 1u)
             << "the event itself stays";
 
-        auto& mine = chooseMenuRow<UserEventsInfoViewController>("userEventsRow");
+        auto& mine = openFromMenu<UserEventsInfoViewController>("userEventsRow");
         ASSERT_TRUE(waitFor([&] { return mine.tableView().numberOfRows(UserEventsInfoViewController::joinedSection) == 2; }));
         letAnswersArrive();
         EXPECT_THAT(shownTexts(mine.tableView(), UserEventsInfoViewController::joinedSection),
@@ -568,7 +496,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     // Ana deletes the public event.
     {
         openAppLoggedIn(ana);
-        auto& mine = chooseMenuRow<UserEventsInfoViewController>("userEventsRow");
+        auto& mine = openFromMenu<UserEventsInfoViewController>("userEventsRow");
         auto& table = mine.tableView();
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 2; }));
         letAnswersArrive();
@@ -576,7 +504,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         ASSERT_TRUE(user.chooseRowAction(table, {UserEventsInfoViewController::createdSection, 0}, "Delete"));
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 1; }));
         EXPECT_THAT(shownTexts(table, UserEventsInfoViewController::createdSection), ElementsAre(privateTitle));
-        EXPECT_THAT(log.lines(), Contains("Evento borrado correctamente"));
+        EXPECT_THAT(diagnostics.lines(), Contains("Evento borrado correctamente"));
         auto caller = callerFor(ana);
         EXPECT_THAT(recordsWhere(*caller, schema::eventClass, schema::key::objectId, publicId), IsEmpty());
         EXPECT_EQ(recordsWhere(*caller, schema::joinEventClass, schema::key::eventId, publicId).size(), 1u)
@@ -593,7 +521,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         letAnswersArrive();
         EXPECT_EQ(result.tableView().numberOfRows(0), 0);
 
-        auto& mine = chooseMenuRow<UserEventsInfoViewController>("userEventsRow");
+        auto& mine = openFromMenu<UserEventsInfoViewController>("userEventsRow");
         ASSERT_TRUE(waitFor([&] { return mine.tableView().numberOfRows(UserEventsInfoViewController::joinedSection) == 1; }));
         letAnswersArrive();
         EXPECT_THAT(shownTexts(mine.tableView(), UserEventsInfoViewController::joinedSection), ElementsAre(privateTitle))
@@ -601,7 +529,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     }
 
     // Berta edits her profile.
-    auto& profile = chooseMenuRow<UserProfileViewController>("profileRow");
+    auto& profile = openFromMenu<UserProfileViewController>("profileRow");
     ASSERT_TRUE(waitUntilTouchable());
     ASSERT_TRUE(waitFor([&] { return profile.profileImageView->image() != nullptr; }));
     EXPECT_EQ(profile.profileImageView->image()->size(), berta.photo->size());
@@ -620,8 +548,8 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     ASSERT_TRUE(user.typeIntoAlertField(0, berta.email()));
     ASSERT_TRUE(user.chooseAlertAction("Reset password"));
     EXPECT_EQ(readAlert("Reset password"), "Check " + berta.email() + " email inbox and follow the provided instructions");
-    ASSERT_TRUE(testsupport::pollUntil([&] { return store.smtp.messages().size() == 1; }, 30s));
-    std::string mail = store.smtp.messages()[0];
+    ASSERT_TRUE(testsupport::pollUntil([&] { return smtp().messages().size() == 1; }, 30s));
+    std::string mail = smtp().messages()[0];
     EXPECT_THAT(mail, HasSubstr("To: " + berta.email()));
     std::string link = linkIn(mail);
     ASSERT_FALSE(link.empty()) << mail;
@@ -630,26 +558,26 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
     EXPECT_THAT(page, HasSubstr("name=\"password\""));
     std::string action = formActionOf(page, link);
     ASSERT_FALSE(action.empty()) << page;
-    const std::string oldPassword = berta.password;
-    berta.password = "brand new secret";
-    EXPECT_THAT(browser.submitForm(action, {{"password", berta.password}, {"confirmation", berta.password}}),
+    const std::string oldPassword = berta.account.password;
+    berta.account.password = "brand new secret";
+    EXPECT_THAT(browser.submitForm(action, {{"password", berta.account.password}, {"confirmation", berta.account.password}}),
                 HasSubstr("Your password has been changed."));
 
     // Berta logs off and logs in again: the old password is refused, the new one lets her in.
     ASSERT_TRUE(user.tap(button(profile, "logOffButton")));
     auto& login = shown<LoginViewController>();
     ASSERT_TRUE(waitUntilTouchable());
-    ASSERT_TRUE(user.type(*login.userTextField, berta.username));
+    ASSERT_TRUE(user.type(*login.userTextField, berta.account.username));
     ASSERT_TRUE(user.type(*login.passwordTextField, oldPassword));
     ASSERT_TRUE(user.tap(button(login, "loginButton")));
     EXPECT_EQ(readAlert("Login Error"), "Invalid username/password.");
     EXPECT_FALSE(containerShown());
-    ASSERT_NO_FATAL_FAILURE(retype(*login.passwordTextField, berta.password));
+    ASSERT_NO_FATAL_FAILURE(retype(*login.passwordTextField, berta.account.password));
     ASSERT_TRUE(user.tap(button(login, "loginButton")));
     ASSERT_TRUE(waitFor([&] { return containerShown(); }));
     ASSERT_TRUE(waitUntilTouchable());
     shown<MainViewController>();
-    auto& shared = chooseMenuRow<SharedEventsViewController>("sharedEventsRow");
+    auto& shared = openFromMenu<SharedEventsViewController>("sharedEventsRow");
     letAnswersArrive();
     EXPECT_EQ(shared.tableView().numberOfRows(0), 0) << "the deleted share stays deleted";
 }
