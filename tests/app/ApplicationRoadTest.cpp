@@ -501,6 +501,10 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 2; }));
         letAnswersArrive();
         ASSERT_THAT(shownTexts(table, UserEventsInfoViewController::createdSection), ElementsAre(publicTitle, privateTitle));
+        auto actions = table.swipeActions({UserEventsInfoViewController::createdSection, 0});
+        ASSERT_EQ(actions.size(), 1u);
+        EXPECT_EQ(actions[0]->title(), "Delete");
+        EXPECT_EQ(actions[0]->backgroundColor(), kit::Color::rgb(0.7126089, 0.09929945, 0.012609309));
         ASSERT_TRUE(user.chooseRowAction(table, {UserEventsInfoViewController::createdSection, 0}, "Delete"));
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 1; }));
         EXPECT_THAT(shownTexts(table, UserEventsInfoViewController::createdSection), ElementsAre(privateTitle));
