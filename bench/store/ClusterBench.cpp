@@ -12,7 +12,7 @@
 // Events are written by the service's own write path into SQLite (EventData.h), then
 // moved into PostgreSQL by `zelvio-store migrate`, the product's own way there.
 //
-//   cluster_bench [mix events] [search events] [seconds a mix runs]   (default 100000, 1000000, 10)
+//   cluster_bench [mix events] [search events] [seconds a mix runs] [rounds]   (default 100000, 1000000, 10, 3)
 
 #include "store/EventData.h"
 #include "store/LoadRunner.h"
@@ -28,6 +28,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestPaths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -234,7 +235,7 @@ storebench::WrkResult runMix(const std::string& name, const std::string& url, co
 }
 
 void scalingSection(const std::filesystem::path& sqliteFile, const std::string& postgresUrl,
-    const std::vector<std::string>& ids, std::chrono::seconds duration)
+    const std::vector<std::string>& ids, std::chrono::seconds duration, int rounds)
 {
     testsupport::TestCertificates certificates;
     std::vector<std::unique_ptr<testsupport::StoreServer>> instances;
@@ -259,16 +260,46 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
     std::printf("\nThe app's mix through nginx (40%% search, 25%% category + town, 25%% one event by objectId,"
                 " 10%% creates), %d clients, %lld s each; each instance on %d cores of its own:\n",
         mixClients, static_cast<long long>(duration.count()), coresPerInstance);
-    auto r1 = runMix("PostgreSQL, 1 instance", one->baseUrl(), mix, duration);
-    auto r2 = runMix("PostgreSQL, 2 instances", two->baseUrl(), mix, duration);
-    auto r3 = runMix("PostgreSQL, 3 instances", three->baseUrl(), mix, duration);
-    auto s1 = runMix("SQLite, 1 instance", sqliteOne->baseUrl(), sqliteMix, duration);
-    // The same without the creates: what the instances add when the database only reads.
+    // The machine is shared: the set-ups take turns, round after round, so that a change of
+    // load falls on all of them, and each one's median round counts.
+    struct Setup {
+        const char* name;
+        std::string url;
+        const std::vector<storebench::WrkRequest>* requests;
+        std::vector<storebench::WrkResult> rounds;
+    };
     auto reads = std::vector<storebench::WrkRequest>(mix.begin(), mix.end() - 1);
-    std::printf("\nThe same reads without the creates:\n");
-    auto q1 = runMix("PostgreSQL, 1 instance, reads", one->baseUrl(), reads, duration);
-    auto q2 = runMix("PostgreSQL, 2 instances, reads", two->baseUrl(), reads, duration);
-    auto q3 = runMix("PostgreSQL, 3 instances, reads", three->baseUrl(), reads, duration);
+    std::vector<Setup> setups = {
+        {"PostgreSQL, 1 instance", one->baseUrl(), &mix, {}},
+        {"PostgreSQL, 2 instances", two->baseUrl(), &mix, {}},
+        {"PostgreSQL, 3 instances", three->baseUrl(), &mix, {}},
+        {"SQLite, 1 instance", sqliteOne->baseUrl(), &sqliteMix, {}},
+        // Without the creates: what the instances add when the database only reads.
+        {"PostgreSQL, 1 instance, reads only", one->baseUrl(), &reads, {}},
+        {"PostgreSQL, 2 instances, reads only", two->baseUrl(), &reads, {}},
+        {"PostgreSQL, 3 instances, reads only", three->baseUrl(), &reads, {}},
+    };
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf(" round %d of %d:\n", round, rounds);
+        for (auto& setup : setups)
+            setup.rounds.push_back(runMix(setup.name, setup.url, *setup.requests, duration));
+    }
+    std::printf(" median rounds:\n");
+    std::vector<storebench::WrkResult> medians;
+    for (auto& setup : setups) {
+        auto sorted = setup.rounds;
+        std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.requestsPerSecond < b.requestsPerSecond; });
+        medians.push_back(sorted[sorted.size() / 2]);
+        storebench::printWrkRow(setup.name, mixClients, medians.back());
+    }
+    const auto& r1 = medians[0];
+    const auto& r2 = medians[1];
+    const auto& r3 = medians[2];
+    const auto& s1 = medians[3];
+    const auto& q1 = medians[4];
+    const auto& q2 = medians[5];
+    const auto& q3 = medians[6];
     double twoOverOne = r2.requestsPerSecond / r1.requestsPerSecond;
     storebench::printRatio("requests/s, 2 instances / 1", twoOverOne, ">= 1.7", twoOverOne >= 1.7);
     storebench::printRatio("requests/s, 3 instances / 1", r3.requestsPerSecond / r1.requestsPerSecond, "informational", true);
@@ -333,6 +364,7 @@ int main(int argc, char** argv)
     int mixEvents = argc > 1 ? std::atoi(argv[1]) : 100000;
     int searchEvents = argc > 2 ? std::atoi(argv[2]) : 1000000;
     std::chrono::seconds duration(argc > 3 ? std::atoi(argv[3]) : 10);
+    int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("cluster_bench on %u cores; machine load at start %s\n", std::thread::hardware_concurrency(),
         loadAverage().c_str());
@@ -342,7 +374,7 @@ int main(int argc, char** argv)
             testsupport::TemporaryFolder folder;
             std::string url;
             auto ids = load(folder.path(), postgres, mixEvents, url);
-            scalingSection(folder.path() / "store.sqlite", url, ids, duration);
+            scalingSection(folder.path() / "store.sqlite", url, ids, duration, rounds);
         }
         if (searchEvents > 0) {
             std::printf("\n");
