@@ -153,6 +153,10 @@ base::Result<std::optional<std::string>> PostgresConnection::prepared(const std:
 base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std::vector<PgValue>& values,
     ResultFormat format)
 {
+    // libpq sends texts up to their first NUL: refused rather than cut short.
+    for (const auto& value : values)
+        if (const auto* text = std::get_if<std::string>(&value); text && text->find('\0') != std::string::npos)
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_value", "A text holds a NUL character."};
     auto name = prepared(sql);
     if (!name)
         return name.error();

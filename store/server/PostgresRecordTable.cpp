@@ -131,6 +131,8 @@ base::Result<void> insertGrants(PostgresConnection& pg, std::int64_t recordId, c
 base::Result<std::optional<StoredRecord>> loadRecord(PostgresConnection& pg, const std::string& className,
     const std::string& objectId, bool forUpdate)
 {
+    if (objectId.find('\0') != std::string::npos)
+        return std::optional<StoredRecord>();
     auto rows = pg.query(std::string("SELECT object_id, created_at, updated_at, acl, fields, id FROM record"
                                      " WHERE object_id = $1 AND class = $2")
             + (forUpdate ? " FOR UPDATE" : ""),
@@ -194,6 +196,8 @@ base::Result<void> PostgresRecordTable::createSchema(PostgresConnection& pg)
 base::Result<std::string> PostgresRecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
+    if (auto storable = refuseNulTexts(fields); !storable)
+        return storable.error();
     StoredRecord record;
     record.objectId = objectId.value_or(randomId(objectIdBytes));
     record.createdAt = record.updatedAt = nowMilliseconds();
@@ -256,6 +260,8 @@ base::Result<std::string> PostgresRecordTable::update(const std::string& classNa
             return loaded.error();
         StoredRecord record = **loaded;
         FieldMap fields = changedFields(fieldsOf(record), changes);
+        if (auto storable = refuseNulTexts(fields); !storable)
+            return storable.error();
         if (auto done = m_tables.ensure(pg, className, fields, added); !done)
             return done.error();
         AccessRights newRights = rights ? *rights : rightsOf(record);

@@ -86,11 +86,13 @@ private:
     {
         if (constraint.key == "objectId" && constraint.op == ConstraintOp::equals) {
             auto* id = std::get_if<std::string>(&constraint.value);
+            if (holdsNul(constraint.value))
+                return false;
             append("r.object_id = ?", {id ? SqlValue(*id) : SqlValue(nullptr)});
             return true;
         }
         auto kind = kindOf(constraint.value);
-        if (!m_shape.hasColumn(constraint.key, kind))
+        if (!m_shape.hasColumn(constraint.key, kind) || holdsNul(constraint.value))
             return false;
         auto column = "c." + sqlName(columnName(constraint.key, kind));
         auto value = columnValue(constraint.value);

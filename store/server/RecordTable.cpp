@@ -337,6 +337,8 @@ void RecordTable::wrote()
 base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
+    if (auto storable = refuseNulTexts(fields); !storable)
+        return storable.error();
     StoredRecord record;
     record.objectId = objectId.value_or(randomId(objectIdBytes));
     record.createdAt = record.updatedAt = nowMilliseconds();
@@ -386,6 +388,8 @@ base::Result<std::string> RecordTable::update(const std::string& className, cons
             return loaded.error();
         StoredRecord record = **loaded;
         FieldMap fields = changedFields(fieldsOf(record), changes);
+        if (auto storable = refuseNulTexts(fields); !storable)
+            return storable.error();
         AccessRights newRights = rights ? *rights : rightsOf(record);
         record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
         record.fieldsJson = fieldsToJson(fields).dump();
