@@ -182,7 +182,13 @@ base::Result<void> PostgresConnection::execute(const std::string& sql)
 
 bool PostgresConnection::makeReady()
 {
-    if (PQstatus(m_handle.get()) != CONNECTION_OK) {
+    // Reading what the server sent meanwhile notices a connection it closed (a restart,
+    // a failover, an idle timeout) before a statement is lost on it: the first read takes
+    // its farewell message, the second finds the end.
+    bool lost = PQstatus(m_handle.get()) != CONNECTION_OK;
+    for (int read = 0; read < 2 && !lost; ++read)
+        lost = PQconsumeInput(m_handle.get()) == 0 || PQstatus(m_handle.get()) != CONNECTION_OK;
+    if (lost) {
         PQreset(m_handle.get());
         // Prepared statements went with the old session.
         m_prepared.clear();

@@ -101,9 +101,11 @@ Response RequestPipeline::handle(Request request) const
     if (!token.empty()) {
         auto userId = m_sessions.userIdForToken(token);
         if (!userId)
+            return internalErrorReply("session look-up", userId.error());
+        if (!*userId)
             return errorReply(ErrorCode::unauthenticated, "invalid_session",
                 "The session is not valid any more. Please log in again.");
-        request.userId = std::move(*userId);
+        request.userId = std::move(**userId);
         request.sessionToken = std::string(token);
     }
     if (route.session == SessionRequirement::required && !request.userId)

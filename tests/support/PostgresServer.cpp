@@ -91,11 +91,24 @@ PostgresServer::PostgresServer()
     auto bin = binaries();
     runToEnd({(bin / "initdb").string(), "-D", (m_folder / "data").string(), "-U", "postgres", "-A", "trust", "-E",
         "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"});
-    m_server = spawn({(bin / "postgres").string(), "-D", (m_folder / "data").string(), "-k", m_folder.string(), "-c",
-                         "listen_addresses=", "-c", "fsync=on", "-c", "max_connections=300", "-c",
+    startServer();
+}
+
+void PostgresServer::startServer()
+{
+    m_server = spawn({(binaries() / "postgres").string(), "-D", (m_folder / "data").string(), "-k", m_folder.string(),
+                         "-c", "listen_addresses=", "-c", "fsync=on", "-c", "max_connections=300", "-c",
                          "shared_buffers=32MB", "-c", "unix_socket_permissions=0777"},
         true);
     waitUntilAnswering();
+}
+
+void PostgresServer::restart()
+{
+    std::lock_guard lock(m_mutex);
+    ::kill(m_server, SIGINT);
+    ::waitpid(m_server, nullptr, 0);
+    startServer();
 }
 
 PostgresServer::~PostgresServer()

@@ -40,6 +40,10 @@ public:
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
 
+    // Stops the server (a fast shutdown: connections are closed) and starts it again on the
+    // same data, as a restart or a failover does.
+    void restart();
+
     // The cluster of this test process, started on first use.
     static PostgresServer& shared();
 
@@ -61,6 +65,7 @@ private:
     void runToEnd(const std::vector<std::string>& arguments);
     pid_t spawn(const std::vector<std::string>& arguments, bool stopWithParent);
     void waitUntilAnswering();
+    void startServer();
     void run(const std::string& sql);
     void makeTemplate();
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
+#include <thread>
 
 using testsupport::HttpClient;
 using testsupport::StoreCaller;
@@ -120,4 +122,36 @@ TEST_F(PostgresInstancesTest, AResetLinkMailedByOneInstanceIsSpentThroughAnother
     HttpClient onFirst(first.baseUrl());
     EXPECT_EQ(onFirst.get(path).status, 404) << "the link is spent on every instance";
     EXPECT_EQ(onFirst.post(path, "password=again&confirmation=again", "application/x-www-form-urlencoded").status, 404);
+}
+
+TEST_F(PostgresInstancesTest, AnInstanceCarriesOnWhenTheDatabaseRestarts)
+{
+    StoreServer store(sharing());
+    auto ana = StoreCaller::signUp(store, "ana");
+    // Callers at once, so that several pooled connections are open when the server goes.
+    constexpr int callers = 8;
+    auto together = [&](const std::function<void(HttpClient&, int)>& work) {
+        std::vector<std::thread> threads;
+        for (int caller = 0; caller < callers; ++caller)
+            threads.emplace_back([&, caller] {
+                auto client = withSession(store, ana.sessionToken());
+                work(*client, caller);
+            });
+        for (auto& thread : threads)
+            thread.join();
+    };
+    std::vector<std::string> ids(callers);
+    together([&](HttpClient& client, int caller) {
+        auto created = client.post("/classes/Event", R"({"fields": {"title": "before"}})");
+        EXPECT_EQ(created.status, 201) << created.body;
+        ids[caller] = created.json().value("objectId", "");
+    });
+
+    testsupport::PostgresServer::shared().restart();
+    together([&](HttpClient& client, int caller) {
+        auto read = client.get("/classes/Event/" + ids[caller]);
+        EXPECT_EQ(read.status, 200) << read.body << store.output();
+        EXPECT_EQ(client.post("/classes/Event", R"({"fields": {"title": "after"}})").status, 201);
+    });
+    EXPECT_EQ(testsupport::objectIds(ana.query("Event", {}, {}, 100)).size(), 2u * callers);
 }
