@@ -98,7 +98,9 @@ void PostgresServer::startServer()
 {
     m_server = spawn({(binaries() / "postgres").string(), "-D", (m_folder / "data").string(), "-k", m_folder.string(),
                          "-c", "listen_addresses=", "-c", "fsync=on", "-c", "max_connections=300", "-c",
-                         "shared_buffers=32MB", "-c", "unix_socket_permissions=0777"},
+                         "shared_buffers=32MB", "-c", "unix_socket_permissions=0777",
+                         // Segments in the data folder rather than /dev/shm, which containers keep small.
+                         "-c", "dynamic_shared_memory_type=mmap"},
         true);
     waitUntilAnswering();
 }
