@@ -90,7 +90,7 @@ PostgresServer::PostgresServer()
 {
     auto bin = binaries();
     runToEnd({(bin / "initdb").string(), "-D", (m_folder / "data").string(), "-U", "postgres", "-A", "trust", "-E",
-        "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"});
+        "UTF8", "--locale=C.UTF-8", "--locale-provider=icu", "--icu-locale=en", "--no-sync", "--no-instructions"});
     startServer();
 }
 
