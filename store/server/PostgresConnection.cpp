@@ -114,10 +114,24 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const
     if (PQstatus(handle.get()) != CONNECTION_OK)
         return databaseError("cannot connect to PostgreSQL: " + std::string(PQerrorMessage(handle.get())));
     std::unique_ptr<PostgresConnection> connection(new PostgresConnection(std::move(handle)));
-    // Notices (a table that already exists) are no news for the service's log.
-    if (auto quiet = connection->execute("SET client_min_messages = warning"); !quiet)
-        return quiet.error();
+    if (auto configured = connection->configure(); !configured)
+        return configured.error();
     return connection;
+}
+
+base::Result<void> PostgresConnection::configure()
+{
+    // Notices (a table that already exists) are no news for the service's log.
+    if (auto quiet = execute("SET client_min_messages = warning"); !quiet)
+        return quiet;
+    // A write is acknowledged once COMMIT returns: that must mean flushed, whatever the
+    // server's default (a stronger setting, waiting for standbys, is kept).
+    auto commitMode = query("SELECT current_setting('synchronous_commit')");
+    if (!commitMode)
+        return commitMode.error();
+    if (commitMode->text(0, 0) == "off")
+        return execute("SET synchronous_commit = on");
+    return {};
 }
 
 base::Result<PgRows> PostgresConnection::answer(pg_result* raw)
@@ -194,7 +208,8 @@ bool PostgresConnection::makeReady()
         m_prepared.clear();
         if (PQstatus(m_handle.get()) != CONNECTION_OK)
             return false;
-        (void)execute("SET client_min_messages = warning");
+        if (!configure())
+            return false;
     }
     if (PQtransactionStatus(m_handle.get()) != PQTRANS_IDLE)
         (void)execute("ROLLBACK");
