@@ -458,4 +458,30 @@ base::Result<std::string> RecordTable::query(const QueryDescription& query, cons
     });
 }
 
+base::Result<std::map<std::string, std::string>> RecordTable::readableByObjectId(const std::string& className,
+    const std::vector<std::string>& objectIds, const AccessRules::Caller& caller)
+{
+    // The ids go as one JSON array, so that one prepared statement serves any number.
+    std::string ids = nlohmann::json(objectIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return m_database.read([&](SqlConnection& sql) -> base::Result<std::map<std::string, std::string>> {
+        auto& select = sql.cached(std::string("SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id"
+                                              " FROM record r WHERE r.object_id IN (SELECT value FROM json_each(?))"
+                                              " AND r.class = ? AND ")
+            + AccessRules::readableCondition());
+        select.bind(1, ids);
+        select.bind(2, className);
+        select.bind(3, caller);
+        std::map<std::string, std::string> found;
+        while (true) {
+            auto row = select.step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                return found;
+            auto record = recordFromRow(select);
+            found.emplace(record.objectId, recordJson(record));
+        }
+    });
+}
+
 }

@@ -23,9 +23,11 @@
 #include "store/server/Database.h"
 #include "store/server/Migration.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/AccessRights.h"
@@ -56,6 +58,10 @@ public:
         const AccessRules::Caller& caller);
     // {"results": [records]}, only records the caller may read.
     base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
+    // The records of `className` among `objectIds` that the caller may read, by objectId,
+    // in one statement: what a query by objectId answers, for many ids at once.
+    base::Result<std::map<std::string, std::string>> readableByObjectId(const std::string& className,
+        const std::vector<std::string>& objectIds, const AccessRules::Caller& caller);
 
     // Samples the tables again for the query planner (bounded work); the service calls it
     // at start, and writes call it as the data doubles.
