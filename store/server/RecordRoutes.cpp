@@ -11,6 +11,9 @@ namespace {
 
 const char* reservedKeys[] = {"objectId", "createdAt", "updatedAt", "ACL"};
 
+// A batch entry without "query": every record of the class, as an empty body asks.
+const nlohmann::json emptyQuery = nlohmann::json::object();
+
 Response invalidClassName()
 {
     return errorReply(ErrorCode::invalidArgument, "invalid_class_name",
@@ -218,7 +221,8 @@ Response RecordRoutes::batchQuery(const Request& request)
             continue;
         }
         auto className = entry["className"].get<std::string>();
-        auto query = queryFromJson(className, entry.value("query", nlohmann::json::object()));
+        auto queryMember = entry.find("query");
+        auto query = queryFromJson(className, queryMember == entry.end() ? emptyQuery : *queryMember);
         if (!query) {
             answers[i] = errorReply(query.error());
             continue;

@@ -59,9 +59,11 @@ struct StoredRecord {
     std::string fieldsJson;
 };
 
+// As valueToJson(date).dump() writes it, without building the JSON object: every record
+// of every answer carries two.
 std::string dateJson(std::int64_t milliseconds)
 {
-    return valueToJson(Date(std::chrono::milliseconds(milliseconds))).dump();
+    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
 }
 
 std::string recordJson(const StoredRecord& record)
