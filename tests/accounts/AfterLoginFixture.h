@@ -65,18 +65,33 @@ protected:
         return *midnight + std::chrono::hours(12);
     }
 
+    // Who the sign-up form is filled in for; the e-mail is the username at example.org.
+    struct NewAccount {
+        std::string username;
+        std::string name = "Ana";
+        std::string surname = "Puig";
+        std::string password = "secret";
+    };
+
     // Signs up "Ana Puig" as `username` through the sign-up form, which lands in the side
     // menu with the search screen in front.
     void signUpThroughForm(const std::string& username)
     {
         auto& login = showInitialScreen();
+        signUpFrom(login, {username});
+    }
+
+    // The same from the login screen `login`, for `account`, with the photo library's
+    // first picture.
+    void signUpFrom(LoginViewController& login, const NewAccount& account)
+    {
         ASSERT_TRUE(user.tap(*login.view().viewWithIdentifier("newUserButton")));
         auto* form = dynamic_cast<NewUserViewController*>(user.visibleScreen());
         ASSERT_NE(form, nullptr);
         const std::vector<std::pair<kit::TextField*, std::string>> texts = {
-            {form->newNameTextField, "Ana"},          {form->newSurnameTextField, "Puig"},
-            {form->newUserTextField, username},       {form->newPasswordTextField, "secret"},
-            {form->newEmailTextField, username + "@example.org"}};
+            {form->newNameTextField, account.name},         {form->newSurnameTextField, account.surname},
+            {form->newUserTextField, account.username},     {form->newPasswordTextField, account.password},
+            {form->newEmailTextField, account.username + "@example.org"}};
         for (const auto& [field, text] : texts)
             ASSERT_TRUE(user.type(*field, text));
         ASSERT_TRUE(user.beginEditing(*form->birthdayTextField));

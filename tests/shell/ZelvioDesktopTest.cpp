@@ -2,8 +2,10 @@
 // two windows started by scripts/run.sh share one store, and closing the first (Ctrl+W)
 // leaves the second able to log in, while closing the second stops the store; and on a
 // small screen at a scale factor of 1.5 the window opens inside the screen with the
-// phone's aspect; and a person logs in, finds an event with no constraints, opens it and
-// joins it, which the store then holds as a JoinEvent record.
+// phone's aspect; a person logs in, finds an event with no constraints, opens it and
+// joins it, which the store then holds as a JoinEvent record; and in two windows side by
+// side, each started by scripts/run.sh, one person shares an event of theirs with the
+// other, whose window then lists it, opens it and, swiped, removes it.
 
 #include "ShellTestSupport.h"
 #include "XvfbSupport.h"
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +77,73 @@ int freePort()
     return port;
 }
 
+// One xwd dump of a window, read at points of the phone's screen it draws (375 x 667,
+// scaled to fit the window and centred).
+class WindowPixels {
+public:
+    // The dump's pixels; nullopt unless it is a ZPixmap at 32 bits a pixel, which is what
+    // Xvfb at depth 24 gives.
+    static std::optional<WindowPixels> read(std::string bytes)
+    {
+        WindowPixels pixels(std::move(bytes));
+        if (pixels.m_bytes.size() < 100 || pixels.field(2) != 2 || pixels.field(11) != 32)
+            return std::nullopt;
+        return pixels;
+    }
+
+    // The colour (red, green, blue, 0-255) at `point`; nullopt outside the dump.
+    std::optional<std::array<int, 3>> colourAt(kit::Point point) const
+    {
+        std::uint32_t headerSize = field(0), byteOrder = field(7), bytesPerLine = field(12);
+        std::uint32_t width = field(4), height = field(5), colours = field(19);
+        double scale = std::min(width / 375.0, height / 667.0);
+        auto x = std::uint32_t((width - 375 * scale) / 2 + point.x * scale);
+        auto y = std::uint32_t((height - 667 * scale) / 2 + point.y * scale);
+        std::size_t at = headerSize + colours * 12 + std::size_t(y) * bytesPerLine + std::size_t(x) * 4;
+        if (x >= width || y >= height || at + 4 > m_bytes.size())
+            return std::nullopt;
+        std::uint32_t pixel = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            std::size_t from = byteOrder == 0 ? 3 - byte : byte;   // 0: least significant byte first
+            pixel = pixel << 8 | std::uint8_t(m_bytes[at + from]);
+        }
+        auto channel = [&](std::uint32_t mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return int((pixel >> shift) & mask);
+        };
+        return std::array<int, 3>{channel(field(14)), channel(field(15)), channel(field(16))};
+    }
+
+    // How many points of `area`, sampled one point apart, are nearly black.
+    int darkPointsIn(kit::Rect area) const
+    {
+        int dark = 0;
+        for (double y = area.y(); y < area.maxY(); y += 1)
+            for (double x = area.x(); x < area.maxX(); x += 1)
+                if (auto colour = colourAt({x, y}); colour && (*colour)[0] + (*colour)[1] + (*colour)[2] < 150)
+                    ++dark;
+        return dark;
+    }
+
+private:
+    explicit WindowPixels(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    // The header's fields are big-endian words.
+    std::uint32_t field(std::size_t index) const
+    {
+        std::uint32_t value = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte)
+            value = value << 8 | std::uint8_t(m_bytes[index * 4 + byte]);
+        return value;
+    }
+
+    std::string m_bytes;
+};
+
 class Desktop {
 public:
     explicit Desktop(const std::string& screen) { start(screen); }
@@ -115,52 +185,58 @@ public:
     // A click at `point` of the phone's screen drawn in `window`.
     void click(const std::string& window, kit::Point point) const
     {
+        xdotool("mousemove --window " + window + " " + windowPoint(window, point) + " click 1");
+    }
+
+    // A drag with the mouse's button held from `from` to `to` of the phone's screen drawn
+    // in `window`, in a few steps as a hand moves.
+    void drag(const std::string& window, kit::Point from, kit::Point to) const
+    {
+        std::string moves = "mousemove --window " + window + " " + windowPoint(window, from) + " mousedown 1";
+        constexpr int steps = 6;
+        for (int step = 1; step <= steps; ++step) {
+            kit::Point at{from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps};
+            moves += " sleep 0.03 mousemove --window " + window + " " + windowPoint(window, at);
+        }
+        xdotool(moves + " sleep 0.03 mouseup 1");
+    }
+
+    // Where `point` of the phone's screen lies in `window`, as xdotool's "x y".
+    std::string windowPoint(const std::string& window, kit::Point point) const
+    {
         auto geometry = geometryOf(window);
         double width = geometry["WIDTH"], height = geometry["HEIGHT"];
         double scale = std::min(width / 375, height / 667);
         int x = int((width - 375 * scale) / 2 + point.x * scale), y = int((height - 667 * scale) / 2 + point.y * scale);
-        xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        return std::to_string(x) + " " + std::to_string(y);
     }
 
-    // The colour (red, green, blue, 0-255) drawn at `point` of the phone's screen in
-    // `window`, read from an xwd dump of the window; nullopt when the dump fails.
-    std::optional<std::array<int, 3>> colourAt(const std::string& window, kit::Point point) const
+    // What `window` shows now, from an xwd dump of it; nullopt when the dump fails.
+    std::optional<WindowPixels> pixelsOf(const std::string& window) const
     {
         std::filesystem::path dump = m_folder.path() / ("window-" + window + ".xwd");
         outputOf("xwd -silent -display " + *m_display + " -id " + window + " -out " + dump.string() + " 2>&1");
-        std::string bytes = contentsOf(dump);
-        auto field = [&](std::size_t index) {
-            std::uint32_t value = 0;
-            for (std::size_t byte = 0; byte < 4; ++byte)
-                value = value << 8 | std::uint8_t(bytes[index * 4 + byte]);
-            return value;
-        };
-        // The header's fields are big-endian words; ZPixmap at 32 bits a pixel is what Xvfb
-        // at depth 24 gives.
-        if (bytes.size() < 100 || field(2) != 2 || field(11) != 32)
-            return std::nullopt;
-        std::uint32_t headerSize = field(0), byteOrder = field(7), bytesPerLine = field(12);
-        std::uint32_t width = field(4), height = field(5), colours = field(19);
-        double scale = std::min(width / 375.0, height / 667.0);
-        auto x = std::uint32_t((width - 375 * scale) / 2 + point.x * scale);
-        auto y = std::uint32_t((height - 667 * scale) / 2 + point.y * scale);
-        std::size_t at = headerSize + colours * 12 + std::size_t(y) * bytesPerLine + std::size_t(x) * 4;
-        if (x >= width || y >= height || at + 4 > bytes.size())
-            return std::nullopt;
-        std::uint32_t pixel = 0;
-        for (std::size_t byte = 0; byte < 4; ++byte) {
-            std::size_t from = byteOrder == 0 ? 3 - byte : byte;   // 0: least significant byte first
-            pixel = pixel << 8 | std::uint8_t(bytes[at + from]);
-        }
-        auto channel = [&](std::uint32_t mask) {
-            int shift = 0;
-            while (mask && !(mask & 1)) {
-                mask >>= 1;
-                ++shift;
-            }
-            return int((pixel >> shift) & mask);
-        };
-        return std::array<int, 3>{channel(field(14)), channel(field(15)), channel(field(16))};
+        return WindowPixels::read(contentsOf(dump));
+    }
+
+    // The colour (red, green, blue, 0-255) drawn at `point` of the phone's screen in
+    // `window`; nullopt when the dump fails.
+    std::optional<std::array<int, 3>> colourAt(const std::string& window, kit::Point point) const
+    {
+        auto pixels = pixelsOf(window);
+        return pixels ? pixels->colourAt(point) : std::nullopt;
+    }
+
+    enum class Text { shown, gone };
+
+    // Whether `window` shows text (dark pixels on a light row) inside `area` within
+    // `timeout`, or shows none there any more.
+    bool waitForText(const std::string& window, kit::Rect area, std::chrono::seconds timeout, Text wanted = Text::shown) const
+    {
+        return testsupport::pollUntil([&] {
+            auto pixels = pixelsOf(window);
+            return pixels && (pixels->darkPointsIn(area) >= 10) == (wanted == Text::shown);
+        }, timeout);
     }
 
     // Whether `window` shows `colour`, give or take `tolerance` a channel, at `point` within `timeout`.
@@ -358,9 +434,11 @@ std::optional<std::string> startStore(std::unique_ptr<Child>& store, const Deskt
 }
 
 // A client of the store at `url`, keeping its login in `folder`, giving what it saves the
-// app's default rights (everyone reads, its creator writes), signed up as `username`.
+// app's default rights (everyone reads, its creator writes), signed up as `username`;
+// `describe` adds fields (name, photo ...) to the account before it is sent.
 std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const std::filesystem::path& folder,
-                                                   const std::string& username, const std::string& password)
+                                                   const std::string& username, const std::string& password,
+                                                   const std::function<void(store::UserAccount&)>& describe = {})
 {
     auto client = std::make_unique<store::RecordStore>();
     store::StoreConfiguration configuration;
@@ -377,6 +455,8 @@ std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const
     account->setUsername(username);
     account->setPassword(password);
     account->setEmail(username + "@example.org");
+    if (describe)
+        describe(*account);
     std::optional<base::Result<void>> done;
     client->signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
     if (!kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s) || !*done)
@@ -384,8 +464,11 @@ std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const
     return client;
 }
 
-// A public event saved as the new-event form saves it, photo included.
-store::RecordPtr savePublicEvent(store::RecordStore& client, const std::string& title, kit::Color photo)
+enum class Visibility { everyone, invited };
+
+// An event saved as the new-event form saves it, photo included; public unless `invited`.
+store::RecordPtr saveEvent(store::RecordStore& client, const std::string& title, kit::Color photo,
+                           Visibility visibility = Visibility::everyone)
 {
     auto record = client.newRecord(schema::eventClass);
     record->setField(schema::key::userId, store::FieldValue(client.currentUser()->objectId()));
@@ -395,7 +478,7 @@ store::RecordPtr savePublicEvent(store::RecordStore& client, const std::string& 
     record->setField(schema::key::location, store::FieldValue(std::string("Plaça Major, Lleida")));
     record->setField(schema::key::latitude, store::FieldValue(41.6148));
     record->setField(schema::key::longitude, store::FieldValue(0.6267));
-    record->setField(schema::key::isPrivate, store::FieldValue(false));
+    record->setField(schema::key::isPrivate, store::FieldValue(visibility == Visibility::invited));
     auto tomorrow = std::chrono::system_clock::now() + std::chrono::hours(24);
     record->setField(schema::key::date, store::FieldValue(std::chrono::time_point_cast<store::Date::duration>(tomorrow)));
     auto jpeg = kit::Image::solid(64, 48, photo)->jpegData(0.0);
@@ -424,7 +507,7 @@ TEST(ZelvioDesktopTest, APersonLogsInFindsAnEventWithNoConstraintsOpensItAndJoin
     testsupport::TemporaryFolder organizerFolder, personFolder;
     auto organizer = signedUpClient(*url, organizerFolder.path(), "eve", "organizer secret");
     ASSERT_TRUE(organizer);
-    auto event = savePublicEvent(*organizer, "Jazz in the square", photo);
+    auto event = saveEvent(*organizer, "Jazz in the square", photo);
     ASSERT_TRUE(event);
     auto person = signedUpClient(*url, personFolder.path(), "dan", "secret");
     ASSERT_TRUE(person);
@@ -476,6 +559,170 @@ TEST(ZelvioDesktopTest, APersonLogsInFindsAnEventWithNoConstraintsOpensItAndJoin
     }, 30s)) << "the store holds the person's JoinEvent for the event: " << joins.status << " " << joins.body;
     constexpr kit::Color joined = kit::Color::rgb(165.0 / 255, 4.0 / 255, 7.0 / 255);
     EXPECT_TRUE(desktop.waitForColour(window, {30, 618}, joined, 8, 30s)) << "the join button turns to \"Not Join\"";
+}
+
+
+// Logs in through the login screen of `window` with the mouse and the keyboard; whether
+// the search screen (which has a navigation bar, which the login screen hides) shows.
+bool logInThroughWindow(const Desktop& desktop, const std::string& window, const std::string& username,
+                        const std::string& password)
+{
+    desktop.click(window, {187, 240});
+    desktop.type(window, username);
+    desktop.click(window, {187, 290});
+    desktop.type(window, password);
+    desktop.click(window, {187, 352});
+    return desktop.waitForColour(window, {300, 40}, kit::Color::rgb(247.0 / 255, 247.0 / 255, 247.0 / 255), 4, 30s);
+}
+
+// Opens the side menu with the front screen's "Menu" button and chooses the row at `rowY`.
+bool chooseMenuRow(const Desktop& desktop, const std::string& window, double rowY)
+{
+    desktop.click(window, {28, 42});
+    // The menu's colour shows where the front screen was, once it has slid aside.
+    if (!desktop.waitForColour(window, {100, 400}, kit::Color::rgb(66.0 / 255, 193.0 / 255, 247.0 / 255), 4, 20s))
+        return false;
+    desktop.click(window, {100, rowY});
+    return true;
+}
+
+TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonSeesOpensAndRemovesItInTheirs)
+{
+    shelltest::qtApplication();
+    std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
+    if (!std::filesystem::exists(zelvio) || !hasXdotool() || !std::filesystem::exists("/usr/bin/xwd"))
+        GTEST_SKIP() << "needs the zelvio program, xdotool and xwd";
+    // Wide enough for two windows side by side: a window dumped by xwd must not be covered.
+    Desktop desktop("1600x900x24");
+    ASSERT_TRUE(desktop.ready());
+
+    // Each person opens a window with the README's run command and a data folder of their
+    // own; the first run starts the store, the second uses it.
+    std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+    std::string script = (testsupport::sourceDir() / "scripts" / "run.sh").string();
+    auto environmentOf = [&](const std::string& person) {
+        auto environment = personEnvironment(desktop, person);
+        environment.insert({{"ZELVIO_SERVER_URL", url}, {"ZELVIO_RUN_NO_BUILD", "1"},
+            {"ZELVIO_BUILD_DIR", testsupport::binaryDir().string()}, {"TMPDIR", desktop.folder().string()},
+            {"ZELVIO_STORE_DATA", (desktop.folder() / "store").string()}});
+        return environment;
+    };
+    auto shown = [&](const std::string& person) {
+        return testsupport::pollUntil([&] { return std::filesystem::exists(desktop.folder() / person / "first-frame.png"); }, 60s);
+    };
+    Child anaRun({"/bin/bash", script}, environmentOf("ana"), desktop.folder() / "ana.log");
+    ASSERT_TRUE(shown("ana")) << contentsOf(desktop.folder() / "ana.log");
+    pid_t storePid = -1;
+    for (const auto& entry : std::filesystem::directory_iterator(desktop.folder()))
+        if (entry.path().extension() == ".pid")
+            storePid = std::stoi(contentsOf(entry.path()));
+    ASSERT_GT(storePid, 0) << "the first run started the store and noted it";
+
+    // Ana's private event, with a photo of a colour nothing else on the screens has, and
+    // Bea, with a name, a surname and a photo, as the sign-up form makes her.
+    constexpr kit::Color photo = kit::Color::rgb(0.55, 0.15, 0.75);
+    testsupport::TemporaryFolder anaFolder, beaFolder;
+    auto ana = signedUpClient(url, anaFolder.path(), "ana", "ana secret", [](store::UserAccount& account) {
+        account.setField(schema::key::name, store::FieldValue(std::string("Ana")));
+        account.setField(schema::key::surname, store::FieldValue(std::string("Puig")));
+    });
+    ASSERT_TRUE(ana) << contentsOf(desktop.folder() / "store" / "store.log");
+    auto event = saveEvent(*ana, "Sopar de colla", photo, Visibility::invited);
+    ASSERT_TRUE(event);
+    auto bea = signedUpClient(url, beaFolder.path(), "bea", "bea secret", [](store::UserAccount& account) {
+        account.setField(schema::key::name, store::FieldValue(std::string("Bea")));
+        account.setField(schema::key::surname, store::FieldValue(std::string("Soler")));
+        auto jpeg = kit::Image::solid(120, 120, kit::Color::rgb(0.1, 0.6, 0.3))->jpegData(0.8);
+        account.setField(schema::key::image, store::makeStoredFile(schema::imageFileName, *jpeg));
+    });
+    ASSERT_TRUE(bea) << contentsOf(desktop.folder() / "store" / "store.log");
+    std::string anaId = ana->currentUser()->objectId(), beaId = bea->currentUser()->objectId();
+
+    Child beaRun({"/bin/bash", script}, environmentOf("bea"), desktop.folder() / "bea.log");
+    ASSERT_TRUE(shown("bea")) << contentsOf(desktop.folder() / "bea.log");
+    EXPECT_NE(contentsOf(desktop.folder() / "bea.log").find("using the store already running"), std::string::npos);
+    auto windowOfRun = [&](const Child& run) {
+        return desktop.windowOf(std::stoi(outputOf("pgrep -P " + std::to_string(run.pid()) + " -x zelvio")));
+    };
+    std::string anaWindow = windowOfRun(anaRun), beaWindow = windowOfRun(beaRun);
+    ASSERT_FALSE(anaWindow.empty());
+    ASSERT_FALSE(beaWindow.empty());
+    desktop.xdotool("windowmove --sync " + anaWindow + " 0 0");
+    desktop.xdotool("windowmove --sync " + beaWindow + " 800 0");
+    ASSERT_LE(desktop.geometryOf(anaWindow)["WIDTH"], 800) << "the windows lie side by side";
+
+    ASSERT_TRUE(logInThroughWindow(desktop, anaWindow, "ana", "ana secret")) << contentsOf(desktop.folder() / "ana.log");
+    ASSERT_TRUE(logInThroughWindow(desktop, beaWindow, "bea", "bea secret")) << contentsOf(desktop.folder() / "bea.log");
+
+    // Ana: "My events", her event, the first row under the "CREATED" header (below the
+    // empty "JOINED" one), opens in detail with its picture across the top.
+    ASSERT_TRUE(chooseMenuRow(desktop, anaWindow, 95));
+    ASSERT_TRUE(desktop.waitForText(anaWindow, kit::Rect(80, 130, 200, 22), 30s)) << "my events lists the event";
+    desktop.click(anaWindow, {220, 160});
+    ASSERT_TRUE(desktop.waitForColour(anaWindow, {340, 150}, photo, 30, 30s)) << "the detail screen shows the event";
+    ASSERT_TRUE(desktop.waitForColour(anaWindow, {30, 618}, kit::Color::rgb(0, 128.0 / 255, 64.0 / 255), 8, 30s))
+        << "the join button says \"Join\"";
+
+    // "Share" at the right of the bar opens the users list: Bea is its one row, under the
+    // event's title. A tap on her shares the event; the confirmation dims the screen.
+    desktop.click(anaWindow, {345, 42});
+    ASSERT_TRUE(desktop.waitForText(anaWindow, kit::Rect(72, 120, 200, 22), 30s)) << "the users list shows Bea";
+    desktop.click(anaWindow, {200, 143});
+    ASSERT_TRUE(desktop.waitForColour(anaWindow, {20, 640}, kit::Color::rgb(0.6, 0.6, 0.6), 6, 30s))
+        << "the \"Event Shared\" alert dims the screen; the program said:\n" << contentsOf(desktop.folder() / "ana.log");
+    EXPECT_TRUE(desktop.waitForColour(anaWindow, {60, 340}, kit::Color::rgb(248.0 / 255, 248.0 / 255, 248.0 / 255), 3, 20s))
+        << "and shows its panel in the middle";
+
+    testsupport::HttpClient http(url.substr(0, url.size() - 1));
+    http.setHeader("X-Zelvio-Application-Id", applicationId);
+    http.setHeader("X-Zelvio-Client-Key", clientKey);
+    nlohmann::json query = {{"where", {testsupport::equals(schema::key::eventId, event->objectId())}}};
+    auto anonymous = http.post(std::string("/classes/") + schema::shareEventClass + "/query", query.dump());
+    EXPECT_EQ(testsupport::objectIds(anonymous).size(), 0u) << "nobody else reads a share: " << anonymous.body;
+    auto session = http.post("/login", nlohmann::json{{"username", "ana"}, {"password", "ana secret"}}.dump());
+    http.setHeader("X-Zelvio-Session", session.json().value("sessionToken", ""));
+    auto shares = http.post(std::string("/classes/") + schema::shareEventClass + "/query", query.dump());
+    ASSERT_EQ(testsupport::objectIds(shares).size(), 1u) << "the store holds one share: " << shares.status << " " << shares.body;
+    auto share = shares.json()["results"][0];
+    EXPECT_EQ(share["fields"][schema::key::userId], beaId);
+    EXPECT_EQ(share["fields"][schema::key::currentUserId], anaId);
+    EXPECT_FALSE(share["ACL"].contains("*")) << share.dump();
+
+    // Bea: "Shared with me" lists the event; pulling the list down shows the photo that
+    // arrived after the row was drawn, and the row opens the event in detail.
+    ASSERT_TRUE(chooseMenuRow(desktop, beaWindow, 145));
+    const kit::Rect sharedTitle(80, 74, 200, 22);
+    ASSERT_TRUE(desktop.waitForText(beaWindow, sharedTitle, 30s))
+        << "the shared list shows a row; the program said:\n" << contentsOf(desktop.folder() / "bea.log");
+    desktop.drag(beaWindow, {187, 200}, {187, 330});
+    EXPECT_TRUE(desktop.waitForColour(beaWindow, {40, 104}, photo, 30, 30s)) << "the row shows Ana's event's photo";
+    desktop.click(beaWindow, {220, 104});
+    EXPECT_TRUE(desktop.waitForColour(beaWindow, {340, 150}, photo, 30, 30s)) << "the row is Ana's event";
+    EXPECT_TRUE(desktop.waitForColour(beaWindow, {30, 618}, kit::Color::rgb(0, 128.0 / 255, 64.0 / 255), 8, 30s))
+        << "Bea may join it";
+
+    // Back on the list, a leftward drag over the row shows its red "Delete", which removes
+    // the share: the row goes, and so does the record.
+    desktop.click(beaWindow, {40, 42});
+    ASSERT_TRUE(desktop.waitForText(beaWindow, sharedTitle, 30s)) << "back on the shared list";
+    desktop.drag(beaWindow, {300, 104}, {120, 104});
+    ASSERT_TRUE(desktop.waitForColour(beaWindow, {360, 90}, kit::Color::rgb(190.0 / 255, 40.0 / 255, 19.0 / 255), 4, 30s))
+        << "the row's action shows in its red";
+    desktop.click(beaWindow, {355, 104});
+    EXPECT_TRUE(desktop.waitForText(beaWindow, sharedTitle, 30s, Desktop::Text::gone)) << "the row leaves the list";
+    testsupport::HttpResponse left;
+    EXPECT_TRUE(testsupport::pollUntil([&] {
+        left = http.post(std::string("/classes/") + schema::shareEventClass + "/query", query.dump());
+        return left.status == 200 && testsupport::objectIds(left).empty();
+    }, 30s)) << "the share is deleted: " << left.body;
+
+    // Both close their windows; the last run to end stops the store.
+    for (auto [window, run] : {std::pair{anaWindow, &anaRun}, std::pair{beaWindow, &beaRun}}) {
+        desktop.keys(window, "ctrl+q");
+        EXPECT_TRUE(run->waitForExit(30s)) << "Ctrl+Q closes the window and its run ends";
+    }
+    EXPECT_TRUE(testsupport::pollUntil([&] { return ::kill(storePid, 0) != 0; }, 20s))
+        << "the store stopped with the last window:\n" << contentsOf(desktop.folder() / "bea.log");
 }
 
 }
