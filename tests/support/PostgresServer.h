@@ -11,7 +11,9 @@
 //
 // initdb and postgres refuse to run as root; under root (as in CI) both run as the
 // `postgres` system account that Debian's package creates, which owns the folder. The
-// server gets SIGINT (a fast shutdown) if the test process dies without cleaning up.
+// server gets SIGINT (a fast shutdown) if the test process dies without cleaning up; the
+// kernel sends it when the thread that started the server ends, so start it (first use,
+// restart()) from the test's main thread.
 //
 // Construction throws std::runtime_error, with the server's log, when the cluster cannot
 // be made or does not answer within 60 s.
