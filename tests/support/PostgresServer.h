@@ -46,6 +46,12 @@ public:
     // same data, as a restart or a failover does.
     void restart();
 
+    // kill -9 of the server and all its processes, as a power cut or an out-of-memory kill
+    // would end them, then a start on the same data (which recovers from the WAL).
+    void crashAndRestart();
+    // Runs SQL that returns no rows (ALTER DATABASE ...) as the superuser.
+    void execute(const std::string& sql);
+
     // The cluster of this test process, started on first use.
     static PostgresServer& shared();
 
@@ -68,7 +74,6 @@ private:
     pid_t spawn(const std::vector<std::string>& arguments, bool stopWithParent);
     void waitUntilAnswering();
     void startServer();
-    void run(const std::string& sql);
     void makeTemplate();
 
     std::filesystem::path m_folder;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -154,4 +156,42 @@ TEST_F(PostgresInstancesTest, AnInstanceCarriesOnWhenTheDatabaseRestarts)
         EXPECT_EQ(client.post("/classes/Event", R"({"fields": {"title": "after"}})").status, 201);
     });
     EXPECT_EQ(testsupport::objectIds(ana.query("Event", {}, {}, 100)).size(), 2u * callers);
+}
+
+// The database told not to wait for its log, then killed in the middle of a stream of
+// acknowledged creates: each one is there after its recovery, as the service waits for
+// every commit to be flushed.
+TEST_F(PostgresInstancesTest, EveryAcknowledgedWriteSurvivesAKillOfTheDatabase)
+{
+    auto& postgres = testsupport::PostgresServer::shared();
+    auto name = database.substr(std::string("postgresql:///").size());
+    postgres.execute("ALTER DATABASE " + name.substr(0, name.find('?')) + " SET synchronous_commit = off");
+    StoreServer store(sharing());
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::string, int>> acknowledged;
+    std::thread writer([&] {
+        StoreCaller caller(store);
+        for (int sequence = 0;; ++sequence) {
+            auto created = caller.create("Event", {{"sequence", sequence}});
+            if (created.status != 201)
+                return;
+            std::lock_guard lock(mutex);
+            acknowledged.emplace_back(created.json()["objectId"], sequence);
+            changed.notify_all();
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return acknowledged.size() >= 200; }));
+    }
+    postgres.crashAndRestart();
+    writer.join();
+
+    StoreCaller reader(store);
+    for (const auto& [objectId, sequence] : acknowledged) {
+        auto read = reader.read("Event", objectId);
+        ASSERT_EQ(read.status, 200) << sequence << " " << read.body;
+        EXPECT_EQ(read.json()["fields"]["sequence"], sequence);
+    }
 }
