@@ -19,7 +19,9 @@ namespace eventsbench {
 testsupport::StoreServer::Options storeOptions()
 {
     testsupport::StoreServer::Options options;
-    options.arguments = {"--password-strength", "minimum"};
+    // The users list signs up hundreds of accounts from one address, past the service's
+    // default sign-up limit for one address.
+    options.arguments = {"--password-strength", "minimum", "--signups-per-address", "100000"};
     return options;
 }
 

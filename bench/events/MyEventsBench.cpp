@@ -84,6 +84,9 @@ std::vector<std::string> createJoinedEvents(store::RecordStore& owner, const std
 double timeOneScreen(store::RecordStore& client)
 {
     auto& window = kit::Application::shared().window();
+    // The last round's screen, its rows and photos go before the clock starts: tearing it
+    // down is not part of loading this one.
+    window.setRootViewController(nullptr);
     auto start = Clock::now();
     auto screen = makeUserEventsInfoScreen(client);
     window.setRootViewController(std::make_shared<kit::NavigationController>(screen));

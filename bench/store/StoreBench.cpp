@@ -4,7 +4,9 @@
 // threads; a lookup while log-ins run; 100 lookups at once through the client library;
 // creates at 1 and 16 clients; and the app's mix at 200 clients.
 //
-//   store_bench [events] [seconds of the mix]   (default 100000 events, 60 s)
+//   store_bench [events] [seconds of the mix] [sections]
+//   (default 100000 events, 60 s, all sections; sections is a comma list of queries,
+//   logins, burst, creates, mix)
 
 #include "store/ClientBurst.h"
 #include "store/EventData.h"
@@ -286,6 +288,10 @@ int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     int mixSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    std::string sections = argc > 3 ? argv[3] : "all";
+    auto wanted = [&](const std::string& section) {
+        return sections == "all" || ("," + sections + ",").find("," + section + ",") != std::string::npos;
+    };
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     testsupport::TemporaryFolder folder;
@@ -349,27 +355,33 @@ int main(int argc, char** argv)
             [firstId](storebench::PlainEventReader& plain) { return plain.byObjectId(firstId); }, 0.5, false},
     };
     for (const auto& request : requests)
-        compare(request, service.baseUrl(), nginx.baseUrl(), plainFile);
+        if (wanted("queries"))
+            compare(request, service.baseUrl(), nginx.baseUrl(), plainFile);
 
     storebench::WrkRequest login{"POST", "/login", keyHeaders(),
         nlohmann::json{{"username", "bench"}, {"password", password}}.dump()};
-    loginBurst(service.baseUrl(), lookup, login);
+    if (wanted("logins"))
+        loginBurst(service.baseUrl(), lookup, login);
 
-    std::printf("\n100 Event queries by objectId at once, through the store client (findRecords, completions on\n"
-                "the main run loop, connections warmed), against one query through the same client:\n");
-    burstSection(service, *ids);
+    if (wanted("burst")) {
+        std::printf("\n100 Event queries by objectId at once, through the store client (findRecords, completions on\n"
+                    "the main run loop, connections warmed), against one query through the same client:\n");
+        burstSection(service, *ids);
+    }
 
     storebench::WrkRequest create{"POST", "/classes/Event", sessionHeaders,
         R"({"fields": {"title": "Concert", "category": "Music", "location": "Girona", "isPrivate": false,)"
         R"( "date": {"__type": "Date", "iso": "2027-06-01T18:30:00.000Z"}}})"};
-    creates(service.baseUrl(), create);
+    if (wanted("creates"))
+        creates(service.baseUrl(), create);
 
     search.weight = 40;
     equality.weight = 20;
     lookup.weight = 20;
     create.weight = 15;
     login.weight = 5;
-    appMix(service.baseUrl(), {search, equality, lookup, create, login}, mixSeconds);
+    if (wanted("mix"))
+        appMix(service.baseUrl(), {search, equality, lookup, create, login}, mixSeconds);
     curl_global_cleanup();
     return 0;
 }

@@ -109,6 +109,31 @@ public:
         connection->sendJson(method, path, body, token, watchSession(token, std::move(done)));
     }
 
+    // As sendAs, with `read` turning the answer into a Value on the transport's thread, so
+    // that the main thread only hands out what is ready; `deliver` gets it on the main
+    // thread, after the session check.
+    template<typename Value>
+    void sendReading(const std::string& token, const std::string& method, const std::string& path, const json& body,
+                     std::function<Value(base::Result<json>)> read, std::function<void(Value)> deliver)
+    {
+        if (!connection)
+            return kit::RunLoop::main().post([read = std::move(read), deliver = std::move(deliver)] {
+                deliver(read(notConfigured()));
+            });
+        std::weak_ptr<State> weak = self;
+        connection->sendJsonReading(method, path, body, token,
+            [weak, token, read = std::move(read), deliver = std::move(deliver)](base::Result<json> answer) mutable {
+                bool sessionRefused = !token.empty() && !answer && answer.error().code == base::ErrorCode::unauthenticated;
+                auto value = std::make_shared<Value>(read(std::move(answer)));
+                return std::function<void()>([weak, token, sessionRefused, value, deliver = std::move(deliver)] {
+                    auto state = weak.lock();
+                    if (sessionRefused && state && state->sessionToken == token)
+                        state->forgetLogin();
+                    deliver(std::move(*value));
+                });
+            });
+    }
+
     // The queries started in this turn of the main run loop, sent together when it ends.
     struct PendingFind {
         QueryDescription query;
@@ -383,49 +408,71 @@ void RecordStore::State::addFind(QueryDescription query, FindCompletion completi
     });
 }
 
+namespace {
+
+using Found = base::Result<std::vector<RecordPtr>>;
+
+// Each find's records from a /batch/query answer, or each find's error.
+std::vector<Found> foundInBatch(const std::vector<std::string>& classNames, const base::Result<json>& answer)
+{
+    const json* answers = answer && answer->contains("answers") ? &(*answer)["answers"] : nullptr;
+    bool readable = answers && answers->is_array() && answers->size() == classNames.size();
+    std::vector<Found> found;
+    found.reserve(classNames.size());
+    for (std::size_t i = 0; i < classNames.size(); ++i) {
+        if (!readable) {
+            found.emplace_back(answer ? detail::malformedAnswer() : answer.error());
+            continue;
+        }
+        const auto& one = (*answers)[i];
+        auto status = one.is_object() ? one.value("status", 0L) : 0L;
+        const json* body = one.is_object() && one.contains("body") ? &one["body"] : nullptr;
+        if (status >= 200 && status <= 299 && body) {
+            found.push_back(recordsFromAnswer(classNames[i], *body));
+            continue;
+        }
+        // A refusal reads as the same refusal sent alone would.
+        auto refused = detail::readAnswer(detail::HttpResponse{status, body ? body->dump() : std::string()});
+        found.emplace_back(refused ? detail::malformedAnswer() : refused.error());
+    }
+    return found;
+}
+
+}
+
 // One find goes as the plain query; several as /batch/query requests of at most 100,
-// whose answers are handed out one per find, each find's completion called once.
+// whose answers are handed out one per find, each find's completion called once. The
+// answers are parsed and their records made on the transport's thread. (Smaller batches
+// sent side by side were measured slower: each exchange costs the transport more than
+// the service saves by answering them in parallel.)
 void RecordStore::State::sendFinds(FindBatch& batch)
 {
     constexpr std::size_t perRequest = 100;
     if (batch.finds.size() == 1) {
         auto& find = batch.finds.front();
-        return sendAs(batch.sessionToken, "POST", "classes/" + find.query.className + "/query", queryToJson(find.query),
-            [className = find.query.className, completion = std::move(find.completion)](base::Result<json> answer) {
+        return sendReading<Found>(batch.sessionToken, "POST", "classes/" + find.query.className + "/query",
+            queryToJson(find.query),
+            [className = find.query.className](base::Result<json> answer) -> Found {
                 if (!answer)
-                    return completion(answer.error());
-                completion(recordsFromAnswer(className, *answer));
-            });
+                    return answer.error();
+                return recordsFromAnswer(className, *answer);
+            },
+            std::move(find.completion));
     }
     for (std::size_t start = 0; start < batch.finds.size(); start += perRequest) {
         auto finds = std::make_shared<std::vector<PendingFind>>();
+        std::vector<std::string> classNames;
         json queries = json::array();
         for (std::size_t i = start; i < std::min(batch.finds.size(), start + perRequest); ++i) {
             queries.push_back({{"className", batch.finds[i].query.className}, {"query", queryToJson(batch.finds[i].query)}});
+            classNames.push_back(batch.finds[i].query.className);
             finds->push_back(std::move(batch.finds[i]));
         }
-        sendAs(batch.sessionToken, "POST", "batch/query", {{"queries", std::move(queries)}},
-            [finds](base::Result<json> answer) {
-                const json* answers = answer && answer->contains("answers") ? &(*answer)["answers"] : nullptr;
-                bool readable = answers && answers->is_array() && answers->size() == finds->size();
-                for (std::size_t i = 0; i < finds->size(); ++i) {
-                    auto& find = (*finds)[i];
-                    if (!readable) {
-                        find.completion(answer ? detail::malformedAnswer() : answer.error());
-                        continue;
-                    }
-                    const auto& one = (*answers)[i];
-                    auto status = one.is_object() ? one.value("status", 0L) : 0L;
-                    const json* body = one.is_object() && one.contains("body") ? &one["body"] : nullptr;
-                    if (status >= 200 && status <= 299 && body) {
-                        find.completion(recordsFromAnswer(find.query.className, *body));
-                        continue;
-                    }
-                    // A refusal reads as the same refusal sent alone would.
-                    auto refused = detail::readAnswer(detail::HttpResponse{status, body ? body->dump() : std::string()});
-                    find.completion(refused ? base::Result<std::vector<RecordPtr>>(detail::malformedAnswer())
-                                            : base::Result<std::vector<RecordPtr>>(refused.error()));
-                }
+        sendReading<std::vector<Found>>(batch.sessionToken, "POST", "batch/query", {{"queries", std::move(queries)}},
+            [classNames = std::move(classNames)](base::Result<json> answer) { return foundInBatch(classNames, answer); },
+            [finds](std::vector<Found> found) {
+                for (std::size_t i = 0; i < finds->size(); ++i)
+                    (*finds)[i].completion(std::move(found[i]));
             });
     }
 }

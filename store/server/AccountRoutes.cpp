@@ -62,6 +62,8 @@ base::Result<void> checkUsername(const std::optional<std::string>& username)
         return base::Error{base::ErrorCode::invalidArgument, "username_missing", "A username is required."};
     if (username->size() > maximumUsernameBytes)
         return base::Error{base::ErrorCode::invalidArgument, "invalid_username", "The username is too long."};
+    if (username->find('\0') != std::string::npos)
+        return base::Error{base::ErrorCode::invalidArgument, "invalid_username", "The username holds a NUL character."};
     return {};
 }
 

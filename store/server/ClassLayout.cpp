@@ -95,4 +95,22 @@ const std::map<std::string, ClassShape>& declaredShapes()
     return shapes;
 }
 
+bool holdsNul(const FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return text->find('\0') != std::string::npos;
+    if (const auto* file = std::get_if<FileReference>(&value))
+        return file->id.find('\0') != std::string::npos || file->name.find('\0') != std::string::npos;
+    return false;
+}
+
+base::Result<void> refuseNulTexts(const FieldMap& fields)
+{
+    for (const auto& [key, value] : fields)
+        if (holdsNul(value))
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_value",
+                "The text in the field \"" + key + "\" holds a NUL character, which the store does not keep."};
+    return {};
+}
+
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "store/common/FieldValue.h"
 
 namespace store::server {
@@ -55,6 +56,12 @@ const std::vector<DeclaredClass>& declaredLayout();
 // The shapes the declared classes have in every database (their tables are created by the
 // schema step), for code that compiles queries without a database at hand.
 const std::map<std::string, ClassShape>& declaredShapes();
+
+// Whether `value` is a text (or file id) that holds a NUL character: PostgreSQL's text
+// cannot hold one, so no engine stores one, and a query for one matches nothing.
+bool holdsNul(const FieldValue& value);
+// invalid_value for the first field whose text holds a NUL character.
+base::Result<void> refuseNulTexts(const FieldMap& fields);
 
 // Schema changes made inside a transaction that is not committed yet.
 struct ClassAdditions {

@@ -3,6 +3,7 @@
 #include "store/server/SqlTransaction.h"
 
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
@@ -58,6 +59,10 @@ base::Result<SqliteConnectionHandle> Database::openConnection(const std::filesys
 
 base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
 {
+    // SQLite counts every allocation under one process-wide mutex unless told not to; the
+    // readers of many threads would queue on it. Possible only before SQLite first starts.
+    static std::once_flag configured;
+    std::call_once(configured, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::unique_ptr<Database> database(new Database());
     auto writer = openConnection(file);
     if (!writer)

@@ -4,6 +4,7 @@
 #include "store/server/ErrorReply.h"
 #include "store/server/WorkPool.h"
 
+#include <array>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -57,6 +58,24 @@ http::response<http::string_body> toMessage(Response&& response, unsigned versio
     message.keep_alive(keepAlive);
     message.prepare_payload();
     return message;
+}
+
+// The status line and header fields of `message` as they go on the wire, with the
+// empty line that ends them.
+std::string headerBytes(const http::response<http::string_body>& message)
+{
+    std::string header = "HTTP/" + std::to_string(message.version() / 10) + "." + std::to_string(message.version() % 10)
+        + " " + std::to_string(message.result_int()) + " ";
+    header.append(message.reason().data(), message.reason().size());
+    header += "\r\n";
+    for (const auto& field : message) {
+        header.append(field.name_string().data(), field.name_string().size());
+        header += ": ";
+        header.append(field.value().data(), field.value().size());
+        header += "\r\n";
+    }
+    header += "\r\n";
+    return header;
 }
 
 Response busyReply()
@@ -141,7 +160,8 @@ private:
         if (!hasUnambiguousLength(header))
             return refuseRequest();
         auto method = methodFromName(std::string_view(header.method_string().data(), header.method_string().size()));
-        auto limit = m_pipeline.bodyLimitFor(method, std::string_view(header.target().data(), header.target().size()));
+        m_match = m_pipeline.route(method, std::string_view(header.target().data(), header.target().size()));
+        auto limit = RequestPipeline::bodyLimitOf(m_match);
         auto length = m_parser->content_length();
         if (length && *length > limit)
             return refuseBody();
@@ -175,17 +195,55 @@ private:
         bool keepAlive = message.keep_alive();
         unsigned version = message.version();
         auto request = std::make_shared<Request>(toRequest(std::move(message), m_remote, m_trustedProxies));
-        auto lane = m_pipeline.laneFor(request->method, request->path);
+        auto match = std::make_shared<RouteTable::Match>(std::move(m_match));
+        auto lane = RequestPipeline::laneOf(*match);
         auto connection = self().shared_from_this();
-        bool queued = m_pools.of(lane).trySubmit([connection, request, version, keepAlive] {
-            auto response = std::make_shared<Response>(connection->m_pipeline.handle(std::move(*request)));
-            // Written from the connection's own thread, as everything else it does.
-            asio::post(connection->stream().get_executor(), [connection, response, version, keepAlive] {
-                connection->send(std::move(*response), version, keepAlive);
-            });
+        bool queued = m_pools.of(lane).trySubmit([connection, request, match, version, keepAlive] {
+            connection->answer(connection->m_pipeline.handle(std::move(*request), std::move(*match)), version, keepAlive);
         });
         if (!queued)
             send(busyReply(), version, keepAlive);
+    }
+
+    // On a worker. While a request is handled the connection's own thread does nothing
+    // with it (the next read starts only after the answer), so a plain connection's
+    // worker writes what the socket takes at once, without blocking: the caller has its
+    // answer without waiting for the I/O thread to wake. The rest, if any, and the next
+    // read are the connection's own thread's again. A TLS stream is only ever driven from
+    // its own thread.
+    void answer(Response&& response, unsigned version, bool keepAlive)
+    {
+        auto connection = self().shared_from_this();
+        if constexpr (Derived::writesFromWorkers) {
+            auto message = std::make_shared<http::response<http::string_body>>(
+                toMessage(std::move(response), version, keepAlive));
+            auto header = std::make_shared<std::string>(headerBytes(*message));
+            beast::error_code error;
+            std::size_t written = self().writeWithoutBlocking(*header, message->body(), error);
+            asio::post(self().stream().get_executor(), [connection, message, header, written, keepAlive, error] {
+                connection->finishAnswer(message, header, written, keepAlive, error);
+            });
+        } else {
+            auto answer = std::make_shared<Response>(std::move(response));
+            asio::post(self().stream().get_executor(), [connection, answer, version, keepAlive] {
+                connection->send(std::move(*answer), version, keepAlive);
+            });
+        }
+    }
+
+    void finishAnswer(const std::shared_ptr<http::response<http::string_body>>& message,
+        const std::shared_ptr<std::string>& header, std::size_t written, bool keepAlive, beast::error_code error)
+    {
+        std::size_t total = header->size() + message->body().size();
+        if (error || written == total)
+            return onSent(keepAlive, error, written);
+        std::array<asio::const_buffer, 2> rest = {asio::buffer(*header), asio::buffer(message->body())};
+        auto remaining = beast::buffers_suffix<std::array<asio::const_buffer, 2>>(rest);
+        remaining.consume(written);
+        asio::async_write(self().stream(), remaining,
+            [connection = self().shared_from_this(), message, header, keepAlive](beast::error_code failed, std::size_t) {
+                connection->onSent(keepAlive, failed, 0);
+            });
     }
 
     void failRead(beast::error_code error)
@@ -231,6 +289,7 @@ private:
     std::string m_remote;
     const std::vector<std::string>& m_trustedProxies;
     std::optional<http::request_parser<http::string_body>> m_parser;
+    RouteTable::Match m_match; // of the request being read
     std::shared_ptr<http::response<http::empty_body>> m_continue;
     std::shared_ptr<http::response<http::string_body>> m_response;
 };
@@ -244,8 +303,38 @@ public:
     {
     }
 
-    void start() { readRequest(); }
+    static constexpr bool writesFromWorkers = true;
+
+    void start()
+    {
+        // Only the workers' writes are synchronous, and they must never wait for the peer.
+        beast::error_code ignored;
+        m_stream.socket().non_blocking(true, ignored);
+        readRequest();
+    }
     beast::tcp_stream& stream() { return m_stream; }
+
+    // Writes what the socket takes now of `header` then `body`; the bytes written. An
+    // error other than a full socket is set in `error`.
+    std::size_t writeWithoutBlocking(const std::string& header, const std::string& body, beast::error_code& error)
+    {
+        std::array<asio::const_buffer, 2> buffers = {asio::buffer(header), asio::buffer(body)};
+        beast::buffers_suffix<std::array<asio::const_buffer, 2>> remaining(buffers);
+        std::size_t total = header.size() + body.size();
+        std::size_t written = 0;
+        while (written < total) {
+            beast::error_code failed;
+            std::size_t now = m_stream.socket().write_some(remaining, failed);
+            if (failed) {
+                if (failed != asio::error::would_block && failed != asio::error::try_again)
+                    error = failed;
+                break;
+            }
+            written += now;
+            remaining.consume(now);
+        }
+        return written;
+    }
 
     // Half-close, then read and drop what the peer still sends for a moment, so that a
     // client still sending a refused body reads our answer instead of a reset.
@@ -292,6 +381,8 @@ public:
                 self->readRequest();
             });
     }
+
+    static constexpr bool writesFromWorkers = false;
 
     beast::ssl_stream<beast::tcp_stream>& stream() { return m_stream; }
 

@@ -13,8 +13,11 @@
 // Connections live on `threads` I/O threads, each with its own io_context; a connection
 // stays on the thread it was given, so its reads and writes never change thread. The
 // I/O threads never run a handler: each complete request goes to the worker pool of its
-// route's lane (RouteTable.h), and the answer is handed back to the connection's own
-// thread to be written. A pool with every worker busy and its queue full answers
+// route's lane (RouteTable.h). On a plain connection the worker writes the answer itself,
+// as far as the socket takes it without waiting (all of it, but for large downloads), so
+// the caller is answered without another thread having to wake; the rest and the next
+// read are the connection's own thread's. A TLS connection's answer is handed back to its
+// own thread to be written. A pool with every worker busy and its queue full answers
 // 503 "busy" (Retry-After: 1) at once.
 
 #include "store/server/RequestPipeline.h"

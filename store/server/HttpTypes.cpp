@@ -1,7 +1,6 @@
 #include "store/server/HttpTypes.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace store::server {
 
@@ -30,11 +29,21 @@ const char* methodName(Method method)
     return "OTHER";
 }
 
+namespace {
+
+// Header names are ASCII; the C locale's tolower would cost a call per character.
+unsigned char asciiLower(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+}
+
 bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return asciiLower(x) < asciiLower(y); });
 }
 
 std::string_view Request::header(std::string_view name) const

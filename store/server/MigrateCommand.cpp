@@ -26,18 +26,27 @@ base::Result<std::filesystem::path> sourceFile(const std::string& from)
     return file;
 }
 
-base::Result<std::unique_ptr<SqliteStorage>> openSource(const MigrateOptions& options)
+// The source storage, and a handle of its file for reading its tables.
+struct Source {
+    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<Database> database;
+};
+
+base::Result<Source> openSource(const MigrateOptions& options)
 {
     auto file = sourceFile(options.from);
     if (!file)
         return file.error();
     auto data = options.fromData.empty() ? file->parent_path() : options.fromData;
-    auto source = SqliteStorage::open(*file, data / "files");
-    if (!source)
-        return source.error();
-    if (auto migrated = (*source)->migrate(); !migrated)
+    auto storage = SqliteStorage::open(*file, data / "files");
+    if (!storage)
+        return storage.error();
+    if (auto migrated = (*storage)->migrate(); !migrated)
         return migrated.error();
-    return source;
+    auto database = Database::open(*file);
+    if (!database)
+        return database.error();
+    return Source{std::move(*storage), std::move(*database)};
 }
 
 base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options, std::filesystem::path& data)
@@ -77,19 +86,20 @@ base::Result<ExportedCounts> migrateStore(const MigrateOptions& options, std::os
     auto target = openTarget(options, targetData);
     if (!target)
         return target.error();
-    auto importer = importerFor(**target, targetData);
+    auto importer = importerFor(**target, options.to, targetData);
     if (!importer)
         return importer.error();
-    auto total = SqliteExport(**source).counts();
+    SqliteExport exported(*source->storage, *source->database);
+    auto total = exported.counts();
     if (!total)
         return total.error();
     log << "Moving " << total->accounts << " accounts, " << total->records << " records and " << total->files
-        << " files from " << (*source)->description() << " to " << (*target)->description() << "..." << std::endl;
+        << " files from " << source->storage->description() << " to " << (*target)->description() << "..." << std::endl;
     auto started = std::chrono::steady_clock::now();
     CopyOptions copy{options.workers, [&](std::size_t records) {
         log << "  " << records << " of " << total->records << " records" << std::endl;
     }};
-    auto copied = copyStore(**source, **target, **importer, copy);
+    auto copied = copyStore(exported, **target, **importer, copy);
     if (!copied)
         return copied.error();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -98,6 +98,9 @@ base::Result<void> PostgresAccounts::create(const Account& account, const Sessio
 
 base::Result<std::optional<Account>> PostgresAccounts::findOne(const char* sql, const std::string& value)
 {
+    // No stored name or id holds a NUL, and libpq could not send one.
+    if (value.find('\0') != std::string::npos)
+        return std::optional<Account>();
     return m_pool.use([&](PostgresConnection& pg) -> base::Result<std::optional<Account>> {
         auto rows = pg.query(sql, {value});
         if (!rows)

@@ -100,16 +100,16 @@ base::Result<void> PostgresClassTables::createDeclared(PostgresConnection& pg)
 base::Result<std::optional<ClassShape>> PostgresClassTables::readShape(PostgresConnection& pg,
     const std::string& className)
 {
-    auto columns = pg.query("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0"
-                            " AND NOT attisdropped AND attname NOT IN ('id', 'created_at')",
-        {sqlName(classTableName(className))});
-    if (!columns)
-        return columns.error();
     auto exists = pg.query("SELECT to_regclass($1) IS NOT NULL", {sqlName(classTableName(className))});
     if (!exists)
         return exists.error();
     if (exists->text(0, 0) != "t")
         return std::optional<ClassShape>();
+    auto columns = pg.query("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0"
+                            " AND NOT attisdropped AND attname NOT IN ('id', 'created_at')",
+        {sqlName(classTableName(className))});
+    if (!columns)
+        return columns.error();
     ClassShape shape;
     for (int row = 0; row < columns->count(); ++row)
         shape.columns.insert(columns->text(row, 0));

@@ -114,10 +114,24 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const
     if (PQstatus(handle.get()) != CONNECTION_OK)
         return databaseError("cannot connect to PostgreSQL: " + std::string(PQerrorMessage(handle.get())));
     std::unique_ptr<PostgresConnection> connection(new PostgresConnection(std::move(handle)));
-    // Notices (a table that already exists) are no news for the service's log.
-    if (auto quiet = connection->execute("SET client_min_messages = warning"); !quiet)
-        return quiet.error();
+    if (auto configured = connection->configure(); !configured)
+        return configured.error();
     return connection;
+}
+
+base::Result<void> PostgresConnection::configure()
+{
+    // Notices (a table that already exists) are no news for the service's log.
+    if (auto quiet = execute("SET client_min_messages = warning"); !quiet)
+        return quiet;
+    // A write is acknowledged once COMMIT returns: that must mean flushed, whatever the
+    // server's default (a stronger setting, waiting for standbys, is kept).
+    auto commitMode = query("SELECT current_setting('synchronous_commit')");
+    if (!commitMode)
+        return commitMode.error();
+    if (commitMode->text(0, 0) == "off")
+        return execute("SET synchronous_commit = on");
+    return {};
 }
 
 base::Result<PgRows> PostgresConnection::answer(pg_result* raw)
@@ -153,6 +167,10 @@ base::Result<std::optional<std::string>> PostgresConnection::prepared(const std:
 base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std::vector<PgValue>& values,
     ResultFormat format)
 {
+    // libpq sends texts up to their first NUL: refused rather than cut short.
+    for (const auto& value : values)
+        if (const auto* text = std::get_if<std::string>(&value); text && text->find('\0') != std::string::npos)
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_value", "A text holds a NUL character."};
     auto name = prepared(sql);
     if (!name)
         return name.error();
@@ -178,13 +196,20 @@ base::Result<void> PostgresConnection::execute(const std::string& sql)
 
 bool PostgresConnection::makeReady()
 {
-    if (PQstatus(m_handle.get()) != CONNECTION_OK) {
+    // Reading what the server sent meanwhile notices a connection it closed (a restart,
+    // a failover, an idle timeout) before a statement is lost on it: the first read takes
+    // its farewell message, the second finds the end.
+    bool lost = PQstatus(m_handle.get()) != CONNECTION_OK;
+    for (int read = 0; read < 2 && !lost; ++read)
+        lost = PQconsumeInput(m_handle.get()) == 0 || PQstatus(m_handle.get()) != CONNECTION_OK;
+    if (lost) {
         PQreset(m_handle.get());
         // Prepared statements went with the old session.
         m_prepared.clear();
         if (PQstatus(m_handle.get()) != CONNECTION_OK)
             return false;
-        (void)execute("SET client_min_messages = warning");
+        if (!configure())
+            return false;
     }
     if (PQtransactionStatus(m_handle.get()) != PQTRANS_IDLE)
         (void)execute("ROLLBACK");

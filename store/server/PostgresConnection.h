@@ -75,6 +75,8 @@ public:
 
 private:
     explicit PostgresConnection(PgConnectionHandle handle) : m_handle(std::move(handle)) {}
+    // The session settings every connection of the service has.
+    base::Result<void> configure();
     base::Result<PgRows> answer(pg_result* result);
     // The name of the prepared statement for `sql`, preparing it first; nullopt when
     // the cache is full (the statement then runs unprepared).

@@ -44,9 +44,11 @@ struct StoredRecord {
     std::string fieldsJson;
 };
 
+// As valueToJson(date).dump() writes it, without building the JSON object (RecordTable
+// writes it the same way).
 std::string dateJson(std::int64_t milliseconds)
 {
-    return valueToJson(Date(std::chrono::milliseconds(milliseconds))).dump();
+    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
 }
 
 std::string recordJson(const StoredRecord& record)
@@ -131,6 +133,8 @@ base::Result<void> insertGrants(PostgresConnection& pg, std::int64_t recordId, c
 base::Result<std::optional<StoredRecord>> loadRecord(PostgresConnection& pg, const std::string& className,
     const std::string& objectId, bool forUpdate)
 {
+    if (objectId.find('\0') != std::string::npos)
+        return std::optional<StoredRecord>();
     auto rows = pg.query(std::string("SELECT object_id, created_at, updated_at, acl, fields, id FROM record"
                                      " WHERE object_id = $1 AND class = $2")
             + (forUpdate ? " FOR UPDATE" : ""),
@@ -194,6 +198,8 @@ base::Result<void> PostgresRecordTable::createSchema(PostgresConnection& pg)
 base::Result<std::string> PostgresRecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
+    if (auto storable = refuseNulTexts(fields); !storable)
+        return storable.error();
     StoredRecord record;
     record.objectId = objectId.value_or(randomId(objectIdBytes));
     record.createdAt = record.updatedAt = nowMilliseconds();
@@ -256,6 +262,8 @@ base::Result<std::string> PostgresRecordTable::update(const std::string& classNa
             return loaded.error();
         StoredRecord record = **loaded;
         FieldMap fields = changedFields(fieldsOf(record), changes);
+        if (auto storable = refuseNulTexts(fields); !storable)
+            return storable.error();
         if (auto done = m_tables.ensure(pg, className, fields, added); !done)
             return done.error();
         AccessRights newRights = rights ? *rights : rightsOf(record);
@@ -322,6 +330,34 @@ base::Result<std::string> PostgresRecordTable::query(const QueryDescription& que
         }
         return answer + "]}";
     });
+}
+
+base::Result<std::map<std::string, std::string>> PostgresRecordTable::readableByObjectId(const std::string& className,
+    const std::vector<std::string>& objectIds, const AccessRules::Caller& caller)
+{
+    // The ids go as one JSON array, so that one prepared statement serves any number; an id
+    // holding a NUL names no record (and a JSON text cannot carry it into PostgreSQL).
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& id : objectIds)
+        if (id.find('\0') == std::string::npos)
+            ids.push_back(id);
+    std::string rule = AccessRules::readableCondition();
+    rule.replace(rule.find('?'), 1, "$3");
+    auto rows = m_pool.use([&](PostgresConnection& pg) {
+        return pg.query("SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id FROM record r"
+                        " WHERE r.object_id IN (SELECT json_array_elements_text($1::json)) AND r.class = $2 AND "
+                + rule,
+            {ids.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), className,
+                caller ? PgValue(*caller) : PgValue(nullptr)});
+    });
+    if (!rows)
+        return rows.error();
+    std::map<std::string, std::string> found;
+    for (int row = 0; row < rows->count(); ++row) {
+        auto record = recordFromRow(*rows, row);
+        found.emplace(record.objectId, recordJson(record));
+    }
+    return found;
 }
 
 base::Result<void> PostgresRecordTable::refreshStatistics()

@@ -31,6 +31,8 @@ public:
     base::Result<void> remove(const std::string& className, const std::string& objectId,
         const AccessRules::Caller& caller) override;
     base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller) override;
+    base::Result<std::map<std::string, std::string>> readableByObjectId(const std::string& className,
+        const std::vector<std::string>& objectIds, const AccessRules::Caller& caller) override;
     base::Result<void> refreshStatistics() override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "store/server/PostgresAttemptCounter.h"
 
+#include "base/Log.h"
+
 #include <ctime>
 
 #include <libpq-fe.h>
@@ -123,6 +125,9 @@ base::Result<void> PostgresStorage::migrate()
 
 base::Result<void> PostgresStorage::prepareToServe()
 {
+    auto syncing = m_pool->use([](PostgresConnection& pg) { return pg.query("SELECT current_setting('fsync')"); });
+    if (syncing && syncing->text(0, 0) != "on")
+        base::log("zelvio-store: the PostgreSQL server runs with fsync off: acknowledged writes may not survive a crash");
     return m_records.refreshStatistics();
 }
 

@@ -86,11 +86,13 @@ private:
     {
         if (constraint.key == "objectId" && constraint.op == ConstraintOp::equals) {
             auto* id = std::get_if<std::string>(&constraint.value);
+            if (holdsNul(constraint.value))
+                return false;
             append("r.object_id = ?", {id ? SqlValue(*id) : SqlValue(nullptr)});
             return true;
         }
         auto kind = kindOf(constraint.value);
-        if (!m_shape.hasColumn(constraint.key, kind))
+        if (!m_shape.hasColumn(constraint.key, kind) || holdsNul(constraint.value))
             return false;
         auto column = "c." + sqlName(columnName(constraint.key, kind));
         auto value = columnValue(constraint.value);
@@ -141,8 +143,6 @@ private:
         std::vector<std::string> numeric, textual;
         for (auto kind : m_shape.kindsOf(key)) {
             auto column = "c." + sqlName(columnName(key, kind));
-            if (m_dialect == SqlDialect::postgres && kind != ValueKind::text && kind != ValueKind::file)
-                column = "(" + column + ")::double precision";
             (kind == ValueKind::text || kind == ValueKind::file ? textual : numeric).push_back(column);
         }
         std::string order;
@@ -150,12 +150,14 @@ private:
             if (group->empty())
                 continue;
             if (group->size() == 1) {
-                order += unwrapped(group->front()) + nullsFirst();
+                order += group->front() + nullsFirst();
                 continue;
             }
+            // PostgreSQL's coalesce wants one type: numbers, 0/1 and milliseconds as doubles.
+            bool cast = m_dialect == SqlDialect::postgres && group == &numeric;
             order += "coalesce(";
             for (std::size_t i = 0; i < group->size(); ++i)
-                order += (i ? ", " : "") + (*group)[i];
+                order += (i ? ", " : "") + (cast ? "(" + (*group)[i] + ")::double precision" : (*group)[i]);
             order += ")" + nullsFirst();
         }
         return order;
@@ -165,15 +167,6 @@ private:
     std::string nullsFirst() const
     {
         return m_dialect == SqlDialect::postgres ? " NULLS FIRST, " : ", ";
-    }
-
-    // A lone column is ordered as it is, so its index serves the order.
-    static std::string unwrapped(const std::string& column)
-    {
-        constexpr std::string_view cast = ")::double precision";
-        if (column.front() == '(' && column.ends_with(cast))
-            return column.substr(1, column.size() - 1 - cast.size());
-        return column;
     }
 
     void orderBy()

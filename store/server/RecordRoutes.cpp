@@ -11,12 +11,20 @@ namespace {
 
 const char* reservedKeys[] = {"objectId", "createdAt", "updatedAt", "ACL"};
 
+// A batch entry without "query": every record of the class, as an empty body asks.
+const nlohmann::json emptyQuery = nlohmann::json::object();
+
+Response invalidClassName()
+{
+    return errorReply(ErrorCode::invalidArgument, "invalid_class_name",
+        "A class name starts with a letter and holds only letters, digits and \"_\" (at most 64).");
+}
+
 std::optional<Response> checkClassName(const Request& request)
 {
     if (isValidName(request.parameter("className")))
         return std::nullopt;
-    return errorReply(ErrorCode::invalidArgument, "invalid_class_name",
-        "A class name starts with a letter and holds only letters, digits and \"_\" (at most 64).");
+    return invalidClassName();
 }
 
 template<typename Map>
@@ -175,6 +183,22 @@ Response RecordRoutes::query(const Request& request)
     return recordReply(200, m_records.query(*query, request.userId), request, "query records");
 }
 
+namespace {
+
+// The objectId a query asks for when it can only be answered by that one record: its one
+// constraint is objectId equal to a text, and it skips nothing.
+const std::string* lookedUpObjectId(const QueryDescription& query)
+{
+    if (query.constraints.size() != 1 || query.skip != 0)
+        return nullptr;
+    const auto& constraint = query.constraints.front();
+    if (constraint.key != "objectId" || constraint.op != ConstraintOp::equals)
+        return nullptr;
+    return std::get_if<std::string>(&constraint.value);
+}
+
+}
+
 Response RecordRoutes::batchQuery(const Request& request)
 {
     auto body = jsonObjectBody(request);
@@ -186,23 +210,54 @@ Response RecordRoutes::batchQuery(const Request& request)
     if (queries->size() > maxBatchQueries)
         return errorReply(ErrorCode::invalidArgument, "batch_too_large",
             "A batch holds at most " + std::to_string(maxBatchQueries) + " queries.");
-    std::string answer = "{\"answers\":[";
+    std::vector<Response> answers(queries->size());
+    // Lookups by objectId, per class: the app's burst of them is answered by one statement.
+    std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> lookups;
     for (std::size_t i = 0; i < queries->size(); ++i) {
         const auto& entry = (*queries)[i];
-        Response one = [&] {
-            if (!entry.is_object() || !entry.contains("className") || !entry["className"].is_string()
-                || !isValidName(entry["className"].get<std::string>()))
-                return errorReply(ErrorCode::invalidArgument, "invalid_class_name",
-                    "A class name starts with a letter and holds only letters, digits and \"_\" (at most 64).");
-            auto className = entry["className"].get<std::string>();
-            auto query = queryFromJson(className, entry.value("query", nlohmann::json::object()));
-            if (!query)
-                return errorReply(query.error());
-            return recordReply(200, m_records.query(*query, request.userId), request, "query records");
-        }();
-        answer += (i ? ",{\"status\":" : "{\"status\":") + std::to_string(one.status) + ",\"body\":" + one.body + "}";
+        if (!entry.is_object() || !entry.contains("className") || !entry["className"].is_string()
+            || !isValidName(entry["className"].get<std::string>())) {
+            answers[i] = invalidClassName();
+            continue;
+        }
+        auto className = entry["className"].get<std::string>();
+        auto queryMember = entry.find("query");
+        auto query = queryFromJson(className, queryMember == entry.end() ? emptyQuery : *queryMember);
+        if (!query) {
+            answers[i] = errorReply(query.error());
+            continue;
+        }
+        if (const auto* objectId = lookedUpObjectId(*query)) {
+            lookups[className].emplace_back(i, *objectId);
+            continue;
+        }
+        answers[i] = recordReply(200, m_records.query(*query, request.userId), request, "query records");
     }
+    for (const auto& [className, wanted] : lookups)
+        answerLookups(request, className, wanted, answers);
+    std::string answer = "{\"answers\":[";
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        answer += (i ? ",{\"status\":" : "{\"status\":") + std::to_string(answers[i].status) + ",\"body\":" + answers[i].body + "}";
     return Response::bytes(200, "application/json", answer + "]}");
+}
+
+void RecordRoutes::answerLookups(const Request& request, const std::string& className,
+    const std::vector<std::pair<std::size_t, std::string>>& wanted, std::vector<Response>& answers)
+{
+    std::vector<std::string> ids;
+    ids.reserve(wanted.size());
+    for (const auto& [index, objectId] : wanted)
+        ids.push_back(objectId);
+    auto found = m_records.readableByObjectId(className, ids, request.userId);
+    for (const auto& [index, objectId] : wanted) {
+        if (!found) {
+            answers[index] = refusalFor(found.error(), request, "query records");
+            continue;
+        }
+        auto record = found->find(objectId);
+        answers[index] = Response::bytes(200, "application/json",
+            record == found->end() ? std::string("{\"results\":[]}") : "{\"results\":[" + record->second + "]}");
+    }
 }
 
 }

@@ -32,11 +32,17 @@ public:
     Response query(const Request& request);
     // Up to maxBatchQueries queries of any classes, each answered as its own request
     // would be (status and body), in order, each filtered by the caller's rights on its own.
+    // The lookups by objectId among them are read together, one statement per class.
     Response batchQuery(const Request& request);
 
     static constexpr std::size_t maxBatchQueries = 100;
 
 private:
+    // Answers the lookups by objectId of one class in a batch, (index in the batch,
+    // objectId) each, from one read of the table.
+    void answerLookups(const Request& request, const std::string& className,
+        const std::vector<std::pair<std::size_t, std::string>>& wanted, std::vector<Response>& answers);
+
     RecordStore& m_records;
 };
 

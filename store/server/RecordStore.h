@@ -16,8 +16,10 @@
 
 #include "store/server/AccessRules.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/AccessRights.h"
@@ -43,6 +45,10 @@ public:
         const AccessRules::Caller& caller) = 0;
     // {"results": [records]}, only records the caller may read.
     virtual base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller) = 0;
+    // The records of `className` among `objectIds` that the caller may read, by objectId,
+    // in one statement: what a query by objectId answers, for many ids at once.
+    virtual base::Result<std::map<std::string, std::string>> readableByObjectId(const std::string& className,
+        const std::vector<std::string>& objectIds, const AccessRules::Caller& caller) = 0;
 
     // Brings the query planner's statistics up to date (bounded work); the service calls
     // it at start.

@@ -59,9 +59,11 @@ struct StoredRecord {
     std::string fieldsJson;
 };
 
+// As valueToJson(date).dump() writes it, without building the JSON object: every record
+// of every answer carries two.
 std::string dateJson(std::int64_t milliseconds)
 {
-    return valueToJson(Date(std::chrono::milliseconds(milliseconds))).dump();
+    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
 }
 
 std::string recordJson(const StoredRecord& record)
@@ -337,6 +339,8 @@ void RecordTable::wrote()
 base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
+    if (auto storable = refuseNulTexts(fields); !storable)
+        return storable.error();
     StoredRecord record;
     record.objectId = objectId.value_or(randomId(objectIdBytes));
     record.createdAt = record.updatedAt = nowMilliseconds();
@@ -386,6 +390,8 @@ base::Result<std::string> RecordTable::update(const std::string& className, cons
             return loaded.error();
         StoredRecord record = **loaded;
         FieldMap fields = changedFields(fieldsOf(record), changes);
+        if (auto storable = refuseNulTexts(fields); !storable)
+            return storable.error();
         AccessRights newRights = rights ? *rights : rightsOf(record);
         record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
         record.fieldsJson = fieldsToJson(fields).dump();
@@ -455,6 +461,32 @@ base::Result<std::string> RecordTable::query(const QueryDescription& query, cons
             answer += recordJson(recordFromRow(select));
         }
         return answer + "]}";
+    });
+}
+
+base::Result<std::map<std::string, std::string>> RecordTable::readableByObjectId(const std::string& className,
+    const std::vector<std::string>& objectIds, const AccessRules::Caller& caller)
+{
+    // The ids go as one JSON array, so that one prepared statement serves any number.
+    std::string ids = nlohmann::json(objectIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return m_database.read([&](SqlConnection& sql) -> base::Result<std::map<std::string, std::string>> {
+        auto& select = sql.cached(std::string("SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id"
+                                              " FROM record r WHERE r.object_id IN (SELECT value FROM json_each(?))"
+                                              " AND r.class = ? AND ")
+            + AccessRules::readableCondition());
+        select.bind(1, ids);
+        select.bind(2, className);
+        select.bind(3, caller);
+        std::map<std::string, std::string> found;
+        while (true) {
+            auto row = select.step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                return found;
+            auto record = recordFromRow(select);
+            found.emplace(record.objectId, recordJson(record));
+        }
     });
 }
 

@@ -25,9 +25,11 @@
 #include "store/server/Migration.h"
 #include "store/server/RecordStore.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/AccessRights.h"
@@ -58,6 +60,8 @@ public:
         const AccessRules::Caller& caller) override;
     // {"results": [records]}, only records the caller may read.
     base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller) override;
+    base::Result<std::map<std::string, std::string>> readableByObjectId(const std::string& className,
+        const std::vector<std::string>& objectIds, const AccessRules::Caller& caller) override;
 
     // Samples the tables again for the query planner (bounded work); the service calls it
     // at start, and writes call it as the data doubles.

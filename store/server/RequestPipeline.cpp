@@ -64,20 +64,38 @@ RequestPipeline::RequestPipeline(const RouteTable& routes, ClientKeys keys, Sess
 
 std::size_t RequestPipeline::bodyLimitFor(Method method, std::string_view path) const
 {
-    auto match = m_routes.match(method, pathOf(path));
-    return match.route ? bodyLimit(match.route->body) : bodyLimit(BodyKind::json);
+    return bodyLimitOf(route(method, path));
 }
 
 Lane RequestPipeline::laneFor(Method method, std::string_view path) const
 {
-    auto match = m_routes.match(method, pathOf(path));
+    return laneOf(route(method, path));
+}
+
+RouteTable::Match RequestPipeline::route(Method method, std::string_view target) const
+{
+    return m_routes.match(method, pathOf(target));
+}
+
+std::size_t RequestPipeline::bodyLimitOf(const RouteTable::Match& match)
+{
+    return match.route ? bodyLimit(match.route->body) : bodyLimit(BodyKind::json);
+}
+
+Lane RequestPipeline::laneOf(const RouteTable::Match& match)
+{
     return match.route ? match.route->lane : Lane::requests;
 }
 
 Response RequestPipeline::handle(Request request) const
 {
+    auto match = route(request.method, request.path);
+    return handle(std::move(request), std::move(match));
+}
+
+Response RequestPipeline::handle(Request request, RouteTable::Match match) const
+{
     request.path = std::string(pathOf(request.path));
-    auto match = m_routes.match(request.method, request.path);
     if (match.outcome == RouteTable::Match::Outcome::noSuchPath)
         return errorReply(ErrorCode::notFound, "not_found", "There is nothing at this address.");
     if (match.outcome == RouteTable::Match::Outcome::wrongMethod)
@@ -101,9 +119,11 @@ Response RequestPipeline::handle(Request request) const
     if (!token.empty()) {
         auto userId = m_sessions.userIdForToken(token);
         if (!userId)
+            return internalErrorReply("session look-up", userId.error());
+        if (!*userId)
             return errorReply(ErrorCode::unauthenticated, "invalid_session",
                 "The session is not valid any more. Please log in again.");
-        request.userId = std::move(*userId);
+        request.userId = std::move(**userId);
         request.sessionToken = std::string(token);
     }
     if (route.session == SessionRequirement::required && !request.userId)

@@ -11,8 +11,9 @@
 //   5. the handler, whose record-level access rules live in AccessRules.
 // An exception that escapes a handler becomes a logged 500.
 //
-// The HTTP layer calls bodyLimitFor() once the header has arrived (to refuse a too-large
-// body before reading it) and handle() with the whole request.
+// The HTTP layer calls route() once the header has arrived (its body limit refuses a
+// too-large body before it is read, its lane picks the worker pool) and handle() with the
+// whole request and that match, so that a request's route is looked up once.
 
 #include "store/server/HttpTypes.h"
 #include "store/server/RouteTable.h"
@@ -39,7 +40,15 @@ public:
     // The pool the route for this method and path runs on (Lane::requests when none).
     Lane laneFor(Method method, std::string_view path) const;
 
+    // The route for this method and target (the query string is ignored).
+    RouteTable::Match route(Method method, std::string_view target) const;
+    // The body limit and lane of a match, as bodyLimitFor() and laneFor() give them.
+    static std::size_t bodyLimitOf(const RouteTable::Match& match);
+    static Lane laneOf(const RouteTable::Match& match);
+
     Response handle(Request request) const;
+    // As handle(request), with the match route() gave for the request's method and path.
+    Response handle(Request request, RouteTable::Match match) const;
 
 private:
     const RouteTable& m_routes;

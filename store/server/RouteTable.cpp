@@ -30,24 +30,27 @@ bool isParameter(std::string_view segment)
 }
 
 // Literal segments score higher than parameters, so the most specific route wins.
-std::optional<int> matchPattern(std::string_view pattern, const std::vector<std::string_view>& segments,
+std::optional<int> matchPattern(const std::vector<std::string>& parts, const std::vector<std::string_view>& segments,
     std::map<std::string, std::string>& parameters)
 {
-    auto parts = splitPath(pattern);
     if (parts.size() != segments.size())
         return std::nullopt;
+    // Literals first: most routes fail there, before any parameter is decoded.
     int score = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!isParameter(parts[i])) {
-            if (parts[i] != segments[i])
-                return std::nullopt;
-            ++score;
+        if (isParameter(parts[i]))
             continue;
-        }
+        if (parts[i] != segments[i])
+            return std::nullopt;
+        ++score;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!isParameter(parts[i]))
+            continue;
         auto value = percentDecode(segments[i], PlusSign::literal);
         if (!value || value->empty())
             return std::nullopt;
-        parameters[std::string(parts[i].substr(1, parts[i].size() - 2))] = std::move(*value);
+        parameters[parts[i].substr(1, parts[i].size() - 2)] = std::move(*value);
     }
     return score;
 }
@@ -62,6 +65,10 @@ std::size_t bodyLimit(BodyKind kind)
 
 void RouteTable::add(Route route)
 {
+    std::vector<std::string> segments;
+    for (auto segment : splitPath(route.pattern))
+        segments.emplace_back(segment);
+    m_segments.push_back(std::move(segments));
     m_routes.push_back(std::move(route));
 }
 
@@ -71,9 +78,10 @@ RouteTable::Match RouteTable::match(Method method, std::string_view path) const
     Match best;
     int bestScore = -1;
     bool pathKnown = false;
-    for (const auto& route : m_routes) {
+    for (std::size_t i = 0; i < m_routes.size(); ++i) {
+        const Route& route = m_routes[i];
         std::map<std::string, std::string> parameters;
-        auto score = matchPattern(route.pattern, segments, parameters);
+        auto score = matchPattern(m_segments[i], segments, parameters);
         if (!score)
             continue;
         pathKnown = true;

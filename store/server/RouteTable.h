@@ -78,7 +78,10 @@ public:
     const std::vector<Route>& routes() const { return m_routes; }
 
 private:
+    // Each route's pattern split into segments once, beside the route: matching runs on
+    // every request.
     std::vector<Route> m_routes;
+    std::vector<std::vector<std::string>> m_segments;
 };
 
 }

@@ -5,12 +5,16 @@
 // so the implementation hashes `token` and looks the hash up).
 //
 //   class Sessions : public SessionResolver {
-//       std::optional<std::string> userIdForToken(std::string_view token) override;
+//       base::Result<std::optional<std::string>> userIdForToken(std::string_view token) override;
 //   };
 //
 // Contract: called from any worker thread, possibly at once from several; returns the
 // account's objectId for a live session, std::nullopt for an unknown, ended or expired
-// one. It must not throw.
+// one, and an error when it cannot tell (the database failed): a session is never
+// called invalid, and its holder sent to log in again, because of an outage. It must
+// not throw.
+
+#include "base/Result.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +25,7 @@ namespace store::server {
 class SessionResolver {
 public:
     virtual ~SessionResolver() = default;
-    virtual std::optional<std::string> userIdForToken(std::string_view token) = 0;
+    virtual base::Result<std::optional<std::string>> userIdForToken(std::string_view token) = 0;
 };
 
 }

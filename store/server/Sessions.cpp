@@ -1,6 +1,5 @@
 #include "store/server/Sessions.h"
 
-#include "base/Log.h"
 #include "store/server/SecretToken.h"
 #include "store/server/WallClock.h"
 
@@ -33,16 +32,11 @@ base::Result<void> Sessions::end(std::string_view token)
     return m_accounts.endSession(SecretToken::digestOf(token));
 }
 
-std::optional<std::string> Sessions::userIdForToken(std::string_view token)
+base::Result<std::optional<std::string>> Sessions::userIdForToken(std::string_view token)
 {
     if (!SecretToken::hasTokenShape(token))
-        return std::nullopt;
-    auto user = m_accounts.sessionUser(SecretToken::digestOf(token), nowMilliseconds());
-    if (!user) {
-        base::log("sessions: lookup failed: " + user.error().message);
-        return std::nullopt;
-    }
-    return *user;
+        return std::optional<std::string>();
+    return m_accounts.sessionUser(SecretToken::digestOf(token), nowMilliseconds());
 }
 
 }

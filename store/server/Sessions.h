@@ -41,7 +41,7 @@ public:
     // Ends the session of `token`; an unknown token is no error.
     base::Result<void> end(std::string_view token);
 
-    std::optional<std::string> userIdForToken(std::string_view token) override;
+    base::Result<std::optional<std::string>> userIdForToken(std::string_view token) override;
 
 private:
     AccountStore& m_accounts;

@@ -44,7 +44,7 @@ constexpr std::int64_t pageRows = 2000;
 
 base::Result<ExportedCounts> SqliteExport::counts()
 {
-    return m_storage.database().read([](SqlConnection& sql) -> base::Result<ExportedCounts> {
+    return m_database.read([](SqlConnection& sql) -> base::Result<ExportedCounts> {
         ExportedCounts counts;
         const std::pair<const char*, std::size_t*> tables[] = {
             {"SELECT count(*) FROM account", &counts.accounts},
@@ -65,7 +65,7 @@ base::Result<ExportedCounts> SqliteExport::counts()
 
 base::Result<void> SqliteExport::forEachFile(const std::function<base::Result<void>(const ExportedFile&)>& visit)
 {
-    auto listed = m_storage.database().read([](SqlConnection& sql) -> base::Result<std::vector<std::pair<std::string, std::int64_t>>> {
+    auto listed = m_database.read([](SqlConnection& sql) -> base::Result<std::vector<std::pair<std::string, std::int64_t>>> {
         std::vector<std::pair<std::string, std::int64_t>> files;
         auto rows = sql.prepare("SELECT id, created_at FROM stored_file ORDER BY created_at, id");
         while (true) {
@@ -94,7 +94,7 @@ base::Result<void> SqliteExport::forEachAccount(
 {
     auto now = nowMilliseconds();
     using Listed = std::vector<std::pair<Account, std::vector<SessionGrant>>>;
-    auto listed = m_storage.database().read([now](SqlConnection& sql) -> base::Result<Listed> {
+    auto listed = m_database.read([now](SqlConnection& sql) -> base::Result<Listed> {
         Listed accounts;
         std::map<std::string, std::size_t> byId;
         auto rows = sql.prepare("SELECT object_id, username, email, password_hash FROM account ORDER BY created_at, object_id");
@@ -136,7 +136,7 @@ base::Result<void> SqliteExport::forEachAccount(
 base::Result<void> SqliteExport::forEachRecord(const std::function<base::Result<void>(const ExportedRecord&)>& visit)
 {
     for (std::int64_t after = 0;;) {
-        auto page = m_storage.database().read([after](SqlConnection& sql) -> base::Result<std::pair<std::vector<ExportedRecord>, std::int64_t>> {
+        auto page = m_database.read([after](SqlConnection& sql) -> base::Result<std::pair<std::vector<ExportedRecord>, std::int64_t>> {
             std::vector<ExportedRecord> records;
             std::int64_t last = after;
             auto rows = sql.prepare("SELECT class, object_id, created_at, updated_at, acl, fields, id FROM record"

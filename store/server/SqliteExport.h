@@ -3,10 +3,11 @@
 // SqliteExport: everything an SQLite storage holds, read back for `zelvio-store migrate`:
 // files (with their ids and bytes), accounts (with their password hashes), their live
 // sessions (digests only, as kept), and records of every class, internal ones included,
-// with their objectIds, times and rights. Reads run on the storage's reading connections
-// and never change it.
+// with their objectIds, times and rights. Reads run on `database`, a handle of the
+// storage's own file, and never change it; files are read through the storage.
 //
-//   SqliteExport source(*sqlite);
+//   auto database = Database::open(file);
+//   SqliteExport source(*sqlite, **database);
 //   auto done = source.forEachRecord([&](const ExportedRecord& record) -> base::Result<void> { ... });
 //
 // A callback's error stops the walk and is returned. Errors: "database_error",
@@ -50,7 +51,7 @@ struct ExportedCounts {
 
 class SqliteExport {
 public:
-    explicit SqliteExport(SqliteStorage& storage) : m_storage(storage) {}
+    SqliteExport(Storage& storage, Database& database) : m_storage(storage), m_database(database) {}
 
     base::Result<ExportedCounts> counts();
     base::Result<void> forEachFile(const std::function<base::Result<void>(const ExportedFile&)>& visit);
@@ -61,7 +62,8 @@ public:
     base::Result<void> forEachRecord(const std::function<base::Result<void>(const ExportedRecord&)>& visit);
 
 private:
-    SqliteStorage& m_storage;
+    Storage& m_storage;
+    Database& m_database;
 };
 
 }

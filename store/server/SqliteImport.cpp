@@ -6,15 +6,15 @@
 
 namespace store::server {
 
-SqliteImport::SqliteImport(SqliteStorage& storage, std::filesystem::path filesFolder)
-    : m_storage(storage)
+SqliteImport::SqliteImport(std::unique_ptr<Database> database, std::filesystem::path filesFolder)
+    : m_database(std::move(database))
     , m_filesFolder(std::move(filesFolder))
 {
 }
 
 base::Result<bool> SqliteImport::isEmpty()
 {
-    return m_storage.database().read([](SqlConnection& sql) -> base::Result<bool> {
+    return m_database->read([](SqlConnection& sql) -> base::Result<bool> {
         auto statement = sql.prepare("SELECT EXISTS (SELECT 1 FROM account) OR EXISTS (SELECT 1 FROM record)"
                                      " OR EXISTS (SELECT 1 FROM stored_file)");
         auto row = statement.step();
@@ -31,7 +31,7 @@ base::Result<void> SqliteImport::addFile(const ExportedFile& file)
     // As the service stores an upload: the bytes on disk first, then the row that names them.
     if (auto written = writeFileAtomically(m_filesFolder / file.id, file.stored.bytes); !written)
         return written.error();
-    return m_storage.database().run([&](SqlConnection& sql) -> base::Result<void> {
+    return m_database->run([&](SqlConnection& sql) -> base::Result<void> {
         auto insert = sql.prepare("INSERT INTO stored_file(id, name, content_type, size, created_at) VALUES (?, ?, ?, ?, ?)");
         insert.bind(1, file.id);
         insert.bind(2, file.stored.name);
@@ -44,7 +44,7 @@ base::Result<void> SqliteImport::addFile(const ExportedFile& file)
 
 base::Result<void> SqliteImport::setRecordTimes(const std::vector<RecordTimes>& records)
 {
-    return m_storage.database().run([&](SqlConnection& sql) -> base::Result<void> {
+    return m_database->run([&](SqlConnection& sql) -> base::Result<void> {
         auto record = sql.prepare("UPDATE record SET created_at = ?, updated_at = ? WHERE object_id = ? RETURNING id, class");
         for (const auto& times : records) {
             record.bind(1, times.createdAt);

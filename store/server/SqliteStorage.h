@@ -5,8 +5,6 @@
 // attempt counters count in the process (RateLimiter): one machine runs one instance.
 //
 //   auto storage = SqliteStorage::open(dataFolder / "store.sqlite", dataFolder / "files");
-//
-// database() is for code of this engine only (its tests, the benchmarks' loader).
 
 #include "store/server/Database.h"
 #include "store/server/FileStore.h"
@@ -31,8 +29,6 @@ public:
     FileStorage& files() override { return m_files; }
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
     std::string description() const override;
-
-    Database& database() { return *m_database; }
 
 private:
     SqliteStorage(std::unique_ptr<Database> database, std::filesystem::path file, std::filesystem::path filesFolder);

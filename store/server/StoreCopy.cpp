@@ -167,7 +167,7 @@ base::Result<void> copyRecords(SqliteExport& source, Storage& to, StoreImport& i
 
 }
 
-base::Result<ExportedCounts> copyStore(SqliteStorage& from, Storage& to, StoreImport& importer, const CopyOptions& options)
+base::Result<ExportedCounts> copyStore(SqliteExport& source, Storage& to, StoreImport& importer, const CopyOptions& options)
 {
     auto empty = importer.isEmpty();
     if (!empty)
@@ -176,7 +176,6 @@ base::Result<ExportedCounts> copyStore(SqliteStorage& from, Storage& to, StoreIm
         return base::Error{base::ErrorCode::failedPrecondition, "target_not_empty",
             "The target storage already holds accounts, records or files; migrate only into an empty one. "
             "Nothing was copied."};
-    SqliteExport source(from);
     ExportedCounts counts;
     if (auto done = copyFiles(source, importer, counts); !done)
         return done.error();

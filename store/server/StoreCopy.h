@@ -6,7 +6,7 @@
 // record, right and file. objectIds, file ids, and the times records were made and
 // changed are kept; expired sessions and reset links are not moved.
 //
-//   auto copied = copyStore(*sqlite, *postgres, *importer, {.workers = 8});
+//   auto copied = copyStore(source, *postgres, *importer, {.workers = 8});   // source: SqliteExport
 //   std::printf("%zu records\n", copied->records);
 //
 // Refuses a target that holds anything ("target_not_empty", failedPrecondition) and then
@@ -27,7 +27,7 @@ struct CopyOptions {
     std::function<void(std::size_t records)> progress;
 };
 
-base::Result<ExportedCounts> copyStore(SqliteStorage& from, Storage& to, StoreImport& importer,
+base::Result<ExportedCounts> copyStore(SqliteExport& source, Storage& to, StoreImport& importer,
     const CopyOptions& options = {});
 
 }

@@ -6,7 +6,7 @@
 // and changed at. Records, accounts and sessions themselves go in through the Storage
 // interface, as the service writes them.
 //
-//   auto importer = importerFor(*target, dataFolder);
+//   auto importer = importerFor(*target, location, dataFolder);
 //   if (!*(*importer)->isEmpty()) ...refuse...
 //   (*importer)->addFile(file);
 //   target->records().create(record.className, record.fields, record.rights, record.objectId);
@@ -46,8 +46,9 @@ public:
     virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) = 0;
 };
 
-// The importer of `storage`'s engine; an SQLite storage keeps its files in
-// `dataFolder` / "files".
-base::Result<std::unique_ptr<StoreImport>> importerFor(Storage& storage, const std::filesystem::path& dataFolder);
+// The importer of `storage`'s engine, opened at `location` (as Storage::open was); an
+// SQLite storage keeps its files in `dataFolder` / "files".
+base::Result<std::unique_ptr<StoreImport>> importerFor(Storage& storage, std::string_view location,
+    const std::filesystem::path& dataFolder);
 
 }

@@ -90,12 +90,84 @@ PostgresServer::PostgresServer()
 {
     auto bin = binaries();
     runToEnd({(bin / "initdb").string(), "-D", (m_folder / "data").string(), "-U", "postgres", "-A", "trust", "-E",
-        "UTF8", "--locale=C.UTF-8", "--no-sync", "--no-instructions"});
-    m_server = spawn({(bin / "postgres").string(), "-D", (m_folder / "data").string(), "-k", m_folder.string(), "-c",
-                         "listen_addresses=", "-c", "fsync=on", "-c", "max_connections=300", "-c",
-                         "shared_buffers=32MB", "-c", "unix_socket_permissions=0777"},
+        "UTF8", "--locale=C.UTF-8", "--locale-provider=icu", "--icu-locale=en", "--no-sync", "--no-instructions"});
+    startServer();
+}
+
+void PostgresServer::startServer()
+{
+    m_server = spawn({(binaries() / "postgres").string(), "-D", (m_folder / "data").string(), "-k", m_folder.string(),
+                         "-c", "listen_addresses=", "-c", "fsync=on", "-c", "max_connections=300", "-c",
+                         "shared_buffers=32MB", "-c", "unix_socket_permissions=0777",
+                         // Segments in the data folder rather than /dev/shm, which containers keep small.
+                         "-c", "dynamic_shared_memory_type=mmap"},
         true);
     waitUntilAnswering();
+}
+
+namespace {
+
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        pid_t pid = std::atoi(entry.path().filename().c_str());
+        if (pid <= 0)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its ")".
+        auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// Whether `pid` still runs: a zombie (its parent gone, not reaped yet) does not.
+bool isRunning(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+}
+
+void PostgresServer::crashAndRestart()
+{
+    std::lock_guard lock(m_mutex);
+    auto children = childrenOf(m_server);
+    ::kill(m_server, SIGKILL);
+    for (pid_t child : children)
+        ::kill(child, SIGKILL);
+    ::waitpid(m_server, nullptr, 0);
+    // The children are reaped by init; the next server may start once they are gone.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (pid_t child : children)
+        while (isRunning(child) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+    startServer();
+}
+
+void PostgresServer::restart()
+{
+    std::lock_guard lock(m_mutex);
+    ::kill(m_server, SIGINT);
+    ::waitpid(m_server, nullptr, 0);
+    startServer();
 }
 
 PostgresServer::~PostgresServer()
@@ -133,7 +205,7 @@ constexpr const char* templateName = "zelvio_migrated";
 
 }
 
-void PostgresServer::run(const std::string& sql)
+void PostgresServer::execute(const std::string& sql)
 {
     Connection admin(url("postgres"));
     PGresult* result = PQexec(admin.handle, sql.c_str());
@@ -146,7 +218,7 @@ void PostgresServer::run(const std::string& sql)
 
 void PostgresServer::makeTemplate()
 {
-    run(std::string("CREATE DATABASE ") + templateName);
+    execute(std::string("CREATE DATABASE ") + templateName);
     // Closed before the copies: a template must have no connections.
     auto storage = store::server::PostgresStorage::open(url(templateName));
     if (!storage)
@@ -163,7 +235,7 @@ std::string PostgresServer::createDatabase(Contents contents)
         m_templateMade = true;
     }
     std::string name = "zelvio_" + std::to_string(::getpid()) + "_" + std::to_string(++m_databases);
-    run("CREATE DATABASE " + name + (contents == Contents::migrated ? std::string(" TEMPLATE ") + templateName : ""));
+    execute("CREATE DATABASE " + name + (contents == Contents::migrated ? std::string(" TEMPLATE ") + templateName : ""));
     return url(name);
 }
 

@@ -11,7 +11,9 @@
 //
 // initdb and postgres refuse to run as root; under root (as in CI) both run as the
 // `postgres` system account that Debian's package creates, which owns the folder. The
-// server gets SIGINT (a fast shutdown) if the test process dies without cleaning up.
+// server gets SIGINT (a fast shutdown) if the test process dies without cleaning up; the
+// kernel sends it when the thread that started the server ends, so start it (first use,
+// restart()) from the test's main thread.
 //
 // Construction throws std::runtime_error, with the server's log, when the cluster cannot
 // be made or does not answer within 60 s.
@@ -40,6 +42,16 @@ public:
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
 
+    // Stops the server (a fast shutdown: connections are closed) and starts it again on the
+    // same data, as a restart or a failover does.
+    void restart();
+
+    // kill -9 of the server and all its processes, as a power cut or an out-of-memory kill
+    // would end them, then a start on the same data (which recovers from the WAL).
+    void crashAndRestart();
+    // Runs SQL that returns no rows (ALTER DATABASE ...) as the superuser.
+    void execute(const std::string& sql);
+
     // The cluster of this test process, started on first use.
     static PostgresServer& shared();
 
@@ -61,7 +73,7 @@ private:
     void runToEnd(const std::vector<std::string>& arguments);
     pid_t spawn(const std::vector<std::string>& arguments, bool stopWithParent);
     void waitUntilAnswering();
-    void run(const std::string& sql);
+    void startServer();
     void makeTemplate();
 
     std::filesystem::path m_folder;

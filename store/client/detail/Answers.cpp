@@ -62,7 +62,10 @@ base::Result<void> adoptRecordJson(Record& record, const json& object)
     auto objectId = object.find("objectId");
     if (objectId == object.end() || !objectId->is_string() || objectId->get_ref<const std::string&>().empty())
         return malformedAnswer();
-    auto fields = fieldsFromJson(object.value("fields", json()));
+    // Read in place: value() would copy the whole fields object first.
+    static const json noFields;
+    auto fieldsMember = object.find("fields");
+    auto fields = fieldsFromJson(fieldsMember == object.end() ? noFields : *fieldsMember);
     if (!fields)
         return base::Error{base::ErrorCode::internal, "store.malformed_answer", "The store's answer could not be read: " + fields.error().message};
     std::optional<AccessRights> rights;

@@ -32,4 +32,12 @@ struct TransportSettings {
 // Called exactly once, on the main thread.
 using HttpCompletion = std::function<void(base::Result<HttpResponse>)>;
 
+// Called exactly once with the exchange's outcome, on the transport's thread (on the
+// caller's when the transport has stopped), before anything reaches the main thread: it
+// reads the answer (parses, decodes) there, and returns what the main thread then runs.
+// It must touch nothing the main thread uses, and hand everything the app gave it (its
+// completions) on to the closure it returns, so that none of it is destroyed off the main
+// thread.
+using HttpArrival = std::function<std::function<void()>(base::Result<HttpResponse>)>;
+
 }

@@ -55,16 +55,30 @@ std::optional<HttpRequest> StoreConnection::prepare(const std::string& method, c
 void StoreConnection::sendJson(const std::string& method, const std::string& path, const nlohmann::json& body,
                                const std::string& sessionToken, JsonCompletion completion)
 {
+    sendJsonReading(method, path, body, sessionToken,
+                    [completion = std::move(completion)](base::Result<nlohmann::json> answer) mutable {
+                        auto read = std::make_shared<base::Result<nlohmann::json>>(std::move(answer));
+                        return std::function<void()>(
+                            [completion = std::move(completion), read] { completion(std::move(*read)); });
+                    });
+}
+
+void StoreConnection::sendJsonReading(const std::string& method, const std::string& path, const nlohmann::json& body,
+                                      const std::string& sessionToken, JsonArrival arrival)
+{
     auto request = prepare(method, path, sessionToken);
     if (!request)
-        return postError(std::move(completion), addressError());
+        return kit::RunLoop::main().post(arrival(addressError()));
     if (!body.is_null()) {
         request->headers.push_back("Content-Type: application/json");
         request->body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    m_transport.send(std::move(*request), [completion = std::move(completion)](base::Result<HttpResponse> exchange) {
-        completion(readAnswer(std::move(exchange)));
-    });
+    m_transport.sendReading(std::move(*request),
+                            [arrival = std::move(arrival)](base::Result<HttpResponse> exchange) mutable {
+                                auto onMainThread = arrival(readAnswer(std::move(exchange)));
+                                arrival = nullptr;
+                                return onMainThread;
+                            });
 }
 
 void StoreConnection::uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,

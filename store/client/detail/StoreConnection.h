@@ -22,6 +22,9 @@ namespace store::detail {
 
 using JsonCompletion = std::function<void(base::Result<nlohmann::json>)>;
 using BytesCompletion = std::function<void(base::Result<std::string>)>;
+// Given the answer's JSON (or the error) on the transport's thread; returns what the main
+// thread then runs. The rules of HttpArrival hold.
+using JsonArrival = std::function<std::function<void()>(base::Result<nlohmann::json>)>;
 
 class StoreConnection {
 public:
@@ -30,8 +33,12 @@ public:
     const StoreConfiguration& configuration() const { return m_configuration; }
 
     // `path` is relative to the store address, already escaped. A null `body` sends none.
+    // The answer is parsed on the transport's thread.
     void sendJson(const std::string& method, const std::string& path, const nlohmann::json& body,
                   const std::string& sessionToken, JsonCompletion completion);
+    // As sendJson, with `arrival` reading the parsed answer on the transport's thread too.
+    void sendJsonReading(const std::string& method, const std::string& path, const nlohmann::json& body,
+                         const std::string& sessionToken, JsonArrival arrival);
     void uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,
                      JsonCompletion completion);
     void downloadBytes(const std::string& path, const std::string& sessionToken, BytesCompletion completion);

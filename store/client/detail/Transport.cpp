@@ -41,13 +41,13 @@ void initialiseCurlOnce()
 
 struct Pending {
     HttpRequest request;
-    HttpCompletion completion;
+    HttpArrival completion;
 };
 
 // A transfer in flight; owns its curl handle and everything curl points into.
 struct Transfer {
     HttpRequest request;
-    HttpCompletion completion;
+    HttpArrival completion;
     CurlEasy easy;
     CurlList headers;
     HttpResponse response;
@@ -70,10 +70,20 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
     return size * count;
 }
 
-void deliver(HttpCompletion completion, base::Result<HttpResponse> result)
+void deliver(HttpArrival arrival, base::Result<HttpResponse> result)
 {
-    kit::RunLoop::main().post(
-        [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); });
+    auto onMainThread = arrival(std::move(result));
+    arrival = nullptr;
+    kit::RunLoop::main().post(std::move(onMainThread));
+}
+
+HttpArrival arrivalFor(HttpCompletion completion)
+{
+    return [completion = std::move(completion)](base::Result<HttpResponse> result) mutable {
+        return std::function<void()>([completion = std::move(completion), result = std::move(result)]() mutable {
+            completion(std::move(result));
+        });
+    };
 }
 
 // The connection was made but ended before a whole answer came back.
@@ -138,7 +148,7 @@ public:
         m_thread.join();
     }
 
-    void send(HttpRequest request, HttpCompletion completion)
+    void send(HttpRequest request, HttpArrival completion)
     {
         bool wasEmpty = false;
         {
@@ -376,7 +386,12 @@ Transport::~Transport() = default;
 
 void Transport::send(HttpRequest request, HttpCompletion completion)
 {
-    m_worker->send(std::move(request), std::move(completion));
+    m_worker->send(std::move(request), arrivalFor(std::move(completion)));
+}
+
+void Transport::sendReading(HttpRequest request, HttpArrival arrival)
+{
+    m_worker->send(std::move(request), std::move(arrival));
 }
 
 }

@@ -25,6 +25,8 @@ public:
     Transport& operator=(const Transport&) = delete;
 
     void send(HttpRequest request, HttpCompletion completion);
+    // As send(), with the answer read on the transport's thread first (HttpArrival).
+    void sendReading(HttpRequest request, HttpArrival arrival);
 
 private:
     class Worker;

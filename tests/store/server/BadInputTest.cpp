@@ -95,6 +95,12 @@ std::vector<BadRequest> badRequests()
             json, 400, "invalid_json"},
         {"a reset request nested deeply", "POST", "/requestPasswordReset", R"({"email": )" + nested(60000) + "}", json,
             400, "invalid_json"},
+        // No storage keeps a NUL in a text (PostgreSQL's text cannot hold one).
+        {"a text holding a NUL character", "POST", "/classes/Event", R"({"fields": {"title": "a\u0000b"}})", json, 400,
+            "invalid_value"},
+        {"a user name holding a NUL character", "POST", "/users",
+            R"({"username": "ana\u0000x", "password": "secret", "email": "ana@example.org"})", json, 400,
+            "invalid_username"},
         {"a JSON body sent as text", "POST", "/classes/Event", R"({"fields": {}})", "text/plain", 415,
             "unsupported_media_type"},
         {"a JSON body over 1 MiB", "POST", "/classes/Event", bigJson(1024 * 1024), json, 413, "body_too_large"},
@@ -146,6 +152,20 @@ TEST_F(BadInputTest, AnUpdateWithABadValueLeavesTheRecordAsItWas)
     auto read = caller.read("Event", id);
     EXPECT_EQ(read.json()["fields"]["title"], "before");
     EXPECT_EQ(read.json()["fields"]["category"], "Arts");
+}
+
+TEST_F(BadInputTest, AQueryForATextWithANulMatchesNothingRatherThanItsStart)
+{
+    ASSERT_EQ(caller.create("Event", {{"title", "a"}, {"location", "a"}}).status, 201);
+    for (const auto& constraint : {testsupport::equals("title", std::string("a\0b", 3)),
+             testsupport::containsText("location", std::string("a\0", 2)), testsupport::equals("objectId", std::string("\0", 1))}) {
+        auto answer = caller.query("Event", {constraint});
+        EXPECT_EQ(answer.status, 200) << constraint.dump() << answer.body;
+        EXPECT_EQ(testsupport::objectIds(answer).size(), 0u) << constraint.dump();
+    }
+    EXPECT_EQ(caller.http().get("/classes/Event/%00").status, 404);
+    auto login = caller.http().post("/login", R"({"username": "a\u0000b", "password": "x"})");
+    EXPECT_EQ(login.status, 401) << login.body;
 }
 
 TEST_F(BadInputTest, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)

@@ -88,3 +88,53 @@ TEST(BatchQueryTest, TheBatchItselfMustBeAListOfAtMostAHundred)
         EXPECT_EQ(answer.json()["code"], testCase.code) << testCase.what;
     }
 }
+
+// The lookups by objectId of a batch are read together; each answer must still be what the
+// same query sent alone answers, for every kind of lookup, caller and right.
+TEST(BatchQueryTest, LookupsByObjectIdAnswerExactlyAsEachSentAlone)
+{
+    StoreServer store;
+    auto alice = StoreCaller::signUp(store, "alice");
+    auto bob = StoreCaller::signUp(store, "bob");
+    auto idOf = [](const testsupport::HttpResponse& created) { return created.json()["objectId"].get<std::string>(); };
+    auto open = idOf(alice.create("Event", {{"title", "open"}}));
+    auto secret = idOf(alice.create("Event", {{"title", "secret"}},
+        nlohmann::json{{alice.userId(), {{"read", true}, {"write", true}}}}));
+    auto shared = idOf(alice.create("Event", {{"title", "shared"}},
+        nlohmann::json{{alice.userId(), {{"read", true}, {"write", true}}}, {bob.userId(), {{"read", true}}}}));
+    auto join = idOf(bob.create("JoinEvent", {{"userId", bob.userId()}, {"eventId", open}}));
+    auto byIdWith = [](const std::string& className, const std::string& id, nlohmann::json extra) {
+        auto entry = byId(className, id);
+        entry["query"].update(extra);
+        return entry;
+    };
+    auto queries = nlohmann::json::array({
+        byId("Event", open),
+        byId("Event", secret),
+        byId("Event", shared),
+        byId("Event", "noSuchRecord"),
+        byId("Event", open),
+        byId("Event", join),
+        byId("JoinEvent", join),
+        byId("JoinEvent", open),
+        byIdWith("Event", open, {{"skip", 1}}),
+        byIdWith("Event", open, {{"limit", 1}}),
+        {{"className", "Event"}, {"query", {{"where", {testsupport::equals("objectId", open),
+            testsupport::equals("title", "other")}}}}},
+        {{"className", "Event"}, {"query", {{"where", {testsupport::equals("objectId", 7)}}}}},
+        byId("Nothing", open),
+    });
+    StoreCaller anonymous(store);
+    for (auto* caller : {&bob, &alice, &anonymous}) {
+        auto answers = batch(*caller, queries);
+        ASSERT_EQ(answers.size(), queries.size());
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            SCOPED_TRACE(queries[i].dump());
+            auto alone = caller->http().post("/classes/" + queries[i]["className"].get<std::string>() + "/query",
+                queries[i]["query"].dump());
+            EXPECT_EQ(answers[i]["status"], alone.status);
+            EXPECT_EQ(answers[i]["body"], alone.json());
+        }
+    }
+    EXPECT_EQ(idsIn(batch(bob, queries)[2]), std::vector<std::string>{shared}) << "a read grant shows the record";
+}

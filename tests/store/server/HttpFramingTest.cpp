@@ -92,3 +92,29 @@ TEST_F(HttpFraming, AChunkedBodyIsStillRead)
     EXPECT_EQ(testsupport::statusLines(answer), std::vector<std::string>{"HTTP/1.1 201 Created"}) << answer;
     EXPECT_EQ(storedEvents(), 1u);
 }
+
+// A 9 MiB download is more than a socket takes at once, so most of it is written after
+// the first write; two of them on one connection, the second asked for before the first
+// is read, must both arrive whole and in order.
+TEST_F(HttpFraming, AnAnswerLargerThanTheSocketTakesAtOnceArrivesWholeAndTheConnectionGoesOn)
+{
+    std::string bytes(9 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 4093) % 251);
+    auto uploaded = caller.http().post("/files/big.bin", bytes, "application/octet-stream");
+    ASSERT_EQ(uploaded.status, 201) << uploaded.body;
+    auto id = uploaded.json()["id"].get<std::string>();
+    std::string get = "GET /files/" + id + " HTTP/1.1\r\nHost: x\r\n" + keys();
+    RawHttpConnection connection(store.port());
+    connection.send(get + "\r\n" + get + "Connection: close\r\n\r\n");
+    auto answer = connection.readUntilClosed(std::chrono::seconds(60));
+    ASSERT_TRUE(connection.isClosed());
+    EXPECT_EQ(testsupport::statusLines(answer), (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}));
+    auto first = answer.find("\r\n\r\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(answer.compare(first + 4, bytes.size(), bytes), 0);
+    auto second = answer.find("\r\n\r\n", first + 4 + bytes.size());
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(answer.size(), second + 4 + bytes.size());
+    EXPECT_EQ(answer.compare(second + 4, bytes.size(), bytes), 0);
+}

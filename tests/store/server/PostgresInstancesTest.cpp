@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 using testsupport::HttpClient;
 using testsupport::StoreCaller;
@@ -120,4 +124,74 @@ TEST_F(PostgresInstancesTest, AResetLinkMailedByOneInstanceIsSpentThroughAnother
     HttpClient onFirst(first.baseUrl());
     EXPECT_EQ(onFirst.get(path).status, 404) << "the link is spent on every instance";
     EXPECT_EQ(onFirst.post(path, "password=again&confirmation=again", "application/x-www-form-urlencoded").status, 404);
+}
+
+TEST_F(PostgresInstancesTest, AnInstanceCarriesOnWhenTheDatabaseRestarts)
+{
+    StoreServer store(sharing());
+    auto ana = StoreCaller::signUp(store, "ana");
+    // Callers at once, so that several pooled connections are open when the server goes.
+    constexpr int callers = 8;
+    auto together = [&](const std::function<void(HttpClient&, int)>& work) {
+        std::vector<std::thread> threads;
+        for (int caller = 0; caller < callers; ++caller)
+            threads.emplace_back([&, caller] {
+                auto client = withSession(store, ana.sessionToken());
+                work(*client, caller);
+            });
+        for (auto& thread : threads)
+            thread.join();
+    };
+    std::vector<std::string> ids(callers);
+    together([&](HttpClient& client, int caller) {
+        auto created = client.post("/classes/Event", R"({"fields": {"title": "before"}})");
+        EXPECT_EQ(created.status, 201) << created.body;
+        ids[caller] = created.json().value("objectId", "");
+    });
+
+    testsupport::PostgresServer::shared().restart();
+    together([&](HttpClient& client, int caller) {
+        auto read = client.get("/classes/Event/" + ids[caller]);
+        EXPECT_EQ(read.status, 200) << read.body << store.output();
+        EXPECT_EQ(client.post("/classes/Event", R"({"fields": {"title": "after"}})").status, 201);
+    });
+    EXPECT_EQ(testsupport::objectIds(ana.query("Event", {}, {}, 100)).size(), 2u * callers);
+}
+
+// The database told not to wait for its log, then killed in the middle of a stream of
+// acknowledged creates: each one is there after its recovery, as the service waits for
+// every commit to be flushed.
+TEST_F(PostgresInstancesTest, EveryAcknowledgedWriteSurvivesAKillOfTheDatabase)
+{
+    auto& postgres = testsupport::PostgresServer::shared();
+    auto name = database.substr(std::string("postgresql:///").size());
+    postgres.execute("ALTER DATABASE " + name.substr(0, name.find('?')) + " SET synchronous_commit = off");
+    StoreServer store(sharing());
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::string, int>> acknowledged;
+    std::thread writer([&] {
+        StoreCaller caller(store);
+        for (int sequence = 0;; ++sequence) {
+            auto created = caller.create("Event", {{"sequence", sequence}});
+            if (created.status != 201)
+                return;
+            std::lock_guard lock(mutex);
+            acknowledged.emplace_back(created.json()["objectId"], sequence);
+            changed.notify_all();
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return acknowledged.size() >= 200; }));
+    }
+    postgres.crashAndRestart();
+    writer.join();
+
+    StoreCaller reader(store);
+    for (const auto& [objectId, sequence] : acknowledged) {
+        auto read = reader.read("Event", objectId);
+        ASSERT_EQ(read.status, 200) << sequence << " " << read.body;
+        EXPECT_EQ(read.json()["fields"]["sequence"], sequence);
+    }
 }

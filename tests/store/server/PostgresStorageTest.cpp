@@ -92,3 +92,22 @@ TEST_F(PostgresStorageTest, AnAccountAndItsSessionsAreOneOnEveryInstance)
     EXPECT_EQ((*second->accounts().findByUsername("ana"))->passwordHash, "new hash");
     EXPECT_FALSE(*second->accounts().sessionUser("digest-1", 3000)) << "a new password ends the sessions";
 }
+
+TEST(PostgresDurabilityTest, ACommitIsFlushedEvenWhereTheDatabaseSaysNotToWait)
+{
+    auto url = testsupport::PostgresServer::shared().createDatabase();
+    {
+        auto setup = PostgresStorage::open(url);
+        ASSERT_TRUE(setup) << setup.error().message;
+        auto name = (*setup)->pool().use([](PostgresConnection& pg) { return pg.query("SELECT current_database()"); });
+        ASSERT_TRUE(name);
+        ASSERT_TRUE((*setup)->pool().use([&](PostgresConnection& pg) {
+            return pg.execute("ALTER DATABASE " + name->text(0, 0) + " SET synchronous_commit = off");
+        }));
+    }
+    auto storage = PostgresStorage::open(url);
+    ASSERT_TRUE(storage) << storage.error().message;
+    auto mode = (*storage)->pool().use([](PostgresConnection& pg) { return pg.query("SHOW synchronous_commit"); });
+    ASSERT_TRUE(mode) << mode.error().message;
+    EXPECT_EQ(mode->text(0, 0), "on");
+}
