@@ -279,6 +279,8 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
         {"PostgreSQL, 2 instances, reads only", two->baseUrl(), &reads, {}},
         {"PostgreSQL, 3 instances, reads only", three->baseUrl(), &reads, {}},
     };
+    // PostgreSQL's buffers and the instances' connections warm up once, before any counts.
+    (void)storebench::runWrk(three->baseUrl(), reads, {mixClients, 5s});
     for (int round = 1; round <= rounds; ++round) {
         std::printf(" round %d of %d:\n", round, rounds);
         for (auto& setup : setups)

@@ -104,4 +104,9 @@ base::Result<void> PostgresImport::setRecordTimes(const std::vector<RecordTimes>
     });
 }
 
+base::Result<void> PostgresImport::finish()
+{
+    return m_storage.pool().use([](PostgresConnection& pg) { return pg.execute("VACUUM (ANALYZE)"); });
+}
+
 }

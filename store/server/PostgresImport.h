@@ -16,6 +16,9 @@ public:
     base::Result<bool> isEmpty() override;
     base::Result<void> addFile(const ExportedFile& file) override;
     base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
+    // VACUUM (ANALYZE): statistics, and the visibility map that lets reads skip rows'
+    // visibility checks, made once rather than by the first queries.
+    base::Result<void> finish() override;
 
 private:
     PostgresStorage& m_storage;

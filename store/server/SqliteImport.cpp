@@ -69,4 +69,9 @@ base::Result<void> SqliteImport::setRecordTimes(const std::vector<RecordTimes>& 
     });
 }
 
+base::Result<void> SqliteImport::finish()
+{
+    return m_database->run([](SqlConnection& sql) { return sql.execute("ANALYZE"); });
+}
+
 }

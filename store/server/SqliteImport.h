@@ -16,6 +16,7 @@ public:
     base::Result<bool> isEmpty() override;
     base::Result<void> addFile(const ExportedFile& file) override;
     base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
+    base::Result<void> finish() override;
 
 private:
     std::unique_ptr<Database> m_database;

@@ -183,6 +183,8 @@ base::Result<ExportedCounts> copyStore(SqliteExport& source, Storage& to, StoreI
         return done.error();
     if (auto done = copyRecords(source, to, importer, options, counts); !done)
         return done.error();
+    if (auto done = importer.finish(); !done)
+        return done.error();
     return counts;
 }
 

@@ -44,6 +44,9 @@ public:
     // Gives records created through the storage's RecordStore their times, many in one
     // transaction.
     virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) = 0;
+    // Once everything is in: what the engine does after a bulk load, so that the first
+    // queries of the moved store find their statistics in place.
+    virtual base::Result<void> finish() = 0;
 };
 
 // The importer of `storage`'s engine, opened at `location` (as Storage::open was); an
