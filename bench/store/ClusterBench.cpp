@@ -12,7 +12,8 @@
 // Events are written by the service's own write path into SQLite (EventData.h), then
 // moved into PostgreSQL by `zelvio-store migrate`, the product's own way there.
 //
-//   cluster_bench [mix events] [search events] [seconds a mix runs] [rounds]   (default 100000, 1000000, 10, 3)
+//   cluster_bench [mix events] [search events] [seconds a mix runs] [rounds]   (default 100000, 1000000, 10, 3;
+//                 0 events: that part is left out)
 
 #include "store/EventData.h"
 #include "store/LoadRunner.h"
@@ -281,10 +282,14 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
     };
     // PostgreSQL's buffers and the instances' connections warm up once, before any counts.
     (void)storebench::runWrk(three->baseUrl(), reads, {mixClients, 5s});
+    // Each round starts one set-up further on, so that what runs at intervals (PostgreSQL's
+    // autovacuum, as the creates add up) does not always fall on the same set-up.
     for (int round = 1; round <= rounds; ++round) {
         std::printf(" round %d of %d:\n", round, rounds);
-        for (auto& setup : setups)
+        for (std::size_t i = 0; i < setups.size(); ++i) {
+            auto& setup = setups[(i + static_cast<std::size_t>(round - 1)) % setups.size()];
             setup.rounds.push_back(runMix(setup.name, setup.url, *setup.requests, duration));
+        }
     }
     std::printf(" median rounds:\n");
     std::vector<storebench::WrkResult> medians;
@@ -372,7 +377,7 @@ int main(int argc, char** argv)
         loadAverage().c_str());
     try {
         testsupport::PostgresServer postgres;
-        {
+        if (mixEvents > 0) {
             testsupport::TemporaryFolder folder;
             std::string url;
             auto ids = load(folder.path(), postgres, mixEvents, url);
