@@ -102,9 +102,11 @@ TEST_F(AppQueriesTest, ContainsTextMatchesLiterallyAndRespectsLetterCase)
     auto underscore = createEvent(alice, "Arts", "Sala_B, Girona", "2026-12-22T20:00:00.000Z");
     createEvent(alice, "Arts", "1000 Barcelona", "2026-12-22T20:00:00.000Z");
     createEvent(alice, "Arts", "SalaXB, Girona", "2026-12-22T20:00:00.000Z");
+    auto backslash = createEvent(alice, "Arts", "Sala\\B, Reus", "2026-12-22T20:00:00.000Z");
     struct Case { const char* text; std::vector<std::string> ids; };
-    for (const Case& entry : std::vector<Case>{{"0%", {percent}}, {"%", {percent}}, {"a_B", {underscore}},
-             {"_", {underscore}}, {"GIRONA", {}}, {"girona", {}}, {"*", {}}}) {
+    for (const Case& entry : std::vector<Case>{{"0%", {percent}}, {"%", {percent}}, {"100% B", {percent}},
+             {"a_B", {underscore}}, {"_", {underscore}}, {"a\\B", {backslash}}, {"\\", {backslash}}, {"\\%", {}},
+             {"GIRONA", {}}, {"girona", {}}, {"*", {}}}) {
         SCOPED_TRACE(entry.text);
         EXPECT_THAT(objectIds(alice.query("Event", {containsText("location", entry.text)})),
             testing::UnorderedElementsAreArray(entry.ids));
