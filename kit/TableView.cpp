@@ -1,5 +1,7 @@
 #include "kit/TableView.h"
 
+#include "kit/RunLoop.h"
+
 #include <algorithm>
 
 namespace kit {
@@ -101,13 +103,35 @@ void TableView::reloadData()
     m_selected.reset();
     m_swipedRow.reset();
     m_swipedActions.clear();
-    discardAllCells();
-    layoutIfNeeded();
+    m_cellsStale = true;
+    scheduleLayout();
     setNeedsDisplay();
+}
+
+void TableView::scheduleLayout()
+{
+    // One pending layout for any number of reloads; a table nobody shares (one on the
+    // stack) has no weak reference to give and is laid out when next asked.
+    if (m_layoutScheduled)
+        return;
+    std::weak_ptr<View> weak = weak_from_this();
+    if (weak.expired())
+        return;
+    m_layoutScheduled = true;
+    RunLoop::main().post([weak] {
+        if (auto view = weak.lock()) {
+            auto& table = static_cast<TableView&>(*view);
+            table.m_layoutScheduled = false;
+            if (table.m_cellsStale)
+                table.layoutIfNeeded();
+        }
+    });
 }
 
 void TableView::reloadRows(const std::vector<IndexPath>& indexPaths, Animated)
 {
+    if (m_cellsStale)
+        return layoutIfNeeded();   // every cell is made again anyway
     loadIfNeeded();
     for (IndexPath path : indexPaths) {
         auto found = m_visible.find(path);
@@ -213,6 +237,10 @@ void TableView::setContentOffset(Point offset, Animated)
 void TableView::layoutIfNeeded()
 {
     loadIfNeeded();
+    if (m_cellsStale && !m_inLayout) {
+        m_cellsStale = false;
+        discardAllCells();
+    }
     layoutCells();
 }
 

@@ -26,9 +26,12 @@
 // bounded by the rows that fit on screen, however many rows there are.
 //
 // The table reads its data source lazily: after setDataSource() it loads on first need
-// (a query, a layout, a person's input). reloadData() reloads at once and clears the
-// selection. layoutIfNeeded() brings cells up to date (the renderer calls it before
-// drawing).
+// (a query, a layout, a person's input). reloadData() clears the selection at once and
+// marks everything stale: the next question to the table (numberOfRows, rectForRow ...)
+// reads the counts again, and the next layout makes the cells in view again: cellForRow(),
+// visibleCells(), layoutIfNeeded() (the renderer calls it before drawing), or at the latest
+// the main run loop, right after the work already queued there. So a screen that reloads once per arriving record
+// pays for one layout per turn, not one per record, and shows the same rows.
 //
 // A person's input (user driver, shell):
 //   - tapRow(path): scrolls the row into view if needed, selects it, runs the row-tap
@@ -178,6 +181,7 @@ private:
     void rebuildLayout();
     void placeHeaderAndFooter();
     void layoutCells();
+    void scheduleLayout();
     void discardCell(IndexPath indexPath, const TableViewCellPtr& cell);
     void discardAllCells();
     void showCell(IndexPath indexPath);
@@ -196,6 +200,9 @@ private:
     double m_contentHeight = 0;
     bool m_needsReload = true;
     bool m_inLayout = false;
+    // reloadData() happened and the cells in view show the old data until the next layout.
+    bool m_cellsStale = false;
+    bool m_layoutScheduled = false;
     std::optional<IndexPath> m_selected;
     std::vector<RowTapAction> m_rowTapActions;
     std::optional<IndexPath> m_swipedRow;

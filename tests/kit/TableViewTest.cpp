@@ -1,3 +1,4 @@
+#include "kit/RunLoop.h"
 #include "kit/TableView.h"
 
 #include <gtest/gtest.h>
@@ -252,9 +253,64 @@ TEST_F(TableViewTest, ReloadDataAsksAgainForEveryRowInView)
     table->layoutIfNeeded();
     int before = screen->cellRequests;
     table->reloadData();
+    table->layoutIfNeeded();
     EXPECT_EQ(screen->cellRequests, before + 3);
     table->reloadRows({{0, 1}, {0, 7}});
     EXPECT_EQ(screen->cellRequests, before + 4);
+}
+
+std::vector<std::string> cellTexts(kit::TableView& table)
+{
+    std::vector<std::string> texts;
+    for (const auto& cell : table.visibleCells())
+        texts.push_back(cell->textLabel()->text());
+    return texts;
+}
+
+// A screen that reloads once per arriving record: the rows grow one at a time, and the
+// table is read the way each observer reads it after the last reload.
+TEST_F(TableViewTest, ReloadsInOneTurnAreLaidOutOnceWithTheLastRows)
+{
+    enum class Reader { runLoop, layoutIfNeeded, cellForRow, visibleCells };
+    for (Reader reader : {Reader::runLoop, Reader::layoutIfNeeded, Reader::cellForRow, Reader::visibleCells}) {
+        SCOPED_TRACE(int(reader));
+        make({1});
+        table->layoutIfNeeded();
+        int before = screen->cellRequests;
+        for (int rows = 2; rows <= 40; ++rows) {
+            screen->rows = {rows};
+            table->reloadData();
+        }
+        EXPECT_EQ(table->numberOfRows(0), 40);
+        EXPECT_EQ(screen->cellRequests, before);   // counted, not yet drawn
+
+        switch (reader) {
+        case Reader::runLoop: kit::RunLoop::main().runPending(); break;
+        case Reader::layoutIfNeeded: table->layoutIfNeeded(); break;
+        case Reader::cellForRow: EXPECT_EQ(table->cellForRow({0, 9})->textLabel()->text(), "0/9"); break;
+        case Reader::visibleCells: EXPECT_EQ(table->visibleCells().size(), 10u); break;
+        }
+        // One layout: the ten rows in view, each asked for once, in the tree once.
+        EXPECT_EQ(screen->cellRequests, before + 10);
+        EXPECT_EQ(table->subviews().size(), 10u);
+        EXPECT_EQ(cellTexts(*table), (std::vector<std::string>{"0/0", "0/1", "0/2", "0/3", "0/4", "0/5", "0/6", "0/7", "0/8", "0/9"}));
+        kit::RunLoop::main().runPending();   // the pending layout finds nothing left to do
+        EXPECT_EQ(screen->cellRequests, before + 10);
+        EXPECT_EQ(aliveCells(), 10u);
+    }
+}
+
+TEST_F(TableViewTest, AReloadedTableThatNobodySharesIsLaidOutWhenAsked)
+{
+    Screen rows({2});
+    kit::TableView list(kit::Rect(0, 0, 375, 440));
+    list.registerCell("row", [](const std::string& identifier) { return std::make_shared<CountingCell>(identifier); });
+    list.setDataSource(&rows);
+    list.layoutIfNeeded();
+    rows.rows = {4};
+    list.reloadData();
+    EXPECT_EQ(list.visibleCells().size(), 4u);
+    EXPECT_EQ(list.cellForRow({0, 3})->textLabel()->text(), "0/3");
 }
 
 TEST_F(TableViewTest, HeaderAndFooterViewsFrameTheRows)
