@@ -3,9 +3,28 @@
 #include "support/HttpClient.h"
 #include "support/SmtpServer.h"
 
+#include <stdexcept>
+
 namespace testsupport {
 
 StoreCluster::StoreCluster(Options options)
+{
+    // The instances' ports were free a moment ago; another test may take one before its
+    // instance binds it. Then the whole cluster starts again on other ports.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            start(options);
+            return;
+        } catch (const std::runtime_error& error) {
+            m_instances.clear();
+            m_balancer.reset();
+            if (attempt == 5 || std::string(error.what()).find("Address already in use") == std::string::npos)
+                throw;
+        }
+    }
+}
+
+void StoreCluster::start(const Options& options)
 {
     std::vector<unsigned short> ports;
     for (int i = 0; i < options.instances; ++i)

@@ -14,7 +14,8 @@
 //
 // `storage` is handed to every instance (--storage); empty: each keeps its own SQLite
 // database in its data folder (one instance only makes sense then). Throws
-// std::runtime_error when a part does not come up.
+// std::runtime_error when a part does not come up; a port taken meanwhile by another
+// process makes it start again on other ports.
 
 #include "store/client/StoreConfiguration.h"
 #include "support/Balancer.h"
@@ -53,6 +54,8 @@ public:
     void authorize(HttpClient& client) const;
 
 private:
+    void start(const Options& options);
+
     TestCertificates m_certificates;
     std::unique_ptr<Balancer> m_balancer;
     std::vector<std::unique_ptr<StoreServer>> m_instances;
