@@ -56,7 +56,7 @@ private:
         const std::string& email, const std::string& token);
 
     AccountStore& m_accounts;
-    RecordStore& m_records;
+    RecordStorage& m_records;
     Sessions& m_sessions;
     PasswordHasher& m_hasher;
     std::unique_ptr<AttemptCounter> m_failuresPerAccount;

@@ -1,6 +1,6 @@
 #pragma once
 
-// PostgresRecordTable: the RecordStore on PostgreSQL. The same tables as RecordTable
+// PostgresRecordTable: the RecordStorage on PostgreSQL. The same tables as RecordTable
 // (`record`, `record_grant`, a class table per class: PostgresClassTables.h), the same
 // JSON answers and the same queries (RecordQuerySql in its PostgreSQL dialect), each
 // write one transaction on a pooled connection, answered once COMMIT has returned.
@@ -11,11 +11,11 @@
 
 #include "store/server/PostgresClassTables.h"
 #include "store/server/PostgresPool.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordStorage.h"
 
 namespace store::server {
 
-class PostgresRecordTable : public RecordStore {
+class PostgresRecordTable : public RecordStorage {
 public:
     explicit PostgresRecordTable(PostgresPool& pool) : m_pool(pool) {}
 

@@ -37,7 +37,7 @@ public:
 
     base::Result<void> migrate() override;
     base::Result<void> prepareToServe() override;
-    RecordStore& records() override { return m_records; }
+    RecordStorage& records() override { return m_records; }
     AccountStore& accounts() override { return m_accounts; }
     FileStorage& files() override { return m_files; }
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;

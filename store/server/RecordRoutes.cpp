@@ -107,7 +107,7 @@ Response recordReply(int status, base::Result<std::string>&& record, const Reque
 
 }
 
-RecordRoutes::RecordRoutes(RecordStore& records)
+RecordRoutes::RecordRoutes(RecordStorage& records)
     : m_records(records)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// RecordRoutes: the HTTP face of the RecordStore.
+// RecordRoutes: the HTTP face of the RecordStorage.
 //
 //   POST   /classes/{className}              create   201 the record
 //   GET    /classes/{className}/{objectId}   read     200 the record | 404
@@ -14,14 +14,14 @@
 // a record created without "ACL" is readable by everyone and, when the caller is logged
 // in, writable by the caller only.
 
-#include "store/server/RecordStore.h"
+#include "store/server/RecordStorage.h"
 #include "store/server/RouteTable.h"
 
 namespace store::server {
 
 class RecordRoutes {
 public:
-    explicit RecordRoutes(RecordStore& records);
+    explicit RecordRoutes(RecordStorage& records);
 
     void addTo(RouteTable& routes);
 
@@ -43,7 +43,7 @@ private:
     void answerLookups(const Request& request, const std::string& className,
         const std::vector<std::pair<std::size_t, std::string>>& wanted, std::vector<Response>& answers);
 
-    RecordStore& m_records;
+    RecordStorage& m_records;
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// RecordTable: the RecordStore of the SQLite storage: records of named classes in the
+// RecordTable: the RecordStorage of the SQLite storage: records of named classes in the
 // service's SQLite database.
 //
 // A record is a row of `record` (class, objectId, times, access rights, the fields as
@@ -23,7 +23,7 @@
 #include "store/server/AccessRules.h"
 #include "store/server/Database.h"
 #include "store/server/Migration.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordStorage.h"
 
 #include <map>
 #include <memory>
@@ -39,7 +39,7 @@
 
 namespace store::server {
 
-class RecordTable : public RecordStore {
+class RecordTable : public RecordStorage {
 public:
     explicit RecordTable(Database& database);
     ~RecordTable();

@@ -24,7 +24,7 @@
 #include "store/server/AccountStore.h"
 #include "store/server/AttemptCounter.h"
 #include "store/server/FileStorage.h"
-#include "store/server/RecordStore.h"
+#include "store/server/RecordStorage.h"
 
 #include <filesystem>
 #include <memory>
@@ -52,7 +52,7 @@ public:
     // interrupted upload left behind removed.
     virtual base::Result<void> prepareToServe() = 0;
 
-    virtual RecordStore& records() = 0;
+    virtual RecordStorage& records() = 0;
     virtual AccountStore& accounts() = 0;
     virtual FileStorage& files() = 0;
     // A counter of attempts named `name` ("login-account"); counters of one name share

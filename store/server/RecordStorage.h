@@ -1,12 +1,12 @@
 #pragma once
 
-// RecordStore: records of named classes, whatever database keeps them (RecordTable on
+// RecordStorage: records of named classes, whatever database keeps them (RecordTable on
 // SQLite, PostgresRecordTable on PostgreSQL). Every engine gives the same answers: the
 // record JSON of docs/api.md, the same ordering, limits and skip, access rights applied
 // inside the query so that a limit counts readable records only, and a write returns
 // only once it is committed.
 //
-//   RecordStore& records = storage.records();
+//   RecordStorage& records = storage.records();
 //   auto created = records.create("Event", fields, rights);      // Result<std::string>
 //   auto found = records.query(query, request.userId);            // {"results": [...]}
 //
@@ -29,9 +29,9 @@
 
 namespace store::server {
 
-class RecordStore {
+class RecordStorage {
 public:
-    virtual ~RecordStore() = default;
+    virtual ~RecordStorage() = default;
 
     // A new record with a fresh objectId (or `objectId` when given, for internal classes).
     virtual base::Result<std::string> create(const std::string& className, const FieldMap& fields,
