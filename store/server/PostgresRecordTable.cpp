@@ -2,6 +2,7 @@
 
 #include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
+#include "store/server/StoredRecord.h"
 #include "store/server/WallClock.h"
 
 #include <algorithm>
@@ -35,39 +36,11 @@ CREATE TABLE record_grant (
 CREATE TABLE class_search (class TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (class, key));
 )sql";
 
-struct StoredRecord {
-    std::int64_t id = 0;
-    std::string objectId;
-    std::int64_t createdAt = 0;
-    std::int64_t updatedAt = 0;
-    std::string aclJson;
-    std::string fieldsJson;
-};
-
-// As valueToJson(date).dump() writes it, without building the JSON object (RecordTable
-// writes it the same way).
-std::string dateJson(std::int64_t milliseconds)
-{
-    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
-}
-
-std::string recordJson(const StoredRecord& record)
-{
-    return "{\"objectId\":" + nlohmann::json(record.objectId).dump() + ",\"createdAt\":" + dateJson(record.createdAt)
-        + ",\"updatedAt\":" + dateJson(record.updatedAt) + ",\"ACL\":" + record.aclJson
-        + ",\"fields\":" + record.fieldsJson + "}";
-}
-
 // Rows of the result columns RecordQuerySql documents.
 StoredRecord recordFromRow(const PgRows& rows, int row)
 {
     return {rows.integer(row, 5), rows.text(row, 0), rows.integer(row, 1), rows.integer(row, 2), rows.text(row, 3),
         rows.text(row, 4)};
-}
-
-base::Error notFound()
-{
-    return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
 }
 
 PgValue boundValue(const SqlValue& value)
@@ -146,18 +119,6 @@ base::Result<std::optional<StoredRecord>> loadRecord(PostgresConnection& pg, con
     return std::optional<StoredRecord>(recordFromRow(*rows, 0));
 }
 
-AccessRights rightsOf(const StoredRecord& record)
-{
-    auto parsed = accessRightsFromJson(nlohmann::json::parse(record.aclJson, nullptr, false));
-    return parsed ? *parsed : AccessRights{};
-}
-
-FieldMap fieldsOf(const StoredRecord& record)
-{
-    auto parsed = fieldsFromJson(nlohmann::json::parse(record.fieldsJson, nullptr, false));
-    return parsed ? *parsed : FieldMap{};
-}
-
 FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
 {
     for (const auto& [key, value] : changes) {
@@ -176,9 +137,9 @@ base::Result<std::optional<StoredRecord>> writableRecord(PostgresConnection& pg,
     if (!loaded)
         return loaded.error();
     if (!*loaded)
-        return notFound();
+        return recordNotFound();
     switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
-    case WriteDecision::hidden: return notFound();
+    case WriteDecision::hidden: return recordNotFound();
     case WriteDecision::forbidden:
         return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
     case WriteDecision::allowed: break;
@@ -237,7 +198,7 @@ base::Result<std::string> PostgresRecordTable::read(const std::string& className
     if (!loaded)
         return loaded.error();
     if (!*loaded || !AccessRules::mayRead(rightsOf(**loaded), caller))
-        return notFound();
+        return recordNotFound();
     return recordJson(**loaded);
 }
 

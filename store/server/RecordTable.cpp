@@ -3,6 +3,7 @@
 #include "store/server/ClassTables.h"
 #include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
+#include "store/server/StoredRecord.h"
 #include "store/server/SqlTransaction.h"
 #include "store/server/WallClock.h"
 
@@ -50,37 +51,9 @@ CREATE INDEX record_field_by_text ON record_field(class, key, text);
 CREATE INDEX record_field_by_number ON record_field(class, key, number);
 )sql";
 
-struct StoredRecord {
-    std::int64_t id = 0; // the row's own number, which the field and grant rows refer to
-    std::string objectId;
-    std::int64_t createdAt = 0;
-    std::int64_t updatedAt = 0;
-    std::string aclJson;
-    std::string fieldsJson;
-};
-
-// As valueToJson(date).dump() writes it, without building the JSON object: every record
-// of every answer carries two.
-std::string dateJson(std::int64_t milliseconds)
-{
-    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
-}
-
-std::string recordJson(const StoredRecord& record)
-{
-    return "{\"objectId\":" + nlohmann::json(record.objectId).dump() + ",\"createdAt\":" + dateJson(record.createdAt)
-        + ",\"updatedAt\":" + dateJson(record.updatedAt) + ",\"ACL\":" + record.aclJson
-        + ",\"fields\":" + record.fieldsJson + "}";
-}
-
 StoredRecord recordFromRow(const SqlStatement& row)
 {
     return {row.integer(5), row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
-}
-
-base::Error notFound()
-{
-    return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
 }
 
 // The record's row in its class table: one typed column per field (ClassTables.h), and
@@ -179,19 +152,6 @@ base::Result<std::optional<StoredRecord>> loadRecord(SqlConnection& sql, const s
     return std::optional<StoredRecord>(recordFromRow(select));
 }
 
-// The stored rights of a record: its ACL text was written by accessRightsToJson.
-AccessRights rightsOf(const StoredRecord& record)
-{
-    auto parsed = accessRightsFromJson(nlohmann::json::parse(record.aclJson, nullptr, false));
-    return parsed ? *parsed : AccessRights{};
-}
-
-FieldMap fieldsOf(const StoredRecord& record)
-{
-    auto parsed = fieldsFromJson(nlohmann::json::parse(record.fieldsJson, nullptr, false));
-    return parsed ? *parsed : FieldMap{};
-}
-
 base::Result<std::int64_t> insertRecordRow(SqlConnection& sql, const std::string& className,
     const StoredRecord& record, const AccessRights& rights)
 {
@@ -245,9 +205,9 @@ base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, con
     if (!loaded)
         return loaded.error();
     if (!*loaded)
-        return notFound();
+        return recordNotFound();
     switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
-    case WriteDecision::hidden: return notFound();
+    case WriteDecision::hidden: return recordNotFound();
     case WriteDecision::forbidden:
         return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
     case WriteDecision::allowed: break;
@@ -374,7 +334,7 @@ base::Result<std::string> RecordTable::read(const std::string& className, const 
     if (!loaded)
         return loaded.error();
     if (!*loaded || !AccessRules::mayRead(rightsOf(**loaded), caller))
-        return notFound();
+        return recordNotFound();
     return recordJson(**loaded);
 }
 

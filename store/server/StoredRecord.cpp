@@ -1,0 +1,46 @@
+#include "store/server/StoredRecord.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "store/common/ValueCodec.h"
+
+namespace store::server {
+
+namespace {
+
+// As valueToJson(date).dump() writes it, without building the JSON object: every record
+// of every answer carries two.
+std::string dateJson(std::int64_t milliseconds)
+{
+    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
+}
+
+}
+
+std::string recordJson(const StoredRecord& record)
+{
+    return "{\"objectId\":" + nlohmann::json(record.objectId).dump() + ",\"createdAt\":" + dateJson(record.createdAt)
+        + ",\"updatedAt\":" + dateJson(record.updatedAt) + ",\"ACL\":" + record.aclJson
+        + ",\"fields\":" + record.fieldsJson + "}";
+}
+
+AccessRights rightsOf(const StoredRecord& record)
+{
+    auto parsed = accessRightsFromJson(nlohmann::json::parse(record.aclJson, nullptr, false));
+    return parsed ? *parsed : AccessRights{};
+}
+
+FieldMap fieldsOf(const StoredRecord& record)
+{
+    auto parsed = fieldsFromJson(nlohmann::json::parse(record.fieldsJson, nullptr, false));
+    return parsed ? *parsed : FieldMap{};
+}
+
+base::Error recordNotFound()
+{
+    return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
+}
+
+}
