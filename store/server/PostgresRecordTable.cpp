@@ -119,17 +119,6 @@ base::Result<std::optional<StoredRecord>> loadRecord(PostgresConnection& pg, con
     return std::optional<StoredRecord>(recordFromRow(*rows, 0));
 }
 
-FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
-{
-    for (const auto& [key, value] : changes) {
-        if (value)
-            fields[key] = *value;
-        else
-            fields.erase(key);
-    }
-    return fields;
-}
-
 base::Result<std::optional<StoredRecord>> writableRecord(PostgresConnection& pg, const std::string& className,
     const std::string& objectId, const AccessRules::Caller& caller)
 {
@@ -138,12 +127,8 @@ base::Result<std::optional<StoredRecord>> writableRecord(PostgresConnection& pg,
         return loaded.error();
     if (!*loaded)
         return recordNotFound();
-    switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
-    case WriteDecision::hidden: return recordNotFound();
-    case WriteDecision::forbidden:
-        return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
-    case WriteDecision::allowed: break;
-    }
+    if (auto writable = checkWritable(**loaded, caller); !writable)
+        return writable.error();
     return loaded;
 }
 

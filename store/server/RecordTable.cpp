@@ -187,17 +187,6 @@ base::Result<void> updateRecordRow(SqlConnection& sql, const StoredRecord& recor
     return update.run();
 }
 
-FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
-{
-    for (const auto& [key, value] : changes) {
-        if (value)
-            fields[key] = *value;
-        else
-            fields.erase(key);
-    }
-    return fields;
-}
-
 base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, const std::string& className,
     const std::string& objectId, const AccessRules::Caller& caller)
 {
@@ -206,12 +195,8 @@ base::Result<std::optional<StoredRecord>> writableRecord(SqlConnection& sql, con
         return loaded.error();
     if (!*loaded)
         return recordNotFound();
-    switch (AccessRules::mayWrite(rightsOf(**loaded), caller)) {
-    case WriteDecision::hidden: return recordNotFound();
-    case WriteDecision::forbidden:
-        return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
-    case WriteDecision::allowed: break;
-    }
+    if (auto writable = checkWritable(**loaded, caller); !writable)
+        return writable.error();
     return loaded;
 }
 

@@ -43,4 +43,26 @@ base::Error recordNotFound()
     return {base::ErrorCode::notFound, "not_found", "The record does not exist."};
 }
 
+base::Result<void> checkWritable(const StoredRecord& record, const AccessRules::Caller& caller)
+{
+    switch (AccessRules::mayWrite(rightsOf(record), caller)) {
+    case WriteDecision::hidden: return recordNotFound();
+    case WriteDecision::forbidden:
+        return base::Error{base::ErrorCode::permissionDenied, "forbidden", "You may not change or delete this record."};
+    case WriteDecision::allowed: break;
+    }
+    return {};
+}
+
+FieldMap changedFields(FieldMap fields, const FieldChanges& changes)
+{
+    for (const auto& [key, value] : changes) {
+        if (value)
+            fields[key] = *value;
+        else
+            fields.erase(key);
+    }
+    return fields;
+}
+
 }

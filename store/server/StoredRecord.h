@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "store/server/AccessRules.h"
+
 #include "base/Error.h"
+#include "base/Result.h"
 #include "store/common/AccessRights.h"
 #include "store/common/FieldValue.h"
+#include "store/common/ValueCodec.h"
 
 namespace store::server {
 
@@ -30,5 +34,10 @@ AccessRights rightsOf(const StoredRecord& record);
 FieldMap fieldsOf(const StoredRecord& record);
 // What a caller hears of a record that does not exist or is hidden from them.
 base::Error recordNotFound();
+// Whether `caller` may change or delete `record`: recordNotFound() when it is hidden
+// from them, permissionDenied when they may only read it.
+base::Result<void> checkWritable(const StoredRecord& record, const AccessRules::Caller& caller);
+// `fields` with `changes` applied: a value sets its key, none removes it.
+FieldMap changedFields(FieldMap fields, const FieldChanges& changes);
 
 }
