@@ -1,6 +1,5 @@
 #include "store/server/PostgresRecordTable.h"
 
-#include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
 #include "store/server/StoredRecord.h"
 #include "store/server/WallClock.h"
@@ -10,8 +9,6 @@
 namespace store::server {
 
 namespace {
-
-constexpr std::size_t objectIdBytes = 16;
 
 const char* schema = R"sql(
 CREATE TABLE record (
@@ -144,13 +141,10 @@ base::Result<void> PostgresRecordTable::createSchema(PostgresConnection& pg)
 base::Result<std::string> PostgresRecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
-    if (auto storable = refuseNulTexts(fields); !storable)
-        return storable.error();
-    StoredRecord record;
-    record.objectId = objectId.value_or(randomId(objectIdBytes));
-    record.createdAt = record.updatedAt = nowMilliseconds();
-    record.aclJson = accessRightsToJson(rights).dump();
-    record.fieldsJson = fieldsToJson(fields).dump();
+    auto made = newStoredRecord(fields, rights, objectId);
+    if (!made)
+        return made.error();
+    StoredRecord& record = *made;
     ClassAdditions added;
     auto created = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
         PostgresTransaction transaction(pg);

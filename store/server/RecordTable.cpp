@@ -1,7 +1,6 @@
 #include "store/server/RecordTable.h"
 
 #include "store/server/ClassTables.h"
-#include "store/server/RandomId.h"
 #include "store/server/RecordQuerySql.h"
 #include "store/server/StoredRecord.h"
 #include "store/server/SqlTransaction.h"
@@ -15,8 +14,6 @@
 namespace store::server {
 
 namespace {
-
-constexpr std::size_t objectIdBytes = 16;
 
 const char* schema = R"sql(
 CREATE TABLE record (
@@ -284,13 +281,10 @@ void RecordTable::wrote()
 base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
-    if (auto storable = refuseNulTexts(fields); !storable)
-        return storable.error();
-    StoredRecord record;
-    record.objectId = objectId.value_or(randomId(objectIdBytes));
-    record.createdAt = record.updatedAt = nowMilliseconds();
-    record.aclJson = accessRightsToJson(rights).dump();
-    record.fieldsJson = fieldsToJson(fields).dump();
+    auto made = newStoredRecord(fields, rights, objectId);
+    if (!made)
+        return made.error();
+    StoredRecord& record = *made;
     auto& tables = m_state->tables;
     ClassTables::Additions added;
     auto created = m_database.run([&](SqlConnection& sql) -> base::Result<std::string> {

@@ -1,5 +1,9 @@
 #include "store/server/StoredRecord.h"
 
+#include "store/server/ClassLayout.h"
+#include "store/server/RandomId.h"
+#include "store/server/WallClock.h"
+
 #include <chrono>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +14,8 @@ namespace store::server {
 
 namespace {
 
+constexpr std::size_t objectIdBytes = 16;
+
 // As valueToJson(date).dump() writes it, without building the JSON object: every record
 // of every answer carries two.
 std::string dateJson(std::int64_t milliseconds)
@@ -17,6 +23,19 @@ std::string dateJson(std::int64_t milliseconds)
     return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
 }
 
+}
+
+base::Result<StoredRecord> newStoredRecord(const FieldMap& fields, const AccessRights& rights,
+    const std::optional<std::string>& objectId)
+{
+    if (auto storable = refuseNulTexts(fields); !storable)
+        return storable.error();
+    StoredRecord record;
+    record.objectId = objectId.value_or(randomId(objectIdBytes));
+    record.createdAt = record.updatedAt = nowMilliseconds();
+    record.aclJson = accessRightsToJson(rights).dump();
+    record.fieldsJson = fieldsToJson(fields).dump();
+    return record;
 }
 
 std::string recordJson(const StoredRecord& record)

@@ -5,6 +5,7 @@
 // docs/api.md) without parsing that text again.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/server/AccessRules.h"
@@ -26,6 +27,10 @@ struct StoredRecord {
     std::string fieldsJson;
 };
 
+// A record about to be created now: `objectId` or a fresh random one, both times now.
+// Errors: a text holding a NUL (refuseNulTexts).
+base::Result<StoredRecord> newStoredRecord(const FieldMap& fields, const AccessRights& rights,
+    const std::optional<std::string>& objectId);
 // {"objectId":...,"createdAt":...,"updatedAt":...,"ACL":...,"fields":...}
 std::string recordJson(const StoredRecord& record);
 // The stored rights and fields; their texts were written by accessRightsToJson and
