@@ -31,6 +31,8 @@ Response internalErrorReply(std::string_view context, std::string_view cause)
 
 Response internalErrorReply(std::string_view context, const base::Error& cause)
 {
+    if (cause.code == ErrorCode::unavailable)
+        return errorReply(cause);
     return internalErrorReply(context, cause.reason + ": " + cause.message);
 }
 

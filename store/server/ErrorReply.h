@@ -47,7 +47,9 @@ Response errorReply(const base::Error& error, std::string_view context = "reques
 Response errorReply(ErrorCode code, std::string_view reason, std::string_view message);
 
 // 500 with a generic message; `cause` (the real reason: a database message, an exception)
-// is written to the log together with `context`, and never sent.
+// is written to the log together with `context`, and never sent. A cause of code
+// unavailable (a database that cannot be reached or did not answer in time) is no fault of
+// the service: it is answered as errorReply(cause), 503 with its Retry-After.
 Response internalErrorReply(std::string_view context, std::string_view cause);
 Response internalErrorReply(std::string_view context, const base::Error& cause);
 

@@ -62,7 +62,7 @@ base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options,
         if (data.empty())
             data = file.parent_path();
     }
-    auto target = Storage::open(options.to, data);
+    auto target = Storage::open(options.to, data, StatementLimits::none);
     if (!target)
         return target.error();
     if (auto migrated = (*target)->migrate(); !migrated)

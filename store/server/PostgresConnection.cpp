@@ -1,21 +1,51 @@
 #include "store/server/PostgresConnection.h"
 
+#include "store/server/PostgresTimeLimits.h"
+
+#include "base/Log.h"
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace store::server {
 
 namespace {
 
 constexpr const char* uniqueViolation = "23505";
+// A statement past statement_timeout (or cancelled), and a lock not had within lock_timeout.
+constexpr const char* queryCanceled = "57014";
+constexpr const char* lockNotAvailable = "55P03";
+// The server shuts down, or is not ready for connections yet (class 57P: operator intervention).
+constexpr std::string_view serverGoingAway = "57P";
 
-base::Error databaseError(std::string message)
+std::string trimmed(std::string message)
 {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
-    return {base::ErrorCode::internal, "database_error", message};
+    return message;
+}
+
+base::Error databaseError(std::string message)
+{
+    return {base::ErrorCode::internal, "database_error", trimmed(std::move(message))};
+}
+
+// The caller reads a sentence; the server's words go to the log.
+base::Error databaseTimeout(const std::string& cause)
+{
+    base::log("zelvio-store: PostgreSQL did not answer in time: " + trimmed(cause));
+    return {base::ErrorCode::unavailable, "database_timeout", "The database did not answer in time; please try again in a moment."};
+}
+
+base::Error databaseUnavailable(const std::string& cause)
+{
+    base::log("zelvio-store: PostgreSQL cannot be reached: " + trimmed(cause));
+    return {base::ErrorCode::unavailable, "database_unavailable",
+        "The database cannot be reached just now; please try again in a moment."};
 }
 
 std::string numberText(double number)
@@ -106,14 +136,24 @@ std::int64_t PgRows::changed() const
     return std::strtoll(PQcmdTuples(m_result.get()), nullptr, 10);
 }
 
-base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const std::string& url)
+std::string PgRows::command() const
 {
-    PgConnectionHandle handle(PQconnectdb(url.c_str()));
+    return PQcmdStatus(m_result.get());
+}
+
+base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const std::string& url, StatementLimits limits)
+{
+    // The URL comes after our connect_timeout, so that its own wins.
+    std::string timeout = defaultConnectTimeout();
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), url.c_str(), nullptr};
+    PgConnectionHandle handle(PQconnectdbParams(keywords, values, 1));
     if (!handle)
         return databaseError("cannot connect to PostgreSQL: out of memory");
     if (PQstatus(handle.get()) != CONNECTION_OK)
-        return databaseError("cannot connect to PostgreSQL: " + std::string(PQerrorMessage(handle.get())));
-    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(std::move(handle)));
+        return base::Error{base::ErrorCode::unavailable, "database_unavailable",
+            "cannot connect: " + trimmed(PQerrorMessage(handle.get()))};
+    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(std::move(handle), limits));
     if (auto configured = connection->configure(); !configured)
         return configured.error();
     return connection;
@@ -121,30 +161,110 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const
 
 base::Result<void> PostgresConnection::configure()
 {
+    // Every wait for the server is ours (waitForServer), with its limit.
+    if (PQsetnonblocking(m_handle.get(), 1) != 0)
+        return databaseError(PQerrorMessage(m_handle.get()));
+    m_abandoned = false;
+    m_answerLimit = PostgresTimeLimits::connect;
     // Notices (a table that already exists) are no news for the service's log.
     if (auto quiet = execute("SET client_min_messages = warning"); !quiet)
         return quiet;
+    auto limits = query(sessionLimitsQuery);
+    if (!limits)
+        return limits.error();
+    std::vector<SessionSetting> settings;
+    for (int row = 0; row < limits->count(); ++row)
+        settings.push_back({limits->text(row, 0), limits->text(row, 1), limits->text(row, 2)});
+    std::string statements = limitStatements(settings, m_limits);
     // A write is acknowledged once COMMIT returns: that must mean flushed, whatever the
     // server's default (a stronger setting, waiting for standbys, is kept).
     auto commitMode = query("SELECT current_setting('synchronous_commit')");
     if (!commitMode)
         return commitMode.error();
     if (commitMode->text(0, 0) == "off")
-        return execute("SET synchronous_commit = on");
+        statements += "SET synchronous_commit = on;";
+    if (!statements.empty())
+        if (auto set = execute(statements); !set)
+            return set;
+    m_answerLimit = answerLimit(settings, m_limits);
     return {};
+}
+
+bool PostgresConnection::waitForServer(short events)
+{
+    auto deadline = m_answerLimit ? std::chrono::steady_clock::now() + *m_answerLimit
+                                  : std::chrono::steady_clock::time_point::max();
+    pollfd socket{PQsocket(m_handle.get()), events, 0};
+    while (true) {
+        int wait = -1;
+        if (m_answerLimit) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        }
+        int ready = ::poll(&socket, 1, wait);
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return true; // the next libpq call reports what is wrong with the socket
+    }
+}
+
+base::Result<PgRows> PostgresConnection::awaitAnswer(int sent)
+{
+    pg_conn* connection = m_handle.get();
+    auto abandon = [&](const char* doing) {
+        m_abandoned = true;
+        return databaseTimeout(std::string("no word from the server for ")
+            + std::to_string(m_answerLimit ? m_answerLimit->count() : 0) + " ms while " + doing);
+    };
+    if (!sent)
+        return answer(nullptr);
+    // Nonblocking: a large value goes out as the server takes it.
+    while (int flushed = PQflush(connection)) {
+        if (flushed < 0)
+            return answer(nullptr);
+        if (!waitForServer(POLLIN | POLLOUT))
+            return abandon("sending");
+        if (PQconsumeInput(connection) == 0)
+            return answer(nullptr);
+    }
+    // The last result, as PQexec gives it: after an error the server skips the rest.
+    PgResultHandle last;
+    while (true) {
+        while (PQisBusy(connection)) {
+            if (!waitForServer(POLLIN))
+                return abandon("waiting for the answer");
+            if (PQconsumeInput(connection) == 0)
+                return answer(nullptr);
+        }
+        PgResultHandle next(PQgetResult(connection));
+        if (!next)
+            break;
+        last = std::move(next);
+    }
+    return answer(last.release());
 }
 
 base::Result<PgRows> PostgresConnection::answer(pg_result* raw)
 {
     PgResultHandle result(raw);
+    if (PQstatus(m_handle.get()) != CONNECTION_OK)
+        return databaseUnavailable(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(m_handle.get()));
     if (!result)
         return databaseError(PQerrorMessage(m_handle.get()));
     auto status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return PgRows(std::move(result));
     const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    std::string_view code = state ? state : "";
+    if (code == queryCanceled || code == lockNotAvailable)
+        return databaseTimeout(PQresultErrorMessage(result.get()));
+    if (code.starts_with(serverGoingAway))
+        return databaseUnavailable(PQresultErrorMessage(result.get()));
     auto error = databaseError(PQresultErrorMessage(result.get()));
-    if (state && std::string_view(state) == uniqueViolation)
+    if (code == uniqueViolation)
         error.code = base::ErrorCode::conflict;
     return error;
 }
@@ -157,7 +277,7 @@ base::Result<std::optional<std::string>> PostgresConnection::prepared(const std:
     if (m_prepared.size() >= preparedCapacity)
         return std::optional<std::string>();
     std::string name = "z" + std::to_string(m_prepared.size() + 1);
-    auto done = answer(PQprepare(m_handle.get(), name.c_str(), sql.c_str(), 0, nullptr));
+    auto done = awaitAnswer(PQsendPrepare(m_handle.get(), name.c_str(), sql.c_str(), 0, nullptr));
     if (!done)
         return done.error();
     m_prepared.emplace(sql, name);
@@ -171,26 +291,30 @@ base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std
     for (const auto& value : values)
         if (const auto* text = std::get_if<std::string>(&value); text && text->find('\0') != std::string::npos)
             return base::Error{base::ErrorCode::invalidArgument, "invalid_value", "A text holds a NUL character."};
+    if (m_abandoned)
+        return databaseTimeout("the connection was given up");
     auto name = prepared(sql);
     if (!name)
         return name.error();
     Parameters parameters(values);
     int resultFormat = static_cast<int>(format);
     if (*name) {
-        return answer(PQexecPrepared(m_handle.get(), (*name)->c_str(), parameters.count(), parameters.pointers.data(),
-            parameters.lengths.data(), parameters.formats.data(), resultFormat));
+        return awaitAnswer(PQsendQueryPrepared(m_handle.get(), (*name)->c_str(), parameters.count(),
+            parameters.pointers.data(), parameters.lengths.data(), parameters.formats.data(), resultFormat));
     }
-    return answer(PQexecParams(m_handle.get(), sql.c_str(), parameters.count(), nullptr, parameters.pointers.data(),
-        parameters.lengths.data(), parameters.formats.data(), resultFormat));
+    return awaitAnswer(PQsendQueryParams(m_handle.get(), sql.c_str(), parameters.count(), nullptr,
+        parameters.pointers.data(), parameters.lengths.data(), parameters.formats.data(), resultFormat));
 }
 
 base::Result<void> PostgresConnection::execute(const std::string& sql)
 {
-    PGresult* raw = PQexec(m_handle.get(), sql.c_str());
-    m_lastCommand = raw ? PQcmdStatus(raw) : "";
-    auto done = answer(raw);
+    m_lastCommand.clear();
+    if (m_abandoned)
+        return databaseTimeout("the connection was given up");
+    auto done = awaitAnswer(PQsendQuery(m_handle.get(), sql.c_str()));
     if (!done)
         return done.error();
+    m_lastCommand = done->command();
     return {};
 }
 
@@ -199,7 +323,7 @@ bool PostgresConnection::makeReady()
     // Reading what the server sent meanwhile notices a connection it closed (a restart,
     // a failover, an idle timeout) before a statement is lost on it: the first read takes
     // its farewell message, the second finds the end.
-    bool lost = PQstatus(m_handle.get()) != CONNECTION_OK;
+    bool lost = m_abandoned || PQstatus(m_handle.get()) != CONNECTION_OK;
     for (int read = 0; read < 2 && !lost; ++read)
         lost = PQconsumeInput(m_handle.get()) == 0 || PQstatus(m_handle.get()) != CONNECTION_OK;
     if (lost) {

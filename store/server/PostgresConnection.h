@@ -12,10 +12,15 @@
 // for bytea). Results come as text unless asked for in binary (ResultFormat::binary:
 // text columns as they are, bytea as its bytes). Errors are base::Errors: "database_error"
 // (internal) for what the server refused, "database_unavailable" (unavailable) for a lost
-// connection; a unique violation is code conflict, so callers can tell a taken name.
+// connection, "database_timeout" (unavailable) for a statement past its time limit or a
+// server that stopped answering (PostgresTimeLimits.h; the connection is then dropped and
+// made again on next use); a unique violation is code conflict, so callers can tell a
+// taken name. The server's own words for an unavailable database go to the log.
 
 #include "store/server/PostgresHandles.h"
+#include "store/server/StatementLimits.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +54,8 @@ public:
     double number(int row, int column) const;
     // Rows an INSERT, UPDATE or DELETE changed.
     std::int64_t changed() const;
+    // The command's tag ("COMMIT").
+    std::string command() const;
 
 private:
     PgResultHandle m_result;
@@ -56,8 +63,10 @@ private:
 
 class PostgresConnection {
 public:
-    // Connects to `url` (a libpq connection URI or keyword string).
-    static base::Result<std::unique_ptr<PostgresConnection>> open(const std::string& url);
+    // Connects to `url` (a libpq connection URI or keyword string), with the time limits
+    // of `limits` (PostgresTimeLimits.h).
+    static base::Result<std::unique_ptr<PostgresConnection>> open(const std::string& url,
+        StatementLimits limits = StatementLimits::service);
 
     base::Result<PgRows> query(const std::string& sql, const std::vector<PgValue>& values = {},
         ResultFormat format = ResultFormat::text);
@@ -74,9 +83,14 @@ public:
     bool makeReady();
 
 private:
-    explicit PostgresConnection(PgConnectionHandle handle) : m_handle(std::move(handle)) {}
+    PostgresConnection(PgConnectionHandle handle, StatementLimits limits) : m_handle(std::move(handle)), m_limits(limits) {}
     // The session settings every connection of the service has.
     base::Result<void> configure();
+    // The answer to what was just sent (`sent`: whether libpq took it), waiting at most
+    // m_answerLimit for each word from the server.
+    base::Result<PgRows> awaitAnswer(int sent);
+    // Whether the socket became ready for `events` within the answer limit.
+    bool waitForServer(short events);
     base::Result<PgRows> answer(pg_result* result);
     // The name of the prepared statement for `sql`, preparing it first; nullopt when
     // the cache is full (the statement then runs unprepared).
@@ -85,6 +99,10 @@ private:
     static constexpr std::size_t preparedCapacity = 512;
 
     PgConnectionHandle m_handle;
+    StatementLimits m_limits;
+    std::optional<std::chrono::milliseconds> m_answerLimit;
+    // The server stopped answering: nothing more is sent until makeReady() reconnects.
+    bool m_abandoned = false;
     std::unordered_map<std::string, std::string> m_prepared;
     std::string m_lastCommand;
 };

@@ -1,11 +1,24 @@
 #include "store/server/PostgresPool.h"
 
+#include "base/Log.h"
+
 namespace store::server {
 
-base::Result<std::unique_ptr<PostgresPool>> PostgresPool::open(std::string url, std::size_t size)
+namespace {
+
+base::Error unavailable(const std::string& cause)
 {
-    std::unique_ptr<PostgresPool> pool(new PostgresPool(std::move(url), size == 0 ? 1 : size));
-    auto first = PostgresConnection::open(pool->m_url);
+    base::log("zelvio-store: PostgreSQL cannot be reached: " + cause);
+    return {base::ErrorCode::unavailable, "database_unavailable",
+        "The database cannot be reached just now; please try again in a moment."};
+}
+
+}
+
+base::Result<std::unique_ptr<PostgresPool>> PostgresPool::open(std::string url, std::size_t size, StatementLimits limits)
+{
+    std::unique_ptr<PostgresPool> pool(new PostgresPool(std::move(url), size == 0 ? 1 : size, limits));
+    auto first = PostgresConnection::open(pool->m_url, limits);
     if (!first)
         return first.error();
     pool->m_idle.push_back(std::move(*first));
@@ -20,11 +33,15 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
     if (m_idle.empty()) {
         ++m_open;
         lock.unlock();
-        auto opened = PostgresConnection::open(m_url);
+        auto opened = PostgresConnection::open(m_url, m_limits);
         if (!opened) {
-            std::lock_guard relock(m_mutex);
-            --m_open;
-            m_released.notify_one();
+            {
+                std::lock_guard relock(m_mutex);
+                --m_open;
+                m_released.notify_one();
+            }
+            if (opened.error().code == base::ErrorCode::unavailable)
+                return unavailable(opened.error().message);
         }
         return opened;
     }
@@ -33,7 +50,7 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
     lock.unlock();
     if (!connection->makeReady()) {
         release(std::move(connection));
-        return base::Error{base::ErrorCode::internal, "database_error", "the connection to PostgreSQL is lost"};
+        return unavailable("the connection is lost and cannot be made again");
     }
     return connection;
 }

@@ -8,6 +8,8 @@
 //
 // use() waits for a free connection when all are busy. A connection goes back to the
 // pool outside any transaction; one that was lost is reconnected when next handed out.
+// A connection that cannot be made then is an unavailable error ("database_unavailable",
+// its cause in the log); the first one, made by open(), says why.
 
 #include "store/server/PostgresConnection.h"
 
@@ -24,7 +26,8 @@ namespace store::server {
 
 class PostgresPool {
 public:
-    static base::Result<std::unique_ptr<PostgresPool>> open(std::string url, std::size_t size);
+    static base::Result<std::unique_ptr<PostgresPool>> open(std::string url, std::size_t size,
+        StatementLimits limits = StatementLimits::service);
 
     template<typename Work>
     auto use(Work&& work) -> std::invoke_result_t<Work, PostgresConnection&>
@@ -57,12 +60,14 @@ private:
         std::unique_ptr<PostgresConnection> connection;
     };
 
-    PostgresPool(std::string url, std::size_t size) : m_url(std::move(url)), m_size(size) {}
+    PostgresPool(std::string url, std::size_t size, StatementLimits limits)
+        : m_url(std::move(url)), m_size(size), m_limits(limits) {}
     base::Result<std::unique_ptr<PostgresConnection>> acquire();
     void release(std::unique_ptr<PostgresConnection> connection);
 
     std::string m_url;
     std::size_t m_size;
+    StatementLimits m_limits;
     std::mutex m_mutex;
     std::condition_variable m_released;
     std::vector<std::unique_ptr<PostgresConnection>> m_idle;

@@ -83,16 +83,20 @@ base::Result<void> applyAll(PostgresConnection& pg, const std::vector<PostgresMi
 
 }
 
-base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::string& url)
+base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::string& url, StatementLimits limits)
 {
-    auto pool = PostgresPool::open(url, poolSize);
-    if (!pool)
-        return pool.error();
-    return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(*pool), describe(url)));
+    auto pool = PostgresPool::open(url, poolSize, limits);
+    if (!pool) {
+        auto error = pool.error();
+        error.message = describe(url) + ": " + error.message;
+        return error;
+    }
+    return std::unique_ptr<PostgresStorage>(new PostgresStorage(url, std::move(*pool), describe(url)));
 }
 
-PostgresStorage::PostgresStorage(std::unique_ptr<PostgresPool> pool, std::string description)
-    : m_pool(std::move(pool))
+PostgresStorage::PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description)
+    : m_url(std::move(url))
+    , m_pool(std::move(pool))
     , m_description(std::move(description))
     , m_records(*m_pool)
     , m_files(*m_pool)
@@ -113,14 +117,17 @@ std::vector<PostgresMigration> PostgresStorage::migrations()
 
 base::Result<void> PostgresStorage::migrate()
 {
-    return m_pool->use([](PostgresConnection& pg) -> base::Result<void> {
-        // A session lock: held across the steps' own transactions, released at the end.
-        if (auto locked = pg.query("SELECT pg_advisory_lock($1)", {migrationLock}); !locked)
-            return locked.error();
-        auto done = applyAll(pg, migrations());
-        (void)pg.query("SELECT pg_advisory_unlock($1)", {migrationLock});
-        return done;
-    });
+    auto connection = PostgresConnection::open(m_url, StatementLimits::none);
+    if (!connection)
+        return connection.error();
+    auto& pg = **connection;
+    // A session lock: held across the steps' own transactions, released at the end (or
+    // with the connection).
+    if (auto locked = pg.query("SELECT pg_advisory_lock($1)", {migrationLock}); !locked)
+        return locked.error();
+    auto done = applyAll(pg, migrations());
+    (void)pg.query("SELECT pg_advisory_unlock($1)", {migrationLock});
+    return done;
 }
 
 base::Result<void> PostgresStorage::prepareToServe()

@@ -7,6 +7,10 @@
 //   auto storage = PostgresStorage::open("postgresql://zelvio@db.example/zelvio");
 //   (*storage)->migrate();     // under an advisory lock: instances starting at once wait
 //
+// Requests run with the time limits of PostgresTimeLimits.h; migrate() runs on a
+// connection of its own without them, as a schema step on a big store, or the wait for
+// another instance's steps, may rightly take long.
+//
 // Its schema steps (recorded in schema_migration, as SQLite's are) create the same tables
 // and indexes as the SQLite storage's, with pg_trgm GIN indexes for the searched texts and
 // tables of its own for files and attempt counts.
@@ -30,7 +34,8 @@ struct PostgresMigration {
 
 class PostgresStorage : public Storage {
 public:
-    static base::Result<std::unique_ptr<PostgresStorage>> open(const std::string& url);
+    static base::Result<std::unique_ptr<PostgresStorage>> open(const std::string& url,
+        StatementLimits limits = StatementLimits::service);
 
     // Every schema step of this engine, in order.
     static std::vector<PostgresMigration> migrations();
@@ -46,8 +51,9 @@ public:
     PostgresPool& pool() { return *m_pool; }
 
 private:
-    PostgresStorage(std::unique_ptr<PostgresPool> pool, std::string description);
+    PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description);
 
+    std::string m_url;
     std::unique_ptr<PostgresPool> m_pool;
     std::string m_description;
     PostgresRecordTable m_records;

@@ -25,12 +25,13 @@ base::Result<void> Storage::checkLocation(std::string_view location)
         "--storage takes sqlite:PATH or postgresql://[USER@]HOST[:PORT]/DATABASE"};
 }
 
-base::Result<std::unique_ptr<Storage>> Storage::open(std::string_view location, const std::filesystem::path& dataFolder)
+base::Result<std::unique_ptr<Storage>> Storage::open(std::string_view location, const std::filesystem::path& dataFolder,
+    StatementLimits limits)
 {
     if (auto checked = checkLocation(location); !checked)
         return checked.error();
     if (isPostgresLocation(location)) {
-        auto opened = PostgresStorage::open(std::string(location));
+        auto opened = PostgresStorage::open(std::string(location), limits);
         if (!opened)
             return opened.error();
         return std::unique_ptr<Storage>(std::move(*opened));

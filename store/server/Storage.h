@@ -25,6 +25,7 @@
 #include "store/server/AttemptCounter.h"
 #include "store/server/FileStorage.h"
 #include "store/server/RecordStorage.h"
+#include "store/server/StatementLimits.h"
 
 #include <filesystem>
 #include <memory>
@@ -39,8 +40,11 @@ class Storage {
 public:
     // The storage `location` names ("sqlite:PATH", "postgresql://..."); the SQLite
     // engine keeps its files in `dataFolder` / "files". Errors: "invalid_storage" for a
-    // location of no engine, "database_error" when the database cannot be opened.
-    static base::Result<std::unique_ptr<Storage>> open(std::string_view location, const std::filesystem::path& dataFolder);
+    // location of no engine, "database_error" when the database cannot be opened,
+    // "database_unavailable" when its server cannot be reached. `limits`: how long one
+    // statement may take (StatementLimits.h; SQLite has no limits).
+    static base::Result<std::unique_ptr<Storage>> open(std::string_view location, const std::filesystem::path& dataFolder,
+        StatementLimits limits = StatementLimits::service);
     // Whether `location` names an engine (the check open() makes first).
     static base::Result<void> checkLocation(std::string_view location);
 

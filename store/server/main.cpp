@@ -4,6 +4,7 @@
 
 #include "store/server/ClientAddress.h"
 #include "store/server/MigrateCommand.h"
+#include "store/server/PostgresTimeLimits.h"
 #include "store/server/StoreService.h"
 
 #include <iostream>
@@ -28,14 +29,23 @@ struct Flags {
     store::server::AccountOptions accounts;
 };
 
+std::string storageHelp()
+{
+    using Limits = store::server::PostgresTimeLimits;
+    auto seconds = [](std::chrono::milliseconds limit) { return std::to_string(limit.count() / 1000) + " s"; };
+    return "sqlite:PATH or postgresql://... (default: sqlite:DATA/store.sqlite). PostgreSQL is given "
+        + seconds(Limits::connect) + " to connect, " + seconds(Limits::statement) + " for a statement and "
+        + seconds(Limits::lockWait) + " for a lock, unless the URL sets connect_timeout=N or "
+          "options=-c statement_timeout=... / lock_timeout=... (or the role, the database or the server does)";
+}
+
 void addServeFlags(CLI::App& serve, Flags& flags)
 {
     serve.add_option("--listen", flags.listen, "ADDRESS:PORT to listen on (port 0: any free port)")
         ->envname("ZELVIO_STORE_LISTEN")->capture_default_str();
     serve.add_option("--data", flags.data, "folder for the database, files and outbox")
         ->envname("ZELVIO_STORE_DATA")->required();
-    serve.add_option("--storage", flags.storage, "sqlite:PATH or postgresql://... (default: sqlite:DATA/store.sqlite)")
-        ->envname("ZELVIO_STORE_STORAGE");
+    serve.add_option("--storage", flags.storage, storageHelp())->envname("ZELVIO_STORE_STORAGE");
     serve.add_option("--tls-cert", flags.tlsCertificate, "PEM certificate chain; TLS is required off loopback")
         ->envname("ZELVIO_STORE_TLS_CERT");
     serve.add_option("--tls-key", flags.tlsKey, "PEM private key of the certificate")->envname("ZELVIO_STORE_TLS_KEY");

@@ -1,5 +1,7 @@
 #include "support/HttpClient.h"
 
+#include <algorithm>
+#include <cctype>
 
 namespace testsupport {
 
@@ -99,6 +101,11 @@ HttpResponse HttpClient::send(std::string_view method, std::string_view path, st
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
     if (type)
         response.contentType = type;
+    for (curl_header* header = nullptr; (header = curl_easy_nextheader(curl, CURLH_HEADER, -1, header));) {
+        std::string name = header->name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        response.headers[name] = header->value;
+    }
     return response;
 }
 

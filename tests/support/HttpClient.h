@@ -28,6 +28,8 @@ struct HttpResponse {
     std::string body;
     std::string contentType;
     std::string transportError;
+    // The answer's headers, by lower-case name ("retry-after").
+    std::map<std::string, std::string> headers;
 
     // The body parsed as JSON; a discarded value when it is not JSON.
     nlohmann::json json() const;

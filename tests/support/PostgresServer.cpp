@@ -162,6 +162,22 @@ void PostgresServer::crashAndRestart()
     startServer();
 }
 
+void PostgresServer::pause()
+{
+    std::lock_guard lock(m_mutex);
+    ::kill(m_server, SIGSTOP);
+    for (pid_t child : childrenOf(m_server))
+        ::kill(child, SIGSTOP);
+}
+
+void PostgresServer::resume()
+{
+    std::lock_guard lock(m_mutex);
+    for (pid_t child : childrenOf(m_server))
+        ::kill(child, SIGCONT);
+    ::kill(m_server, SIGCONT);
+}
+
 void PostgresServer::restart()
 {
     std::lock_guard lock(m_mutex);

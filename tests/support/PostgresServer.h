@@ -49,6 +49,10 @@ public:
     // kill -9 of the server and all its processes, as a power cut or an out-of-memory kill
     // would end them, then a start on the same data (which recovers from the WAL).
     void crashAndRestart();
+    // SIGSTOP of the server and all its processes, as a machine that hangs leaves them:
+    // connections are taken in by the kernel, and nothing answers. resume() wakes them.
+    void pause();
+    void resume();
     // Runs SQL that returns no rows (ALTER DATABASE ...) as the superuser.
     void execute(const std::string& sql);
 
