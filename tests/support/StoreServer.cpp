@@ -112,6 +112,13 @@ void StoreServer::start()
     waitForHealth();
 }
 
+void StoreServer::startOn(std::string listen)
+{
+    stop();
+    m_options.listen = std::move(listen);
+    start();
+}
+
 void StoreServer::readOutput(int descriptor)
 {
     char buffer[4096];

@@ -60,6 +60,9 @@ public:
     // Starts the service on the data folder (a no-op while it runs) and waits until its
     // /health answers. The port may change between starts.
     void start();
+    // start() on `listen` from now on: the address another service answered at (a store
+    // moved to another storage keeps its address for its users).
+    void startOn(std::string listen);
     // SIGKILL and reap: the service gets no chance to flush or clean up.
     void kill();
     // SIGTERM, and SIGKILL when it has not ended after 10 s.

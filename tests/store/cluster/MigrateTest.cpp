@@ -7,7 +7,6 @@
 #include "store/client/RecordStore.h"
 #include "support/CompletionProbe.h"
 #include "support/PostgresServer.h"
-#include "support/SmtpServer.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
 
@@ -46,13 +45,9 @@ CommandResult runMigrate(const std::vector<std::string>& arguments)
     return result;
 }
 
-// The store before and after the move answer at the same address, as a moved store does
-// for its users (a device's kept login is tied to the address).
 testsupport::StoreServer::Options quickHashing(std::vector<std::string> more = {})
 {
-    static const std::string address = "127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort());
     testsupport::StoreServer::Options options;
-    options.listen = address;
     options.arguments = {"--password-strength", "minimum"};
     options.arguments.insert(options.arguments.end(), more.begin(), more.end());
     return options;
@@ -243,7 +238,10 @@ TEST_P(MigrateTest, AStoreFilledOnSqliteIsReadTheSameAfterTheMove)
     auto moved = runMigrate({"--from", sourceOf(source), "--to", location});
     ASSERT_EQ(moved.status, 0) << moved.output;
     EXPECT_THAT(moved.output, HasSubstr("Moved 2 accounts"));
-    target->start();
+    // The moved store answers where the old one did, as it does for its users (a device's
+    // kept login is tied to the address). The port the old one's service chose itself is
+    // free again since it stopped.
+    target->startOn("127.0.0.1:" + std::to_string(source.port()));
 
     testsupport::TemporaryFolder after;
     auto anaAfter = logIn(*target, "ana", after.path());
