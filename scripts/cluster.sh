@@ -2,30 +2,60 @@
 # Starts a whole store cluster on this machine's loopback, as several machines would run
 # it (docs/deploy.md): a throwaway PostgreSQL cluster, three zelvio-store instances on it,
 # and nginx in front with the configuration in deploy/nginx. Everything lives in one
-# temporary folder, removed when the script ends (Ctrl-C, or SIGTERM).
+# folder; Ctrl-C (or SIGTERM) stops every part and ends the script.
 #
 #   scripts/cluster.sh                 build zelvio-store, start, print the address, wait
 #   scripts/cluster.sh --instances 2 --port 9443
+#   scripts/cluster.sh --port 9443 --instance-ports 9501,9502,9503 --postgres-port 9600 --folder /tmp/try
 #
-# The store answers at https://localhost:PORT (default 8443) with a certificate of a
-# private authority made for this run (its file is printed: give it to the client as its
-# CA file). Instances listen on PORT+1..PORT+N, PostgreSQL on PORT+100.
+# The store answers at https://localhost:PORT (--port, default 8443) with a certificate of
+# a private authority made for this run (its file is printed: give it to the client as its
+# CA file). Instances listen on --instance-ports (default PORT+1..PORT+N for --instances N,
+# default 3), PostgreSQL on --postgres-port (default PORT+100). --folder names the folder,
+# empty or new, kept with the logs after the stop; by default a temporary folder is made
+# and removed at the end. The environment may give each instead: ZELVIO_CLUSTER_PORT,
+# ZELVIO_CLUSTER_INSTANCES, ZELVIO_CLUSTER_INSTANCE_PORTS, ZELVIO_CLUSTER_POSTGRES_PORT,
+# ZELVIO_CLUSTER_FOLDER (the options win).
 #
 # ZELVIO_BUILD_DIR names another build folder and ZELVIO_RUN_NO_BUILD=1 skips the build.
-# Run as root, PostgreSQL runs as the postgres user (initdb refuses root).
+# Run as root, PostgreSQL runs as the postgres user (initdb refuses root), which must be
+# able to reach the folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
 
-instances=3
-port=8443
+usage() { sed -n '2,24p' "$0" >&2; exit 2; }
+
+port=${ZELVIO_CLUSTER_PORT:-8443}
+instances=${ZELVIO_CLUSTER_INSTANCES:-}
+instance_ports=${ZELVIO_CLUSTER_INSTANCE_PORTS:-}
+pg_port=${ZELVIO_CLUSTER_POSTGRES_PORT:-}
+folder=${ZELVIO_CLUSTER_FOLDER:-}
 while [ $# -gt 0 ]; do
+  [ $# -ge 2 ] || usage
   case "$1" in
-    --instances) instances=$2; shift 2 ;;
-    --port) port=$2; shift 2 ;;
-    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+    --instances) instances=$2 ;;
+    --port) port=$2 ;;
+    --instance-ports) instance_ports=$2 ;;
+    --postgres-port) pg_port=$2 ;;
+    --folder) folder=$2 ;;
+    *) usage ;;
   esac
+  shift 2
 done
+
+if [ -n "$instance_ports" ]; then
+  IFS=, read -r -a ports <<<"$instance_ports"
+  if [ -n "$instances" ] && [ "$instances" != "${#ports[@]}" ]; then
+    echo "cluster: --instances $instances but ${#ports[@]} --instance-ports" >&2
+    exit 2
+  fi
+else
+  ports=()
+  for i in $(seq 1 "${instances:-3}"); do ports+=($((port + i))); done
+fi
+instances=${#ports[@]}
+pg_port=${pg_port:-$((port + 100))}
 
 build=${ZELVIO_BUILD_DIR:-build}
 if [ "${ZELVIO_RUN_NO_BUILD:-}" != 1 ]; then
@@ -38,10 +68,20 @@ pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
 application_id=${ZELVIO_STORE_APPLICATION_ID:-zelvioLocalApplicationIdentifier00000001}
 client_key=${ZELVIO_STORE_CLIENT_KEY:-zelvioLocalClientKey00000000000000000001}
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvio-cluster-XXXXXX")
+if [ -n "$folder" ]; then
+  if [ -e "$folder" ] && [ -n "$(ls -A "$folder")" ]; then
+    echo "cluster: $folder is not empty; name a new or empty folder" >&2
+    exit 2
+  fi
+  mkdir -p "$folder"
+  folder=$(cd "$folder" && pwd)
+  keep_folder=1
+else
+  folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvio-cluster-XXXXXX")
+  keep_folder=0
+fi
 chmod 0711 "$folder"
 pids=()
-pg_port=$((port + 100))
 
 as_postgres=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -55,17 +95,18 @@ stop() {
   if [ -f "$folder/postgres/postmaster.pid" ]; then
     "${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$folder/postgres" -m fast -w stop >/dev/null 2>&1 || true
   fi
-  rm -rf "$folder"
+  if [ "$keep_folder" = 0 ]; then rm -rf "$folder"; fi
 }
 trap stop EXIT INT TERM
 
-wait_for() { # what, command...
-  local what=$1; shift
+wait_for() { # what, its log, command...
+  local what=$1 log=$2; shift 2
   for _ in $(seq 1 200); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
-  echo "cluster: $what did not come up; its log is in $folder" >&2
+  echo "cluster: $what did not come up; the end of its log ($log):" >&2
+  tail -n 20 "$log" >&2 || true
   exit 1
 }
 
@@ -85,14 +126,18 @@ mkdir -p "$folder/postgres"
 if [ "${#as_postgres[@]}" -gt 0 ]; then chown postgres "$folder/postgres"; fi
 "${as_postgres[@]}" "$pg_bin/initdb" -D "$folder/postgres" -U zelvio -A trust -E UTF8 --locale C.UTF-8 \
   >"$folder/initdb.log" 2>&1
-"${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$folder/postgres" -l "$folder/postgres/server.log" -w \
-  -o "-p $pg_port -k $folder/postgres -c listen_addresses=127.0.0.1" start >/dev/null
+if ! "${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$folder/postgres" -l "$folder/postgres/server.log" -w \
+  -o "-p $pg_port -k $folder/postgres -c listen_addresses=127.0.0.1" start >/dev/null; then
+  echo "cluster: PostgreSQL did not start; the end of its log:" >&2
+  tail -n 20 "$folder/postgres/server.log" >&2 || true
+  exit 1
+fi
 "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U zelvio zelvio
 storage="postgresql://zelvio@127.0.0.1:$pg_port/zelvio"
 
 instance_flags=()
 for i in $(seq 1 "$instances"); do
-  instance_port=$((port + i))
+  instance_port=${ports[$((i - 1))]}
   instance_flags+=(--instance "127.0.0.1:$instance_port")
   mkdir -p "$folder/instance-$i"
   "$store_binary" serve --listen "127.0.0.1:$instance_port" --data "$folder/instance-$i" --storage "$storage" \
@@ -101,7 +146,7 @@ for i in $(seq 1 "$instances"); do
     --public-url "https://localhost:$port" --trusted-proxy 127.0.0.1 \
     >"$folder/instance-$i/log" 2>&1 &
   pids+=($!)
-  wait_for "instance $i" curl -fsS --cacert "$folder/ca.pem" "https://localhost:$instance_port/health"
+  wait_for "instance $i" "$folder/instance-$i/log" curl -fsS --cacert "$folder/ca.pem" "https://localhost:$instance_port/health"
 done
 
 bash deploy/render-nginx-config.sh --out "$folder/nginx" --listen "127.0.0.1:$port" --server-name localhost \
@@ -109,7 +154,7 @@ bash deploy/render-nginx-config.sh --out "$folder/nginx" --listen "127.0.0.1:$po
   --upstream-ca "$folder/ca.pem" --upstream-name localhost "${instance_flags[@]}"
 /usr/sbin/nginx -p "$folder/nginx" -c "$folder/nginx/nginx.conf" >"$folder/nginx/out.log" 2>&1 &
 pids+=($!)
-wait_for nginx curl -fsS --cacert "$folder/ca.pem" "https://localhost:$port/health"
+wait_for nginx "$folder/nginx/error.log" curl -fsS --cacert "$folder/ca.pem" "https://localhost:$port/health"
 
 cat <<TEXT
 The store answers at https://localhost:$port/ through nginx, with $instances instances on PostgreSQL
@@ -118,6 +163,6 @@ The store answers at https://localhost:$port/ through nginx, with $instances ins
   application id:           $application_id
   client key:               $client_key
   logs:                     $folder/instance-*/log, $folder/nginx/*.log, $folder/postgres/server.log
-Ctrl-C stops everything and removes $folder.
+Ctrl-C stops everything$([ "$keep_folder" = 1 ] && echo ", and leaves $folder with the logs" || echo " and removes $folder").
 TEXT
 wait -n "${pids[@]}" || true
