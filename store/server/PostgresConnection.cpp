@@ -34,11 +34,16 @@ base::Error databaseError(std::string message)
     return {base::ErrorCode::internal, "database_error", trimmed(std::move(message))};
 }
 
+base::Error timedOutError()
+{
+    return {base::ErrorCode::unavailable, "database_timeout", "The database did not answer in time; please try again in a moment."};
+}
+
 // The caller reads a sentence; the server's words go to the log.
 base::Error databaseTimeout(const std::string& cause)
 {
     base::log("zelvio-store: PostgreSQL did not answer in time: " + trimmed(cause));
-    return {base::ErrorCode::unavailable, "database_timeout", "The database did not answer in time; please try again in a moment."};
+    return timedOutError();
 }
 
 base::Error databaseUnavailable(const std::string& cause)
@@ -292,7 +297,7 @@ base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std
         if (const auto* text = std::get_if<std::string>(&value); text && text->find('\0') != std::string::npos)
             return base::Error{base::ErrorCode::invalidArgument, "invalid_value", "A text holds a NUL character."};
     if (m_abandoned)
-        return databaseTimeout("the connection was given up");
+        return timedOutError();
     auto name = prepared(sql);
     if (!name)
         return name.error();
@@ -310,7 +315,7 @@ base::Result<void> PostgresConnection::execute(const std::string& sql)
 {
     m_lastCommand.clear();
     if (m_abandoned)
-        return databaseTimeout("the connection was given up");
+        return timedOutError();
     auto done = awaitAnswer(PQsendQuery(m_handle.get(), sql.c_str()));
     if (!done)
         return done.error();
