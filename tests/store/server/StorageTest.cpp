@@ -23,8 +23,8 @@ TEST(StorageTest, ALocationOfNoEngineOrAnUnreachableDatabaseIsAClearError)
              {"mysql://db/zelvio", "invalid_storage", "postgresql://"},
              {"/srv/store.sqlite", "invalid_storage", "sqlite:PATH"},
              {"sqlite:" + (folder.path() / "missing" / "store.sqlite").string(), "database_error", ""},
-             {"postgresql:///zelvio?host=" + (folder.path() / "no-server").string(), "database_error",
-                 "cannot connect to PostgreSQL"},
+             {"postgresql:///zelvio?host=" + (folder.path() / "no-server").string(), "database_unavailable",
+                 "PostgreSQL database zelvio on " + (folder.path() / "no-server").string() + ": cannot connect"},
          }) {
         auto opened = Storage::open(entry.location, folder.path());
         ASSERT_FALSE(opened) << entry.location;
