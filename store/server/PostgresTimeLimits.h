@@ -5,7 +5,8 @@
 // would hold a request, and the worker and pooled connection serving it, for ever; with
 // them the caller gets 503 with reason "database_timeout" (or "database_unavailable" for
 // a connection that cannot be made) and a Retry-After, and nothing acknowledged is lost:
-// a statement cut short was never committed.
+// a statement cut short is rolled back, and a write given up on is never acknowledged
+// (though a hung server that had begun its COMMIT may still finish it when it goes on).
 //
 //   limit        default   setting                 kept instead when
 //   connect      5 s       libpq connect_timeout   the URL has connect_timeout=, or PGCONNECT_TIMEOUT is set
