@@ -22,7 +22,6 @@
 # able to reach the folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source=$PWD
 
 usage() { sed -n '2,24p' "$0" >&2; exit 2; }
 
