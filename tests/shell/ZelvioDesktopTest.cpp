@@ -29,6 +29,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -38,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -239,20 +241,37 @@ public:
         }, timeout);
     }
 
+    // A colour, give or take `tolerance` a channel (0-255).
+    struct Shade {
+        kit::Color colour;
+        int tolerance = 0;
+
+        bool matches(const std::array<int, 3>& seen) const
+        {
+            std::array<int, 3> wanted{int(colour.red * 255), int(colour.green * 255), int(colour.blue * 255)};
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                if (std::abs(seen[channel] - wanted[channel]) > tolerance)
+                    return false;
+            return true;
+        }
+    };
+
+    // Whether `window` shows any of `shades` at `point` within `timeout`: for a place that
+    // may be drawn one way or another once the screen is there.
+    bool waitForShade(const std::string& window, kit::Point point, const std::vector<Shade>& shades,
+                      std::chrono::seconds timeout) const
+    {
+        return testsupport::pollUntil([&] {
+            auto seen = colourAt(window, point);
+            return seen && std::any_of(shades.begin(), shades.end(), [&](const Shade& shade) { return shade.matches(*seen); });
+        }, timeout);
+    }
+
     // Whether `window` shows `colour`, give or take `tolerance` a channel, at `point` within `timeout`.
     bool waitForColour(const std::string& window, kit::Point point, kit::Color colour, int tolerance,
                        std::chrono::seconds timeout) const
     {
-        std::array<int, 3> wanted{int(colour.red * 255), int(colour.green * 255), int(colour.blue * 255)};
-        return testsupport::pollUntil([&] {
-            auto seen = colourAt(window, point);
-            if (!seen)
-                return false;
-            for (std::size_t channel = 0; channel < 3; ++channel)
-                if (std::abs((*seen)[channel] - wanted[channel]) > tolerance)
-                    return false;
-            return true;
-        }, timeout);
+        return waitForShade(window, point, {{colour, tolerance}}, timeout);
     }
 
     void keys(const std::string& window, const std::string& keys) const
@@ -532,11 +551,13 @@ TEST(ZelvioDesktopTest, APersonLogsInFindsAnEventWithNoConstraintsOpensItAndJoin
     ASSERT_TRUE(desktop.waitForColour(window, {300, 40}, barColour, 4, 30s))
         << "the search screen shows after logging in; the program said:\n" << contentsOf(desktop.folder() / "zelvio.log");
 
-    // "Find" with no category, town or date: the result list's first row shows its picture's
-    // grey frame (the photo arrives after the row is drawn), where the search screen has its
-    // white category field.
+    // "Find" with no category, town or date: the result list's first row shows its picture
+    // where the search screen has its white category field. A row shows the photo its event
+    // holds when the list lays the row out: usually the grey frame (the photo arrives after),
+    // the photo itself when its download beat the list's first layout.
     desktop.click(window, {187, 298});
-    ASSERT_TRUE(desktop.waitForColour(window, {40, 104}, kit::Color::rgb(0.92, 0.92, 0.92), 3, 30s))
+    constexpr kit::Color pictureFrame = kit::Color::rgb(0.92, 0.92, 0.92);
+    ASSERT_TRUE(desktop.waitForShade(window, {40, 104}, {{pictureFrame, 3}, {photo, 30}}, 30s))
         << "the result list shows the event; the program said:\n" << contentsOf(desktop.folder() / "zelvio.log");
 
     // Its row opens the detail screen, whose picture spans the whole width; the join button
