@@ -207,26 +207,61 @@ struct AppRequest {
     bool latencyTarget;      // p50 at most 2x the plain table's plus nginx's
 };
 
-void compare(const AppRequest& app, const std::string& serviceUrl, const std::string& nginxUrl,
-    const std::filesystem::path& plainFile)
+// /proc/loadavg: the figures of a loaded machine are read with it.
+std::string machineLoad()
 {
-    std::printf("\n%s:\n", app.name);
+    std::ifstream load("/proc/loadavg");
+    std::string line;
+    std::getline(load, line);
+    return line;
+}
+
+// The plain table read by `readers` threads at once, each with its own connection.
+storebench::ConcurrentRun plainTable(const AppRequest& app, const std::filesystem::path& plainFile, int readers)
+{
+    return storebench::measureConcurrently([&] {
+        auto reader = std::make_shared<storebench::PlainEventReader>(plainFile);
+        return std::function<void()>([reader, &app] { app.plain(*reader); });
+    }, readers, 2s);
+}
+
+void printPlainRow(const std::string& name, int readers, const storebench::ConcurrentRun& run)
+{
+    std::printf("  %-40s t=%-3d p50 %9.1f us  p99 %9.1f us  %9.0f queries/s\n", name.c_str(), readers,
+        run.latency.p50, run.latency.p99, run.throughput.requestsPerSecond);
+}
+
+// The service at 1, 16 and 64 clients against the plain table read by as many readers
+// (one thread and connection per client: a program of the user's own serving that many
+// clients) and nginx serving the same bytes. The table read by at most as many threads as
+// the service has I/O threads, the baseline used before, is printed beside it: it spares
+// the table the queueing the service meets at 64 clients.
+void compare(const AppRequest& app, const std::string& serviceUrl, const std::string& nginxUrl,
+    const std::filesystem::path& plainFile, int nginxWorkers)
+{
+    std::printf("\n%s (machine load %s):\n", app.name, machineLoad().c_str());
+    storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
     for (int clients : clientCounts) {
+        auto cpuBefore = serviceCpu.microseconds();
         auto service = storebench::runWrk(serviceUrl, {app.request}, {clients, 3s});
+        double cpuPerRequest = (serviceCpu.microseconds() - cpuBefore) / static_cast<double>(std::max(1L, service.requests));
         auto nginx = storebench::runWrk(nginxUrl, {{"GET", "/" + app.staticFile, {}, "", 1}}, {clients, 3s});
-        int plainThreads = std::min(clients, serviceThreads);
-        auto plain = storebench::measureConcurrently([&] {
-            auto reader = std::make_shared<storebench::PlainEventReader>(plainFile);
-            return std::function<void()>([reader, &app] { app.plain(*reader); });
-        }, plainThreads, 2s);
+        auto plain = plainTable(app, plainFile, clients);
+        int cappedReaders = std::min(clients, serviceThreads);
+        auto capped = cappedReaders == clients ? plain : plainTable(app, plainFile, cappedReaders);
         storebench::printWrkRow("zelvio-store", clients, service);
-        storebench::printWrkRow("nginx, same bytes, " + std::to_string(serviceThreads) + " workers", clients, nginx);
-        std::printf("  %-40s t=%-3d p50 %9.1f us  p99 %9.1f us  %9.0f queries/s\n", "plain table, hand-indexed",
-            plainThreads, plain.latency.p50, plain.latency.p99, plain.throughput.requestsPerSecond);
+        std::printf("  %-40s %.1f us per request\n", "  zelvio-store CPU", cpuPerRequest);
+        storebench::printWrkRow("nginx, same bytes, " + std::to_string(nginxWorkers) + " workers", clients, nginx);
+        printPlainRow("plain table, a reader per client", clients, plain);
+        if (cappedReaders != clients)
+            printPlainRow("plain table, min(c, 4) readers (old)", cappedReaders, capped);
         if (app.latencyTarget) {
             double ratio = service.p50 / (plain.latency.p50 + nginx.p50);
             storebench::printRatio("p50 / (plain table p50 + nginx p50), c=" + std::to_string(clients), ratio, "<= 2",
                 ratio <= 2);
+            if (cappedReaders != clients)
+                storebench::printRatio("  the same against the min(c, 4) readers' p50",
+                    service.p50 / (capped.latency.p50 + nginx.p50), "informational", true);
         }
         if (app.throughputTarget > 0 && clients == 16) {
             double ratio = service.requestsPerSecond / nginx.requestsPerSecond;
@@ -306,7 +341,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("  loaded in %.1f s; machine load %s", std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count(),
-        [] { std::ifstream load("/proc/loadavg"); std::string line; std::getline(load, line); return line + "\n"; }().c_str());
+        (machineLoad() + "\n").c_str());
 
     testsupport::StoreServer::Options options;
     options.arguments = {"--storage", "sqlite:" + databaseFile.string()};
@@ -356,7 +391,7 @@ int main(int argc, char** argv)
     };
     for (const auto& request : requests)
         if (wanted("queries"))
-            compare(request, service.baseUrl(), nginx.baseUrl(), plainFile);
+            compare(request, service.baseUrl(), nginx.baseUrl(), plainFile, serviceThreads);
 
     storebench::WrkRequest login{"POST", "/login", keyHeaders(),
         nlohmann::json{{"username", "bench"}, {"password", password}}.dump()};
