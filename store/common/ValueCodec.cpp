@@ -105,20 +105,52 @@ base::Result<Map> mapFromJson(const json& object, Decode decode)
 
 }
 
+namespace {
+
+// `value` as `width` decimal digits, leading zeros kept.
+char* writeDigits(char* out, unsigned value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+}
+
 std::string formatIsoDate(Date date)
 {
     auto day = floor<days>(date);
     year_month_day ymd{day};
     hh_mm_ss<milliseconds> time{date - day};
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02ld:%02ld:%02lldZ", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
-                  static_cast<long long>(time.seconds().count()));
-    std::string text = buffer;
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03lld", static_cast<long long>(time.subseconds().count()));
-    text.insert(text.size() - 1, fraction);
+    int yearNumber = static_cast<int>(ymd.year());
+    if (yearNumber < 0 || yearNumber > 9999) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02ld:%02ld:%02lld.%03lldZ", yearNumber,
+            static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+            static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+            static_cast<long long>(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
+        return buffer;
+    }
+    // Written digit by digit: every record of every answer carries two dates, and
+    // snprintf's format parsing was a tenth of a query's time.
+    std::string text(24, '\0');
+    char* out = text.data();
+    out = writeDigits(out, static_cast<unsigned>(yearNumber), 4);
+    *out++ = '-';
+    out = writeDigits(out, static_cast<unsigned>(ymd.month()), 2);
+    *out++ = '-';
+    out = writeDigits(out, static_cast<unsigned>(ymd.day()), 2);
+    *out++ = 'T';
+    out = writeDigits(out, static_cast<unsigned>(time.hours().count()), 2);
+    *out++ = ':';
+    out = writeDigits(out, static_cast<unsigned>(time.minutes().count()), 2);
+    *out++ = ':';
+    out = writeDigits(out, static_cast<unsigned>(time.seconds().count()), 2);
+    *out++ = '.';
+    out = writeDigits(out, static_cast<unsigned>(time.subseconds().count()), 3);
+    *out = 'Z';
     return text;
 }
 

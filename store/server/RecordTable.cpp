@@ -397,7 +397,7 @@ base::Result<std::string> RecordTable::query(const QueryDescription& query, cons
             if (!first)
                 answer += ',';
             first = false;
-            answer += recordJson(recordFromRow(select));
+            appendRecordJson(answer, recordFromRow(select));
         }
         return answer + "]}";
     });

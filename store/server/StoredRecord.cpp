@@ -4,6 +4,7 @@
 #include "store/server/RandomId.h"
 #include "store/server/WallClock.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
@@ -18,9 +19,25 @@ constexpr std::size_t objectIdBytes = 16;
 
 // As valueToJson(date).dump() writes it, without building the JSON object: every record
 // of every answer carries two.
-std::string dateJson(std::int64_t milliseconds)
+void appendDateJson(std::string& out, std::int64_t milliseconds)
 {
-    return "{\"__type\":\"Date\",\"iso\":\"" + formatIsoDate(Date(std::chrono::milliseconds(milliseconds))) + "\"}";
+    out += "{\"__type\":\"Date\",\"iso\":\"";
+    out += formatIsoDate(Date(std::chrono::milliseconds(milliseconds)));
+    out += "\"}";
+}
+
+// A text as a JSON string. Ids are plain ASCII letters and digits but for imported ones,
+// so the escaping serializer is only needed for those.
+void appendJsonString(std::string& out, const std::string& text)
+{
+    bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 }
@@ -38,11 +55,28 @@ base::Result<StoredRecord> newStoredRecord(const FieldMap& fields, const AccessR
     return record;
 }
 
+void appendRecordJson(std::string& out, const StoredRecord& record)
+{
+    constexpr std::size_t fixedBytes = 160; // the keys, the dates and the punctuation
+    out.reserve(out.size() + fixedBytes + record.objectId.size() + record.aclJson.size() + record.fieldsJson.size());
+    out += "{\"objectId\":";
+    appendJsonString(out, record.objectId);
+    out += ",\"createdAt\":";
+    appendDateJson(out, record.createdAt);
+    out += ",\"updatedAt\":";
+    appendDateJson(out, record.updatedAt);
+    out += ",\"ACL\":";
+    out += record.aclJson;
+    out += ",\"fields\":";
+    out += record.fieldsJson;
+    out += '}';
+}
+
 std::string recordJson(const StoredRecord& record)
 {
-    return "{\"objectId\":" + nlohmann::json(record.objectId).dump() + ",\"createdAt\":" + dateJson(record.createdAt)
-        + ",\"updatedAt\":" + dateJson(record.updatedAt) + ",\"ACL\":" + record.aclJson
-        + ",\"fields\":" + record.fieldsJson + "}";
+    std::string out;
+    appendRecordJson(out, record);
+    return out;
 }
 
 AccessRights rightsOf(const StoredRecord& record)

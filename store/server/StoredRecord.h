@@ -33,6 +33,8 @@ base::Result<StoredRecord> newStoredRecord(const FieldMap& fields, const AccessR
     const std::optional<std::string>& objectId);
 // {"objectId":...,"createdAt":...,"updatedAt":...,"ACL":...,"fields":...}
 std::string recordJson(const StoredRecord& record);
+// The same, appended to `out` (an answer's list of records is built in one string).
+void appendRecordJson(std::string& out, const StoredRecord& record);
 // The stored rights and fields; their texts were written by accessRightsToJson and
 // fieldsToJson, so a failure to read them back gives none.
 AccessRights rightsOf(const StoredRecord& record);

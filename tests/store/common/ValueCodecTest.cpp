@@ -60,6 +60,27 @@ TEST(ValueCodecTest, DatesAreUtcWithMilliseconds)
     }
 }
 
+TEST(ValueCodecTest, DatesAreFormattedWithEveryFieldPaddedInAnyYear)
+{
+    struct Case { Date date; const char* text; };
+    const Case cases[] = {
+        {dateOf(1969, 12, 31, 23, 59, 59, 999), "1969-12-31T23:59:59.999Z"},
+        {dateOf(1970, 1, 1, 0, 0, 0, 0), "1970-01-01T00:00:00.000Z"},
+        {dateOf(1, 2, 3, 4, 5, 6, 7), "0001-02-03T04:05:06.007Z"},
+        {dateOf(9999, 12, 31, 23, 59, 59, 999), "9999-12-31T23:59:59.999Z"},
+        {dateOf(10000, 1, 1, 10, 20, 30, 40), "10000-01-01T10:20:30.040Z"},
+        {dateOf(2024, 2, 29, 12, 0, 0, 100), "2024-02-29T12:00:00.100Z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatIsoDate(c.date), c.text);
+        if (c.date >= sys_days{year{1} / 1 / 1} && c.date < sys_days{year{10000} / 1 / 1}) {
+            auto parsed = parseIsoDate(c.text);
+            ASSERT_TRUE(parsed) << c.text;
+            EXPECT_EQ(*parsed, c.date) << c.text;
+        }
+    }
+}
+
 TEST(ValueCodecTest, WrongValuesAreRefusedWithTheKeyInTheMessage)
 {
     struct Case { const char* json; const char* code; };
