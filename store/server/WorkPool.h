@@ -20,12 +20,16 @@
 //   it who submits again at once finds the thread free rather than the pool full.
 // - stop(), or the destructor, runs every job still queued, then joins the threads. Call it
 //   early when the jobs use objects that die before the pool.
+// - A job wakes one idle thread, the one that went idle last (its caches are the warmest),
+//   on that thread's own semaphore: no shared condition variable for every thread to
+//   contend on.
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <memory>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -49,14 +53,19 @@ public:
     void stop();
 
 private:
-    void work();
+    struct Sleeper {
+        std::binary_semaphore wake{0};
+    };
+
+    void work(Sleeper& self);
 
     std::size_t m_capacity;
     std::mutex m_mutex;
-    std::condition_variable m_jobArrived;
     std::deque<Job> m_jobs;
+    std::vector<Sleeper*> m_idle; // waiting on their semaphores, the latest last
     std::size_t m_running = 0;
     bool m_stopping = false;
+    std::vector<std::unique_ptr<Sleeper>> m_sleepers;
     std::vector<std::thread> m_threads;
 };
 
