@@ -16,6 +16,7 @@
 #include "store/WrkLoad.h"
 
 #include "store/common/CurlHandles.h"
+#include "store/server/HttpServer.h"
 #include "store/common/QueryDescription.h"
 #include "store/common/ValueCodec.h"
 #include "support/HttpClient.h"
@@ -37,6 +38,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int serviceThreads = 4; // the fixture starts the service with --threads 4
+// The threads that work on a read at once: the I/O threads and the read pool's workers.
+// nginx's workers each do both, so the same-bytes baseline gets as many.
+const int readingThreads = serviceThreads + static_cast<int>(store::server::HttpServerSettings{}.requestWorkers);
 const int clientCounts[] = {1, 16, 64};
 const std::string someCategory = "Music";
 const std::string someTown = "Girona";
@@ -233,25 +237,30 @@ void printPlainRow(const std::string& name, int readers, const storebench::Concu
 
 // The service at 1, 16 and 64 clients against the plain table read by as many readers
 // (one thread and connection per client: a program of the user's own serving that many
-// clients) and nginx serving the same bytes. The table read by at most as many threads as
-// the service has I/O threads, the baseline used before, is printed beside it: it spares
-// the table the queueing the service meets at 64 clients.
-void compare(const AppRequest& app, const std::string& serviceUrl, const std::string& nginxUrl,
-    const std::filesystem::path& plainFile, int nginxWorkers)
+// clients) and nginx serving the same bytes with as many workers as the service has
+// threads working on reads. The baselines used before, the table read by at most as many
+// threads as the service has I/O threads and nginx with that many workers, are printed
+// beside: they spared the table the queueing the service meets at 64 clients, and gave
+// nginx a third of the service's threads.
+void compare(const AppRequest& app, const std::string& serviceUrl, const storebench::NginxServer& nginxServer,
+    const storebench::NginxServer& nginxOnIoThreads, const std::filesystem::path& plainFile)
 {
     std::printf("\n%s (machine load %s):\n", app.name, machineLoad().c_str());
     storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
+    storebench::WrkRequest staticFile{"GET", "/" + app.staticFile, {}, "", 1};
     for (int clients : clientCounts) {
         auto cpuBefore = serviceCpu.microseconds();
         auto service = storebench::runWrk(serviceUrl, {app.request}, {clients, 3s});
         double cpuPerRequest = (serviceCpu.microseconds() - cpuBefore) / static_cast<double>(std::max(1L, service.requests));
-        auto nginx = storebench::runWrk(nginxUrl, {{"GET", "/" + app.staticFile, {}, "", 1}}, {clients, 3s});
+        auto nginx = storebench::runWrk(nginxServer.baseUrl(), {staticFile}, {clients, 3s});
+        auto nginxFew = storebench::runWrk(nginxOnIoThreads.baseUrl(), {staticFile}, {clients, 3s});
         auto plain = plainTable(app, plainFile, clients);
         int cappedReaders = std::min(clients, serviceThreads);
         auto capped = cappedReaders == clients ? plain : plainTable(app, plainFile, cappedReaders);
         storebench::printWrkRow("zelvio-store", clients, service);
         std::printf("  %-40s %.1f us per request\n", "  zelvio-store CPU", cpuPerRequest);
-        storebench::printWrkRow("nginx, same bytes, " + std::to_string(nginxWorkers) + " workers", clients, nginx);
+        storebench::printWrkRow("nginx, same bytes, " + std::to_string(readingThreads) + " workers", clients, nginx);
+        storebench::printWrkRow("nginx, " + std::to_string(serviceThreads) + " workers (old)", clients, nginxFew);
         printPlainRow("plain table, a reader per client", clients, plain);
         if (cappedReaders != clients)
             printPlainRow("plain table, min(c, 4) readers (old)", cappedReaders, capped);
@@ -260,14 +269,16 @@ void compare(const AppRequest& app, const std::string& serviceUrl, const std::st
             storebench::printRatio("p50 / (plain table p50 + nginx p50), c=" + std::to_string(clients), ratio, "<= 2",
                 ratio <= 2);
             if (cappedReaders != clients)
-                storebench::printRatio("  the same against the min(c, 4) readers' p50",
-                    service.p50 / (capped.latency.p50 + nginx.p50), "informational", true);
+                storebench::printRatio("  the same against the min(c, 4) readers and 4 nginx workers",
+                    service.p50 / (capped.latency.p50 + nginxFew.p50), "informational", true);
         }
         if (app.throughputTarget > 0 && clients == 16) {
             double ratio = service.requestsPerSecond / nginx.requestsPerSecond;
             char target[16];
             std::snprintf(target, sizeof target, ">= %.1f", app.throughputTarget);
             storebench::printRatio("requests/s / nginx requests/s, c=16", ratio, target, ratio >= app.throughputTarget);
+            storebench::printRatio("  the same against 4 nginx workers",
+                service.requestsPerSecond / nginxFew.requestsPerSecond, "informational", true);
         }
         if (clients == 64) {
             double ratio = service.p99 / service.p50;
@@ -373,7 +384,8 @@ int main(int argc, char** argv)
     std::printf("Search: %zu rows (plain table %zu); category + town: %zu rows (plain table %zu)\n", searchRows,
         check.search(someCategory, someTown, storebench::searchFromDate), equalityRows,
         check.categoryAndTown(someCategory, someTown));
-    storebench::NginxServer nginx(root.path(), serviceThreads);
+    storebench::NginxServer nginx(root.path(), readingThreads);
+    storebench::NginxServer nginxOnIoThreads(root.path(), serviceThreads);
 
     storebench::WrkRequest search{"POST", "/classes/Event/query", sessionHeaders, searchBody};
     storebench::WrkRequest equality{"POST", "/classes/Event/query", sessionHeaders, equalityBody};
@@ -391,7 +403,7 @@ int main(int argc, char** argv)
     };
     for (const auto& request : requests)
         if (wanted("queries"))
-            compare(request, service.baseUrl(), nginx.baseUrl(), plainFile, serviceThreads);
+            compare(request, service.baseUrl(), nginx, nginxOnIoThreads, plainFile);
 
     storebench::WrkRequest login{"POST", "/login", keyHeaders(),
         nlohmann::json{{"username", "bench"}, {"password", password}}.dump()};
