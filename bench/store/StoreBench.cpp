@@ -304,28 +304,111 @@ void loginBurst(const std::string& serviceUrl, const storebench::WrkRequest& loo
     storebench::printRatio("lookup p50 during log-ins / alone", ratio, "<= 2", ratio <= 2);
 }
 
+// Creates at 1 and 16 clients: the one writer commits the creates that wait for it
+// together, one sync per group, so 16 writers should not wait 16 syncs each.
 void creates(const std::string& serviceUrl, const storebench::WrkRequest& create)
 {
-    std::printf("\nCreates (POST /classes/Event):\n");
+    std::printf("\nCreates (POST /classes/Event; machine load %s):\n", machineLoad().c_str());
+    storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
+    double before = serviceCpu.microseconds();
     auto one = storebench::runWrk(serviceUrl, {create}, {1, 3s});
+    double cpuOne = (serviceCpu.microseconds() - before) / std::max(1L, one.requests);
+    before = serviceCpu.microseconds();
     auto sixteen = storebench::runWrk(serviceUrl, {create}, {16, 3s});
+    double cpuSixteen = (serviceCpu.microseconds() - before) / std::max(1L, sixteen.requests);
     storebench::printWrkRow("create", 1, one);
     storebench::printWrkRow("create", 16, sixteen);
+    std::printf("  service CPU per create: %.1f us at 1 client, %.1f us at 16\n", cpuOne, cpuSixteen);
     double ratio = sixteen.requestsPerSecond / one.requestsPerSecond;
     storebench::printRatio("creates/s at 16 clients / at 1", ratio, ">= 5", ratio >= 5);
 }
 
-void appMix(const std::string& serviceUrl, std::vector<storebench::WrkRequest> mix, int seconds)
+const storebench::WrkKindResult* kindNamed(const storebench::WrkResult& result, const std::string& name)
 {
-    std::printf("\nThe app's mix (80%% queries, 15%% creates, 5%% log-ins):\n");
-    auto alone = storebench::runWrk(serviceUrl, mix, {1, 5s});
-    auto crowd = storebench::runWrk(serviceUrl, mix, {200, std::chrono::seconds(seconds), 10s});
-    storebench::printWrkRow("mix, one client", 1, alone);
-    storebench::printWrkRow("mix, " + std::to_string(seconds) + " s", 200, crowd);
+    for (const auto& kind : result.kinds)
+        if (kind.name == name)
+            return &kind;
+    return nullptr;
+}
+
+// Why a p99 at 200 clients cannot fall below some bound, whatever the scheduling: log-ins
+// are 5% of the requests, more than the 1% above the p99, and none ends before its
+// Argon2id hash has run (one thread, a fixed cost); and by Little's law 200 closed-loop
+// clients see a mean latency of 200 / throughput, so a p99 of at most T needs at least
+// 200 / T requests a second, 5% of them log-ins at their CPU each.
+struct MixFloor {
+    double onePerLogin;   // service CPU of one log-in, microseconds
+    double loginShare;    // of the requests
+    double serviceCores;  // the service's CPU during the run, in cores
+    double seconds;
+};
+
+void printMixFloor(const storebench::WrkResult& alone, const storebench::WrkResult& crowd, const MixFloor& floor,
+    int clients)
+{
+    int cores = storebench::usableCores();
+    double p50 = alone.answered.p50;
+    double target = 10 * p50;
+    double perLogin = floor.onePerLogin;
+    std::printf("  Floor: a log-in costs %.0f us of service CPU (Argon2id on one thread: no log-in ends sooner);"
+                " log-ins are %.0f%% of the requests (> 1%%), so p99 >= %.0f us at any concurrency = %.1fx one"
+                " client's p50 of %.1f us (target 10x = %.0f us)\n",
+        perLogin, 100 * floor.loginShare, perLogin, perLogin / p50, p50, target);
+    double needed = clients / (target / 1e6);
+    std::printf("  Floor (Little's law): %d closed-loop clients wait %d / throughput on average: %d / %.0f requests/s"
+                " = %.0f us (measured mean %.0f us); a p99 <= %.0f us needs a mean below it, so >= %.0f requests/s,"
+                " whose log-ins alone would take %.1f cores of hashing (this machine has %d)\n",
+        clients, clients, clients, crowd.requestsPerSecond, 1e6 * clients / crowd.requestsPerSecond,
+        crowd.answered.mean, target, needed, needed * floor.loginShare * perLogin / 1e6, cores);
+    long served = 0;
+    for (const auto& kind : crowd.kinds)
+        if (kind.name == "log-in")
+            served = kind.requests - kind.unavailable - kind.otherFailed;
+    double servedPerSecond = served / floor.seconds;
+    std::printf("  At %d clients the service used %.1f cores; the %.0f log-ins/s it served took about %.1f of them"
+                " (%.0f us each)\n",
+        clients, floor.serviceCores, servedPerSecond, servedPerSecond * perLogin / 1e6, perLogin);
+    storebench::printRatio("p99 floor from the log-ins / p50 of one client", perLogin / p50, "informational", true);
+}
+
+void appMix(const std::string& serviceUrl, std::vector<storebench::WrkRequest> mix,
+    const storebench::WrkRequest& login, int seconds)
+{
+    constexpr int clients = 200;
+    std::printf("\nThe app's mix (80%% queries, 15%% creates, 5%% log-ins; machine load %s):\n", machineLoad().c_str());
+    storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
+    double before = serviceCpu.microseconds();
+    auto logins = storebench::runWrk(serviceUrl, {login}, {1, 3s});
+    double cpuPerLogin = (serviceCpu.microseconds() - before) / std::max(1L, logins.requests);
+    using storebench::Latencies;
+    auto alone = storebench::runWrk(serviceUrl, mix, {1, 10s, 10s, Latencies::perKind});
+    before = serviceCpu.microseconds();
+    auto crowd = storebench::runWrk(serviceUrl, mix, {clients, std::chrono::seconds(seconds), 10s, Latencies::perKind});
+    double serviceCores = (serviceCpu.microseconds() - before) / (seconds * 1e6);
+    std::printf("  (each request timed: p50, p99 and mean of the answers themselves)\n");
+    storebench::printWrkRow("log-ins alone", 1, logins);
+    storebench::printKindRows(1, alone);
+    storebench::printKindRows(clients, crowd);
+    std::printf("  (wrk's own figures, corrected for coordinated omission as if the clients sent at a fixed rate)\n");
+    storebench::printWrkRow("mix, one client, 10 s", 1, alone);
+    storebench::printWrkRow("mix, " + std::to_string(seconds) + " s", clients, crowd);
     storebench::printRatio("requests timed out at 200 clients", static_cast<double>(crowd.timeouts), "0",
         crowd.timeouts == 0);
-    double ratio = crowd.p99 / alone.p50;
+    storebench::printRatio("requests refused (503, not served) at 200 clients",
+        static_cast<double>(crowd.answered.unavailable), "0", crowd.answered.unavailable == 0);
+    double ratio = crowd.answered.p99 / alone.answered.p50;
     storebench::printRatio("p99 at 200 clients / p50 of one client", ratio, "<= 10", ratio <= 10);
+    storebench::printRatio("  the same from wrk's corrected figures", crowd.p99 / alone.p50, "informational", true);
+    for (const auto& kind : crowd.kinds)
+        if (auto* single = kindNamed(alone, kind.name); single && single->p50 > 0)
+            storebench::printRatio("  " + kind.name + ": p99 at 200 / its p50 at one", kind.p99 / single->p50,
+                "informational", true);
+    int totalWeight = 0;
+    for (const auto& request : mix)
+        totalWeight += request.weight;
+    printMixFloor(alone, crowd,
+        {cpuPerLogin, static_cast<double>(login.weight) / totalWeight, serviceCores, static_cast<double>(seconds)},
+        clients);
 }
 
 }
@@ -427,8 +510,13 @@ int main(int argc, char** argv)
     lookup.weight = 20;
     create.weight = 15;
     login.weight = 5;
+    search.name = "search form's query";
+    equality.name = "category + town";
+    lookup.name = "lookup by objectId";
+    create.name = "create";
+    login.name = "log-in";
     if (wanted("mix"))
-        appMix(service.baseUrl(), {search, equality, lookup, create, login}, mixSeconds);
+        appMix(service.baseUrl(), {search, equality, lookup, create, login}, login, mixSeconds);
     curl_global_cleanup();
     return 0;
 }

@@ -8,6 +8,12 @@
 //   storebench::WrkRequest search{"POST", "/classes/Event/query", headers, body};
 //   auto result = storebench::runWrk(service.baseUrl(), {search}, 16, 3s);
 //   std::printf("%.0f requests/s, p50 %.1f us, p99 %.1f us\n", result.requestsPerSecond, result.p50, result.p99);
+//
+// With Latencies::perKind, wrk runs one connection per thread, so that each thread sees
+// its requests and answers strictly alternate, and the script times every request of a
+// mix by its kind (a monotonic clock through LuaJIT's ffi, into histograms of 2% wide
+// buckets); result.kinds then holds each kind's count, p50, p99 and its refusals, in the
+// order of the requests given.
 
 #include <chrono>
 #include <map>
@@ -22,27 +28,53 @@ struct WrkRequest {
     std::map<std::string, std::string> headers;
     std::string body;
     int weight = 1; // its share of a mix
+    std::string name{}; // in per-kind results
+};
+
+// One kind of request of a mix, as the script timed it (Latencies::perKind).
+struct WrkKindResult {
+    std::string name{};
+    long requests = 0;     // answered
+    double p50 = 0;        // microseconds
+    double p99 = 0;
+    double mean = 0;
+    long unavailable = 0;  // answered 503: refused, not served
+    long otherFailed = 0;  // other answers than 2xx and 3xx
 };
 
 struct WrkResult {
     double requestsPerSecond = 0;
     double p50 = 0; // microseconds
     double p99 = 0;
+    double mean = 0;
     long requests = 0;
     long failed = 0;   // answers other than 2xx and 3xx
     long timeouts = 0; // requests that got no answer within the timeout
     long socketErrors = 0;
+    // With Latencies::perKind: every answer as timed one by one, and each kind's. wrk's
+    // own p50 and p99 above are "corrected" for coordinated omission: each answer slower
+    // than the mean interval between a connection's requests adds made-up samples, as if
+    // the requests had been sent at a fixed rate. Closed-loop clients do not send at a
+    // fixed rate, so these are the requests' actual latencies.
+    WrkKindResult answered;
+    std::vector<WrkKindResult> kinds;
 };
+
+enum class Latencies { merged, perKind };
 
 struct WrkOptions {
     int clients = 1;
     std::chrono::seconds duration{3};
     std::chrono::seconds timeout{10};
+    Latencies latencies = Latencies::merged;
 };
 
 WrkResult runWrk(const std::string& baseUrl, const std::vector<WrkRequest>& requests, const WrkOptions& options);
 
 // One line: "  NAME  c=N  p50 ... p99 ... requests/s" (and failures when there were any).
 void printWrkRow(const std::string& name, int clients, const WrkResult& result);
+// One line for result.answered, then one per kind of result.kinds, as printWrkRow, each
+// with its share of the answers.
+void printKindRows(int clients, const WrkResult& result);
 
 }
