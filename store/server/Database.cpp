@@ -49,11 +49,12 @@ base::Result<SqliteConnectionHandle> Database::openConnection(const std::filesys
     if (code != SQLITE_OK)
         return sqlError(handle.get(), code);
     sqlite3_busy_timeout(handle.get(), 5000);
-    // Reading through a memory map shares the operating system's page cache between the
-    // connections and saves a system call per page; the page cache proper stays modest.
+    // No memory map: a reader that finds the database changed since its last transaction
+    // unmaps its whole map and maps it again, and each munmap stalls every thread of the
+    // process (the address space's lock, a TLB shootdown on each core): under writes the
+    // readers then spend their time in the kernel. Each connection keeps its own cache.
     SqlConnection connection(handle.get());
-    for (const char* pragma : {"PRAGMA mmap_size=1073741824", "PRAGMA cache_size=-16384"})
-        (void)connection.execute(pragma);
+    (void)connection.execute("PRAGMA cache_size=-16384");
     return handle;
 }
 
@@ -74,6 +75,11 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
         if (auto done = connection.execute(pragma); !done)
             return done.error();
     }
+    auto checkpointer = WalCheckpointer::start(file);
+    if (!checkpointer)
+        return checkpointer.error();
+    database->m_checkpointer = std::move(*checkpointer);
+    database->m_checkpointer->watch(database->m_writer->handle.get());
     for (int i = 0; i < readerCount; ++i) {
         auto reader = openConnection(file);
         if (!reader)
@@ -124,7 +130,7 @@ void Database::runGroup(const std::vector<Write*>& group)
 {
     auto& writer = *m_writer;
     std::lock_guard connectionLock(writer.mutex);
-    SqlConnection sql(writer.handle.get(), &writer.cache, &writer.afterCommit);
+    SqlConnection sql(writer.handle.get(), &writer.cache, &writer.afterCommit, &writer.beforeCommit);
     auto perform = [&](Write& write) {
         try {
             write.work(sql);
@@ -136,6 +142,7 @@ void Database::runGroup(const std::vector<Write*>& group)
         for (auto* write : writes)
             write->undone(error);
         writer.afterCommit.clear();
+        writer.beforeCommit.clear();
     };
     bool grouped = group.size() > 1 && sql.execute("BEGIN IMMEDIATE").ok();
     std::vector<Write*> uncommitted;
@@ -152,7 +159,10 @@ void Database::runGroup(const std::vector<Write*>& group)
         }
     }
     if (grouped) {
-        if (auto committed = sql.execute("COMMIT"); !committed) {
+        auto committed = sql.runDeferred();
+        if (committed)
+            committed = sql.execute("COMMIT");
+        if (!committed) {
             (void)sql.execute("ROLLBACK");
             undo(uncommitted, committed.error());
             return;

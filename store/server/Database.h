@@ -4,12 +4,16 @@
 // synchronous=FULL so that a write acknowledged to a caller survives a kill -9 or a
 // power cut, foreign keys on and a busy timeout.
 //
+// Checkpoints run on a thread of their own (WalCheckpointer), never inside a commit.
+//
 // One connection writes, with group commit: run() queues its work; whichever waiting
 // caller finds the writer free runs every queued work in one transaction (each work's
 // own SqlTransaction a savepoint in it) and commits, so one sync serves them all, then
 // each run() returns, its write on disk. A work alone runs by itself, as it always did.
-// If the group's commit fails, every work in it was undone, and a run() whose work
-// returns a base::Result gets that error instead of its result. Works never overlap;
+// The work the group's writes deferred (SqlConnection::beforeCommit) runs after the last
+// of them, just before the commit. If that or the group's commit fails, every work in it
+// was undone, and a run() whose work returns a base::Result gets that error instead of
+// its result. Works never overlap;
 // a work must not call run() itself. read() hands out one of a few more connections that
 // only read (WAL lets them run beside each other and beside the writer, each seeing the
 // last committed state). Keep slow work (password hashing, file I/O) outside both.
@@ -23,6 +27,7 @@
 #include "store/server/SqliteHandles.h"
 #include "store/server/SqlConnection.h"
 #include "store/server/StatementCache.h"
+#include "store/server/WalCheckpointer.h"
 
 #include <condition_variable>
 #include <exception>
@@ -94,6 +99,7 @@ private:
         StatementCache cache;
         std::mutex mutex;
         std::vector<std::function<void()>> afterCommit; // the writer's, for the open group
+        std::vector<SqlConnection::Deferred> beforeCommit; // the writer's, for the open group
     };
 
     // One caller's work for the writer.
@@ -113,6 +119,8 @@ private:
     // A reader connection, already locked for the caller.
     std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
 
+    // Declared first, so it goes after the writer whose commits wake it.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
     std::unique_ptr<Connection> m_writer;
     std::vector<std::unique_ptr<Connection>> m_readers;
     std::mutex m_writesMutex;

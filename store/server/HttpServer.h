@@ -45,8 +45,10 @@ struct HttpServerSettings {
     // Lane::requests: reads, one worker per reading connection of the database.
     unsigned requestWorkers = 8;
     std::size_t requestQueue = 1024;
-    // Lane::writes: its workers mostly wait for the group commit.
-    unsigned writeWorkers = 16;
+    // Lane::writes: its workers mostly wait for the group commit, and a group holds at
+    // most one write per worker: while one group syncs, the next gathers, so the writes
+    // a sync serves (and the writes a second) grow with the workers.
+    unsigned writeWorkers = 64;
     std::size_t writeQueue = 1024;
     // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool;
     // a short queue, so that a log-in is refused at once rather than left waiting for

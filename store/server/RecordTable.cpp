@@ -53,10 +53,24 @@ StoredRecord recordFromRow(const SqlStatement& row)
     return {row.integer(5), row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
 }
 
+// When a write's changes to the trigram (FTS5) tables run: just before its transaction
+// commits (SqlConnection::beforeCommit), so that the writes of a group commit add one
+// index segment together rather than one each; or now, where no savepoint follows (the
+// migration, which would otherwise hold every record's text until its end).
+enum class SearchTiming { atCommit, now };
+
+base::Result<void> writeSearchEntry(SqlConnection& sql, SqlConnection::Deferred change, SearchTiming timing)
+{
+    if (timing == SearchTiming::now)
+        return change(sql);
+    return sql.beforeCommit(std::move(change));
+}
+
 // The record's row in its class table: one typed column per field (ClassTables.h), and
 // the searched texts in their trigram tables. Creates what the fields need first.
 base::Result<void> insertClassRow(SqlConnection& sql, ClassTables& tables, ClassTables::Additions& added,
-    std::int64_t recordId, const std::string& className, std::int64_t createdAt, const FieldMap& fields)
+    std::int64_t recordId, const std::string& className, std::int64_t createdAt, const FieldMap& fields,
+    SearchTiming timing = SearchTiming::atCommit)
 {
     if (auto done = tables.ensure(sql, className, fields, added); !done)
         return done;
@@ -84,10 +98,14 @@ base::Result<void> insertClassRow(SqlConnection& sql, ClassTables& tables, Class
         auto found = fields.find(key);
         if (found == fields.end() || !std::holds_alternative<std::string>(found->second))
             continue;
-        auto& text = sql.cached("INSERT INTO " + sqlName(searchTableName(className, key)) + " (rowid, value) VALUES (?1, ?2)");
-        text.bind(1, recordId);
-        text.bind(2, std::get<std::string>(found->second));
-        if (auto done = text.run(); !done)
+        auto insertText = [table = searchTableName(className, key), recordId, text = std::get<std::string>(found->second)](
+                          SqlConnection& connection) -> base::Result<void> {
+            auto& statement = connection.cached("INSERT INTO " + sqlName(table) + " (rowid, value) VALUES (?1, ?2)");
+            statement.bind(1, recordId);
+            statement.bind(2, text);
+            return statement.run();
+        };
+        if (auto done = writeSearchEntry(sql, std::move(insertText), timing); !done)
             return done;
     }
     return {};
@@ -103,9 +121,12 @@ base::Result<void> deleteClassRow(SqlConnection& sql, ClassTables& tables, Class
     if (auto done = remove.run(); !done)
         return done;
     for (const auto& key : tables.searchKeys(className, added)) {
-        auto& text = sql.cached("DELETE FROM " + sqlName(searchTableName(className, key)) + " WHERE rowid = ?1");
-        text.bind(1, recordId);
-        if (auto done = text.run(); !done)
+        auto removeText = [table = searchTableName(className, key), recordId](SqlConnection& connection) {
+            auto& statement = connection.cached("DELETE FROM " + sqlName(table) + " WHERE rowid = ?1");
+            statement.bind(1, recordId);
+            return statement.run();
+        };
+        if (auto done = writeSearchEntry(sql, std::move(removeText), SearchTiming::atCommit); !done)
             return done;
     }
     return {};
@@ -219,7 +240,8 @@ base::Result<void> moveIntoClassTables(SqlConnection& sql)
         if (!fields)
             return base::Error{base::ErrorCode::internal, "database_error",
                 "record " + std::to_string(rows.integer(0)) + " has unreadable fields"};
-        if (auto done = insertClassRow(sql, tables, added, rows.integer(0), rows.text(1), rows.integer(2), *fields);
+        if (auto done = insertClassRow(sql, tables, added, rows.integer(0), rows.text(1), rows.integer(2), *fields,
+                SearchTiming::now);
             !done)
             return done;
     }

@@ -29,6 +29,32 @@ void SqlConnection::afterCommit(std::function<void()> callback)
     m_afterCommit->push_back(std::move(callback));
 }
 
+base::Result<void> SqlConnection::beforeCommit(Deferred work)
+{
+    if (!m_beforeCommit || sqlite3_get_autocommit(m_handle))
+        return work(*this);
+    m_beforeCommit->push_back(std::move(work));
+    return {};
+}
+
+base::Result<void> SqlConnection::runDeferred()
+{
+    if (!m_beforeCommit)
+        return {};
+    auto works = std::move(*m_beforeCommit);
+    m_beforeCommit->clear();
+    for (auto& work : works)
+        if (auto done = work(*this); !done)
+            return done;
+    return {};
+}
+
+void SqlConnection::dropDeferredAfter(std::size_t kept)
+{
+    if (m_beforeCommit && m_beforeCommit->size() > kept)
+        m_beforeCommit->resize(kept);
+}
+
 base::Result<void> SqlConnection::execute(const char* sql)
 {
     char* written = nullptr;

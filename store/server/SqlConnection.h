@@ -15,6 +15,12 @@
 // cached(sql) hands out a prepared statement kept between calls (see StatementCache);
 // every cached statement used is reset when the SqlConnection goes away, so none keeps a
 // read snapshot open after the work is done.
+//
+// beforeCommit(work) runs `work` inside the transaction, but only once every savepoint in
+// it has ended, just before it commits: for writes to full-text (FTS5) tables, which write
+// out what they hold in memory at every savepoint that begins after them. Inside a group
+// commit each write is a savepoint, so a search entry written in each would cost a new
+// index segment per write; deferred, the group's entries go out as one.
 
 #include "store/server/SqlStatement.h"
 
@@ -33,11 +39,14 @@ class StatementCache;
 
 class SqlConnection {
 public:
+    using Deferred = std::function<base::Result<void>(SqlConnection&)>;
+
     explicit SqlConnection(sqlite3* handle, StatementCache* cache = nullptr,
-        std::vector<std::function<void()>>* afterCommit = nullptr)
+        std::vector<std::function<void()>>* afterCommit = nullptr, std::vector<Deferred>* beforeCommit = nullptr)
         : m_handle(handle)
         , m_cache(cache)
         , m_afterCommit(afterCommit)
+        , m_beforeCommit(beforeCommit)
     {
     }
     ~SqlConnection();
@@ -59,10 +68,23 @@ public:
     // made known to queries).
     void afterCommit(std::function<void()> callback);
 
+    // Runs `work` on this connection just before the outermost open transaction commits,
+    // after every savepoint in it (in the order given; an error fails that commit and
+    // rolls it back), or at once when no transaction is open or the connection keeps no
+    // list (a reader). A savepoint rolled back drops the work deferred inside it
+    // (SqlTransaction does that).
+    base::Result<void> beforeCommit(Deferred work);
+    // Runs the deferred work in order and forgets it; the first error stops it.
+    base::Result<void> runDeferred();
+    // How much work is deferred, and dropping what was deferred after the first `kept`.
+    std::size_t deferredCount() const { return m_beforeCommit ? m_beforeCommit->size() : 0; }
+    void dropDeferredAfter(std::size_t kept);
+
 private:
     sqlite3* m_handle;
     StatementCache* m_cache;
     std::vector<std::function<void()>>* m_afterCommit;
+    std::vector<Deferred>* m_beforeCommit;
     std::vector<SqlStatement*> m_used;
     std::deque<SqlStatement> m_uncached;
 };

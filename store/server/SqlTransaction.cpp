@@ -7,6 +7,7 @@ namespace store::server {
 SqlTransaction::SqlTransaction(SqlConnection& connection)
     : m_connection(connection)
     , m_nested(sqlite3_get_autocommit(connection.handle()) == 0)
+    , m_deferredBefore(connection.deferredCount())
     , m_begun(connection.execute(m_nested ? "SAVEPOINT write" : "BEGIN IMMEDIATE"))
 {
 }
@@ -15,6 +16,7 @@ SqlTransaction::~SqlTransaction()
 {
     if (!m_begun || m_finished)
         return;
+    m_connection.dropDeferredAfter(m_deferredBefore);
     if (m_nested)
         (void)m_connection.execute("ROLLBACK TO write; RELEASE write");
     else
@@ -25,6 +27,10 @@ base::Result<void> SqlTransaction::commit()
 {
     if (!m_begun)
         return m_begun.error();
+    if (!m_nested) {
+        if (auto ran = m_connection.runDeferred(); !ran)
+            return ran;
+    }
     auto committed = m_connection.execute(m_nested ? "RELEASE write" : "COMMIT");
     if (committed)
         m_finished = true;

@@ -8,7 +8,8 @@
 // Inside a transaction already open (the writes of one group commit, Database.h) it is a
 // savepoint instead: commit() releases it into the enclosing transaction, which the
 // group commits (and syncs) once for all its writes; rolling back undoes this one's
-// changes only.
+// changes only, and drops the work it deferred (SqlConnection::beforeCommit). An
+// outermost transaction runs the deferred work just before its COMMIT.
 
 #include "store/server/SqlConnection.h"
 
@@ -28,6 +29,7 @@ public:
 private:
     SqlConnection& m_connection;
     bool m_nested;
+    std::size_t m_deferredBefore; // the connection's deferred work when it began
     base::Result<void> m_begun;
     bool m_finished = false;
 };
