@@ -34,7 +34,7 @@ Cost costOf(PasswordHasher::Strength strength)
 
 PasswordHasher::PasswordHasher(Settings settings)
     : m_settings(settings)
-    , m_workers(settings.workers, settings.queueLength)
+    , m_workers(settings.workers, settings.queueLength, ThreadPriority::background)
 {
     if (sodium_init() < 0)
         std::abort();

@@ -6,7 +6,9 @@
 // Each hash holds tens of megabytes for a fraction of a second, so the number of hashes
 // running at once is the number of workers, and at most `queueLength` more wait. A request
 // beyond that is refused at once as unavailable (reason "busy"; the service answers 503), so
-// that a burst of log-ins costs at most workers x memory, never the machine.
+// that a burst of log-ins costs at most workers x memory, never the machine. The workers
+// run at a lower scheduling priority (WorkPool's ThreadPriority::background): when cores
+// are short, requests that take microseconds run before another slice of a hash.
 //
 //   auto matches = hasher.verify(password, storedHash);   // blocks until a worker is done
 //   if (!matches) return errorReply(matches.error());

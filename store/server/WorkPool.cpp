@@ -2,15 +2,24 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace store::server {
 
-WorkPool::WorkPool(unsigned threads, std::size_t queueLength)
+namespace {
+
+constexpr int backgroundNice = 10;
+
+}
+
+WorkPool::WorkPool(unsigned threads, std::size_t queueLength, ThreadPriority priority)
     : m_capacity(std::max(1u, threads) + queueLength)
 {
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
         m_sleepers.push_back(std::make_unique<Sleeper>());
     for (auto& sleeper : m_sleepers)
-        m_threads.emplace_back([this, &sleeper = *sleeper] { work(sleeper); });
+        m_threads.emplace_back([this, priority, &sleeper = *sleeper] { work(sleeper, priority); });
 }
 
 WorkPool::~WorkPool()
@@ -60,8 +69,12 @@ void WorkPool::stop()
             thread.join();
 }
 
-void WorkPool::work(Sleeper& self)
+void WorkPool::work(Sleeper& self, ThreadPriority priority)
 {
+    // On Linux a thread's nice value is its own: this lowers only this thread. Lowering
+    // needs no privilege; should it fail, the thread merely keeps the normal priority.
+    if (priority == ThreadPriority::background)
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), backgroundNice);
     for (;;) {
         Job job;
         {

@@ -35,13 +35,15 @@
 
 namespace store::server {
 
+enum class ThreadPriority { normal, background };
+
 class WorkPool {
 public:
     using HandOver = std::function<void()>;
     using Job = std::function<HandOver()>;
 
     // At least one thread runs.
-    WorkPool(unsigned threads, std::size_t queueLength);
+    WorkPool(unsigned threads, std::size_t queueLength, ThreadPriority priority = ThreadPriority::normal);
     ~WorkPool();
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
@@ -57,7 +59,7 @@ private:
         std::binary_semaphore wake{0};
     };
 
-    void work(Sleeper& self);
+    void work(Sleeper& self, ThreadPriority priority);
 
     std::size_t m_capacity;
     std::mutex m_mutex;

@@ -1,13 +1,20 @@
 // WorkPool: jobs beyond the busy threads and the queue are refused at once; every
-// accepted job runs exactly once, those still queued at destruction too.
+// accepted job runs exactly once, those still queued at destruction too; background
+// threads run at a lower priority.
 
 #include "store/server/WorkPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using store::server::WorkPool;
 
@@ -84,4 +91,21 @@ TEST(WorkPoolTest, ASlotFreesWhenAJobEnds)
     std::unique_lock lock(mutex);
     ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return second; }));
     EXPECT_EQ(ran.load(), 1);
+}
+
+// Password hashes run on background threads: below the priority of the threads that
+// answer requests, so that they take only the cores those leave.
+TEST(WorkPoolTest, BackgroundThreadsRunBelowTheCallersPriorityAndNormalOnesAtIt)
+{
+    errno = 0;
+    int own = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    ASSERT_EQ(errno, 0);
+    struct Case { store::server::ThreadPriority priority; int expected; };
+    for (const Case& entry : {Case{store::server::ThreadPriority::normal, own},
+             Case{store::server::ThreadPriority::background, std::min(19, own + 10)}}) {
+        WorkPool pool(1, 1, entry.priority);
+        std::promise<int> seen;
+        ASSERT_TRUE(pool.trySubmit([&] { seen.set_value(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()))); }));
+        EXPECT_EQ(seen.get_future().get(), entry.expected);
+    }
 }
