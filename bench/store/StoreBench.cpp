@@ -351,8 +351,8 @@ void printMixFloor(const storebench::WrkResult& alone, const storebench::WrkResu
     double target = 10 * p50;
     double perLogin = floor.onePerLogin;
     std::printf("  Floor: a log-in costs %.0f us of service CPU (Argon2id on one thread: no log-in ends sooner);"
-                " log-ins are %.0f%% of the requests (> 1%%), so p99 >= %.0f us at any concurrency = %.1fx one"
-                " client's p50 of %.1f us (target 10x = %.0f us)\n",
+                " log-ins are %.0f%% of the requests (> 1%%), so with every log-in served (none refused) p99 >= %.0f us"
+                " at any concurrency = %.1fx one client's p50 of %.1f us (target 10x = %.0f us)\n",
         perLogin, 100 * floor.loginShare, perLogin, perLogin / p50, p50, target);
     double needed = clients / (target / 1e6);
     std::printf("  Floor (Little's law): %d closed-loop clients wait %d / throughput on average: %d / %.0f requests/s"

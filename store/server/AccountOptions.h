@@ -11,7 +11,7 @@
 //   --mail-ca-file FILE           ZELVIO_STORE_MAIL_CA_FILE           (PEM authority of a private mail server)
 //   --mail-from ADDRESS           ZELVIO_STORE_MAIL_FROM              no-reply@zelvio.invalid
 //   --password-strength LEVEL     ZELVIO_STORE_PASSWORD_STRENGTH      interactive (minimum, moderate)
-//   --hash-workers N              ZELVIO_STORE_HASH_WORKERS           2
+//   --hash-workers N              ZELVIO_STORE_HASH_WORKERS           2 (at a lower CPU priority)
 //   --hash-queue N                ZELVIO_STORE_HASH_QUEUE             32 (hashes waiting before 503)
 //   --session-lifetime S          ZELVIO_STORE_SESSION_LIFETIME       31536000 (a year)
 //   --login-failures-per-account N ZELVIO_STORE_LOGIN_FAILURES_PER_ACCOUNT 10

@@ -50,9 +50,10 @@ struct HttpServerSettings {
     // a sync serves (and the writes a second) grow with the workers.
     unsigned writeWorkers = 64;
     std::size_t writeQueue = 1024;
-    // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool;
-    // a short queue, so that a log-in is refused at once rather than left waiting for
-    // dozens of hashes.
+    // Lane::passwordHashing: its workers mostly wait for the password hasher's own pool
+    // (the service gives it twice the hasher's workers, so that a hash is ready whenever
+    // one of them frees); a short queue, so that a log-in is refused at once rather than
+    // left waiting for dozens of hashes.
     unsigned hashingWorkers = 4;
     std::size_t hashingQueue = 8;
     // Peers (a load balancer) whose X-Real-IP header names the client (ClientAddress.h).

@@ -24,6 +24,7 @@ HttpServerSettings httpServerSettings(const ServiceSettings& service)
     settings.threads = service.threads;
     settings.tls = service.tls;
     settings.trustedProxies = service.trustedProxies;
+    settings.hashingWorkers = 2 * service.accountOptions.hashWorkers;
     return settings;
 }
 
