@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-system-dev libssl-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libsimdjson-dev libcli11-dev
   libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
   libsodium-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev

@@ -4,8 +4,10 @@
 #include "kit/RunLoop.h"
 #include "store/client/detail/Answers.h"
 #include "store/client/detail/FileCache.h"
+#include "store/client/detail/FoundRecordsReader.h"
 #include "store/client/detail/LoginFile.h"
 #include "store/client/detail/StoreConnection.h"
+#include "store/common/ErrorStatus.h"
 #include "store/common/Names.h"
 
 namespace store {
@@ -109,22 +111,25 @@ public:
         connection->sendJson(method, path, body, token, watchSession(token, std::move(done)));
     }
 
-    // As sendAs, with `read` turning the answer into a Value on the transport's thread, so
-    // that the main thread only hands out what is ready; `deliver` gets it on the main
-    // thread, after the session check.
+    // Sends `body` (JSON) with the session `token`, with `read` turning the HTTP exchange
+    // into a Value on the transport's thread, so that the main thread only hands out what
+    // is ready; `deliver` gets it on the main thread, after the session check.
     template<typename Value>
-    void sendReading(const std::string& token, const std::string& method, const std::string& path, const json& body,
-                     std::function<Value(base::Result<json>)> read, std::function<void(Value)> deliver)
+    void sendReading(const std::string& token, const std::string& path, std::string body,
+                     std::function<Value(const base::Result<detail::HttpResponse>&)> read,
+                     std::function<void(Value)> deliver)
     {
         if (!connection)
             return kit::RunLoop::main().post([read = std::move(read), deliver = std::move(deliver)] {
                 deliver(read(notConfigured()));
             });
         std::weak_ptr<State> weak = self;
-        connection->sendJsonReading(method, path, body, token,
-            [weak, token, read = std::move(read), deliver = std::move(deliver)](base::Result<json> answer) mutable {
-                bool sessionRefused = !token.empty() && !answer && answer.error().code == base::ErrorCode::unauthenticated;
-                auto value = std::make_shared<Value>(read(std::move(answer)));
+        connection->sendEncodedReading("POST", path, std::move(body), token,
+            [weak, token, read = std::move(read), deliver = std::move(deliver)](
+                base::Result<detail::HttpResponse> exchange) mutable {
+                bool sessionRefused = !token.empty() && exchange &&
+                                      errorCodeForStatus(exchange->status) == base::ErrorCode::unauthenticated;
+                auto value = std::make_shared<Value>(read(exchange));
                 return std::function<void()>([weak, token, sessionRefused, value, deliver = std::move(deliver)] {
                     auto state = weak.lock();
                     if (sessionRefused && state && state->sessionToken == token)
@@ -133,6 +138,9 @@ public:
                 });
             });
     }
+
+    // Reads the finds' answers on the transport's thread (and only there).
+    std::shared_ptr<detail::FoundRecordsReader> foundReader = std::make_shared<detail::FoundRecordsReader>();
 
     // The queries started in this turn of the main run loop, sent together when it ends.
     struct PendingFind {
@@ -412,50 +420,27 @@ namespace {
 
 using Found = base::Result<std::vector<RecordPtr>>;
 
-// Each find's records from a /batch/query answer, or each find's error.
-std::vector<Found> foundInBatch(const std::vector<std::string>& classNames, const base::Result<json>& answer)
+std::string encoded(const json& body)
 {
-    const json* answers = answer && answer->contains("answers") ? &(*answer)["answers"] : nullptr;
-    bool readable = answers && answers->is_array() && answers->size() == classNames.size();
-    std::vector<Found> found;
-    found.reserve(classNames.size());
-    for (std::size_t i = 0; i < classNames.size(); ++i) {
-        if (!readable) {
-            found.emplace_back(answer ? detail::malformedAnswer() : answer.error());
-            continue;
-        }
-        const auto& one = (*answers)[i];
-        auto status = one.is_object() ? one.value("status", 0L) : 0L;
-        const json* body = one.is_object() && one.contains("body") ? &one["body"] : nullptr;
-        if (status >= 200 && status <= 299 && body) {
-            found.push_back(recordsFromAnswer(classNames[i], *body));
-            continue;
-        }
-        // A refusal reads as the same refusal sent alone would.
-        auto refused = detail::readAnswer(detail::HttpResponse{status, body ? body->dump() : std::string()});
-        found.emplace_back(refused ? detail::malformedAnswer() : refused.error());
-    }
-    return found;
+    return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }
 
 // One find goes as the plain query; several as /batch/query requests of at most 100,
 // whose answers are handed out one per find, each find's completion called once. The
-// answers are parsed and their records made on the transport's thread. (Smaller batches
-// sent side by side were measured slower: each exchange costs the transport more than
-// the service saves by answering them in parallel.)
+// answers are read into records on the transport's thread. (Smaller batches sent side by
+// side were measured slower: each exchange costs the transport more than the service
+// saves by answering them in parallel.)
 void RecordStore::State::sendFinds(FindBatch& batch)
 {
     constexpr std::size_t perRequest = 100;
     if (batch.finds.size() == 1) {
         auto& find = batch.finds.front();
-        return sendReading<Found>(batch.sessionToken, "POST", "classes/" + find.query.className + "/query",
-            queryToJson(find.query),
-            [className = find.query.className](base::Result<json> answer) -> Found {
-                if (!answer)
-                    return answer.error();
-                return recordsFromAnswer(className, *answer);
+        return sendReading<Found>(batch.sessionToken, "classes/" + find.query.className + "/query",
+            encoded(queryToJson(find.query)),
+            [reader = foundReader, className = find.query.className](const base::Result<detail::HttpResponse>& exchange) {
+                return reader->readQueryAnswer(className, exchange);
             },
             std::move(find.completion));
     }
@@ -468,8 +453,10 @@ void RecordStore::State::sendFinds(FindBatch& batch)
             classNames.push_back(batch.finds[i].query.className);
             finds->push_back(std::move(batch.finds[i]));
         }
-        sendReading<std::vector<Found>>(batch.sessionToken, "POST", "batch/query", {{"queries", std::move(queries)}},
-            [classNames = std::move(classNames)](base::Result<json> answer) { return foundInBatch(classNames, answer); },
+        sendReading<std::vector<Found>>(batch.sessionToken, "batch/query", encoded({{"queries", std::move(queries)}}),
+            [reader = foundReader, classNames = std::move(classNames)](const base::Result<detail::HttpResponse>& exchange) {
+                return reader->readBatchAnswer(classNames, exchange);
+            },
             [finds](std::vector<Found> found) {
                 for (std::size_t i = 0; i < finds->size(); ++i)
                     (*finds)[i].completion(std::move(found[i]));

@@ -81,6 +81,17 @@ void StoreConnection::sendJsonReading(const std::string& method, const std::stri
                             });
 }
 
+void StoreConnection::sendEncodedReading(const std::string& method, const std::string& path, std::string body,
+                                         const std::string& sessionToken, HttpArrival arrival)
+{
+    auto request = prepare(method, path, sessionToken);
+    if (!request)
+        return kit::RunLoop::main().post(arrival(addressError()));
+    request->headers.push_back("Content-Type: application/json");
+    request->body = std::move(body);
+    m_transport.sendReading(std::move(*request), std::move(arrival));
+}
+
 void StoreConnection::uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,
                                   JsonCompletion completion)
 {

@@ -39,6 +39,10 @@ public:
     // As sendJson, with `arrival` reading the parsed answer on the transport's thread too.
     void sendJsonReading(const std::string& method, const std::string& path, const nlohmann::json& body,
                          const std::string& sessionToken, JsonArrival arrival);
+    // As sendJsonReading, with the body already encoded as JSON and `arrival` reading the
+    // HTTP exchange itself (HttpArrival), for answers read without a JSON tree.
+    void sendEncodedReading(const std::string& method, const std::string& path, std::string body,
+                            const std::string& sessionToken, HttpArrival arrival);
     void uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,
                      JsonCompletion completion);
     void downloadBytes(const std::string& path, const std::string& sessionToken, BytesCompletion completion);
