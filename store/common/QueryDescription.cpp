@@ -143,6 +143,34 @@ json queryToJson(const QueryDescription& query)
     return body;
 }
 
+void appendQueryJson(std::string& out, const QueryDescription& query)
+{
+    out += R"({"where":[)";
+    for (std::size_t i = 0; i < query.constraints.size(); ++i) {
+        const auto& constraint = query.constraints[i];
+        out += i ? R"(,{"key":)" : R"({"key":)";
+        appendJsonText(out, constraint.key);
+        out += R"(,"op":")";
+        out += opName(constraint.op);
+        out += R"(","value":)";
+        appendValueJson(out, constraint.value);
+        out += '}';
+    }
+    out += R"(],"order":[)";
+    for (std::size_t i = 0; i < query.order.size(); ++i) {
+        if (i)
+            out += ',';
+        appendJsonText(out, query.order[i]);
+    }
+    out += R"(],"skip":)";
+    out += std::to_string(query.skip);
+    if (query.limit) {
+        out += R"(,"limit":)";
+        out += std::to_string(*query.limit);
+    }
+    out += '}';
+}
+
 base::Result<QueryDescription> queryFromJson(const std::string& className, const json& json)
 {
     if (!isValidName(className))

@@ -51,6 +51,8 @@ struct QueryDescription {
 const char* opName(ConstraintOp op);
 
 nlohmann::json queryToJson(const QueryDescription& query);
+// queryToJson(query)'s JSON text appended to `out`, without building a tree.
+void appendQueryJson(std::string& out, const QueryDescription& query);
 
 // `className` comes from the request path and is checked too. containsText needs a text
 // value, atLeast a number, a date or a text (booleans and files have no order); limit

@@ -2,6 +2,7 @@
 
 #include "store/common/Names.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -184,6 +185,64 @@ json valueToJson(const FieldValue& value)
         json operator()(const FileReference& file) const { return fileReferenceToJson(file); }
     };
     return std::visit(Encoder{}, value);
+}
+
+void appendJsonText(std::string& out, std::string_view text)
+{
+    if (!isValidUtf8(text)) {
+        out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendValueJson(std::string& out, const FieldValue& value)
+{
+    struct Appender {
+        std::string& out;
+        void operator()(const std::string& text) const { appendJsonText(out, text); }
+        void operator()(double number) const
+        {
+            if (!std::isfinite(number)) {
+                out += "null";   // what a dump makes of it; the reader refuses it
+                return;
+            }
+            char digits[32];
+            auto written = std::to_chars(digits, digits + sizeof digits, number);
+            out.append(digits, written.ptr);
+        }
+        void operator()(bool flag) const { out += flag ? "true" : "false"; }
+        void operator()(Date date) const
+        {
+            out += R"({"__type":"Date","iso":")";
+            out += formatIsoDate(date);
+            out += "\"}";
+        }
+        void operator()(const FileReference& file) const
+        {
+            out += R"({"__type":"File","name":)";
+            appendJsonText(out, file.name);
+            out += R"(,"id":)";
+            appendJsonText(out, file.id);
+            out += '}';
+        }
+    };
+    std::visit(Appender{out}, value);
 }
 
 base::Result<FileReference> fileReferenceFromJson(const json& json, std::string_view key)

@@ -38,6 +38,11 @@ std::string formatIsoDate(Date date);
 base::Result<Date> parseIsoDate(std::string_view text);
 
 nlohmann::json valueToJson(const FieldValue& value);
+// Append the JSON text of a value (valueToJson's form) or of a JSON string to `out`
+// without building a tree, for bodies made many times a turn (a burst's queries). Bytes
+// that are not UTF-8 become U+FFFD, as dumps with error_handler_t::replace make them.
+void appendValueJson(std::string& out, const FieldValue& value);
+void appendJsonText(std::string& out, std::string_view text);
 nlohmann::json fileReferenceToJson(const FileReference& file);
 
 // `key` only names the field in error messages.

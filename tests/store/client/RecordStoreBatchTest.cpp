@@ -72,6 +72,30 @@ TEST_F(RecordStoreBatchTest, AFindBurstAnswersEachFindWithItsOwnRecordsAndRights
     }
 }
 
+TEST_F(RecordStoreBatchTest, ABurstOfMoreFindsThanOneRequestHoldsGetsEachItsOwnAnswerOnce)
+{
+    // More than the service takes in one batch request, so the burst goes as several.
+    constexpr int findCount = 230;
+    store::AccessRights everyone;
+    everyone.publicRead = true;
+    std::vector<RecordPtr> records;
+    for (int i = 0; i < 7; ++i)
+        records.push_back(saved(*client, "Event", "event " + std::to_string(i), everyone));
+    std::vector<FindProbe> probes(findCount);
+    for (int i = 0; i < findCount; ++i)
+        client->findRecords(RecordQuery("Event").equals("objectId", records[std::size_t(i) % records.size()]->objectId()),
+            probes[std::size_t(i)].completion());
+    ASSERT_TRUE(allCalled(probes));
+    kit::RunLoop::main().runPending();
+    for (int i = 0; i < findCount; ++i) {
+        auto& probe = probes[std::size_t(i)];
+        ASSERT_TRUE(probe.calledOnceOnMainThread()) << i;
+        ASSERT_TRUE(probe.result()) << i << ": " << probe.result().error().message;
+        ASSERT_EQ(probe.result()->size(), 1u) << i;
+        EXPECT_EQ((*probe.result())[0]->text("title"), "event " + std::to_string(i % 7)) << i;
+    }
+}
+
 TEST_F(RecordStoreBatchTest, AFailedBatchFailsEachFindOnce)
 {
     auto event = saved(*client, "Event", "any");

@@ -67,3 +67,36 @@ TEST(QueryDescriptionTest, BadQueriesAreRefusedWithAClearMessage)
         EXPECT_FALSE(decoded.error().message.empty());
     }
 }
+
+TEST(QueryDescriptionTest, TheWrittenTextReadsAsTheDumpedTreeOfEveryQuery)
+{
+    auto query = [](std::vector<Constraint> constraints, std::vector<std::string> order = {},
+                     std::optional<int> limit = std::nullopt, int skip = 0) {
+        return QueryDescription{"Event", std::move(constraints), std::move(order), limit, skip};
+    };
+    const QueryDescription queries[] = {
+        query({}),
+        query({{"objectId", ConstraintOp::equals, std::string("k3J9")}}),
+        query({{"title", ConstraintOp::equals, std::string("\"Quoted\" \\ back\\slash\n\ttab \x01 \x1f end")},
+               {"place", ConstraintOp::containsText, std::string("Plaça Major, L'Hospitalet — 東京")},
+               {"broken", ConstraintOp::equals, std::string("caf\xC3\x28 \xFF")}},
+              {"date", "title"}, 1000, 20),
+        query({{"seats", ConstraintOp::atLeast, 120.0}, {"ratio", ConstraintOp::atLeast, -0.1},
+               {"tiny", ConstraintOp::equals, 5e-324}, {"huge", ConstraintOp::equals, 1.7976931348623157e308},
+               {"third", ConstraintOp::equals, 1.0 / 3}, {"zero", ConstraintOp::equals, -0.0}},
+              {}, 1),
+        query({{"isPrivate", ConstraintOp::equals, false}, {"open", ConstraintOp::equals, true},
+               {"date", ConstraintOp::atLeast, *parseIsoDate("1969-12-31T23:59:59.999Z")},
+               {"image", ConstraintOp::equals, FileReference{"a \"b\".jpg", "f0"}}}),
+    };
+    for (const auto& described : queries) {
+        std::string text = "prefix ";
+        appendQueryJson(text, described);
+        ASSERT_EQ(text.rfind("prefix ", 0), 0u);
+        auto written = json::parse(text.substr(7), nullptr, false);
+        ASSERT_FALSE(written.is_discarded()) << text;
+        // What a dump of the tree sends: bytes that are not UTF-8 replaced the same way.
+        auto dumped = queryToJson(described).dump(-1, ' ', false, json::error_handler_t::replace);
+        EXPECT_EQ(written, json::parse(dumped)) << text << "\n" << dumped;
+    }
+}

@@ -34,6 +34,11 @@ TEST(ValueCodecTest, EveryKindSurvivesTheRoundTrip)
 TEST(ValueCodecTest, DatesAreUtcWithMilliseconds)
 {
     EXPECT_EQ(formatIsoDate(dateOf(2026, 12, 21, 18, 30, 0, 5)), "2026-12-21T18:30:00.005Z");
+    EXPECT_EQ(formatIsoDate(Date{}), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(formatIsoDate(dateOf(1969, 12, 31, 23, 59, 59, 999)), "1969-12-31T23:59:59.999Z");
+    EXPECT_EQ(formatIsoDate(dateOf(1, 1, 1, 0, 0, 0, 0)), "0001-01-01T00:00:00.000Z");
+    EXPECT_EQ(formatIsoDate(dateOf(9999, 12, 31, 23, 59, 59, 999)), "9999-12-31T23:59:59.999Z");
+    EXPECT_EQ(formatIsoDate(dateOf(10000, 1, 1, 0, 0, 0, 0)), "10000-01-01T00:00:00.000Z");
     EXPECT_EQ(valueToJson(dateOf(2026, 1, 2, 3, 4, 5, 600)),
               json::parse(R"({"__type":"Date","iso":"2026-01-02T03:04:05.600Z"})"));
     struct Case { const char* text; Date expected; };
