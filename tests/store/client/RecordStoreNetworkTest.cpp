@@ -4,6 +4,7 @@
 
 #include "store/client/RecordStore.h"
 #include "base/Log.h"
+#include "support/CannedHttpServer.h"
 #include "support/CompletionProbe.h"
 #include "support/SilentListener.h"
 #include "support/TestPaths.h"
@@ -125,6 +126,49 @@ TEST_F(RecordStoreNetworkTest, AConnectionDroppedBeforeTheAnswerSaysSoOnce)
     auto lines = log.lines();
     EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("store client: ") == 0; }),
               lines.end());
+}
+
+TEST_F(RecordStoreNetworkTest, ABurstWhoseAnswersCannotBeReadFailsEachFindOnceWithAClearError)
+{
+    using Ending = testsupport::CannedHttpServer::Ending;
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        Ending ending;
+        const char* reason;
+        const char* message;   // how the message starts
+    };
+    const Case cases[] = {
+        {"not JSON", 200, "<html>Welcome</html>", Ending::whole, "store.malformed_answer",
+         "The store's answer could not be read"},
+        {"JSON cut short", 200, R"({"answers":[{"status":200,"body":{"results":[{"objectId":"e1")", Ending::whole,
+         "store.malformed_answer", "The store's answer could not be read"},
+        {"no answer for the queries", 200, R"({"answers":[]})", Ending::whole, "store.malformed_answer",
+         "The store's answer could not be read"},
+        {"connection closed mid-answer", 200, R"({"answers":[{"status":200)", Ending::cutShort, "store.unreachable",
+         "The connection to the store broke off before it answered. Try again."},
+        {"a gateway's error page", 502, "<html>Bad gateway</html>", Ending::whole, "store.refused",
+         "The store refused the request (status 502)."},
+    };
+    for (const auto& c : cases) {
+        testsupport::CannedHttpServer server(c.status, c.body, c.ending);
+        configure("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+        // One find alone and the rest in batch requests, all in one turn of the run loop.
+        std::vector<CompletionProbe<base::Result<std::vector<store::RecordPtr>>>> probes(60);
+        for (std::size_t i = 0; i < probes.size(); ++i)
+            client->findRecords(store::RecordQuery("Event").equals("objectId", "e" + std::to_string(i)), probes[i].completion());
+        ASSERT_TRUE(kit::RunLoop::main().runUntil(
+            [&] { return std::all_of(probes.begin(), probes.end(), [](auto& p) { return p.calls() > 0; }); }, 30s)) << c.what;
+        kit::RunLoop::main().runPending();
+        EXPECT_GE(server.requestsReceived(), 3) << c.what << ": the burst went as one find and at least two batches";
+        for (auto& probe : probes) {
+            ASSERT_TRUE(probe.calledOnceOnMainThread()) << c.what;
+            ASSERT_FALSE(probe.result()) << c.what;
+            EXPECT_EQ(probe.result().error().reason, c.reason) << c.what;
+            EXPECT_EQ(probe.result().error().message.rfind(c.message, 0), 0u) << c.what << ": " << probe.result().error().message;
+        }
+    }
 }
 
 TEST_F(RecordStoreNetworkTest, PlainHttpToAnotherMachineIsRefusedWithoutSendingAnything)
