@@ -210,53 +210,77 @@ Response RecordRoutes::batchQuery(const Request& request)
     if (queries->size() > maxBatchQueries)
         return errorReply(ErrorCode::invalidArgument, "batch_too_large",
             "A batch holds at most " + std::to_string(maxBatchQueries) + " queries.");
-    std::vector<Response> answers(queries->size());
+    std::vector<BatchAnswer> answers(queries->size());
     // Lookups by objectId, per class: the app's burst of them is answered by one statement.
     std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> lookups;
     for (std::size_t i = 0; i < queries->size(); ++i) {
         const auto& entry = (*queries)[i];
         if (!entry.is_object() || !entry.contains("className") || !entry["className"].is_string()
             || !isValidName(entry["className"].get<std::string>())) {
-            answers[i] = invalidClassName();
+            answers[i].reply = invalidClassName();
             continue;
         }
         auto className = entry["className"].get<std::string>();
         auto queryMember = entry.find("query");
         auto query = queryFromJson(className, queryMember == entry.end() ? emptyQuery : *queryMember);
         if (!query) {
-            answers[i] = errorReply(query.error());
+            answers[i].reply = errorReply(query.error());
             continue;
         }
         if (const auto* objectId = lookedUpObjectId(*query)) {
             lookups[className].emplace_back(i, *objectId);
             continue;
         }
-        answers[i] = recordReply(200, m_records.query(*query, request.userId), request, "query records");
+        answers[i].reply = recordReply(200, m_records.query(*query, request.userId), request, "query records");
     }
+    std::map<std::string, std::map<std::string, std::string>> found;
     for (const auto& [className, wanted] : lookups)
-        answerLookups(request, className, wanted, answers);
-    std::string answer = "{\"answers\":[";
-    for (std::size_t i = 0; i < answers.size(); ++i)
-        answer += (i ? ",{\"status\":" : "{\"status\":") + std::to_string(answers[i].status) + ",\"body\":" + answers[i].body + "}";
-    return Response::bytes(200, "application/json", answer + "]}");
+        answerLookups(request, className, wanted, found[className], answers);
+    // Written in one pass into one buffer: a burst's answer is some 40 KB of records.
+    std::size_t size = 16;
+    for (const auto& answer : answers)
+        size += 48 + (answer.record ? answer.record->size() : answer.reply.body.size());
+    std::string text;
+    text.reserve(size);
+    text += "{\"answers\":[";
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const auto& answer = answers[i];
+        text += i ? ",{\"status\":" : "{\"status\":";
+        if (answer.isLookup) {
+            text += "200,\"body\":{\"results\":[";
+            if (answer.record)
+                text += *answer.record;
+            text += "]}}";
+        } else {
+            text += std::to_string(answer.reply.status);
+            text += ",\"body\":";
+            text += answer.reply.body;
+            text += '}';
+        }
+    }
+    text += "]}";
+    return Response::bytes(200, "application/json", std::move(text));
 }
 
 void RecordRoutes::answerLookups(const Request& request, const std::string& className,
-    const std::vector<std::pair<std::size_t, std::string>>& wanted, std::vector<Response>& answers)
+    const std::vector<std::pair<std::size_t, std::string>>& wanted, std::map<std::string, std::string>& found,
+    std::vector<BatchAnswer>& answers)
 {
     std::vector<std::string> ids;
     ids.reserve(wanted.size());
     for (const auto& [index, objectId] : wanted)
         ids.push_back(objectId);
-    auto found = m_records.readableByObjectId(className, ids, request.userId);
+    auto read = m_records.readableByObjectId(className, ids, request.userId);
+    if (!read) {
+        for (const auto& [index, objectId] : wanted)
+            answers[index].reply = refusalFor(read.error(), request, "query records");
+        return;
+    }
+    found = std::move(*read);
     for (const auto& [index, objectId] : wanted) {
-        if (!found) {
-            answers[index] = refusalFor(found.error(), request, "query records");
-            continue;
-        }
-        auto record = found->find(objectId);
-        answers[index] = Response::bytes(200, "application/json",
-            record == found->end() ? std::string("{\"results\":[]}") : "{\"results\":[" + record->second + "]}");
+        auto record = found.find(objectId);
+        answers[index].isLookup = true;
+        answers[index].record = record == found.end() ? nullptr : &record->second;
     }
 }
 

@@ -38,10 +38,19 @@ public:
     static constexpr std::size_t maxBatchQueries = 100;
 
 private:
+    // One query's answer in a batch: a reply of its own, or for a lookup by objectId the
+    // JSON of the record it found (null: none), written into the batch's answer as it is.
+    struct BatchAnswer {
+        Response reply;
+        bool isLookup = false;
+        const std::string* record = nullptr;
+    };
+
     // Answers the lookups by objectId of one class in a batch, (index in the batch,
-    // objectId) each, from one read of the table.
+    // objectId) each, from one read of the table into `found`, which the answers point into.
     void answerLookups(const Request& request, const std::string& className,
-        const std::vector<std::pair<std::size_t, std::string>>& wanted, std::vector<Response>& answers);
+        const std::vector<std::pair<std::size_t, std::string>>& wanted, std::map<std::string, std::string>& found,
+        std::vector<BatchAnswer>& answers);
 
     RecordStorage& m_records;
 };
