@@ -1,5 +1,7 @@
 #include "store/server/PostgresClassTables.h"
 
+#include <algorithm>
+
 namespace store::server {
 
 namespace {
@@ -55,6 +57,24 @@ bool namesUnknownField(const ClassShape& shape, const QueryDescription& query)
     return false;
 }
 
+// The text columns that lead a declared index into the searched `key` (the search form's
+// category before its place): the equalities a substring test of `key` comes with.
+std::vector<std::string> equalitiesBefore(const DeclaredClass& declared, const std::string& key)
+{
+    std::vector<std::string> columns;
+    for (const auto& index : declared.indexes) {
+        if (index.columns.empty() || index.columns.back() != std::pair{key, ValueKind::text})
+            continue;
+        for (std::size_t i = 0; i + 1 < index.columns.size(); ++i) {
+            const auto& [field, kind] = index.columns[i];
+            auto column = sqlName(columnName(field, kind));
+            if (kind == ValueKind::text && std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
 }
 
 base::Result<void> PostgresClassTables::createDeclared(PostgresConnection& pg)
@@ -92,6 +112,27 @@ base::Result<void> PostgresClassTables::createDeclared(PostgresConnection& pg)
             auto registered = pg.query("INSERT INTO class_search(class, key) VALUES ($1, $2)", {className, key});
             if (!registered)
                 return registered.error();
+        }
+    }
+    return {};
+}
+
+base::Result<void> PostgresClassTables::narrowSearchIndexes(PostgresConnection& pg)
+{
+    for (const auto& declared : declaredLayout()) {
+        auto table = classTableName(declared.className);
+        for (const auto& key : declared.searchKeys) {
+            auto name = sqlName(table + "_search_" + columnName(key, ValueKind::text));
+            std::string columns;
+            for (const auto& column : equalitiesBefore(declared, key))
+                columns += column + ", ";
+            // fastupdate off: a pending list of new entries would be read whole by every search
+            // until a vacuum merged it, which costs each search more than the insert saves.
+            if (auto done = pg.execute("DROP INDEX IF EXISTS " + name + "; CREATE INDEX " + name + " ON "
+                    + sqlName(table) + " USING gin (" + columns + sqlName(columnName(key, ValueKind::text))
+                    + " gin_trgm_ops) WITH (fastupdate = off)");
+                !done)
+                return done;
         }
     }
     return {};

@@ -5,8 +5,9 @@
 // ordering and comparison are by bytes as in SQLite; numbers double precision; booleans
 // 0/1 and dates in milliseconds bigint), the declared classes' composite B-tree indexes
 // (field columns NULLS FIRST, then created_at, so that an index scan yields a query's
-// order), and a pg_trgm GIN index on each searched text column in place of SQLite's
-// trigram table.
+// order), and in place of SQLite's trigram table a GIN index on each searched text column
+// (pg_trgm), led by the text fields whose equality the declared indexes put before it
+// (btree_gin), so that the search form's category and place are narrowed in one index.
 //
 // Several instances of the service share the database, so the shapes known here may lag
 // behind a column another instance added: shape() reads a class's shape again when a
@@ -49,6 +50,9 @@ public:
 
     // The declared classes' tables and indexes (a schema step).
     static base::Result<void> createDeclared(PostgresConnection& pg);
+    // The searched columns' GIN indexes made again with their leading equalities and
+    // without a pending list (a schema step after createDeclared).
+    static base::Result<void> narrowSearchIndexes(PostgresConnection& pg);
 
 private:
     static base::Result<std::optional<ClassShape>> readShape(PostgresConnection& pg, const std::string& className);

@@ -112,6 +112,7 @@ std::vector<PostgresMigration> PostgresStorage::migrations()
         {"files-1", PostgresFiles::schema()},
         {"accounts-1", PostgresAccounts::schema()},
         {"attempts-1", PostgresAttemptCounter::schema()},
+        {"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresClassTables::narrowSearchIndexes},
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // PostgresStorage: the Storage of several stateless instances: one PostgreSQL database
-// (15 or later, with the pg_trgm extension) holds the records, accounts, sessions, reset
+// (15 or later, with the pg_trgm and btree_gin extensions) holds the records, accounts, sessions, reset
 // links, files and attempt counts, reached through a pool of libpq connections.
 //
 //   auto storage = PostgresStorage::open("postgresql://zelvio@db.example/zelvio");
@@ -12,8 +12,8 @@
 // another instance's steps, may rightly take long.
 //
 // Its schema steps (recorded in schema_migration, as SQLite's are) create the same tables
-// and indexes as the SQLite storage's, with pg_trgm GIN indexes for the searched texts and
-// tables of its own for files and attempt counts.
+// and indexes as the SQLite storage's, with GIN indexes (pg_trgm, btree_gin) for the
+// searched texts and tables of its own for files and attempt counts.
 
 #include "store/server/PostgresAccounts.h"
 #include "store/server/PostgresFiles.h"

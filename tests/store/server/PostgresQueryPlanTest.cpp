@@ -4,7 +4,8 @@
 // class table with constraints narrows it by an index condition. A few thousand rows fit
 // in a few pages, where reading the date index in order beats the place's trigram index;
 // the substring alone is therefore planned with only bitmap scans allowed, which need an
-// index condition: only the pg_trgm index can give one for LIKE '%...%'.
+// index condition: only the pg_trgm index can give one for LIKE '%...%'; the search form's
+// category is narrowed in the same index, beside the place.
 
 #include "store/server/PostgresStorage.h"
 #include "store/server/RecordQuerySql.h"
@@ -25,6 +26,7 @@ struct AppQuery {
     const char* name;
     QueryDescription query;
     const char* trigramIndex = nullptr; // planned with bitmap scans only; must use this index
+    const char* alsoInTrigramIndex = nullptr; // a column that index's condition narrows too
 };
 
 FieldMap eventFields(int i)
@@ -43,6 +45,10 @@ std::vector<AppQuery> appQueries()
         {"search", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
                                  {"location", ConstraintOp::containsText, std::string("Town42")},
                                  {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0}},
+        {"search, through the place's index", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
+                                                   {"location", ConstraintOp::containsText, std::string("Town42")},
+                                                   {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0},
+            "class_Event_search_text_location", "text_category"},
         {"place only", {"Event", {{"location", ConstraintOp::containsText, std::string("Town42")}}, {"date"},
                            std::nullopt, 0}, "class_Event_search_text_location"},
         {"created list", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
@@ -75,6 +81,15 @@ bool narrowsEveryClassScan(const std::vector<std::string>& lines)
             return false;
     }
     return true;
+}
+
+// The condition line below the scan of `index`.
+std::string conditionOf(const std::vector<std::string>& lines, const std::string& index)
+{
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].find("Index Scan on \"" + index + "\"") != std::string::npos)
+            return lines[i + 1];
+    return "";
 }
 
 std::vector<PgValue> bound(const RecordQuerySql& compiled)
@@ -130,7 +145,32 @@ TEST(PostgresQueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
         if (appQuery.trigramIndex) {
             EXPECT_NE(text.find(appQuery.trigramIndex), std::string::npos) << "the trigram index:\n" << text;
         }
+        if (appQuery.alsoInTrigramIndex) {
+            EXPECT_NE(conditionOf(lines, appQuery.trigramIndex).find(appQuery.alsoInTrigramIndex), std::string::npos)
+                << appQuery.name << ":\n" << text;
+        }
     }
+}
+
+// A GIN index's pending list is read whole by every search until a vacuum merges it: new
+// records go straight into the searched index instead.
+TEST(PostgresQueryPlanTest, NewRecordsGoStraightIntoTheSearchedIndex)
+{
+    auto storage = PostgresStorage::open(testsupport::PostgresServer::shared().createDatabase());
+    ASSERT_TRUE(storage) << storage.error().message;
+    ASSERT_TRUE((*storage)->migrate());
+    AccessRights rights;
+    rights.publicRead = true;
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE((*storage)->records().create("Event", eventFields(i), rights));
+    auto pending = (*storage)->pool().use([](PostgresConnection& pg) -> base::Result<PgRows> {
+        if (auto done = pg.execute("CREATE EXTENSION IF NOT EXISTS pgstattuple"); !done)
+            return done.error();
+        return pg.query("SELECT pending_pages, pending_tuples FROM pgstatginindex('\"class_Event_search_text_location\"')");
+    });
+    ASSERT_TRUE(pending) << pending.error().message;
+    EXPECT_EQ(pending->integer(0, 0), 0);
+    EXPECT_EQ(pending->integer(0, 1), 0);
 }
 
 TEST(PostgresQueryPlanTest, TheSchemaStepsRunOnceAndInstancesStartingTogetherWaitForEachOther)
