@@ -201,6 +201,16 @@ base::Result<std::shared_ptr<const ClassShape>> PostgresClassTables::shapeFor(Po
     return reload(pg, query.className);
 }
 
+bool PostgresClassTables::covers(const std::string& className, const FieldMap& fields)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_shapes.find(className);
+    if (found == m_shapes.end() || !found->second)
+        return false;
+    return std::all_of(fields.begin(), fields.end(),
+        [&](const auto& field) { return found->second->hasColumn(field.first, kindOf(field.second)); });
+}
+
 base::Result<void> PostgresClassTables::ensure(PostgresConnection& pg, const std::string& className,
     const FieldMap& fields, ClassAdditions& added)
 {

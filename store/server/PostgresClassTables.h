@@ -42,6 +42,10 @@ public:
     base::Result<std::shared_ptr<const ClassShape>> shapeFor(PostgresConnection& pg, const QueryDescription& query);
     base::Result<std::shared_ptr<const ClassShape>> shape(PostgresConnection& pg, const std::string& className);
 
+    // Whether the class's table is known to have every column `fields` need, from what is
+    // known here already (no statement): a write may then go without ensure().
+    bool covers(const std::string& className, const FieldMap& fields);
+
     // Creates the table and the columns `fields` need, in the caller's transaction (call
     // it before the transaction touches the class table).
     base::Result<void> ensure(PostgresConnection& pg, const std::string& className, const FieldMap& fields,

@@ -5,6 +5,8 @@
 #include "store/server/WallClock.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 namespace store::server {
 
@@ -98,6 +100,68 @@ base::Result<void> insertGrants(PostgresConnection& pg, std::int64_t recordId, c
     return {};
 }
 
+// How a bound text becomes the type of a class column.
+const char* castTo(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::text:
+    case ValueKind::file: return "::text";
+    case ValueKind::number: return "::double precision";
+    case ValueKind::boolean:
+    case ValueKind::date: return "::bigint";
+    }
+    return "";
+}
+
+// Whether the grants can go as rows of one JSON array: one per user (a second would make
+// the upsert touch a row twice), and ids a JSON text can carry into PostgreSQL.
+bool grantsFitOneStatement(const AccessRights& rights)
+{
+    std::set<std::string_view> users;
+    for (const auto& grant : rights.grants)
+        if (grant.userId.find('\0') != std::string::npos || !users.insert(grant.userId).second)
+            return false;
+    return true;
+}
+
+std::string grantRows(const AccessRights& rights)
+{
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& grant : rights.grants)
+        rows.push_back({{"user_id", grant.userId}, {"can_read", flag(grant.read)}, {"can_write", flag(grant.write)}});
+    return rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The record row, its class row and its grants in one statement outside any transaction
+// block: the statement is its own transaction, committed (and flushed, as every COMMIT)
+// before its answer comes back, in one round trip rather than five. The class table must
+// already have the columns. Returns the record row's id.
+base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const std::string& className,
+    const StoredRecord& record, const AccessRights& rights, const FieldMap& fields)
+{
+    std::vector<PgValue> values = {record.objectId, className, record.createdAt, record.updatedAt,
+        flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson, grantRows(rights)};
+    std::string columns = "id, created_at";
+    std::string selected = "id, $3";
+    for (const auto& [key, value] : fields) {
+        columns += ", " + sqlName(columnName(key, kindOf(value)));
+        values.push_back(boundValue(columnValue(value)));
+        selected += ", $" + std::to_string(values.size()) + castTo(kindOf(value));
+    }
+    auto inserted = pg.query("WITH r AS (INSERT INTO record(object_id, class, created_at, updated_at, public_read,"
+                             " public_write, acl, fields) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id),"
+                             " class_row AS (INSERT INTO " + sqlName(classTableName(className)) + " (" + columns
+            + ") SELECT " + selected + " FROM r),"
+              " grants AS (INSERT INTO record_grant(record_id, user_id, can_read, can_write)"
+              " SELECT r.id, granted.user_id, granted.can_read, granted.can_write FROM r,"
+              " json_to_recordset($9::json) AS granted(user_id text, can_read smallint, can_write smallint))"
+              " SELECT id FROM r",
+        values);
+    if (!inserted)
+        return inserted.error();
+    return inserted->integer(0, 0);
+}
+
 // The record's row; `forUpdate` locks it for the rest of the transaction, so that two
 // updates of one record apply one after the other.
 base::Result<std::optional<StoredRecord>> loadRecord(PostgresConnection& pg, const std::string& className,
@@ -145,6 +209,15 @@ base::Result<std::string> PostgresRecordTable::create(const std::string& classNa
     if (!made)
         return made.error();
     StoredRecord& record = *made;
+    // The usual create: a class whose columns are known, in one statement.
+    if (m_tables.covers(className, fields) && grantsFitOneStatement(rights)) {
+        auto id = m_pool.use(
+            [&](PostgresConnection& pg) { return insertInOneStatement(pg, className, record, rights, fields); });
+        if (!id)
+            return id.error();
+        record.id = *id;
+        return recordJson(record);
+    }
     ClassAdditions added;
     auto created = m_pool.use([&](PostgresConnection& pg) -> base::Result<std::string> {
         PostgresTransaction transaction(pg);
