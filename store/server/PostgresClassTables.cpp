@@ -57,6 +57,11 @@ bool namesUnknownField(const ClassShape& shape, const QueryDescription& query)
     return false;
 }
 
+std::string searchIndexName(const std::string& className, const std::string& key)
+{
+    return sqlName(classTableName(className) + "_search_" + columnName(key, ValueKind::text));
+}
+
 // The text columns that lead a declared index into the searched `key` (the search form's
 // category before its place): the equalities a substring test of `key` comes with.
 std::vector<std::string> equalitiesBefore(const DeclaredClass& declared, const std::string& key)
@@ -117,12 +122,21 @@ base::Result<void> PostgresClassTables::createDeclared(PostgresConnection& pg)
     return {};
 }
 
+std::vector<std::string> PostgresClassTables::searchIndexes()
+{
+    std::vector<std::string> names;
+    for (const auto& declared : declaredLayout())
+        for (const auto& key : declared.searchKeys)
+            names.push_back(searchIndexName(declared.className, key));
+    return names;
+}
+
 base::Result<void> PostgresClassTables::narrowSearchIndexes(PostgresConnection& pg)
 {
     for (const auto& declared : declaredLayout()) {
         auto table = classTableName(declared.className);
         for (const auto& key : declared.searchKeys) {
-            auto name = sqlName(table + "_search_" + columnName(key, ValueKind::text));
+            auto name = searchIndexName(declared.className, key);
             std::string columns;
             for (const auto& column : equalitiesBefore(declared, key))
                 columns += column + ", ";

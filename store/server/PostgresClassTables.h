@@ -29,6 +29,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/QueryDescription.h"
@@ -57,6 +58,8 @@ public:
     // The searched columns' GIN indexes made again with their leading equalities and
     // without a pending list (a schema step after createDeclared).
     static base::Result<void> narrowSearchIndexes(PostgresConnection& pg);
+    // The names of the declared classes' search indexes, quoted for SQL.
+    static std::vector<std::string> searchIndexes();
 
 private:
     static base::Result<std::optional<ClassShape>> readShape(PostgresConnection& pg, const std::string& className);

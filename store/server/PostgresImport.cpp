@@ -1,6 +1,7 @@
 #include "store/server/PostgresImport.h"
 
 #include "store/server/ClassTables.h"
+#include "store/server/PostgresClassTables.h"
 
 #include <map>
 
@@ -104,9 +105,27 @@ base::Result<void> PostgresImport::setRecordTimes(const std::vector<RecordTimes>
     });
 }
 
+base::Result<void> PostgresImport::start()
+{
+    return m_storage.pool().use([](PostgresConnection& pg) -> base::Result<void> {
+        for (const auto& index : PostgresClassTables::searchIndexes())
+            if (auto done = pg.execute("ALTER INDEX " + index + " SET (fastupdate = on)"); !done)
+                return done;
+        return {};
+    });
+}
+
 base::Result<void> PostgresImport::finish()
 {
-    return m_storage.pool().use([](PostgresConnection& pg) { return pg.execute("VACUUM (ANALYZE)"); });
+    return m_storage.pool().use([](PostgresConnection& pg) -> base::Result<void> {
+        for (const auto& index : PostgresClassTables::searchIndexes()) {
+            if (auto done = pg.execute("ALTER INDEX " + index + " SET (fastupdate = off)"); !done)
+                return done;
+            if (auto merged = pg.query("SELECT gin_clean_pending_list($1::regclass)", {index}); !merged)
+                return merged.error();
+        }
+        return pg.execute("VACUUM (ANALYZE)");
+    });
 }
 
 }

@@ -14,9 +14,13 @@ public:
     explicit PostgresImport(PostgresStorage& storage) : m_storage(storage) {}
 
     base::Result<bool> isEmpty() override;
+    // The search indexes gather new entries in a pending list during the load, merged in
+    // large batches, rather than taking each row at once from many writers.
+    base::Result<void> start() override;
     base::Result<void> addFile(const ExportedFile& file) override;
     base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
-    // VACUUM (ANALYZE): statistics, and the visibility map that lets reads skip rows'
+    // The search indexes' pending lists merged and switched off again (PostgresClassTables.h),
+    // then VACUUM (ANALYZE): statistics, and the visibility map that lets reads skip rows'
     // visibility checks, made once rather than by the first queries.
     base::Result<void> finish() override;
 

@@ -176,6 +176,8 @@ base::Result<ExportedCounts> copyStore(SqliteExport& source, Storage& to, StoreI
         return base::Error{base::ErrorCode::failedPrecondition, "target_not_empty",
             "The target storage already holds accounts, records or files; migrate only into an empty one. "
             "Nothing was copied."};
+    if (auto started = importer.start(); !started)
+        return started.error();
     ExportedCounts counts;
     if (auto done = copyFiles(source, importer, counts); !done)
         return done.error();

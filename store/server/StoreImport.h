@@ -39,6 +39,8 @@ public:
 
     // No account, record or file is stored yet.
     virtual base::Result<bool> isEmpty() = 0;
+    // Before anything is copied: what the engine does ahead of a bulk load.
+    virtual base::Result<void> start() { return {}; }
     // Keeps the file under its id, with its name, type, bytes and time.
     virtual base::Result<void> addFile(const ExportedFile& file) = 0;
     // Gives records created through the storage's RecordStorage their times, many in one

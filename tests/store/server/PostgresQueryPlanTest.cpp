@@ -7,6 +7,7 @@
 // index condition: only the pg_trgm index can give one for LIKE '%...%'; the search form's
 // category is narrowed in the same index, beside the place.
 
+#include "store/server/PostgresImport.h"
 #include "store/server/PostgresStorage.h"
 #include "store/server/RecordQuerySql.h"
 
@@ -152,25 +153,49 @@ TEST(PostgresQueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
     }
 }
 
+namespace {
+
+// Entries waiting in the pending list of the Event class's searched index.
+std::int64_t pendingSearchEntries(PostgresStorage& storage)
+{
+    auto pending = storage.pool().use([](PostgresConnection& pg) -> base::Result<PgRows> {
+        if (auto done = pg.execute("CREATE EXTENSION IF NOT EXISTS pgstattuple"); !done)
+            return done.error();
+        return pg.query("SELECT pending_tuples FROM pgstatginindex('\"class_Event_search_text_location\"')");
+    });
+    EXPECT_TRUE(pending) << pending.error().message;
+    return pending ? pending->integer(0, 0) : -1;
+}
+
+void createEvents(PostgresStorage& storage, int first, int count)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    for (int i = first; i < first + count; ++i)
+        ASSERT_TRUE(storage.records().create("Event", eventFields(i), rights));
+}
+
+}
+
 // A GIN index's pending list is read whole by every search until a vacuum merges it: new
-// records go straight into the searched index instead.
+// records go straight into the searched index instead, and after a move of a store (which
+// loads through the pending list, merged in large batches) again.
 TEST(PostgresQueryPlanTest, NewRecordsGoStraightIntoTheSearchedIndex)
 {
     auto storage = PostgresStorage::open(testsupport::PostgresServer::shared().createDatabase());
     ASSERT_TRUE(storage) << storage.error().message;
     ASSERT_TRUE((*storage)->migrate());
-    AccessRights rights;
-    rights.publicRead = true;
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE((*storage)->records().create("Event", eventFields(i), rights));
-    auto pending = (*storage)->pool().use([](PostgresConnection& pg) -> base::Result<PgRows> {
-        if (auto done = pg.execute("CREATE EXTENSION IF NOT EXISTS pgstattuple"); !done)
-            return done.error();
-        return pg.query("SELECT pending_pages, pending_tuples FROM pgstatginindex('\"class_Event_search_text_location\"')");
-    });
-    ASSERT_TRUE(pending) << pending.error().message;
-    EXPECT_EQ(pending->integer(0, 0), 0);
-    EXPECT_EQ(pending->integer(0, 1), 0);
+    createEvents(**storage, 0, 200);
+    EXPECT_EQ(pendingSearchEntries(**storage), 0);
+
+    PostgresImport import(**storage);
+    ASSERT_TRUE(import.start());
+    createEvents(**storage, 200, 200);
+    EXPECT_GT(pendingSearchEntries(**storage), 0) << "the load goes through the pending list";
+    ASSERT_TRUE(import.finish());
+    EXPECT_EQ(pendingSearchEntries(**storage), 0);
+    createEvents(**storage, 400, 200);
+    EXPECT_EQ(pendingSearchEntries(**storage), 0);
 }
 
 TEST(PostgresQueryPlanTest, TheSchemaStepsRunOnceAndInstancesStartingTogetherWaitForEachOther)
