@@ -120,14 +120,18 @@ private:
 
     void addContains(const Constraint& constraint, const std::string& column, const SqlValue& value)
     {
+        const auto* text = std::get_if<std::string>(&constraint.value);
         if (m_dialect == SqlDialect::postgres) {
             // LIKE with the pattern characters escaped is the literal, case-sensitive test the
-            // trigram index serves.
-            const auto* text = std::get_if<std::string>(&constraint.value);
-            append(column + " LIKE ?", {text ? SqlValue("%" + likeEscaped(*text) + "%") : value});
+            // trigram index serves. A text too short for trigrams would make that index read
+            // all its entries (a prepared statement's generic plan may still pick it), so it
+            // is tested with strpos(), which no index serves, on the rows the rest narrows.
+            if (text && !longEnoughForTrigrams(*text))
+                append("strpos(" + column + ", ?) > 0", {value});
+            else
+                append(column + " LIKE ?", {text ? SqlValue("%" + likeEscaped(*text) + "%") : value});
             return;
         }
-        const auto* text = std::get_if<std::string>(&constraint.value);
         if (text && !m_hasEquality && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
             auto search = sqlName(searchTableName(m_query.className, constraint.key));
             append("c.id IN (SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?) AND ", {phrase(*text)});

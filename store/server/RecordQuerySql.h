@@ -26,7 +26,8 @@
 //
 // For PostgreSQL (SqlDialect::postgres) the same query reads the same tables (ClassTables.h
 // says how they map): parameters are $1, $2 ..., a substring test is a LIKE with `%`, `_`
-// and `\` escaped (served by the column's pg_trgm GIN index, letter case significant), and
+// and `\` escaped (served by the column's pg_trgm GIN index, letter case significant; a
+// text of fewer than three characters, which has no trigrams, is tested by strpos()), and
 // records without an ordered field come first (NULLS FIRST) as in SQLite.
 
 #include "store/server/AccessRules.h"

@@ -198,6 +198,67 @@ TEST(PostgresQueryPlanTest, NewRecordsGoStraightIntoTheSearchedIndex)
     EXPECT_EQ(pendingSearchEntries(**storage), 0);
 }
 
+namespace {
+
+// `value` as an SQL literal, for EXPLAIN EXECUTE.
+std::string literal(const SqlValue& value)
+{
+    struct Visitor {
+        std::string operator()(std::nullptr_t) const { return "NULL"; }
+        std::string operator()(const std::string& text) const
+        {
+            std::string quoted = "'";
+            for (char c : text)
+                quoted += c == '\'' ? std::string("''") : std::string(1, c);
+            return quoted + "'";
+        }
+        std::string operator()(double number) const { return std::to_string(number); }
+        std::string operator()(std::int64_t integer) const { return std::to_string(integer); }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+}
+
+// A text of one or two characters has no trigrams: the trigram index would read all its
+// entries for it. The service's prepared statements run on generic plans, made without
+// the text, so the search must be written for a short text so that no plan can pick that
+// index; the search form's category narrows the rows instead.
+TEST(PostgresQueryPlanTest, AShortSubstringIsNeverLookedUpInTheTrigramIndex)
+{
+    auto storage = PostgresStorage::open(testsupport::PostgresServer::shared().createDatabase());
+    ASSERT_TRUE(storage) << storage.error().message;
+    ASSERT_TRUE((*storage)->migrate());
+    createEvents(**storage, 0, 1000);
+    ASSERT_TRUE((*storage)->prepareToServe());
+    Date from(std::chrono::milliseconds(1'800'000'000'000LL));
+    for (std::string place : {"To", "4"}) {
+        QueryDescription search{"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
+                                             {"location", ConstraintOp::containsText, place},
+                                             {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0};
+        auto compiled = RecordQuerySql::compile(search, std::string("user7"), SqlDialect::postgres);
+        std::string arguments;
+        for (const auto& value : compiled.values)
+            arguments += (arguments.empty() ? "" : ", ") + literal(value);
+        auto plan = (*storage)->pool().use([&](PostgresConnection& pg) -> base::Result<PgRows> {
+            if (auto done = pg.execute("SET enable_seqscan = off; SET enable_indexscan = off;"
+                                       " SET plan_cache_mode = force_generic_plan; PREPARE short_search AS "
+                    + compiled.text);
+                !done)
+                return done.error();
+            auto explained = pg.query("EXPLAIN EXECUTE short_search(" + arguments + ")");
+            (void)pg.execute("DEALLOCATE short_search; RESET ALL");
+            return explained;
+        });
+        ASSERT_TRUE(plan) << plan.error().message;
+        std::string text;
+        for (int row = 0; row < plan->count(); ++row)
+            text += plan->text(row, 0) + "\n";
+        EXPECT_EQ(text.find("class_Event_search_text_location"), std::string::npos) << text;
+        EXPECT_NE(text.find("text_category"), std::string::npos) << text;
+    }
+}
+
 TEST(PostgresQueryPlanTest, TheSchemaStepsRunOnceAndInstancesStartingTogetherWaitForEachOther)
 {
     auto url = testsupport::PostgresServer::shared().createDatabase();
