@@ -113,8 +113,8 @@ const char* castTo(ValueKind kind)
     return "";
 }
 
-// Whether the grants can go as rows of one JSON array: one per user (a second would make
-// the upsert touch a row twice), and ids a JSON text can carry into PostgreSQL.
+// Whether the grants can go as arrays of one statement: one per user (a second would make
+// the upsert touch a row twice), and no NUL, which libpq cannot send.
 bool grantsFitOneStatement(const AccessRights& rights)
 {
     std::set<std::string_view> users;
@@ -124,23 +124,47 @@ bool grantsFitOneStatement(const AccessRights& rights)
     return true;
 }
 
-std::string grantRows(const AccessRights& rights)
+// A PostgreSQL array literal of `texts`, each element quoted.
+std::string textArray(const std::vector<std::string_view>& texts)
 {
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& grant : rights.grants)
-        rows.push_back({{"user_id", grant.userId}, {"can_read", flag(grant.read)}, {"can_write", flag(grant.write)}});
-    return rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string array = "{";
+    for (auto text : texts) {
+        array += array.size() > 1 ? ",\"" : "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\')
+                array += '\\';
+            array += c;
+        }
+        array += '"';
+    }
+    return array + "}";
+}
+
+// The grants as three arrays: user ids, read flags, write flags.
+std::vector<PgValue> grantArrays(const AccessRights& rights)
+{
+    std::vector<std::string_view> users;
+    std::string reads = "{", writes = "{";
+    for (const auto& grant : rights.grants) {
+        users.push_back(grant.userId);
+        reads += (reads.size() > 1 ? "," : "") + std::to_string(flag(grant.read));
+        writes += (writes.size() > 1 ? "," : "") + std::to_string(flag(grant.write));
+    }
+    return {textArray(users), reads + "}", writes + "}"};
 }
 
 // The record row, its class row and its grants in one statement outside any transaction
 // block: the statement is its own transaction, committed (and flushed, as every COMMIT)
 // before its answer comes back, in one round trip rather than five. The class table must
-// already have the columns. Returns the record row's id.
+// already have the columns; the grants go as arrays, so that one prepared statement serves
+// any number of them. Returns the record row's id.
 base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const std::string& className,
     const StoredRecord& record, const AccessRights& rights, const FieldMap& fields)
 {
     std::vector<PgValue> values = {record.objectId, className, record.createdAt, record.updatedAt,
-        flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson, grantRows(rights)};
+        flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson};
+    auto grants = grantArrays(rights);
+    values.insert(values.end(), grants.begin(), grants.end());
     std::string columns = "id, created_at";
     std::string selected = "id, $3";
     for (const auto& [key, value] : fields) {
@@ -154,7 +178,7 @@ base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const st
             + ") SELECT " + selected + " FROM r),"
               " grants AS (INSERT INTO record_grant(record_id, user_id, can_read, can_write)"
               " SELECT r.id, granted.user_id, granted.can_read, granted.can_write FROM r,"
-              " json_to_recordset($9::json) AS granted(user_id text, can_read smallint, can_write smallint))"
+              " unnest($9::text[], $10::smallint[], $11::smallint[]) AS granted(user_id, can_read, can_write))"
               " SELECT id FROM r",
         values);
     if (!inserted)

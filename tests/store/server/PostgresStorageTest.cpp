@@ -50,6 +50,36 @@ TEST_F(PostgresStorageTest, FilesKeepEveryByteAndTheirTypeAndAreServedByEveryIns
     EXPECT_EQ(first->files().save("../x", "text/plain", "x").error().reason, "invalid_file_name");
 }
 
+// A create sends its grants as arrays: user ids with the characters an array literal
+// quotes reach their user, on another instance too, and no one else.
+TEST_F(PostgresStorageTest, AGrantReachesItsUserWhateverTheCharactersOfTheUserId)
+{
+    AccessRights warmUp;
+    warmUp.publicRead = true;
+    ASSERT_TRUE(first->records().create("Event", {{"title", std::string("first of its class")}}, warmUp));
+    for (std::string userId : {"plainUser7", "with \"quotes\"", "back\\slash", "{braces,comma}", "NULL", " spaced ",
+             "N\xc3\xbaria"}) {
+        AccessRights rights;
+        rights.grant(userId, Access::read);
+        rights.grant("owner", Access::readWrite);
+        auto created = first->records().create("Event", {{"title", "for " + userId}}, rights);
+        ASSERT_TRUE(created) << userId << ": " << created.error().message;
+        auto objectId = nlohmann::json::parse(*created)["objectId"].get<std::string>();
+        QueryDescription query{"Event", {{"title", ConstraintOp::equals, "for " + userId}}, {}, std::nullopt, 0};
+        auto found = second->records().query(query, userId);
+        ASSERT_TRUE(found) << found.error().message;
+        EXPECT_NE(found->find(objectId), std::string::npos) << userId;
+        auto hidden = second->records().query(query, std::string("someoneElse"));
+        ASSERT_TRUE(hidden);
+        EXPECT_EQ(hidden->find(objectId), std::string::npos) << userId;
+        EXPECT_TRUE(second->records().read("Event", objectId, userId)) << userId;
+        auto update = second->records().update("Event", objectId, {}, std::nullopt, userId);
+        ASSERT_FALSE(update) << userId << " may only read";
+        EXPECT_EQ(update.error().code, base::ErrorCode::permissionDenied) << userId;
+        EXPECT_TRUE(second->records().update("Event", objectId, {}, std::nullopt, std::string("owner"))) << userId;
+    }
+}
+
 TEST_F(PostgresStorageTest, AnAttemptLimitCountsTheAttemptsOfEveryInstance)
 {
     AttemptLimit limit{.limit = 3, .window = 10min};
