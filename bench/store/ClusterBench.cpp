@@ -5,7 +5,10 @@
 //
 // In one run:
 //   - the mix through nginx with one, two and three instances on one PostgreSQL; each
-//     instance is pinned to two cores of its own, as a machine of its own would be;
+//     instance is pinned to a core of its own, as a machine of its own would be, and
+//     PostgreSQL, nginx and wrk run on the other cores (with two cores an instance,
+//     PostgreSQL, at twice an instance's CPU per request, ran out of this machine's
+//     cores before a second instance could add anything);
 //   - the same mix through nginx to one instance on SQLite, against one on PostgreSQL;
 //   - the search form's query on a store of a million events, on PostgreSQL and on SQLite.
 //
@@ -39,6 +42,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 using namespace store;
@@ -47,7 +51,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int mixClients = 64;
-constexpr int coresPerInstance = 2;
+constexpr int instanceCount = 3;
+constexpr int coresPerInstance = 1;
 
 std::string loadAverage()
 {
@@ -139,6 +144,22 @@ void migrate(const std::filesystem::path& sqliteFile, const std::string& url)
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("zelvio-store migrate failed");
     std::printf("  moved into PostgreSQL by zelvio-store migrate in %.1f s\n", secondsSince(start));
+}
+
+// Keeps this process, and so PostgreSQL, nginx and wrk that it starts, off the cores the
+// instances are pinned to. Returns the number of cores left to them.
+int keepOffInstanceCores()
+{
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t others;
+    CPU_ZERO(&others);
+    for (int core = instanceCount * coresPerInstance; core < cores; ++core)
+        CPU_SET(core, &others);
+    if (cores <= instanceCount * coresPerInstance || sched_setaffinity(0, sizeof others, &others) != 0) {
+        std::fprintf(stderr, "cannot keep off the instances' cores; the figures share them\n");
+        return cores;
+    }
+    return cores - instanceCount * coresPerInstance;
 }
 
 // Pins every thread of `pid` to cores [first, first + count).
@@ -240,7 +261,7 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
 {
     testsupport::TestCertificates certificates;
     std::vector<std::unique_ptr<testsupport::StoreServer>> instances;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < instanceCount; ++i) {
         instances.push_back(std::make_unique<testsupport::StoreServer>(instanceOptions(&certificates, postgresUrl)));
         pin(instances.back()->pid(), i * coresPerInstance, coresPerInstance);
     }
@@ -259,7 +280,7 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
     auto sqliteMix = appMix(sessionOn(sqliteOne->baseUrl(), certificates.authority().string()), ids[0]);
 
     std::printf("\nThe app's mix through nginx (40%% search, 25%% category + town, 25%% one event by objectId,"
-                " 10%% creates), %d clients, %lld s each; each instance on %d cores of its own:\n",
+                " 10%% creates), %d clients, %lld s each; each instance on %d core(s) of its own:\n",
         mixClients, static_cast<long long>(duration.count()), coresPerInstance);
     // The machine is shared: the set-ups take turns, round after round, so that a change of
     // load falls on all of them, and each one's median round counts.
@@ -373,8 +394,9 @@ int main(int argc, char** argv)
     std::chrono::seconds duration(argc > 3 ? std::atoi(argv[3]) : 10);
     int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("cluster_bench on %u cores; machine load at start %s\n", std::thread::hardware_concurrency(),
-        loadAverage().c_str());
+    int otherCores = keepOffInstanceCores();
+    std::printf("cluster_bench on %u cores (PostgreSQL, nginx and wrk on %d of them); machine load at start %s\n",
+        std::thread::hardware_concurrency(), otherCores, loadAverage().c_str());
     try {
         testsupport::PostgresServer postgres;
         if (mixEvents > 0) {
