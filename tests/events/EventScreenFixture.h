@@ -30,6 +30,7 @@
 #include "store/client/RecordQuery.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 class EventScreenFixture : public ScreenFixture {
 protected:
@@ -70,10 +71,13 @@ protected:
         return shownForm();
     }
 
+    // The form on top. When there is none (a wait before timed out), the test ends here
+    // with that failure: gtest reports the exception.
     NewEventViewController& shownForm()
     {
         auto* form = dynamic_cast<NewEventViewController*>(user.visibleScreen());
-        EXPECT_NE(form, nullptr);
+        if (!form)
+            throw std::runtime_error("no new-event form is on top");
         return *form;
     }
 
@@ -116,7 +120,8 @@ protected:
     {
         EXPECT_TRUE(user.beginEditing(*form.locationTextField));
         auto* search = dynamic_cast<LocationViewController*>(user.visibleScreen());
-        EXPECT_NE(search, nullptr);
+        if (!search)
+            throw std::runtime_error("the place search is not on top");
         return *search;
     }
 
