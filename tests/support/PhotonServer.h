@@ -10,8 +10,12 @@
 //   EXPECT_THAT(photon.requests(), Contains("/api?q=girona&limit=15"));
 //
 // stop() ends it (later requests find nobody), start() brings it back on the same port.
-// It is stopped when the object dies. Construction throws std::runtime_error when it
-// cannot start.
+// pause() freezes it (connections are still taken by the kernel, and then hear nothing,
+// as from a service that hangs), resume() lets it answer them. It is stopped when the
+// object dies. Construction throws std::runtime_error when it cannot start.
+//
+// The server takes its port itself and says so once it listens, so a port that someone
+// else took meanwhile cannot pass for it.
 
 #include "support/TestPaths.h"
 
@@ -31,6 +35,8 @@ public:
 
     void start();
     void stop();
+    void pause();
+    void resume();
 
     unsigned short port() const { return m_port; }
     std::string url() const;   // "http://127.0.0.1:PORT/"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A geocoding server that answers Photon's search API the way Photon documents it.
 
-    python3 photon_server.py --port PORT --features FEATURES.json --log REQUESTS.log
+    python3 photon_server.py --port PORT --features FEATURES.json --log REQUESTS.log --ready READY
 
 GET /api?q=TEXT&limit=N answers a GeoJSON FeatureCollection of the features in
 FEATURES.json (itself a FeatureCollection in Photon's format) that match TEXT: every word
@@ -9,10 +9,15 @@ of TEXT, ignoring case and accents, begins a word of the feature's name, street,
 number, city or country. At most N features (default 15), in the file's order. q missing
 or empty: 400 with Photon's error body. Every other path: 404. Each request's path and
 query are appended to REQUESTS.log, one a line, so that tests can see what was asked.
+
+PORT 0 takes a free port. Once the server listens, the port it listens on is written to
+READY (whole, by a rename), so that a test waits for this server and not for whoever else
+may answer on the port.
 """
 
 import argparse
 import json
+import os
 import re
 import unicodedata
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -68,15 +73,24 @@ def make_handler(features, log_path):
     return Handler
 
 
+def announce(port, ready_path):
+    partial = ready_path + ".partial"
+    with open(partial, "w", encoding="utf-8") as file:
+        file.write(str(port))
+    os.replace(partial, ready_path)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--features", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--ready", required=True)
     arguments = parser.parse_args()
     with open(arguments.features, encoding="utf-8") as file:
         features = json.load(file)["features"]
     server = ThreadingHTTPServer(("127.0.0.1", arguments.port), make_handler(features, arguments.log))
+    announce(server.server_address[1], arguments.ready)
     server.serve_forever()
 
 
