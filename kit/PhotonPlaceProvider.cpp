@@ -91,10 +91,10 @@ std::string PhotonPlaceProvider::searchUrl(const std::string& query, int limit) 
     return m_baseUrl + "api?q=" + detail::HttpGetter::percentEncoded(query) + "&limit=" + std::to_string(limit);
 }
 
-void PhotonPlaceProvider::search(const std::string& query, int limit,
-                                 std::function<void(base::Result<std::vector<PlacemarkPtr>>)> answer)
+detail::HttpGetter::RequestId PhotonPlaceProvider::search(const std::string& query, int limit,
+                                                         std::function<void(base::Result<std::vector<PlacemarkPtr>>)> answer)
 {
-    m_http->get(searchUrl(query, limit), [answer = std::move(answer)](base::Result<detail::HttpAnswer> reply) {
+    return m_http->get(searchUrl(query, limit), [answer = std::move(answer)](base::Result<detail::HttpAnswer> reply) {
         if (!reply) {
             answer(reply.error());
             return;
@@ -109,12 +109,13 @@ void PhotonPlaceProvider::search(const std::string& query, int limit,
 
 void PhotonPlaceProvider::suggest(const std::string& fragment, SuggestionsAnswer answer)
 {
+    m_http->cancel(m_lastSuggestion);
     if (fragment.find_first_not_of(' ') == std::string::npos) {
         // Nothing to look for: no request, as the platform's completer sends none.
         RunLoop::main().post([answer = std::move(answer)] { answer(std::vector<LocalSearchCompletion>{}); });
         return;
     }
-    search(fragment, 15, [answer = std::move(answer)](base::Result<std::vector<PlacemarkPtr>> places) {
+    m_lastSuggestion = search(fragment, 15, [answer = std::move(answer)](base::Result<std::vector<PlacemarkPtr>> places) {
         if (!places) {
             answer(places.error());
             return;

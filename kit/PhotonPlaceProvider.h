@@ -19,6 +19,12 @@
 // title joins the name, the street with its number and the locality, each once. An
 // unreachable service, a status other than 200 or an answer that is not GeoJSON is an
 // Error with a message a person can read.
+//
+// Requests go one at a time. A suggestion request still waiting for its turn when the
+// next suggest() comes is not sent: it is answered at once with the Error "cancelled"
+// (the completer only wants the latest fragment), so a word typed while the service is
+// slow costs two round trips, not one a letter. Destroying the provider answers what is
+// pending, the request on the wire too, with "cancelled".
 
 #include "kit/PlaceProvider.h"
 #include "kit/detail/HttpGetter.h"
@@ -42,10 +48,12 @@ public:
 
 private:
     std::string searchUrl(const std::string& query, int limit) const;
-    void search(const std::string& query, int limit, std::function<void(base::Result<std::vector<PlacemarkPtr>>)> answer);
+    detail::HttpGetter::RequestId search(const std::string& query, int limit,
+                                         std::function<void(base::Result<std::vector<PlacemarkPtr>>)> answer);
 
     std::string m_baseUrl;
     std::unique_ptr<detail::HttpGetter> m_http = std::make_unique<detail::HttpGetter>();
+    detail::HttpGetter::RequestId m_lastSuggestion = 0;
 };
 
 }

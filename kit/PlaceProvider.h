@@ -6,7 +6,10 @@
 // over HTTP, for street-level coverage.
 //
 // Every answer comes once, on the main thread, after the call has returned (never from
-// inside it), with a result or an Error whose message a person can read.
+// inside it), with a result or an Error whose message a person can read; also when the
+// service cannot be reached and when the provider is destroyed first. A suggestion request
+// that a newer one has made stale may be answered with an Error without being asked (the
+// completer only wants the latest fragment's answer).
 
 #include "kit/LocalSearchCompletion.h"
 #include "kit/Placemark.h"

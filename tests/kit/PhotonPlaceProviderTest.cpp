@@ -1,6 +1,8 @@
 #include "kit/PhotonPlaceProvider.h"
 
+#include "support/CompletionProbe.h"
 #include "support/PhotonServer.h"
+#include "support/SilentListener.h"
 
 #include "kit/RunLoop.h"
 
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -18,7 +21,8 @@ protected:
     template<typename Value>
     Value wait(std::optional<Value>& answer)
     {
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer.has_value(); }, 20s));
+        if (!kit::RunLoop::main().runUntil([&] { return answer.has_value(); }, 20s))
+            throw std::runtime_error("the provider did not answer in 20 s");
         return std::move(*answer);
     }
 
@@ -100,6 +104,57 @@ TEST_F(PhotonPlaceProviderTest, AServiceThatIsGoneOrAnswersBadlyIsAReadableError
     EXPECT_EQ(refused.error().reason, "serviceRefused");
     EXPECT_FALSE(kit::PhotonPlaceProvider::placemarksFromGeoJson("<html>"));
     EXPECT_FALSE(kit::PhotonPlaceProvider::placemarksFromGeoJson(R"({"features":[{"geometry":{}}]})"));
+}
+
+// A service that takes the connection and never answers: the requests still waiting, and
+// the one on the wire, are answered "cancelled" once the provider goes, each once, on the
+// main thread, without waiting for the transfer's timeout.
+TEST(PhotonSilentServiceTest, WhatAServiceNeverAnsweredIsCancelledWhenTheProviderGoes)
+{
+    testsupport::SilentListener silent;
+    auto provider = std::make_unique<kit::PhotonPlaceProvider>("http://127.0.0.1:" + std::to_string(silent.port()) + "/");
+    CompletionProbe<base::Result<std::vector<kit::PlacemarkPtr>>> onTheWire;
+    CompletionProbe<base::Result<std::vector<kit::PlacemarkPtr>>> waiting;
+    provider->geocode("Girona", onTheWire.completion());
+    provider->geocode("Figueres", waiting.completion());
+    ASSERT_TRUE(silent.hasConnection(20s));
+    provider.reset();
+    kit::RunLoop::main().runPending();
+    for (auto* probe : {&onTheWire, &waiting}) {
+        ASSERT_TRUE(probe->calledOnceOnMainThread());
+        ASSERT_FALSE(probe->result());
+        EXPECT_EQ(probe->result().error().reason, "cancelled");
+    }
+}
+
+// While the service is slow, a suggestion request still waiting behind the one on the wire
+// is answered "cancelled" at once when the next fragment comes, and never sent.
+TEST(PhotonSilentServiceTest, ASuggestionRequestStillWaitingIsCancelledByTheNextFragment)
+{
+    testsupport::SilentListener silent;
+    kit::PhotonPlaceProvider provider("http://127.0.0.1:" + std::to_string(silent.port()) + "/");
+    std::vector<CompletionProbe<base::Result<std::vector<kit::LocalSearchCompletion>>>> probes(4);
+    provider.suggest("G", probes[0].completion());
+    ASSERT_TRUE(silent.hasConnection(20s));
+    provider.suggest("Gi", probes[1].completion());
+    provider.suggest("Gir", probes[2].completion());
+    provider.suggest("Giro", probes[3].completion());
+    for (std::size_t i : {1u, 2u}) {
+        ASSERT_TRUE(probes[i].wait());
+        ASSERT_FALSE(probes[i].result());
+        EXPECT_EQ(probes[i].result().error().reason, "cancelled");
+    }
+    EXPECT_EQ(probes[0].calls() + probes[3].calls(), 0);
+    // The service hangs up on "G"; "Giro" goes next, and nothing else.
+    silent.hangUp();
+    ASSERT_TRUE(probes[0].wait());
+    EXPECT_EQ(probes[0].result().error().reason, "unreachable");
+    ASSERT_TRUE(silent.hasConnection(20s));
+    silent.hangUp();
+    ASSERT_TRUE(probes[3].wait());
+    EXPECT_EQ(probes[3].result().error().reason, "unreachable");
+    for (const auto& probe : probes)
+        EXPECT_TRUE(probe.calledOnceOnMainThread());
 }
 
 }

@@ -135,4 +135,23 @@ TEST_F(LocationViewControllerTest, APlaceFromTheGeocodingServiceIsStoredWithItsA
     EXPECT_NEAR(*found[0]->number("latitude"), 41.4036299, 1e-9);
 }
 
+// A slow service: the letters typed while it is busy with the first one are not each
+// asked for; the whole text is, and the list shows its answer.
+TEST_F(LocationViewControllerTest, WhileTheServiceIsSlowOnlyTheLatestTextIsAskedFor)
+{
+    testsupport::PhotonServer photon;
+    kit::Application::shared().setPlaceProvider(std::make_shared<kit::PhotonPlaceProvider>(photon.url()));
+    auto& search = openPlaceSearch(openForm());
+    photon.pause();
+    ASSERT_TRUE(user.type(*search.searchBar, "sagrada fam"));
+    photon.resume();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return !search.searchCompleter.isSearching() && !search.searchResults.empty(); }, 20s));
+    EXPECT_EQ(search.searchResults.front().title, "Basílica de la Sagrada Família");
+    auto asked = photon.requests();
+    EXPECT_LE(asked.size(), 2u);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "/api?q=sagrada%20fam&limit=15");
+}
+
 }
