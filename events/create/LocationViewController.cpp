@@ -46,8 +46,12 @@ void LocationViewController::didSelectRow(kit::TableView& table, kit::IndexPath 
 {
     table.deselectRow(indexPath, kit::Animated::yes);
     kit::LocalSearch search(kit::LocalSearchRequest{searchResults.at(static_cast<std::size_t>(indexPath.row))});
-    // The screen stays alive until the answer, which always leads back to the form.
-    search.start([screen = self()](base::Result<kit::LocalSearchResponse> response) {
+    // The answer leads back to a fresh form only from a screen still there: a person who
+    // went back meanwhile stays where they went, and nothing is told of a transition.
+    search.start([weakScreen = std::weak_ptr(self())](base::Result<kit::LocalSearchResponse> response) {
+        auto screen = weakScreen.lock();
+        if (!screen)
+            return;
         if (response && !response->mapItems.empty())
             screen->location = response->mapItems.front().placemark;
         else

@@ -13,7 +13,8 @@
 // also the empty text; the list changes only when the completer reports, and a failed
 // completer leaves it as it was. A resolution that fails (no place service, nothing found)
 // still goes back, with no place: the form's place field stays empty and its check refuses
-// to save. No busy indicator runs while resolving. Carried values go back unchanged, empty
+// to save. A resolution that comes after the person left the search (the back button) is
+// dropped. No busy indicator runs while resolving. Carried values go back unchanged, empty
 // texts as empty texts; the title carried is also written to the diagnostic log.
 
 #include "kit/Image.h"

@@ -4,6 +4,8 @@
 
 #include "kit/PhotonPlaceProvider.h"
 
+#include <algorithm>
+
 namespace {
 
 class LocationViewControllerTest : public EventScreenFixture {};
@@ -152,6 +154,28 @@ TEST_F(LocationViewControllerTest, WhileTheServiceIsSlowOnlyTheLatestTextIsAsked
     EXPECT_LE(asked.size(), 2u);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "/api?q=sagrada%20fam&limit=15");
+}
+
+// The service hangs while a suggestion is resolved, and the person goes back to the form.
+// The late answer leaves them there: only the place chosen afterwards comes back.
+TEST_F(LocationViewControllerTest, AResolutionAnsweredAfterThePersonWentBackIsDropped)
+{
+    testsupport::PhotonServer photon;
+    kit::Application::shared().setPlaceProvider(std::make_shared<kit::PhotonPlaceProvider>(photon.url()));
+    auto& first = openForm();
+    fillTexts(first, "Tour");
+    auto& search = openPlaceSearch(first);
+    typeIntoSearch(search, "sagrada");
+    photon.pause();
+    ASSERT_TRUE(user.selectRow(*search.searchResultsTableView, {0, 0}));
+    ASSERT_TRUE(user.tapBack());
+    EXPECT_EQ(user.visibleScreen(), &first);
+    photon.resume();
+    // Requests are answered in order: once the new search has its list, the late
+    // resolution has been answered too.
+    auto& back = choosePlace(first, "girona");
+    EXPECT_EQ(back.locationTextField->text(), "Carrer Major 12, Girona");
+    EXPECT_EQ(std::count(log.transitions.begin(), log.transitions.end(), "fromLocationToNewEvent"), 1);
 }
 
 }
