@@ -176,12 +176,10 @@ protected:
         ASSERT_TRUE(user.tapBarButton(*form.navigationItem().rightBarButtonItem()));
     }
 
-    // Two days from now, at 37 seconds past a minute.
-    static Clock::time_point eventDate()
-    {
-        auto soon = std::chrono::floor<std::chrono::minutes>(Clock::now() + std::chrono::hours(48));
-        return soon + std::chrono::seconds(37);
-    }
+    // Two days from the test's start, at 37 seconds past a minute: the same moment for the
+    // whole test, so that a minute turning between picking it and checking it cannot tell
+    // them apart.
+    Clock::time_point eventDate() const { return m_eventDate; }
 
     std::vector<store::RecordPtr> find(const store::RecordQuery& query)
     {
@@ -225,6 +223,8 @@ protected:
         return std::make_shared<kit::Image>(width, height, std::move(rgba));
     }
 
+    const Clock::time_point m_eventDate =
+        std::chrono::floor<std::chrono::minutes>(Clock::now() + std::chrono::hours(48)) + std::chrono::seconds(37);
     kit::ImagePtr picture = photo();
     std::shared_ptr<kit::ViewController> origin;
     std::shared_ptr<kit::NavigationController> navigation;
