@@ -2,11 +2,12 @@
 // by wrk at 1, 16 and 64 clients, against the same answer from a hand-indexed plain table
 // in SQLite plus the same bytes from nginx with as many workers as the service has
 // threads; a lookup while log-ins run; 100 lookups at once through the client library;
-// creates at 1 and 16 clients; and the app's mix at 200 clients.
+// creates at 1 and 16 clients; the app's mix at 200 clients; and the two queries on stores
+// of 10k, 100k and 1M events, each loaded on its own.
 //
 //   store_bench [events] [seconds of the mix] [sections]
 //   (default 100000 events, 60 s, all sections; sections is a comma list of queries,
-//   logins, burst, creates, mix)
+//   logins, burst, creates, mix, growth)
 
 #include "store/ClientBurst.h"
 #include "store/EventData.h"
@@ -323,6 +324,87 @@ void creates(const std::string& serviceUrl, const storebench::WrkRequest& create
     storebench::printRatio("creates/s at 16 clients / at 1", ratio, ">= 5", ratio >= 5);
 }
 
+// The search form's query and the category + town query on stores of 10k, 100k and 1M
+// events, one client, each store loaded on its own the way the service writes. The search
+// looks from a date that keeps its hits about those at 100k (the newest 183 days' worth
+// at 100k, a tenth of that at 1M), so that its time shows what a bigger store costs the
+// query rather than a longer answer. Category + town answers more rows the more events there
+// are, up to a query's first 100, so its time is read beside the plain table's for the same rows.
+void growthSection()
+{
+    constexpr long long day = 24LL * 3600 * 1000;
+    constexpr long long lastEventDate = storebench::firstEventDate + 365 * day;
+    struct Size {
+        int events;
+        storebench::WrkResult search, equality;
+        storebench::ConcurrentRun plainSearch, plainEquality;
+        std::size_t searchRows = 0, equalityRows = 0;
+    };
+    std::vector<Size> sizes = {{10000, {}, {}, {}, {}}, {100000, {}, {}, {}, {}}, {1000000, {}, {}, {}, {}}};
+    std::printf("\nThe two queries on stores of 10k, 100k and 1M events, one client (machine load %s):\n",
+        machineLoad().c_str());
+    for (auto& size : sizes) {
+        testsupport::TemporaryFolder folder;
+        auto serviceFile = folder.path() / "bench.sqlite";
+        auto plainFile = folder.path() / "plain.sqlite";
+        auto loadStart = std::chrono::steady_clock::now();
+        if (auto ids = storebench::loadEvents(serviceFile, plainFile, size.events); !ids) {
+            std::fprintf(stderr, "cannot load: %s\n", ids.error().message.c_str());
+            std::exit(1);
+        }
+        double loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
+        long long window = std::min(365 * day, 183 * day * 100000LL / size.events);
+        long long fromDate = lastEventDate - window;
+        QueryDescription search = searchQuery();
+        search.constraints[2].value = Date(std::chrono::milliseconds(fromDate));
+
+        testsupport::StoreServer::Options options;
+        options.arguments = {"--storage", "sqlite:" + serviceFile.string()};
+        testsupport::StoreServer service(options);
+        testsupport::HttpClient client(service.baseUrl());
+        service.authorize(client);
+        auto signedUp = client.post("/users",
+            nlohmann::json{{"username", "bench"}, {"password", "a bench password"}, {"email", "bench@example.org"}}.dump());
+        auto headers = keyHeaders();
+        headers["X-Zelvio-Session"] = signedUp.json()["sessionToken"].get<std::string>();
+        client.setHeader("X-Zelvio-Session", headers["X-Zelvio-Session"]);
+        storebench::WrkRequest searchRequest{"POST", "/classes/Event/query", headers, body(search)};
+        storebench::WrkRequest equalityRequest{"POST", "/classes/Event/query", headers, body(categoryAndTownQuery())};
+        size.searchRows = client.post("/classes/Event/query", searchRequest.body).json()["results"].size();
+        size.equalityRows = client.post("/classes/Event/query", equalityRequest.body).json()["results"].size();
+        size.search = storebench::runWrk(service.baseUrl(), {searchRequest}, {1, 3s});
+        size.equality = storebench::runWrk(service.baseUrl(), {equalityRequest}, {1, 3s});
+        auto readerOf = [&](std::function<std::size_t(storebench::PlainEventReader&)> query) {
+            return storebench::measureConcurrently([&, query] {
+                auto reader = std::make_shared<storebench::PlainEventReader>(plainFile);
+                return std::function<void()>([reader, query] { query(*reader); });
+            }, 1, 2s);
+        };
+        size.plainSearch = readerOf([fromDate](storebench::PlainEventReader& plain) {
+            return plain.search(someCategory, someTown, fromDate);
+        });
+        size.plainEquality = readerOf([](storebench::PlainEventReader& plain) {
+            return plain.categoryAndTown(someCategory, someTown);
+        });
+        std::printf(" %d events (loaded in %.1f s):\n", size.events, loadSeconds);
+        storebench::printWrkRow("search, " + std::to_string(size.searchRows) + " rows", 1, size.search);
+        printPlainRow("  plain table", 1, size.plainSearch);
+        storebench::printWrkRow("category + town, " + std::to_string(size.equalityRows) + " rows", 1, size.equality);
+        printPlainRow("  plain table", 1, size.plainEquality);
+    }
+    const auto& hundredThousand = sizes[1];
+    const auto& million = sizes[2];
+    double searchGrowth = million.search.p50 / hundredThousand.search.p50;
+    storebench::printRatio("search p50, 1M / 100k", searchGrowth, "<= 2", searchGrowth <= 2);
+    storebench::printRatio("  the plain table's, 1M / 100k",
+        million.plainSearch.latency.p50 / hundredThousand.plainSearch.latency.p50, "informational", true);
+    double equalityGrowth = million.equality.p50 / hundredThousand.equality.p50;
+    storebench::printRatio("category + town p50, 1M / 100k", equalityGrowth, "<= 2",
+        equalityGrowth <= 2);
+    storebench::printRatio("  the plain table's, 1M / 100k",
+        million.plainEquality.latency.p50 / hundredThousand.plainEquality.latency.p50, "informational", true);
+}
+
 const storebench::WrkKindResult* kindNamed(const storebench::WrkResult& result, const std::string& name)
 {
     for (const auto& kind : result.kinds)
@@ -517,6 +599,8 @@ int main(int argc, char** argv)
     login.name = "log-in";
     if (wanted("mix"))
         appMix(service.baseUrl(), {search, equality, lookup, create, login}, login, mixSeconds);
+    if (wanted("growth"))
+        growthSection();
     curl_global_cleanup();
     return 0;
 }
