@@ -65,18 +65,29 @@ bool acceptsConnections(unsigned short port)
 }
 
 SmtpServer::SmtpServer()
-    : m_port(freeLoopbackPort())
 {
     launch({});
 }
 
 SmtpServer::SmtpServer(Tls tls)
-    : m_port(freeLoopbackPort())
 {
     launch({"--tlscert", tls.certificate.string(), "--tlskey", tls.key.string()});
 }
 
-void SmtpServer::launch(std::vector<std::string> arguments)
+// The free port is let go before aiosmtpd binds it, so another process may take it in
+// between: aiosmtpd then exits at once, and the next try takes another port.
+void SmtpServer::launch(const std::vector<std::string>& arguments)
+{
+    constexpr int tries = 5;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        m_port = freeLoopbackPort();
+        if (launchOnPort(arguments))
+            return;
+    }
+    throw std::runtime_error("the SMTP server (python3 -m aiosmtpd) did not start");
+}
+
+bool SmtpServer::launchOnPort(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command = {"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
         "127.0.0.1:" + std::to_string(m_port)};
@@ -94,8 +105,12 @@ void SmtpServer::launch(std::vector<std::string> arguments)
         }
         return acceptsConnections(m_port);
     }, std::chrono::seconds(20));
-    if (!ready || m_pid < 0)
-        throw std::runtime_error("the SMTP server (python3 -m aiosmtpd) did not start");
+    if (!ready && m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        throw std::runtime_error("the SMTP server (python3 -m aiosmtpd) did not listen within 20 s");
+    }
+    return m_pid > 0;
 }
 
 SmtpServer::~SmtpServer()

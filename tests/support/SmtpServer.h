@@ -42,7 +42,8 @@ public:
     std::vector<std::string> messages() const;
 
 private:
-    void launch(std::vector<std::string> arguments);
+    void launch(const std::vector<std::string>& arguments);
+    bool launchOnPort(const std::vector<std::string>& arguments);
 
     TemporaryFolder m_folder;
     unsigned short m_port = 0;
