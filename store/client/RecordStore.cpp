@@ -422,9 +422,10 @@ namespace {
 using Found = base::Result<std::vector<RecordPtr>>;
 
 // The service answers one batch request on one of its threads, so a burst's 99 lookups
-// go as two requests side by side: measured 15% sooner than one (2.2 against 2.6 ms)
-// and than three or four (whose extra exchanges cost more than the parallel work saves).
-constexpr std::size_t findsPerRequest = 50;
+// go as four requests side by side: measured 0.67 to 0.81 ms against 0.80 to 0.83 ms as
+// two, now that the service reads a batch's lookups in one statement and the answers are
+// read without a JSON tree (once, three or four cost more exchanges than they saved).
+constexpr std::size_t findsPerRequest = 25;
 
 // The number of finds in each of `parts` requests for `count` finds: as even as can be.
 std::size_t partSize(std::size_t count, std::size_t parts, std::size_t part)
