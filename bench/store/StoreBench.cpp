@@ -272,6 +272,14 @@ void compare(const AppRequest& app, const std::string& serviceUrl, const storebe
             if (cappedReaders != clients)
                 storebench::printRatio("  the same against the min(c, 4) readers and 4 nginx workers",
                     service.p50 / (capped.latency.p50 + nginxFew.p50), "informational", true);
+            // A closed-loop client waits clients / throughput on average (Little's law). With
+            // more readers than cores the table's p50 is the time a call runs, not the time
+            // its caller waits for a core; the mean counts that wait for every side alike.
+            auto meanWait = [clients](double perSecond) { return clients / std::max(1.0, perSecond); };
+            storebench::printRatio("  mean waits, clients / throughput, the same way",
+                meanWait(service.requestsPerSecond)
+                    / (meanWait(plain.throughput.requestsPerSecond) + meanWait(nginx.requestsPerSecond)),
+                "informational", true);
         }
         if (app.throughputTarget > 0 && clients == 16) {
             double ratio = service.requestsPerSecond / nginx.requestsPerSecond;
