@@ -423,8 +423,8 @@ using Found = base::Result<std::vector<RecordPtr>>;
 
 // The service answers one batch request on one of its threads, so a burst's 99 lookups
 // go as four requests side by side: measured 0.67 to 0.81 ms against 0.80 to 0.83 ms as
-// two, now that the service reads a batch's lookups in one statement and the answers are
-// read without a JSON tree (once, three or four cost more exchanges than they saved).
+// two and 0.67 to 0.97 ms as three, now that the service reads a batch's lookups in one
+// statement and the answers are read without a JSON tree.
 constexpr std::size_t findsPerRequest = 25;
 
 // The number of finds in each of `parts` requests for `count` finds: as even as can be.
