@@ -1,7 +1,7 @@
 #include "accounts/LoginViewController.h"
 
-#include "app/LoginLayout.h"
-#include "app/PasswordResetDialog.h"
+#include "app/layouts/LoginLayout.h"
+#include "app/toolkit/PasswordResetDialog.h"
 
 #include "kit/AlertController.h"
 #include "kit/NavigationController.h"

@@ -7,15 +7,15 @@
 // run, or the account just created by sign-up) it moves on to the main screen by itself
 // ("fromLoginToMain").
 //
-//   auto login = makeLoginScreen(store);   // app/Navigation: with its transitions
+//   auto login = makeLoginScreen(store);   // app/assembly/Navigation: with its transitions
 //
-// The layout comes from app/LoginLayout. The screen talks to the RecordStore it was
+// The layout comes from app/layouts/LoginLayout. The screen talks to the RecordStore it was
 // given (the process's shared client by default).
 //
 // Texts shown:
 //   empty user name or password   "Authentication failed" / "Invalid username and password. Try again."
 //   a failed login                "Login Error" / the store's message, else "Error! Try again, please"
-//   the reset dialog (app/PasswordResetDialog, shared with the profile)
+//   the reset dialog (app/toolkit/PasswordResetDialog, shared with the profile)
 //                                 "Reset password" / "Enter your email address", a field "Email",
 //                                 actions "Reset password" and "Cancel"
 //   a failed reset                "Error has ocurred during reset password process" / the store's
@@ -26,8 +26,8 @@
 // Nothing is trimmed: a field of spaces counts as filled and is sent as typed. A login
 // freezes the application with the busy indicator until its answer; a reset does not.
 
-#include "app/FormTextFieldDelegate.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/FormTextFieldDelegate.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "store/client/RecordStore.h"
 

@@ -1,10 +1,10 @@
 #include "accounts/NewUserViewController.h"
 
-#include "app/DateConventions.h"
-#include "app/DatePickerInstallation.h"
-#include "app/ImageSourceSheet.h"
-#include "app/NewUserLayout.h"
-#include "app/ScreenAction.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/toolkit/DatePickerInstallation.h"
+#include "app/toolkit/ImageSourceSheet.h"
+#include "app/layouts/NewUserLayout.h"
+#include "app/toolkit/ScreenAction.h"
 
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"

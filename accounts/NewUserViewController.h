@@ -6,13 +6,13 @@
 // and goes back to the login screen ("fromNewUserToLogin"), which moves on by itself.
 // Cancel goes back the same way and sends nothing.
 //
-//   auto form = makeNewUserScreen(store, login);   // app/Navigation: with its transitions
+//   auto form = makeNewUserScreen(store, login);   // app/assembly/Navigation: with its transitions
 //
-// The layout comes from app/NewUserLayout. The screen talks to the RecordStore it was
+// The layout comes from app/layouts/NewUserLayout. The screen talks to the RecordStore it was
 // given (the process's shared client by default).
 //
 // The account sent: "name", "surname", user name, password, e-mail, "birthday" (the
-// field's text read back with the birthday convention of app/DateConventions; absent
+// field's text read back with the birthday convention of app/toolkit/DateConventions; absent
 // when it cannot be read) and "image" (the shown photo as JPEG at quality 0.0, stored as
 // "image.jpg"). Nothing is trimmed or validated beyond being filled.
 //
@@ -20,7 +20,7 @@
 //   incomplete form     "Check fields" / "Please, fill in all fields"
 //   a failed sign-up    "SignUp Error" / the store's message, else "Error! Try again, please";
 //                       the form keeps its content
-//   the photo sheet     "Select image", actions "Library", "Photo", "Cancel" (app/ImageSourceSheet,
+//   the photo sheet     "Select image", actions "Library", "Photo", "Cancel" (app/toolkit/ImageSourceSheet,
 //                       shared with the profile)
 //   no camera           "Camera unavailable" / "This device has no camera."
 //
@@ -28,8 +28,8 @@
 // it opens); "Save" on the picker's toolbar closes it, and a picker never turned leaves the
 // field empty. The photo kept is the picker's full, uncropped original.
 
-#include "app/FormTextFieldDelegate.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/FormTextFieldDelegate.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/ImagePickerController.h"
 

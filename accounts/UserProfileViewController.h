@@ -2,13 +2,13 @@
 
 // UserProfileViewController: the logged-in user's account. It shows name, surname, user
 // name, e-mail, birthday and photo, saves changes to them, offers the password-reset mail
-// (the login screen's dialog, app/PasswordResetDialog) and logs off back to the login
+// (the login screen's dialog, app/toolkit/PasswordResetDialog) and logs off back to the login
 // screen ("fromUserProfileToLogin"). It sits in front of the side menu, reached through
-// the menu, and wires its menu button and its drag to the container (app/MenuWiring).
+// the menu, and wires its menu button and its drag to the container (app/toolkit/MenuWiring).
 //
-//   auto profile = makeUserProfileScreen(store);   // app/Navigation: with its transitions
+//   auto profile = makeUserProfileScreen(store);   // app/assembly/Navigation: with its transitions
 //
-// The layout comes from app/UserProfileLayout. The screen talks to the RecordStore it was
+// The layout comes from app/layouts/UserProfileLayout. The screen talks to the RecordStore it was
 // given (the process's shared client by default).
 //
 // Loading (when the view loads, and after each save): the store is asked for the current
@@ -21,7 +21,7 @@
 // Saving: every field must be filled, else "Check the data" / "Enter information for each
 // field" for the first empty one (name, surname, user name, e-mail, birthday). The current
 // account then gets, in this order, "name", "surname", user name, e-mail, "birthday" (the
-// field read back with the birthday convention of app/DateConventions, the same as
+// field read back with the birthday convention of app/toolkit/DateConventions, the same as
 // sign-up's, so an unchanged birthday is kept in every locale; absent when it cannot be
 // read) and "image" (the shown photo as JPEG at quality 0.8 in "image.jpg"; kept as stored
 // when no photo shows). The password is never touched.
@@ -37,8 +37,8 @@
 //
 // Load and save freeze the application with the busy indicator while they run.
 
-#include "app/FormTextFieldDelegate.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/FormTextFieldDelegate.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/ImagePickerController.h"
 

@@ -4,7 +4,7 @@
 // ZELVIO_SHELL_SCREENSHOT=file.png saves the first frame shown, for smoke runs. Fonts load
 // on a worker while the app launches.
 
-#include "app/ProgramEntry.h"
+#include "app/assembly/ProgramEntry.h"
 #include "shell/AppIcon.h"
 #include "shell/FontWarmUp.h"
 #include "shell/RunLoopBridge.h"

@@ -1,6 +1,6 @@
-#include "app/AppDelegate.h"
+#include "app/assembly/AppDelegate.h"
 
-#include "app/StoreSettings.h"
+#include "app/assembly/StoreSettings.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
-#include "app/EventNavigation.h"
+#include "app/assembly/EventNavigation.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "events/create/LocationViewController.h"
 #include "events/discover/MainViewController.h"
 #include "events/create/NewEventViewController.h"

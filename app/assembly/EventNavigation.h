@@ -1,7 +1,7 @@
 #pragma once
 
 // EventNavigation: the screens of creating an event and of the events map, with their
-// transitions (see app/Navigation for the rest of the graph).
+// transitions (see app/assembly/Navigation for the rest of the graph).
 //
 //   auto form = makeNewEventScreen(store);
 //   navigation->pushViewController(form, kit::Animated::yes);   // "fromMainToNewEvent"

@@ -11,7 +11,7 @@
 // their own; the app uses RecordStore::shared()).
 //
 // Hand-over: just before a transition shows its destination, the source's prepare() hands
-// over what the table below names, with the helpers of app/HandOver: the same shared
+// over what the table below names, with the helpers of app/toolkit/HandOver: the same shared
 // Event values, never copies; a row transition hands the selected row's value, or nothing
 // without a selected row; a destination of another class gets nothing.
 //
@@ -32,7 +32,7 @@
 //                            window's root; the container and its screens are let go.
 //   "fromMainToResult"       push on the front stack; hands the found events. The back
 //                            button returns to the search form with its fields kept.
-//   "fromMainToNewEvent"     push on the front stack (app/EventNavigation makes the form
+//   "fromMainToNewEvent"     push on the front stack (app/assembly/EventNavigation makes the form
 //                            with its own transitions).
 //   "fromNewEventToLocation" push; hands the form's values.
 //   "fromLocationToNewEvent" custom: a fresh new-event form with the chosen place and the
@@ -48,7 +48,7 @@
 //   "fromDetailToShare"      push; hands the shown event to the share screen; back returns
 //                            to the detail.
 //   menu rows                not named transitions: a row makes its screen the container's
-//                            front screen (app/MenuLayout), in a new front stack.
+//                            front screen (app/layouts/MenuLayout), in a new front stack.
 // A transition whose destination screen the app does not have yet is registered with
 // addPendingTransition: taking it leaves the person where they are, and logs so.
 

@@ -1,7 +1,7 @@
-#include "app/ProgramEntry.h"
+#include "app/assembly/ProgramEntry.h"
 
-#include "app/AppDelegate.h"
-#include "app/Navigation.h"
+#include "app/assembly/AppDelegate.h"
+#include "app/assembly/Navigation.h"
 #include "kit/Application.h"
 #include "kit/NavigationController.h"
 

@@ -1,4 +1,4 @@
-#include "app/StoreSettings.h"
+#include "app/assembly/StoreSettings.h"
 
 #include <cstdlib>
 

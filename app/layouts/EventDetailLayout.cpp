@@ -1,7 +1,7 @@
-#include "app/EventDetailLayout.h"
+#include "app/layouts/EventDetailLayout.h"
 
-#include "app/LayoutParts.h"
-#include "app/ScreenAction.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/toolkit/ScreenAction.h"
 #include "backend/RecordConversion.h"
 #include "events/discover/EventDetailScreen.h"
 

@@ -1,4 +1,4 @@
-#include "app/EventRowLayout.h"
+#include "app/layouts/EventRowLayout.h"
 
 #include "kit/Color.h"
 #include "kit/Font.h"

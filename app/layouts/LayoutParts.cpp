@@ -1,4 +1,4 @@
-#include "app/LayoutParts.h"
+#include "app/layouts/LayoutParts.h"
 
 #include "kit/Color.h"
 

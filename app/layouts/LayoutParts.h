@@ -1,6 +1,6 @@
 #pragma once
 
-// LayoutParts: the pieces every interface description (app/*Layout.cpp) builds the same
+// LayoutParts: the pieces every interface description (app/layouts/) builds the same
 // way.
 //
 //   auto root = makeScreenRoot();

@@ -1,6 +1,6 @@
-#include "app/LocationLayout.h"
+#include "app/layouts/LocationLayout.h"
 
-#include "app/LayoutParts.h"
+#include "app/layouts/LayoutParts.h"
 #include "events/create/LocationViewController.h"
 
 #include "kit/NavigationController.h"

@@ -1,8 +1,8 @@
-#include "app/LoginLayout.h"
+#include "app/layouts/LoginLayout.h"
 
 #include "accounts/LoginViewController.h"
-#include "app/LayoutParts.h"
-#include "app/ScreenAction.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/toolkit/ScreenAction.h"
 
 #include "kit/Button.h"
 #include "kit/Font.h"

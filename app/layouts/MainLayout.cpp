@@ -1,7 +1,7 @@
-#include "app/MainLayout.h"
+#include "app/layouts/MainLayout.h"
 
-#include "app/LayoutParts.h"
-#include "app/ScreenAction.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/toolkit/ScreenAction.h"
 #include "events/discover/MainViewController.h"
 
 #include "kit/BarButtonItem.h"

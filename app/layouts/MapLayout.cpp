@@ -1,6 +1,6 @@
-#include "app/MapLayout.h"
+#include "app/layouts/MapLayout.h"
 
-#include "app/LayoutParts.h"
+#include "app/layouts/LayoutParts.h"
 #include "events/discover/MapViewController.h"
 
 #include "kit/MapView.h"

@@ -1,6 +1,6 @@
-#include "app/MenuLayout.h"
+#include "app/layouts/MenuLayout.h"
 
-#include "app/MenuTableViewController.h"
+#include "app/menu/MenuTableViewController.h"
 
 #include "kit/Label.h"
 #include "kit/SideMenuContainer.h"

@@ -1,7 +1,7 @@
-#include "app/NewEventLayout.h"
+#include "app/layouts/NewEventLayout.h"
 
-#include "app/LayoutParts.h"
-#include "app/ScreenAction.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/toolkit/ScreenAction.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/NewEventViewController.h"
 

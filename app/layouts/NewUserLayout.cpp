@@ -1,8 +1,8 @@
-#include "app/NewUserLayout.h"
+#include "app/layouts/NewUserLayout.h"
 
 #include "accounts/NewUserViewController.h"
-#include "app/LayoutParts.h"
-#include "app/ScreenAction.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/toolkit/ScreenAction.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/Button.h"

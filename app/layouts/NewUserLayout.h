@@ -7,7 +7,7 @@
 // It builds the views, points the screen's elements at them, makes the screen its
 // fields' delegate, wires the controls to the screen's actions, and puts the cancel
 // button and the title in the screen's navigation item (the form comes in a navigation
-// stack of its own, app/Navigation). Accessibility identifiers equal the member or action
+// stack of its own, app/assembly/Navigation). Accessibility identifiers equal the member or action
 // names:
 //
 //   "newImageView"          image view, 140 x 140, centred at the top, aspect fill

@@ -1,4 +1,4 @@
-#include "app/ResultLayout.h"
+#include "app/layouts/ResultLayout.h"
 
 #include "events/discover/ResultTableViewCell.h"
 #include "events/discover/ResultTableViewController.h"

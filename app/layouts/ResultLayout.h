@@ -15,7 +15,7 @@
 //   "locationLabel"   13, under the date
 //
 // The bar's title is "Results". A tap on a row takes the transition that the screen's table ties to "resultTable"
-// ("fromResultToEventDetail", app/Navigation).
+// ("fromResultToEventDetail", app/assembly/Navigation).
 
 #include <memory>
 

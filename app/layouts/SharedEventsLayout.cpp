@@ -1,7 +1,7 @@
-#include "app/SharedEventsLayout.h"
+#include "app/layouts/SharedEventsLayout.h"
 
-#include "app/EventRowLayout.h"
-#include "app/TableScreenParts.h"
+#include "app/layouts/EventRowLayout.h"
+#include "app/layouts/TableScreenParts.h"
 #include "events/mine/SharedEventsViewCell.h"
 #include "events/mine/SharedEventsViewController.h"
 

@@ -1,6 +1,6 @@
-#include "app/TableScreenParts.h"
+#include "app/layouts/TableScreenParts.h"
 
-#include "app/EventRowLayout.h"
+#include "app/layouts/EventRowLayout.h"
 
 #include "kit/Color.h"
 

@@ -1,7 +1,7 @@
-#include "app/UserEventsInfoLayout.h"
+#include "app/layouts/UserEventsInfoLayout.h"
 
-#include "app/EventRowLayout.h"
-#include "app/TableScreenParts.h"
+#include "app/layouts/EventRowLayout.h"
+#include "app/layouts/TableScreenParts.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/UserEventsInfoViewController.h"
 

@@ -6,7 +6,7 @@
 //
 // The screen's view is one table ("userEventsTable") below the navigation bar, with
 // section headers and rows 80 points high; it registers EventUserViewCell under
-// "eventUser" (the photo, the title, the date and the place; app/EventRowLayout). The
+// "eventUser" (the photo, the title, the date and the place; app/layouts/EventRowLayout). The
 // screen is the table's data source and delegate. A tap on a row takes the transition
 // tied to "userEventsTable" in the screen's transition table ("fromUserEventsToDetail").
 // The navigation bar shows the title "My events" and, on the left, `menuButton`

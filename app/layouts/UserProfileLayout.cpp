@@ -1,8 +1,8 @@
-#include "app/UserProfileLayout.h"
+#include "app/layouts/UserProfileLayout.h"
 
 #include "accounts/UserProfileViewController.h"
-#include "app/LayoutParts.h"
-#include "app/ScreenAction.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/toolkit/ScreenAction.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/Color.h"

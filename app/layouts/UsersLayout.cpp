@@ -1,8 +1,8 @@
-#include "app/UsersLayout.h"
+#include "app/layouts/UsersLayout.h"
 
-#include "app/EventRowLayout.h"
-#include "app/LayoutParts.h"
-#include "app/TableScreenParts.h"
+#include "app/layouts/EventRowLayout.h"
+#include "app/layouts/LayoutParts.h"
+#include "app/layouts/TableScreenParts.h"
 #include "events/mine/UsersViewCell.h"
 #include "events/mine/UsersViewController.h"
 

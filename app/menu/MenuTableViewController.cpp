@@ -1,6 +1,6 @@
-#include "app/MenuTableViewController.h"
+#include "app/menu/MenuTableViewController.h"
 
-#include "app/StatusBarView.h"
+#include "app/toolkit/StatusBarView.h"
 
 #include "kit/View.h"
 

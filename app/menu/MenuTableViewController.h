@@ -2,7 +2,7 @@
 
 // MenuTableViewController: the side menu, the rear screen of the kit::SideMenuContainer
 // that holds the screens after login. It is a table of one row per menu screen; choosing
-// a row makes that row's screen the container's front screen (app/MenuLayout).
+// a row makes that row's screen the container's front screen (app/layouts/MenuLayout).
 //
 //   auto menu = std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
 //       {"Search events", "searchRow", [] { return makeMainScreen(store); }},
@@ -15,7 +15,7 @@
 // (menuColor); when it goes, the strip has no colour of its own again. The table's footer
 // is an empty view of zero size, so no separator lines are drawn below the last row.
 
-#include "app/MenuLayout.h"
+#include "app/layouts/MenuLayout.h"
 
 #include "kit/Color.h"
 #include "kit/TableViewController.h"

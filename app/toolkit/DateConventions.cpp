@@ -1,4 +1,4 @@
-#include "app/DateConventions.h"
+#include "app/toolkit/DateConventions.h"
 
 #include "kit/DateFormatter.h"
 

@@ -1,4 +1,4 @@
-#include "app/DatePickerInstallation.h"
+#include "app/toolkit/DatePickerInstallation.h"
 
 #include "kit/TextField.h"
 

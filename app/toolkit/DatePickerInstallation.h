@@ -14,11 +14,11 @@
 // optional background) as the field's input view and a PickerToolbar as its input
 // accessory whose buttons call the screen's save and cancel actions, and makes every change
 // of the picker's value call the screen's value-changed action, which writes the picker's
-// date into the field in the field's convention (app/DateConventions). The installation
+// date into the field in the field's convention (app/toolkit/DateConventions). The installation
 // writes nothing itself, so nothing is written until the wheels move. The returned picker
 // belongs to the field: the screen keeps it weakly to read its date.
 
-#include "app/PickerToolbar.h"
+#include "app/toolkit/PickerToolbar.h"
 
 #include "kit/Color.h"
 #include "kit/DatePicker.h"

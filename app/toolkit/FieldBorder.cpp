@@ -1,4 +1,4 @@
-#include "app/FieldBorder.h"
+#include "app/toolkit/FieldBorder.h"
 
 #include "kit/Color.h"
 #include "kit/Layer.h"

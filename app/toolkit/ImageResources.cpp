@@ -1,4 +1,4 @@
-#include "app/ImageResources.h"
+#include "app/toolkit/ImageResources.h"
 
 #include <cmath>
 #include <cstdint>

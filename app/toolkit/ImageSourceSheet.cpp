@@ -1,4 +1,4 @@
-#include "app/ImageSourceSheet.h"
+#include "app/toolkit/ImageSourceSheet.h"
 
 #include "kit/AlertController.h"
 

@@ -14,7 +14,7 @@
 // presentImagePicker shows the alert "Camera unavailable" / "This device has no camera."
 // instead of a picker when the device has no camera; the delegate gets the picker's report.
 
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/ImagePickerController.h"
 

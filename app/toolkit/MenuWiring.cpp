@@ -1,4 +1,4 @@
-#include "app/MenuWiring.h"
+#include "app/toolkit/MenuWiring.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/PanGestureRecognizer.h"

@@ -1,4 +1,4 @@
-#include "app/PasswordResetDialog.h"
+#include "app/toolkit/PasswordResetDialog.h"
 
 #include "kit/AlertController.h"
 #include "kit/TextField.h"

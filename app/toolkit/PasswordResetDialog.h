@@ -14,7 +14,7 @@
 //                    provided instructions"
 // The screen stays alive until the answer has been shown.
 
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "store/client/RecordStore.h"
 

@@ -1,4 +1,4 @@
-#include "app/PickerToolbar.h"
+#include "app/toolkit/PickerToolbar.h"
 
 #include <vector>
 

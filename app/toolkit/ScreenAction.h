@@ -1,7 +1,7 @@
 #pragma once
 
 // screenAction: the glue between a view element and its screen's action, for the
-// interface descriptions (app/*Layout.cpp). The element is owned by the screen's view
+// interface descriptions (app/layouts/). The element is owned by the screen's view
 // tree, so the action holds the screen weakly and does nothing once it is gone:
 //
 //   loginButton->addAction(kit::ControlEvent::touchUpInside,

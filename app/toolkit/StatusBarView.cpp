@@ -1,4 +1,4 @@
-#include "app/StatusBarView.h"
+#include "app/toolkit/StatusBarView.h"
 
 #include "kit/Application.h"
 #include "kit/View.h"

@@ -32,7 +32,7 @@
 //
 // Main thread only, like every screen.
 
-#include "app/FieldBorder.h"
+#include "app/toolkit/FieldBorder.h"
 
 #include "kit/ActivityIndicatorView.h"
 #include "base/Result.h"

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "Benches.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "backend/Schema.h"
 #include "events/mine/UserEventsInfoViewController.h"
 

@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "Benches.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "backend/RecordConversion.h"
 #include "events/mine/UsersViewController.h"
 

@@ -14,7 +14,7 @@
 //
 //   discover_bench [rounds]
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "backend/Schema.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/MainViewController.h"

@@ -18,8 +18,8 @@
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
 
-#include "app/AppDelegate.h"
-#include "app/ProgramEntry.h"
+#include "app/assembly/AppDelegate.h"
+#include "app/assembly/ProgramEntry.h"
 
 #include "kit/Application.h"
 #include "kit/Button.h"

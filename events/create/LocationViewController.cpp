@@ -1,6 +1,6 @@
 #include "events/create/LocationViewController.h"
 
-#include "app/LocationLayout.h"
+#include "app/layouts/LocationLayout.h"
 #include "events/create/NewEventViewController.h"
 
 #include "kit/LocalSearch.h"

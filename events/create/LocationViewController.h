@@ -5,9 +5,9 @@
 // completer's order); tapping one resolves it into a full place and goes back to a fresh
 // form with "fromLocationToNewEvent", handing it the place and every value the form gave.
 //
-//   auto search = makeLocationScreen(store);        // app/EventNavigation: with its transitions
+//   auto search = makeLocationScreen(store);        // app/assembly/EventNavigation: with its transitions
 //
-// The layout comes from app/LocationLayout (a search bar over the results table).
+// The layout comes from app/layouts/LocationLayout (a search bar over the results table).
 //
 // Every change of the search bar's text becomes the completer's whole query fragment,
 // also the empty text; the list changes only when the completer reports, and a failed

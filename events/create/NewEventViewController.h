@@ -6,9 +6,9 @@
 // "Create" checks the form, writes one Event record and goes back to the search screen
 // ("fromNewEventToMain").
 //
-//   auto form = makeNewEventScreen(store);          // app/EventNavigation: with its transitions
+//   auto form = makeNewEventScreen(store);          // app/assembly/EventNavigation: with its transitions
 //
-// The layout comes from app/NewEventLayout.
+// The layout comes from app/layouts/NewEventLayout.
 //
 // Choosing the place leaves the form: starting to edit the place field takes
 // "fromNewEventToLocation", handing the place search the picture, title, description,
@@ -20,7 +20,7 @@
 // The category field takes its text from its picker only (a row settled on writes its
 // name at once; "Save" just closes the picker). The date field gets a new date-and-time
 // picker each time it starts editing, never earlier than that moment, and shows the
-// picked moment in the event convention (app/DateConventions) once the wheels move. The
+// picked moment in the event convention (app/toolkit/DateConventions) once the wheels move. The
 // switch writes "Private" (on) or "Public" (off) into switchTextField.
 //
 // The record written, keys in this order: "userId" (the current user's objectId),
@@ -41,8 +41,8 @@
 // The description view shows the placeholder "Description" when it arrives empty; it then
 // is its own delegate, and this screen's two text-view hooks no longer run.
 
-#include "app/FormTextFieldDelegate.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/FormTextFieldDelegate.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "Model/Category.h"
 

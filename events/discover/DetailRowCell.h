@@ -3,7 +3,7 @@
 // DetailRowCell: what the three detail cells (EventDetailViewCell,
 // SharedEventsDetailTableViewCell, UserEventsInfoDetailViewCell) have in common: a caption
 // (`keyLabel`) and the event's value (`valueLabel`), built by the layout
-// (app/EventDetailLayout) into the cell's content view. No behaviour of its own.
+// (app/layouts/EventDetailLayout) into the cell's content view. No behaviour of its own.
 
 #include "kit/TableViewCell.h"
 

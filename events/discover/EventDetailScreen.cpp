@@ -1,7 +1,7 @@
 #include "events/discover/EventDetailScreen.h"
 
-#include "app/DateConventions.h"
-#include "app/EventDetailLayout.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/layouts/EventDetailLayout.h"
 #include "backend/Schema.h"
 
 #include "kit/Button.h"

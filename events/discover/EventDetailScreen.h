@@ -6,7 +6,7 @@
 // UserEventsInfoDetailViewController from the user's own events). Each of them names its
 // picture element, its cell class and how it fills the picture; everything else is here.
 //
-//   auto detail = makeEventDetailScreen(store);  // app/Navigation
+//   auto detail = makeEventDetailScreen(store);  // app/assembly/Navigation
 //   detail->event = tapped;                      // before it loads; the same shared Event
 //
 // Picture: shown once, when the view loads; one that arrives later shows the next time
@@ -14,7 +14,7 @@
 //
 // Rows: always five, "Title:", "Description:", "Category:", "Location:", "Date:" with the
 // event's title, description, category, place text and date (event-date convention of
-// app/DateConventions); a value the event lacks is left empty.
+// app/toolkit/DateConventions); a value the event lacks is left empty.
 //
 // Joining. The join state lives only in the store: the user has joined when at least one
 // "JoinEvent" record carries their objectId as "userId" and the event's as "eventId".

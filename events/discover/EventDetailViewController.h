@@ -4,7 +4,7 @@
 // ("fromResultToEventDetail"), with its picture in `imageView`, its rows in EventDetailViewCell cells and the
 // join button. Everything it does is EventDetailScreen's.
 //
-//   auto detail = makeEventDetailScreen(store);   // app/Navigation
+//   auto detail = makeEventDetailScreen(store);   // app/assembly/Navigation
 //   detail->event = tapped;
 
 #include "events/discover/EventDetailScreen.h"

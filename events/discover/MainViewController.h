@@ -5,11 +5,11 @@
 // the store for the public events that match and opens the result list with them
 // ("fromMainToResult"); "New event" opens the new-event form ("fromMainToNewEvent").
 //
-//   auto search = makeMainScreen(store);   // app/Navigation: with its transitions
+//   auto search = makeMainScreen(store);   // app/assembly/Navigation: with its transitions
 //
-// The layout comes from app/MainLayout. The screen talks to the RecordStore it was given.
-// It sits in front of the side menu (app/Navigation, "fromLoginToMain" and the menu's
-// "Search events" row) and wires its menu button and its drag to it (app/MenuWiring).
+// The layout comes from app/layouts/MainLayout. The screen talks to the RecordStore it was given.
+// It sits in front of the side menu (app/assembly/Navigation, "fromLoginToMain" and the menu's
+// "Search events" row) and wires its menu button and its drag to it (app/toolkit/MenuWiring).
 //
 // Fields. None of them shows a keyboard: the category and town fields take a list picker
 // (made once, with the screen) and the date field a date picker that is built anew each
@@ -29,8 +29,8 @@
 // failed search is logged and keeps the previous `events`. Either way the result list
 // opens. The application ignores touches from the request until its answer.
 
-#include "app/FormTextFieldDelegate.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/FormTextFieldDelegate.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "Model/Category.h"
 #include "Model/Event.h"

@@ -1,7 +1,7 @@
 #include "events/discover/MapViewController.h"
 
-#include "app/ImageResources.h"
-#include "app/MapLayout.h"
+#include "app/toolkit/ImageResources.h"
+#include "app/layouts/MapLayout.h"
 
 #include "kit/Geocoder.h"
 #include "kit/ImageView.h"

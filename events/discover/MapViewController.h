@@ -2,10 +2,10 @@
 
 // MapViewController: the hits of a search as pins on a map, with the user's position.
 //
-//   auto map = makeMapScreen();                     // app/EventNavigation
+//   auto map = makeMapScreen();                     // app/assembly/EventNavigation
 //   map->events = foundEvents;                      // the same shared events, before it loads
 //
-// The layout comes from app/MapLayout (a map filling the screen).
+// The layout comes from app/layouts/MapLayout (a map filling the screen).
 //
 // Each event's stored place text is geocoded by a geocoder of its own, all started at
 // once; each answer adds one pin per place found (title: the event's title, subtitle: its

@@ -1,7 +1,7 @@
 #pragma once
 
 // ResultTableViewCell: one hit of a search in the result list, registered as "resultCell".
-// Its elements are built by the layout (app/ResultLayout) into the cell's content view and
+// Its elements are built by the layout (app/layouts/ResultLayout) into the cell's content view and
 // owned by it; the cell only points at them. It has no behaviour of its own.
 //
 //   auto cell = std::static_pointer_cast<ResultTableViewCell>(table.dequeueReusableCell("resultCell", path));

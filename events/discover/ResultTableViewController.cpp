@@ -2,10 +2,10 @@
 
 #include "events/discover/MapViewController.h"
 
-#include "app/DateConventions.h"
-#include "app/HandOver.h"
-#include "app/ResultLayout.h"
-#include "app/ScreenAction.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/toolkit/HandOver.h"
+#include "app/layouts/ResultLayout.h"
+#include "app/toolkit/ScreenAction.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/ResultTableViewCell.h"
 

@@ -5,15 +5,15 @@
 // ("fromResultToEventDetail", handing over the selected row's Event); "Map" in the bar
 // shows every hit on the map ("fromResultToMap"). The screen runs no query of its own.
 //
-//   auto result = makeResultScreen(store);  // app/Navigation: with its transitions
+//   auto result = makeResultScreen(store);  // app/assembly/Navigation: with its transitions
 //   result->events = hits;                  // before it loads; the same shared Events
 //
 // A row shows the event's title, picture, date (the event-date convention of
-// app/DateConventions) and place text. Pictures reach the shared Events after the list
+// app/toolkit/DateConventions) and place text. Pictures reach the shared Events after the list
 // has opened; a row shows its picture when it is next drawn: when it scrolls back into
 // view, or on a pull to refresh, which redraws every row from `events` and runs no query.
 //
-// The layout (the table, its "resultCell" cells) comes from app/ResultLayout.
+// The layout (the table, its "resultCell" cells) comes from app/layouts/ResultLayout.
 
 #include "Model/Event.h"
 

@@ -4,7 +4,7 @@
 // ("fromSharedEventToDetail"), with its picture in `eventImage`, its rows in SharedEventsDetailTableViewCell cells and the
 // join button. Everything it does is EventDetailScreen's.
 //
-//   auto detail = makeSharedEventsDetailScreen(store);   // app/Navigation
+//   auto detail = makeSharedEventsDetailScreen(store);   // app/assembly/Navigation
 //   detail->event = tapped;
 
 #include "events/discover/EventDetailScreen.h"

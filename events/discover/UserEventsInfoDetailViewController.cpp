@@ -1,7 +1,7 @@
 #include "events/discover/UserEventsInfoDetailViewController.h"
 
-#include "app/HandOver.h"
-#include "app/ScreenAction.h"
+#include "app/toolkit/HandOver.h"
+#include "app/toolkit/ScreenAction.h"
 #include "events/mine/UsersViewController.h"
 
 #include "kit/BarButtonItem.h"

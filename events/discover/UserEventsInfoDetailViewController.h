@@ -6,7 +6,7 @@
 // Each time it has appeared, its bar gets a new "Share" button that opens the share screen
 // with the shown event ("fromDetailToShare").
 //
-//   auto detail = makeUserEventsInfoDetailScreen(store);   // app/Navigation
+//   auto detail = makeUserEventsInfoDetailScreen(store);   // app/assembly/Navigation
 //   detail->event = tapped;
 
 #include "events/discover/EventDetailScreen.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // EventUserViewCell: one row of my events ("eventUser"), in either section. The layout
-// (app/UserEventsInfoLayout) builds its elements and points these members at them; the
+// (app/layouts/UserEventsInfoLayout) builds its elements and points these members at them; the
 // cell's content view owns them. The cell has no behaviour of its own.
 //
 //   auto cell = std::static_pointer_cast<EventUserViewCell>(table.dequeueReusableCell("eventUser", path));

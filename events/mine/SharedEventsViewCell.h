@@ -1,7 +1,7 @@
 #pragma once
 
 // SharedEventsViewCell: one row of the events shared with me ("sharedEventCell"). The
-// layout (app/SharedEventsLayout) builds its elements and points these members at them;
+// layout (app/layouts/SharedEventsLayout) builds its elements and points these members at them;
 // the cell's content view owns them. The cell has no behaviour of its own.
 
 #include "kit/ImageView.h"

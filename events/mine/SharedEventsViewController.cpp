@@ -1,9 +1,9 @@
 #include "events/mine/SharedEventsViewController.h"
 
-#include "app/DateConventions.h"
-#include "app/HandOver.h"
-#include "app/MenuWiring.h"
-#include "app/SharedEventsLayout.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/toolkit/HandOver.h"
+#include "app/toolkit/MenuWiring.h"
+#include "app/layouts/SharedEventsLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/discover/SharedEventsDetailViewController.h"

@@ -6,9 +6,9 @@
 // (the event itself and other recipients' shares stay) and loads the list again. Tapping
 // a row opens it in detail ("fromSharedEventToDetail"). A menu screen: when its view has
 // loaded, its menu button and a sideways drag work the side menu that encloses it
-// (app/MenuWiring); outside one they do nothing.
+// (app/toolkit/MenuWiring); outside one they do nothing.
 //
-//   auto screen = makeSharedEventsScreen(store);   // app/Navigation: with its transitions
+//   auto screen = makeSharedEventsScreen(store);   // app/assembly/Navigation: with its transitions
 //
 // Loading, when the view loads and after every deleted share: the list empties, the
 // user's share records come by one query, and for each of them one event query, all in
@@ -19,7 +19,7 @@
 // redraws.
 //
 // Every failed query or deletion writes the error's message to the diagnostic log, and
-// the rows stay. The layout comes from app/SharedEventsLayout; answers that arrive after
+// the rows stay. The layout comes from app/layouts/SharedEventsLayout; answers that arrive after
 // the screen is gone are dropped. Main thread only.
 
 #include "Model/Event.h"

@@ -1,9 +1,9 @@
 #include "events/mine/UserEventsInfoViewController.h"
 
-#include "app/DateConventions.h"
-#include "app/HandOver.h"
-#include "app/MenuWiring.h"
-#include "app/UserEventsInfoLayout.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/toolkit/HandOver.h"
+#include "app/toolkit/MenuWiring.h"
+#include "app/layouts/UserEventsInfoLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"

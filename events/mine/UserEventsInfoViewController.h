@@ -6,9 +6,9 @@
 // a created row offers "Delete" (deletes the event, and its rows leave both sections).
 // Tapping a row opens it in detail ("fromUserEventsToDetail"). A menu screen: when its view
 // has loaded, its menu button and a sideways drag work the side menu that encloses it
-// (app/MenuWiring); outside one they do nothing.
+// (app/toolkit/MenuWiring); outside one they do nothing.
 //
-//   auto screen = makeUserEventsInfoScreen(store);   // app/Navigation: with its transitions
+//   auto screen = makeUserEventsInfoScreen(store);   // app/assembly/Navigation: with its transitions
 //
 // Loading, once, when the view loads: the created events by one query, earliest first;
 // the join records of the user by another, and for each of them one event query, all in
@@ -21,7 +21,7 @@
 // stay; a left event writes "Ya no sigues el evento", a deleted one "Evento borrado
 // correctamente". Nothing is ever shown in an alert.
 //
-// The layout comes from app/UserEventsInfoLayout; answers that arrive after the screen
+// The layout comes from app/layouts/UserEventsInfoLayout; answers that arrive after the screen
 // is gone are dropped. Main thread only.
 
 #include "Model/Event.h"

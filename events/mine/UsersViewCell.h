@@ -1,7 +1,7 @@
 #pragma once
 
 // UsersViewCell: one account on the share screen ("userCell"). The layout
-// (app/UsersLayout) builds its elements and points these members at them; the cell's
+// (app/layouts/UsersLayout) builds its elements and points these members at them; the cell's
 // content view owns them. The cell has no behaviour of its own.
 
 #include "kit/ImageView.h"

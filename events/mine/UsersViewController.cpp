@@ -1,6 +1,6 @@
 #include "events/mine/UsersViewController.h"
 
-#include "app/UsersLayout.h"
+#include "app/layouts/UsersLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "backend/ShareRecord.h"

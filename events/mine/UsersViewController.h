@@ -7,7 +7,7 @@
 // with <name> <surname>". The screen stays, so several users can be chosen in turn; the
 // same user twice gets two share records.
 //
-//   auto share = makeUsersScreen(store);   // app/Navigation
+//   auto share = makeUsersScreen(store);   // app/assembly/Navigation
 //   share->event = event;                  // before the view loads
 //
 // The accounts are read once, when the view loads, sorted by name, page by page until
@@ -17,11 +17,11 @@
 //
 // A failed load or save writes the error's message to the diagnostic log and shows
 // nothing (a failed save still stops the indicator). The share record's rights:
-// backend/ShareRecord.h. The layout comes from app/UsersLayout. Main thread only.
+// backend/ShareRecord.h. The layout comes from app/layouts/UsersLayout. Main thread only.
 
 #include "Model/Event.h"
 #include "Model/User.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/Label.h"
 #include "kit/TableView.h"

@@ -16,8 +16,8 @@
 
 #include "accounts/NewUserViewController.h"
 #include "accounts/UserProfileViewController.h"
-#include "app/DateConventions.h"
-#include "app/MenuTableViewController.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/menu/MenuTableViewController.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/DatePicker.h"

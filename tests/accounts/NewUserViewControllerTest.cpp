@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "accounts/NewUserViewController.h"
-#include "app/DateConventions.h"
+#include "app/toolkit/DateConventions.h"
 #include "events/discover/MainViewController.h"
 
 #include "kit/BarButtonItem.h"

@@ -16,7 +16,7 @@
 // every change of the application's touch ignoring.
 
 #include "accounts/LoginViewController.h"
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "support/SmtpServer.h"
 #include "support/StoreClientFixture.h"
 #include "support/StoreServer.h"

@@ -7,8 +7,8 @@
 
 #include "accounts/ScreenFixture.h"
 
-#include "app/DateConventions.h"
-#include "app/EventNavigation.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/assembly/EventNavigation.h"
 #include "backend/RecordConversion.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/LocationViewController.h"

@@ -6,7 +6,7 @@
 
 #include "accounts/LoginViewController.h"
 #include "accounts/NewUserViewController.h"
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
 

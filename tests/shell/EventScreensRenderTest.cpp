@@ -8,7 +8,7 @@
 
 #include "ShellTestSupport.h"
 
-#include "app/EventNavigation.h"
+#include "app/assembly/EventNavigation.h"
 #include "events/create/LocationViewController.h"
 #include "events/create/NewEventViewController.h"
 #include "events/discover/MapViewController.h"

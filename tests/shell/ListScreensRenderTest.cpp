@@ -9,7 +9,7 @@
 
 #include "events/mine/ListScreenFixture.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "backend/RecordConversion.h"
 #include "events/mine/SharedEventsViewController.h"
 #include "events/mine/UserEventsInfoViewController.h"

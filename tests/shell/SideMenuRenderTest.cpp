@@ -7,8 +7,8 @@
 #include "ShellTestSupport.h"
 
 #include "accounts/UserProfileViewController.h"
-#include "app/MenuTableViewController.h"
-#include "app/Navigation.h"
+#include "app/menu/MenuTableViewController.h"
+#include "app/assembly/Navigation.h"
 #include "shell/NavigationBar.h"
 #include "support/StoreClientFixture.h"
 #include "support/StoreServer.h"

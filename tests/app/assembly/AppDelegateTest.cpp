@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "app/assembly/AppDelegate.h"
 
 #include "backend/Schema.h"
 #include "kit/Application.h"

@@ -9,7 +9,7 @@
 
 #include "accounts/AfterLoginFixture.h"
 
-#include "app/AppDelegate.h"
+#include "app/assembly/AppDelegate.h"
 #include "backend/Schema.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/LocationViewController.h"

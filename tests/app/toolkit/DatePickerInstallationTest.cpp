@@ -1,6 +1,6 @@
-#include "app/DateConventions.h"
-#include "app/DatePickerInstallation.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/toolkit/DatePickerInstallation.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/Application.h"
 #include "kit/DatePicker.h"

@@ -1,4 +1,4 @@
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/TextField.h"
 

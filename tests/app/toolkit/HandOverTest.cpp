@@ -1,4 +1,4 @@
-#include "app/HandOver.h"
+#include "app/toolkit/HandOver.h"
 #include "kit/ControllerTestSupport.h"
 
 #include "Model/Event.h"

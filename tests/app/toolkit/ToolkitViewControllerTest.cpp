@@ -1,6 +1,6 @@
-#include "app/FormTextFieldDelegate.h"
-#include "app/StatusBarView.h"
-#include "app/ToolkitViewController.h"
+#include "app/toolkit/FormTextFieldDelegate.h"
+#include "app/toolkit/StatusBarView.h"
+#include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/AlertController.h"
 #include "kit/Application.h"

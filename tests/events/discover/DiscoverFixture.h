@@ -18,7 +18,7 @@
 // with a JPEG photo at quality 0.0 under "image.jpg"; `isPrivate` can also be left out or
 // given as another kind, as a record written elsewhere could be.
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/discover/MainViewController.h"

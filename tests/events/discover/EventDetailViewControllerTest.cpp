@@ -4,7 +4,7 @@
 
 #include "DiscoverFixture.h"
 
-#include "app/DateConventions.h"
+#include "app/toolkit/DateConventions.h"
 #include "events/discover/DetailRowCell.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/SharedEventsDetailViewController.h"

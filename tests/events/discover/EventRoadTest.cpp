@@ -5,7 +5,7 @@
 
 #include "events/EventScreenFixture.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "events/discover/MainViewController.h"
 #include "events/discover/MapViewController.h"
 #include "events/discover/ResultTableViewController.h"

@@ -6,7 +6,7 @@
 
 #include "events/create/NewEventViewController.h"
 
-#include "app/DateConventions.h"
+#include "app/toolkit/DateConventions.h"
 
 #include "kit/ActivityIndicatorView.h"
 #include "kit/Layer.h"

@@ -1,6 +1,6 @@
 #include "events/EventScreenFixture.h"
 
-#include "app/ImageResources.h"
+#include "app/toolkit/ImageResources.h"
 #include "events/discover/MapViewController.h"
 
 #include "base/Log.h"

@@ -6,7 +6,7 @@
 
 #include "events/discover/MapViewController.h"
 
-#include "app/DateConventions.h"
+#include "app/toolkit/DateConventions.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/SharedEventsDetailViewController.h"
 

@@ -3,7 +3,7 @@
 
 #include "ListScreenFixture.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "events/discover/SharedEventsDetailViewController.h"
 #include "events/mine/SharedEventsViewCell.h"
 #include "events/mine/SharedEventsViewController.h"

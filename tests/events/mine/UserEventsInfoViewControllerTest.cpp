@@ -3,8 +3,8 @@
 
 #include "ListScreenFixture.h"
 
-#include "app/DateConventions.h"
-#include "app/Navigation.h"
+#include "app/toolkit/DateConventions.h"
+#include "app/assembly/Navigation.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/UsersViewController.h"

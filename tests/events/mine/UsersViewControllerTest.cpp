@@ -3,7 +3,7 @@
 
 #include "ListScreenFixture.h"
 
-#include "app/Navigation.h"
+#include "app/assembly/Navigation.h"
 #include "backend/RecordConversion.h"
 #include "events/mine/SharedEventsViewController.h"
 #include "events/mine/UsersViewCell.h"
