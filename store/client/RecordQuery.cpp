@@ -27,6 +27,12 @@ RecordQuery& RecordQuery::containsText(std::string key, std::string text)
     return *this;
 }
 
+RecordQuery& RecordQuery::in(std::string key, std::vector<FieldValue> values)
+{
+    m_description.constraints.push_back({std::move(key), ConstraintOp::in, {}, std::move(values)});
+    return *this;
+}
+
 RecordQuery& RecordQuery::ascendingBy(std::string key)
 {
     m_description.order.push_back(std::move(key));
@@ -42,6 +48,22 @@ RecordQuery& RecordQuery::limit(int count)
 RecordQuery& RecordQuery::skip(int count)
 {
     m_description.skip = count;
+    return *this;
+}
+
+RecordQuery& RecordQuery::after(const Record& last)
+{
+    m_description.after.clear();
+    for (const auto& key : m_description.order) {
+        if (key == "objectId")
+            m_description.after.emplace_back(last.objectId());
+        else if (key == "createdAt")
+            m_description.after.emplace_back(last.createdAt());
+        else if (key == "updatedAt")
+            m_description.after.emplace_back(last.updatedAt());
+        else
+            m_description.after.push_back(last.field(key));
+    }
     return *this;
 }
 

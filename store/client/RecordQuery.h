@@ -14,10 +14,21 @@
 // reach every record pages through with limit and skip (at most 1,000 a page):
 //
 //   userQuery().ascendingBy("name").limit(pageSize).skip(pagesSoFar * pageSize);
+//
+// A list that must stay one consistent answer while others add and delete records pages
+// by position instead: ordered by "objectId" last, each page asks for the records after
+// the last one it has, so that no record comes twice and none is skipped:
+//
+//   auto page = store::RecordQuery("Event").in("objectId", joinedIds)
+//                   .ascendingBy("date").ascendingBy("objectId").limit(pageSize);
+//   if (last)
+//       page.after(*last);
 
+#include "store/client/Record.h"
 #include "store/common/QueryDescription.h"
 
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -29,11 +40,16 @@ public:
     RecordQuery& atLeast(std::string key, FieldValue value);
     // Letter case significant; the text is matched literally, never as a pattern.
     RecordQuery& containsText(std::string key, std::string text);
+    // The field equals one of `values` (1 ... QueryDescription::maximumInValues of them).
+    RecordQuery& in(std::string key, std::vector<FieldValue> values);
     RecordQuery& ascendingBy(std::string key);
     // At most `count` records (1 ... QueryDescription::maximumLimit; the store refuses
     // others), after the first `count` of skip(count) in the query's order.
     RecordQuery& limit(int count);
     RecordQuery& skip(int count);
+    // Only the records after `last` (a record this query answered) in the query's order,
+    // which must end with "objectId": call it after the last ascendingBy.
+    RecordQuery& after(const Record& last);
 
     const std::string& className() const { return m_description.className; }
     const QueryDescription& description() const { return m_description; }

@@ -11,6 +11,8 @@
 #include "store/common/ValueCodec.h"
 #include "store/common/Names.h"
 
+#include <algorithm>
+
 namespace store {
 
 using nlohmann::json;
@@ -34,9 +36,12 @@ base::Result<void> checkQuery(const QueryDescription& query)
 {
     if (query.className != UserAccount::accountClassName && !isValidName(query.className))
         return usageError("The class name \"" + query.className + "\" is not a valid name.");
+    auto isValidText = [](const FieldValue& value) {
+        auto* text = std::get_if<std::string>(&value);
+        return !text || isValidUtf8(*text);
+    };
     for (const auto& constraint : query.constraints) {
-        auto* text = std::get_if<std::string>(&constraint.value);
-        if (text && !isValidUtf8(*text))
+        if (!isValidText(constraint.value) || !std::all_of(constraint.values.begin(), constraint.values.end(), isValidText))
             return usageError("The query text for \"" + constraint.key + "\" is not valid UTF-8.");
     }
     return {};

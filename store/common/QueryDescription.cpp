@@ -19,6 +19,8 @@ std::optional<ConstraintOp> opFromName(const std::string& name)
         return ConstraintOp::atLeast;
     if (name == "containsText")
         return ConstraintOp::containsText;
+    if (name == "in")
+        return ConstraintOp::in;
     return std::nullopt;
 }
 
@@ -32,6 +34,22 @@ bool isOrdered(const FieldValue& value)
 {
     return std::holds_alternative<double>(value) || std::holds_alternative<std::string>(value)
         || std::holds_alternative<Date>(value);
+}
+
+base::Result<Constraint> inConstraintFromJson(const std::string& key, const json& list)
+{
+    if (!list.is_array() || list.empty() || list.size() > QueryDescription::maximumInValues)
+        return invalidQuery("The constraint in on \"" + key + "\" needs a list of 1 to "
+                            + std::to_string(QueryDescription::maximumInValues) + " values.");
+    Constraint constraint{key, ConstraintOp::in, {}, {}};
+    constraint.values.reserve(list.size());
+    for (const auto& entry : list) {
+        auto decoded = valueFromJson(entry, key);
+        if (!decoded)
+            return decoded.error();
+        constraint.values.push_back(std::move(*decoded));
+    }
+    return constraint;
 }
 
 base::Result<Constraint> constraintFromJson(const json& entry)
@@ -49,7 +67,9 @@ base::Result<Constraint> constraintFromJson(const json& entry)
     auto kind = opFromName(op->get<std::string>());
     if (!kind)
         return invalidQuery("The constraint \"" + op->get<std::string>() +
-                            "\" is unknown; use equals, atLeast or containsText.");
+                            "\" is unknown; use equals, atLeast, containsText or in.");
+    if (*kind == ConstraintOp::in)
+        return inConstraintFromJson(keyText, *value);
     auto decoded = valueFromJson(*value, keyText);
     if (!decoded)
         return decoded.error();
@@ -111,6 +131,60 @@ const json& memberOrNull(const json& object, const char* name)
     return found == object.end() ? absent : *found;
 }
 
+// What a position in the order must hold for a key every record has: objectId a text,
+// createdAt and updatedAt a date. None for the record's own fields.
+std::optional<base::Error> storeKeyMismatch(const std::string& key, const json& value)
+{
+    if (key == "objectId" && !value.is_string())
+        return invalidQuery("The query's \"after\" needs the last record's objectId as a text.");
+    bool isDate = value.is_object() && value.value("__type", "") == "Date";
+    if ((key == "createdAt" || key == "updatedAt") && !isDate)
+        return invalidQuery("The query's \"after\" needs a date for \"" + key + "\".");
+    return std::nullopt;
+}
+
+// A position in the order: each value stands for the order key at its place, and only a
+// unique last key ("objectId") makes it name one record.
+base::Result<std::vector<std::optional<FieldValue>>> afterFromJson(const json& after,
+    const std::vector<std::string>& order)
+{
+    std::vector<std::optional<FieldValue>> position;
+    if (after.is_null())
+        return position;
+    if (order.empty() || order.back() != "objectId")
+        return invalidQuery("A query with \"after\" must be ordered by \"objectId\" last, so that no two records tie.");
+    if (!after.is_array() || after.size() != order.size())
+        return invalidQuery("The query's \"after\" must be a list of one value for each key of \"order\".");
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (auto mismatch = storeKeyMismatch(order[i], after[i]))
+            return *mismatch;
+        if (after[i].is_null()) {
+            position.emplace_back();
+            continue;
+        }
+        auto decoded = valueFromJson(after[i], order[i]);
+        if (!decoded)
+            return decoded.error();
+        // No record holds one, and PostgreSQL's parameters could not carry it.
+        if (const auto* text = std::get_if<std::string>(&*decoded); text && text->find('\0') != std::string::npos)
+            return base::Error{base::ErrorCode::invalidArgument, "invalid_value",
+                "The query's \"after\" holds a text with a NUL character for \"" + order[i] + "\"."};
+        position.emplace_back(std::move(*decoded));
+    }
+    return position;
+}
+
+void appendValuesJson(std::string& out, const std::vector<FieldValue>& values)
+{
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ',';
+        appendValueJson(out, values[i]);
+    }
+    out += ']';
+}
+
 base::Result<int> skipFromJson(const json& skip)
 {
     if (skip.is_null())
@@ -128,6 +202,7 @@ const char* opName(ConstraintOp op)
     case ConstraintOp::equals: return "equals";
     case ConstraintOp::atLeast: return "atLeast";
     case ConstraintOp::containsText: return "containsText";
+    case ConstraintOp::in: return "in";
     }
     return "equals";
 }
@@ -135,11 +210,24 @@ const char* opName(ConstraintOp op)
 json queryToJson(const QueryDescription& query)
 {
     json where = json::array();
-    for (const auto& constraint : query.constraints)
-        where.push_back({{"key", constraint.key}, {"op", opName(constraint.op)}, {"value", valueToJson(constraint.value)}});
+    for (const auto& constraint : query.constraints) {
+        json value = json::array();
+        if (constraint.op == ConstraintOp::in)
+            for (const auto& each : constraint.values)
+                value.push_back(valueToJson(each));
+        else
+            value = valueToJson(constraint.value);
+        where.push_back({{"key", constraint.key}, {"op", opName(constraint.op)}, {"value", std::move(value)}});
+    }
     json body = {{"where", std::move(where)}, {"order", query.order}, {"skip", query.skip}};
     if (query.limit)
         body["limit"] = *query.limit;
+    if (!query.after.empty()) {
+        json after = json::array();
+        for (const auto& value : query.after)
+            after.push_back(value ? valueToJson(*value) : json());
+        body["after"] = std::move(after);
+    }
     return body;
 }
 
@@ -153,7 +241,10 @@ void appendQueryJson(std::string& out, const QueryDescription& query)
         out += R"(,"op":")";
         out += opName(constraint.op);
         out += R"(","value":)";
-        appendValueJson(out, constraint.value);
+        if (constraint.op == ConstraintOp::in)
+            appendValuesJson(out, constraint.values);
+        else
+            appendValueJson(out, constraint.value);
         out += '}';
     }
     out += R"(],"order":[)";
@@ -168,6 +259,18 @@ void appendQueryJson(std::string& out, const QueryDescription& query)
         out += R"(,"limit":)";
         out += std::to_string(*query.limit);
     }
+    if (!query.after.empty()) {
+        out += R"(,"after":[)";
+        for (std::size_t i = 0; i < query.after.size(); ++i) {
+            if (i)
+                out += ',';
+            if (query.after[i])
+                appendValueJson(out, *query.after[i]);
+            else
+                out += "null";
+        }
+        out += ']';
+    }
     out += '}';
 }
 
@@ -178,7 +281,7 @@ base::Result<QueryDescription> queryFromJson(const std::string& className, const
     if (!json.is_object())
         return invalidQuery("The query must be a JSON object.");
     for (const auto& [name, ignored] : json.items()) {
-        if (name != "where" && name != "order" && name != "limit" && name != "skip")
+        if (name != "where" && name != "order" && name != "limit" && name != "skip" && name != "after")
             return invalidQuery("The query has the unknown part \"" + name + "\".");
     }
     auto constraints = constraintsFromJson(memberOrNull(json, "where"));
@@ -193,7 +296,10 @@ base::Result<QueryDescription> queryFromJson(const std::string& className, const
     auto skip = skipFromJson(memberOrNull(json, "skip"));
     if (!skip)
         return skip.error();
-    return QueryDescription{className, std::move(*constraints), std::move(*order), *limit, *skip};
+    auto after = afterFromJson(memberOrNull(json, "after"), *order);
+    if (!after)
+        return after.error();
+    return QueryDescription{className, std::move(*constraints), std::move(*order), *limit, *skip, std::move(*after)};
 }
 
 }

@@ -48,9 +48,15 @@ base::Result<void> addColumn(PostgresConnection& pg, const std::string& classNam
 // Whether any key the query filters or orders by has no column the shape knows.
 bool namesUnknownField(const ClassShape& shape, const QueryDescription& query)
 {
-    for (const auto& constraint : query.constraints)
-        if (constraint.key != "objectId" && !shape.hasColumn(constraint.key, kindOf(constraint.value)))
+    for (const auto& constraint : query.constraints) {
+        if (constraint.key == "objectId")
+            continue;
+        if (constraint.op != ConstraintOp::in && !shape.hasColumn(constraint.key, kindOf(constraint.value)))
             return true;
+        for (const auto& value : constraint.values)
+            if (!shape.hasColumn(constraint.key, kindOf(value)))
+                return true;
+    }
     for (const auto& key : query.order)
         if (key != "objectId" && key != "createdAt" && key != "updatedAt" && shape.kindsOf(key).empty())
             return true;

@@ -15,6 +15,13 @@
 // index rather than sorted. The access rule filters in the same statement, so limit and
 // skip count readable rows.
 //
+// An `in` list is bound as one JSON array per kind of value (json_each() in SQLite,
+// json_array_elements_text() in PostgreSQL), so one prepared statement serves any length;
+// on objectId it starts from the record rows, as an equality does. A position to continue
+// after ("after") becomes the order's comparison spelled out term by term, records
+// without a value sorting first, with the first term's lower bound in front so that an
+// index on it seeks there.
+//
 //   auto sql = RecordQuerySql::compile(query, callerId, tables.shape(query.className).get());
 //   auto& statement = connection.cached(sql.text);
 //   sql.bindTo(statement);

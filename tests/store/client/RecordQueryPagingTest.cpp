@@ -15,8 +15,10 @@ class RecordQueryPagingTest : public StoreClientFixture {
 protected:
     void SetUp() override
     {
+        // Everyone reads and writes: the client has no login, and one test deletes.
         store::AccessRights everyone;
         everyone.publicRead = true;
+        everyone.publicWrite = true;
         client->setDefaultAccess(everyone, store::GrantCurrentUser::no);
         // Saved out of order, and two with the same title: the order breaks ties itself.
         for (const char* title : {"c", "a", "e", "b", "d", "b"}) {
@@ -44,6 +46,37 @@ TEST_F(RecordQueryPagingTest, PagesFollowTheOrderWithoutGapsOrRepeats)
     EXPECT_THAT(page(4, 4), ElementsAre("d", "e"));
     EXPECT_THAT(page(4, 8), ElementsAre());
     EXPECT_THAT(page(store::QueryDescription::maximumLimit, 0), ElementsAre("a", "b", "b", "c", "d", "e"));
+}
+
+TEST_F(RecordQueryPagingTest, PagesAfterTheLastRecordReachEveryListedRecordOnceAndThoseAddedBehind)
+{
+    auto all = find(*client, store::RecordQuery("Event").ascendingBy("title").ascendingBy("objectId"));
+    ASSERT_TRUE(all);
+    std::vector<store::FieldValue> ids;
+    for (const auto& record : *all)
+        ids.push_back(record->objectId());
+    auto late = client->newRecord("Event");
+    late->setField("title", std::string("f"));
+    ASSERT_TRUE(save(*client, late));
+    ids.push_back(late->objectId());
+
+    std::vector<std::string> titles;
+    store::RecordPtr last;
+    for (int page = 0; page < 10; ++page) {
+        auto query = store::RecordQuery("Event").in("objectId", ids).ascendingBy("title").ascendingBy("objectId").limit(4);
+        if (last)
+            query.after(*last);
+        auto found = find(*client, query);
+        ASSERT_TRUE(found) << found.error().message;
+        for (const auto& record : *found)
+            titles.push_back(record->text("title").value_or("?"));
+        if (found->size() < 4)
+            break;
+        last = found->back();
+        // Gone after its page: the position it left still holds.
+        ASSERT_TRUE(remove(*client, last));
+    }
+    EXPECT_THAT(titles, ElementsAre("a", "b", "b", "c", "d", "e", "f"));
 }
 
 TEST_F(RecordQueryPagingTest, ALimitTheStoreDoesNotAllowIsAnError)

@@ -59,6 +59,16 @@ TEST(QueryDescriptionTest, BadQueriesAreRefusedWithAClearMessage)
         {"Event", R"({"limit": 2.5})", "invalid_query"},
         {"Event", R"({"skip": -1})", "invalid_query"},
         {"Event", R"({"select": ["title"]})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a", "op": "in", "value": 1}]})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a", "op": "in", "value": []}]})", "invalid_query"},
+        {"Event", R"({"where": [{"key": "a", "op": "in", "value": [1, null]}]})", "invalid_value"},
+        {"Event", R"({"order": ["date"], "after": [1]})", "invalid_query"},
+        {"Event", R"({"after": ["k3J9"]})", "invalid_query"},
+        {"Event", R"({"order": ["date", "objectId"], "after": "k3J9"})", "invalid_query"},
+        {"Event", R"({"order": ["date", "objectId"], "after": [1, "k3J9", 2]})", "invalid_query"},
+        {"Event", R"({"order": ["objectId"], "after": [null]})", "invalid_query"},
+        {"Event", R"({"order": ["updatedAt", "objectId"], "after": [5, "k3J9"]})", "invalid_query"},
+        {"Event", R"({"order": ["v", "objectId"], "after": [[1], "k3J9"]})", "invalid_value"},
     };
     for (const auto& c : cases) {
         auto decoded = queryFromJson(c.className, json::parse(c.body));
@@ -66,6 +76,35 @@ TEST(QueryDescriptionTest, BadQueriesAreRefusedWithAClearMessage)
         EXPECT_EQ(decoded.error().reason, c.code) << c.body << ": " << decoded.error().message;
         EXPECT_FALSE(decoded.error().message.empty());
     }
+}
+
+namespace {
+
+QueryDescription withPosition(QueryDescription query, std::vector<std::optional<FieldValue>> after)
+{
+    query.after = std::move(after);
+    return query;
+}
+
+}
+
+TEST(QueryDescriptionTest, AnInListAndAPositionSurviveTheRoundTrip)
+{
+    auto decoded = queryFromJson("Event", json::parse(R"({
+        "where": [{"key": "objectId", "op": "in", "value": ["k3J9", "p0Lm"]},
+                  {"key": "seats", "op": "in", "value": [3, "many", false]}],
+        "order": ["date", "title", "objectId"],
+        "after": [{"__type": "Date", "iso": "2026-12-21T18:30:00.000Z"}, null, "k3J9"]})"));
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    ASSERT_EQ(decoded->constraints.size(), 2u);
+    EXPECT_EQ(decoded->constraints[0].op, ConstraintOp::in);
+    EXPECT_EQ(decoded->constraints[0].values, (std::vector<FieldValue>{std::string("k3J9"), std::string("p0Lm")}));
+    EXPECT_EQ(decoded->constraints[1].values, (std::vector<FieldValue>{3.0, std::string("many"), false}));
+    EXPECT_EQ(decoded->after, (std::vector<std::optional<FieldValue>>{
+                                  *parseIsoDate("2026-12-21T18:30:00.000Z"), std::nullopt, std::string("k3J9")}));
+    auto again = queryFromJson("Event", queryToJson(*decoded));
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(*again, *decoded);
 }
 
 TEST(QueryDescriptionTest, TheWrittenTextReadsAsTheDumpedTreeOfEveryQuery)
@@ -88,6 +127,10 @@ TEST(QueryDescriptionTest, TheWrittenTextReadsAsTheDumpedTreeOfEveryQuery)
         query({{"isPrivate", ConstraintOp::equals, false}, {"open", ConstraintOp::equals, true},
                {"date", ConstraintOp::atLeast, *parseIsoDate("1969-12-31T23:59:59.999Z")},
                {"image", ConstraintOp::equals, FileReference{"a \"b\".jpg", "f0"}}}),
+        withPosition(query({{"objectId", ConstraintOp::in, {}, {std::string("k3J9"), std::string("p\"0")}},
+                               {"n", ConstraintOp::in, {}, {2.5, true, *parseIsoDate("2026-12-21T18:30:00.000Z")}}},
+                         {"date", "title", "objectId"}, 50),
+            {*parseIsoDate("2026-12-21T18:30:00.000Z"), std::nullopt, std::string("k3J9")}),
     };
     for (const auto& described : queries) {
         std::string text = "prefix ";

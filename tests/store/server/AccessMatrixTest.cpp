@@ -1,4 +1,5 @@
-// Who may read, find, change and delete a record, as one table (the one place that shows
+// Who may read, find (by any constraint or an in list, from the start or past a position),
+// change and delete a record, as one table (the one place that shows
 // what each set of rights allows; the client and app tests check only that a new record
 // gets the rights it should): for the app's default
 // rights (everyone reads, the creator writes), for ShareEvent's rights (everyone reads,
@@ -17,7 +18,7 @@ namespace {
 
 enum class Rights { defaultRights, sharedRights, publicWriteRights, privateRights };
 enum class Caller { owner, recipient, other, noSession, wrongKey };
-enum class Operation { read, query, update, remove };
+enum class Operation { read, query, listQuery, update, remove };
 
 struct Case {
     Rights rights;
@@ -46,7 +47,7 @@ const char* callerName(Caller caller)
 
 const char* operationName(Operation operation)
 {
-    const char* names[] = {"read", "query", "update", "delete"};
+    const char* names[] = {"read", "query", "query by an in list, paged", "update", "delete"};
     return names[static_cast<int>(operation)];
 }
 
@@ -57,6 +58,7 @@ std::vector<Case> cases()
     auto row = [&](Rights rights, Caller caller, long read, bool found, long queryStatus, long update, long remove) {
         table.push_back({rights, caller, Operation::read, read});
         table.push_back({rights, caller, Operation::query, queryStatus, found});
+        table.push_back({rights, caller, Operation::listQuery, queryStatus, found});
         table.push_back({rights, caller, Operation::update, update});
         table.push_back({rights, caller, Operation::remove, remove});
     };
@@ -135,6 +137,15 @@ TEST_F(AccessMatrixTest, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
             break;
         case Operation::query: {
             auto answer = caller.query("ShareEvent", {testsupport::equals("objectId", id)});
+            EXPECT_EQ(answer.status, entry.status) << answer.body;
+            EXPECT_EQ(testsupport::objectIds(answer).size(), entry.found ? 1u : 0u);
+            break;
+        }
+        case Operation::listQuery: {
+            auto answer = caller.http().post("/classes/ShareEvent/query",
+                nlohmann::json({{"where", {{{"key", "objectId"}, {"op", "in"}, {"value", {id, "e1"}}}}},
+                                   {"order", {"note", "objectId"}}, {"after", {nullptr, ""}}})
+                    .dump());
             EXPECT_EQ(answer.status, entry.status) << answer.body;
             EXPECT_EQ(testsupport::objectIds(answer).size(), entry.found ? 1u : 0u);
             break;

@@ -33,6 +33,15 @@ std::string query(const std::string& where)
     return R"({"where": [)" + where + "]}";
 }
 
+// [1,1,...,1], `count` long.
+std::string listOfOnes(std::size_t count)
+{
+    std::string list = "[1";
+    for (std::size_t i = 1; i < count; ++i)
+        list += ",1";
+    return list + "]";
+}
+
 // An array nested `depth` deep: far past any stack a recursive copy of it could use, yet
 // well under the 1 MiB body limit.
 std::string nested(std::size_t depth)
@@ -76,6 +85,29 @@ std::vector<BadRequest> badRequests()
             400, "invalid_query"},
         {"a skip past the maximum", "POST", "/classes/Event/query", R"({"skip": 1000000001})", json, 400,
             "invalid_query"},
+        {"an in constraint with one value, not a list", "POST", "/classes/Event/query",
+            query(R"({"key": "objectId", "op": "in", "value": "k3J9"})"), json, 400, "invalid_query"},
+        {"an in constraint with an empty list", "POST", "/classes/Event/query",
+            query(R"({"key": "objectId", "op": "in", "value": []})"), json, 400, "invalid_query"},
+        {"an in list past its maximum", "POST", "/classes/Event/query",
+            query(R"({"key": "n", "op": "in", "value": )" + listOfOnes(10001) + "}"),
+            json, 400, "invalid_query"},
+        {"an in list holding a value of no kind", "POST", "/classes/Event/query",
+            query(R"({"key": "title", "op": "in", "value": ["a", [1]]})"), json, 400, "invalid_value"},
+        {"a position without objectId last in the order", "POST", "/classes/Event/query",
+            R"({"order": ["date"], "after": [{"__type": "Date", "iso": "2026-12-21T00:00:00.000Z"}]})", json, 400,
+            "invalid_query"},
+        {"a position of the wrong length", "POST", "/classes/Event/query",
+            R"({"order": ["date", "objectId"], "after": ["k3J9"]})", json, 400, "invalid_query"},
+        {"a position whose objectId is not a text", "POST", "/classes/Event/query",
+            R"({"order": ["objectId"], "after": [7]})", json, 400, "invalid_query"},
+        {"a position whose createdAt is not a date", "POST", "/classes/Event/query",
+            R"({"order": ["createdAt", "objectId"], "after": ["today", "k3J9"]})", json, 400, "invalid_query"},
+        {"a position holding a NUL character", "POST", "/classes/Event/query",
+            R"({"order": ["title", "objectId"], "after": ["a\u0000b", "k3J9"]})", json, 400, "invalid_value"},
+        {"a position holding a date that does not exist", "POST", "/classes/Event/query",
+            R"({"order": ["date", "objectId"], "after": [{"__type": "Date", "iso": "2026-02-30T10:00:00.000Z"}, "k"]})",
+            json, 400, "invalid_date"},
         {"an unknown member of a record body", "POST", "/classes/Event", R"({"fields": {}, "acl": {}})", json, 400,
             "invalid_body"},
         {"a JSON body followed by a NUL and more", "POST", "/classes/Event",

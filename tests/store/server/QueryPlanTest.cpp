@@ -45,6 +45,19 @@ std::vector<AppQuery> appQueries()
         {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::equals, std::string("abc")},
                                             {"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
         {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
+        // The lists' later pages, past the last record shown.
+        {"search page", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
+                                      {"location", ConstraintOp::containsText, std::string("Barcelona")},
+                                      {"date", ConstraintOp::atLeast, from}},
+                            {"date", "objectId"}, 50, 0, {from, std::string("abc")}}},
+        {"created page", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date", "objectId"}, 50, 0,
+                             {from, std::string("abc")}}},
+        {"joined links page", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"objectId"}, 1000,
+                                  0, {std::string("abc")}}},
+        {"joined events page", {"Event", {{"objectId", ConstraintOp::in, {}, {std::string("abc"), std::string("def")}}},
+                                   {"date", "objectId"}, 50, 0, {from, std::string("abc")}}},
+        {"shared links page", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"objectId"},
+                                  1000, 0, {std::string("abc")}}},
     };
 }
 
