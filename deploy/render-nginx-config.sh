@@ -8,6 +8,7 @@
 #
 # Writes FOLDER/zelvio-store.conf (the part for an http block) and FOLDER/nginx.conf (a
 # whole configuration that includes it; run it with nginx -p FOLDER -c FOLDER/nginx.conf).
+# Paths given relative are taken from the folder the script runs in.
 set -euo pipefail
 shopt -u patsub_replacement 2>/dev/null || true # bash 5.2: '&' in a replacement is literal
 
@@ -16,7 +17,7 @@ out="" listen="" server_name="_" certificate="" key="" upstream_ca="" upstream_n
 workers="auto" access_log="" max_fails=1 fail_timeout=10s
 instances=()
 
-usage() { sed -n '2,11p' "$0" >&2; exit 2; }
+usage() { sed -n '2,12p' "$0" >&2; exit 2; }
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -47,6 +48,13 @@ if [ "${#instances[@]}" -eq 0 ]; then
   echo "render-nginx-config: name at least one --instance HOST:PORT" >&2
   exit 2
 fi
+
+# nginx resolves a relative path against its own prefix (-p), not against the folder the
+# operator named it from.
+absolute() { case "$1" in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
+certificate=$(absolute "$certificate")
+key=$(absolute "$key")
+upstream_ca=$(absolute "$upstream_ca")
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)

@@ -66,11 +66,16 @@ Balancer::~Balancer()
 void Balancer::render(const Options& options)
 {
     const auto& certificates = *options.certificates;
+    auto named = [&](const std::filesystem::path& path) {
+        return quoted(options.certificatePaths == CertificatePaths::relative ? path.filename().string() : path.string());
+    };
     std::string command = "bash " + quoted((sourceDir() / "deploy" / "render-nginx-config.sh").string())
         + " --out " + quoted(m_folder.path().string()) + " --listen 127.0.0.1:" + std::to_string(m_port)
-        + " --server-name localhost --certificate " + quoted(certificates.serverCertificate().string()) + " --key "
-        + quoted(certificates.serverKey().string()) + " --upstream-ca " + quoted(certificates.authority().string())
+        + " --server-name localhost --certificate " + named(certificates.serverCertificate()) + " --key "
+        + named(certificates.serverKey()) + " --upstream-ca " + named(certificates.authority())
         + " --upstream-name localhost --workers " + std::to_string(options.workers);
+    if (options.certificatePaths == CertificatePaths::relative)
+        command = "cd " + quoted(certificates.authority().parent_path().string()) + " && " + command;
     if (options.accessLog == AccessLog::off)
         command += " --access-log off";
     for (auto port : options.instancePorts)

@@ -29,12 +29,16 @@ namespace testsupport {
 class Balancer {
 public:
     enum class AccessLog { kept, off };
+    // How the certificates are named to the script: by their full paths, or as an operator
+    // in their folder names them (the script runs there and is given the bare file names).
+    enum class CertificatePaths { absolute, relative };
 
     struct Options {
         std::vector<unsigned short> instancePorts; // zelvio-store instances on 127.0.0.1, with TLS
         const TestCertificates* certificates = nullptr;
         int workers = 2;
         AccessLog accessLog = AccessLog::kept;
+        CertificatePaths certificatePaths = CertificatePaths::absolute;
     };
 
     explicit Balancer(Options options);

@@ -30,7 +30,7 @@ void StoreCluster::start(const Options& options)
     for (int i = 0; i < options.instances; ++i)
         ports.push_back(freeLoopbackPort());
     // nginx starts with its instances still down; they learn its address for reset links.
-    m_balancer = std::make_unique<Balancer>(Balancer::Options{ports, &m_certificates, 2, options.accessLog});
+    m_balancer = std::make_unique<Balancer>(Balancer::Options{.instancePorts = ports, .certificates = &m_certificates, .workers = 2, .accessLog = options.accessLog});
     for (auto port : ports) {
         StoreServer::Options instance;
         instance.tlsCertificate = m_certificates.serverCertificate();

@@ -94,6 +94,25 @@ TEST_F(BalancerTest, WithEveryInstanceDownTheAppGetsASentenceItCanShow)
     EXPECT_EQ(found.error().message, "The store cannot be reached just now; please try again in a moment.");
 }
 
+// An operator in /etc/zelvio names the certificates by their bare file names; nginx would
+// look for them under its own prefix, and not start.
+TEST(BalancerConfigurationTest, CertificatesNamedRelativeToTheOperatorsFolderAreFoundByNginx)
+{
+    testsupport::TestCertificates certificates;
+    testsupport::StoreServer::Options tls;
+    tls.tlsCertificate = certificates.serverCertificate();
+    tls.tlsKey = certificates.serverKey();
+    tls.caFile = certificates.authority();
+    testsupport::StoreServer instance(tls);
+    testsupport::Balancer balancer({.instancePorts = {instance.port()}, .certificates = &certificates,
+        .certificatePaths = testsupport::Balancer::CertificatePaths::relative});
+
+    testsupport::HttpClient http(balancer.baseUrl());
+    http.setCaFile(certificates.authority().string());
+    auto health = http.get("/health");
+    EXPECT_EQ(health.status, 200) << health.transportError << balancer.errorLog();
+}
+
 // Sign-ups are limited per client address; behind the balancer the instances see nginx's
 // address, and must count the one nginx names instead, and believe it only from nginx.
 class ClientAddressTest : public ClusterFixture {
