@@ -2,181 +2,84 @@
 // it prints the balancer's address, CA file and keys; the app's client signs up, logs in,
 // saves and reads an event through nginx over verified TLS and HTTP/2; Ctrl-C (SIGINT to
 // the group) stops PostgreSQL, the instances and nginx, and nothing of it keeps running.
+// An instance killed under writers is started again by the script while the others serve,
+// and a folder the script kept starts again with its data.
+
+#include "store/cluster/ClusterScript.h"
 
 #include "backend/Schema.h"
+#include "kit/RunLoop.h"
 #include "store/client/RecordStore.h"
 #include "support/CompletionProbe.h"
+#include "support/HttpClient.h"
 #include "support/SmtpServer.h"
 #include "support/TestPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fstream>
-#include <regex>
-#include <set>
-#include <sstream>
+#include <map>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using clusterscript::ClusterScript;
+using clusterscript::printed;
+using clusterscript::processesNaming;
 
 namespace {
 
-// The processes whose command line names `text` (the cluster's folder is in every part's:
-// the instances' --data, nginx's -p, PostgreSQL's -D).
-std::vector<std::string> processesNaming(const std::string& text)
+// The script started on fresh ports, and its banner printed. The ports were free a moment
+// ago; another test may take one before the script binds it. Then it starts again on others
+// (a folder the failed start left is one the script takes up again).
+std::unique_ptr<ClusterScript> startedScript(const std::filesystem::path& folder, ClusterScript::Ports& ports,
+    const std::filesystem::path& temporaryFolders = std::filesystem::temp_directory_path())
 {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        if (std::atoi(entry.path().filename().c_str()) <= 0 || entry.path().filename() == std::to_string(::getpid()))
-            continue;
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::replace(line.begin(), line.end(), '\0', ' ');
-        if (line.find(text) != std::string::npos)
-            found.push_back(entry.path().filename().string() + ": " + line);
+    for (int attempt = 1;; ++attempt) {
+        ports = clusterscript::freshPorts();
+        auto script = std::make_unique<ClusterScript>(folder, ports, temporaryFolders);
+        if (script->waitForOutput("Ctrl-C stops everything", 120s))
+            return script;
+        bool collided = script->output().find("in use") != std::string::npos;
+        EXPECT_TRUE(collided && attempt < 3) << "the cluster did not start:\n" << script->output();
+        if (!collided || attempt == 3)
+            return nullptr;
     }
-    return found;
 }
 
-// The script, run in a process group of its own as a terminal runs a command, with its
-// output read as it comes.
-class ClusterScript {
-public:
-    struct Ports {
-        unsigned short balancer;
-        std::vector<unsigned short> instances;
-        unsigned short postgres;
-    };
-
-    ClusterScript(const std::filesystem::path& folder, const Ports& ports)
-    {
-        std::string instancePorts;
-        for (auto port : ports.instances)
-            instancePorts += (instancePorts.empty() ? "" : ",") + std::to_string(port);
-        std::vector<std::string> arguments = {"/bin/bash", (testsupport::sourceDir() / "scripts" / "cluster.sh").string(),
-            "--port", std::to_string(ports.balancer), "--instance-ports", instancePorts, "--postgres-port",
-            std::to_string(ports.postgres), "--folder", folder.string()};
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            throw std::runtime_error("ClusterScript: no pipe");
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setpgid(0, 0);
-            ::dup2(ends[1], STDOUT_FILENO);
-            ::dup2(ends[1], STDERR_FILENO);
-            // The test's own build, as built.
-            ::setenv("ZELVIO_RUN_NO_BUILD", "1", 1);
-            ::setenv("ZELVIO_BUILD_DIR", testsupport::binaryDir().c_str(), 1);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::setpgid(m_pid, m_pid); // also here, so that the group exists before any signal
-        m_group = m_pid;
-        ::close(ends[1]);
-        m_output = ends[0];
-    }
-
-    // A test that failed half-way still stops the cluster the script's way: PostgreSQL
-    // runs in a session of its own, out of reach of a signal to the group.
-    ~ClusterScript()
-    {
-        if (m_pid > 0 && interrupt(std::chrono::seconds(60)) == -1) {
-            ::kill(-m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-
-    pid_t group() const { return m_group; }
-    const std::string& output() const { return m_text; }
-
-    // Reads the output until it holds `text` or the script ends; whether it does.
-    bool waitForOutput(const std::string& text, std::chrono::seconds limit)
-    {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (m_text.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            if (!readSome())
-                return m_text.find(text) != std::string::npos;
-        }
-        return m_text.find(text) != std::string::npos;
-    }
-
-    // Ctrl-C in the terminal: SIGINT to the whole group. The script's exit status, or -1
-    // when it did not end within `limit`.
-    int interrupt(std::chrono::seconds limit)
-    {
-        ::kill(-m_pid, SIGINT);
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (readSome() && std::chrono::steady_clock::now() < deadline) {
-        }
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            ::poll(nullptr, 0, 50);
-        }
-        return -1;
-    }
-
-private:
-    // Whether the output is still open.
-    bool readSome()
-    {
-        pollfd readable{m_output, POLLIN, 0};
-        if (::poll(&readable, 1, 200) <= 0)
-            return true;
-        char buffer[4096];
-        auto count = ::read(m_output, buffer, sizeof buffer);
-        if (count > 0)
-            m_text.append(buffer, static_cast<std::size_t>(count));
-        return count > 0;
-    }
-
-    pid_t m_pid = -1;
-    pid_t m_group = -1;
-    int m_output = -1;
-    std::string m_text;
-};
-
-// Five loopback ports that were free a moment ago, all different.
-ClusterScript::Ports freshPorts()
+store::StoreConfiguration clientConfiguration(const ClusterScript& script, const ClusterScript::Ports& ports,
+    const std::filesystem::path& dataFolder)
 {
-    std::set<unsigned short> taken;
-    auto next = [&] {
-        unsigned short port;
-        do
-            port = testsupport::freeLoopbackPort();
-        while (!taken.insert(port).second);
-        return port;
-    };
-    ClusterScript::Ports ports;
-    ports.balancer = next();
-    ports.instances = {next(), next(), next()};
-    ports.postgres = next();
-    return ports;
+    store::StoreConfiguration configuration;
+    configuration.applicationIdentifier = printed(script.output(), "application id");
+    configuration.clientKey = printed(script.output(), "client key");
+    configuration.serverUrl = "https://localhost:" + std::to_string(ports.balancer) + "/";
+    configuration.certificateAuthorityFile = printed(script.output(), "CA file for the client");
+    configuration.dataFolder = dataFolder;
+    configuration.timeout = 30s;
+    return configuration;
 }
 
-std::string printed(const std::string& output, const std::string& label)
+// A client set up as the app sets its own: its records readable by everyone, changed by
+// their maker.
+std::unique_ptr<store::RecordStore> appClient(const store::StoreConfiguration& configuration)
 {
-    std::smatch match;
-    std::regex line(label + R"(:\s+(\S+))");
-    return std::regex_search(output, match, line) ? match[1].str() : std::string();
+    auto client = std::make_unique<store::RecordStore>();
+    client->configureStore(configuration);
+    store::AccessRights defaults;
+    defaults.publicRead = true;
+    client->setDefaultAccess(defaults, store::GrantCurrentUser::yes);
+    return client;
+}
+
+// The one zelvio-store process serving `instanceFolder`, or -1.
+pid_t instanceProcess(const std::filesystem::path& instanceFolder)
+{
+    for (const auto& line : processesNaming("--data " + instanceFolder.string() + " "))
+        if (line.find("zelvio-store serve") != std::string::npos)
+            return std::atoi(line.c_str());
+    return -1;
 }
 
 template<typename ResultType, typename Start>
@@ -200,19 +103,8 @@ TEST(PostgresClusterScriptTest, TheClusterItStartsServesTheAppOverHttp2AndCtrlCL
     ::chmod(parent.path().c_str(), 0711);
     auto folder = parent.path() / "cluster";
     ClusterScript::Ports ports;
-    std::unique_ptr<ClusterScript> script;
-    // The ports were free a moment ago; another test may take one before the script binds
-    // it. Then it starts again on others.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        std::filesystem::remove_all(folder);
-        ports = freshPorts();
-        script = std::make_unique<ClusterScript>(folder, ports);
-        if (script->waitForOutput("Ctrl-C stops everything", 120s))
-            break;
-        bool collided = script->output().find("in use") != std::string::npos;
-        ASSERT_TRUE(collided && attempt < 3) << "the cluster did not start:\n" << script->output();
-        script.reset();
-    }
+    auto script = startedScript(folder, ports);
+    ASSERT_TRUE(script);
 
     std::string address = "https://localhost:" + std::to_string(ports.balancer) + "/";
     EXPECT_THAT(script->output(), HasSubstr("The store answers at " + address));
@@ -276,4 +168,186 @@ TEST(PostgresClusterScriptTest, TheClusterItStartsServesTheAppOverHttp2AndCtrlCL
         EXPECT_FALSE(testsupport::acceptsConnections(port)) << "port " << port << " still answers";
     EXPECT_FALSE(std::filesystem::exists(folder / "postgres" / "postmaster.pid")) << "PostgreSQL was not stopped cleanly";
     EXPECT_TRUE(std::filesystem::exists(folder / "instance-1" / "log")) << "the logs were not kept";
+}
+
+namespace {
+
+// Keeps `inFlight` saves of the app's client going until stopped, and notes each one the
+// store acknowledged.
+class Writers {
+public:
+    Writers(store::RecordStore& client, int inFlight)
+        : m_client(client)
+    {
+        for (int i = 0; i < inFlight; ++i)
+            startWrite();
+    }
+
+    void stop() { m_stopping = true; }
+    bool settled() const { return m_pending == 0; }
+    std::size_t acknowledged() const { return m_acknowledged.size(); }
+    const std::map<std::string, int>& acknowledgedWrites() const { return m_acknowledged; }
+
+private:
+    void startWrite()
+    {
+        int number = m_next++;
+        auto event = m_client.newRecord(schema::eventClass);
+        event->setField(schema::key::title, "write " + std::to_string(number));
+        event->setField(schema::key::category, std::string("Kill"));
+        ++m_pending;
+        m_client.saveRecord(event, [this, event, number](base::Result<void> saved) {
+            --m_pending;
+            if (saved)
+                m_acknowledged[event->objectId()] = number;
+            if (!m_stopping)
+                startWrite();
+        });
+    }
+
+    store::RecordStore& m_client;
+    int m_next = 0;
+    int m_pending = 0;
+    bool m_stopping = false;
+    std::map<std::string, int> m_acknowledged;
+};
+
+// Every Event of the category "Kill" by objectId, page by page.
+std::set<std::string> storedWrites(store::RecordStore& on)
+{
+    std::set<std::string> ids;
+    for (int skip = 0;; skip += store::QueryDescription::maximumLimit) {
+        auto page = await<base::Result<std::vector<store::RecordPtr>>>([&](auto done) {
+            on.findRecords(store::RecordQuery(schema::eventClass)
+                               .equals(schema::key::category, std::string("Kill"))
+                               .ascendingBy(schema::key::title)
+                               .limit(store::QueryDescription::maximumLimit)
+                               .skip(skip),
+                done);
+        });
+        EXPECT_TRUE(page) << page.error().message;
+        if (!page)
+            break;
+        for (const auto& record : *page)
+            ids.insert(record->objectId());
+        if (page->size() < static_cast<std::size_t>(store::QueryDescription::maximumLimit))
+            break;
+    }
+    return ids;
+}
+
+store::UserAccountPtr signUp(store::RecordStore& on, const std::string& username)
+{
+    auto account = std::make_shared<store::UserAccount>();
+    account->setUsername(username);
+    account->setPassword("Correct horse battery 7");
+    account->setEmail(username + "@example.org");
+    account->setField(schema::key::name, std::string("Name of " + username));
+    auto signedUp = await<base::Result<void>>([&](auto done) { on.signUp(account, done); });
+    EXPECT_TRUE(signedUp) << signedUp.error().message;
+    return account;
+}
+
+}
+
+TEST(PostgresClusterScriptTest, AnInstanceKilledUnderWritersIsBackWithinSecondsAndNothingAcknowledgedIsLost)
+{
+    testsupport::TemporaryFolder parent;
+    ::chmod(parent.path().c_str(), 0711);
+    ClusterScript::Ports ports;
+    // The script's own temporary folder, under `parent`.
+    auto script = startedScript("", ports, parent.path());
+    ASSERT_TRUE(script);
+    auto folder = std::filesystem::path(printed(script->output(), "CA file for the client")).parent_path();
+    ASSERT_EQ(folder.parent_path(), parent.path()) << script->output();
+
+    testsupport::TemporaryFolder phone;
+    auto client = appClient(clientConfiguration(*script, ports, phone.path()));
+    signUp(*client, "writer");
+    auto& loop = kit::RunLoop::main();
+    Writers writers(*client, 8);
+    ASSERT_TRUE(loop.runUntil([&] { return writers.acknowledged() >= 40; }, 60s));
+
+    pid_t killed = instanceProcess(folder / "instance-2");
+    ASSERT_GT(killed, 0) << "no process serves instance-2";
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    auto killedAt = std::chrono::steady_clock::now();
+    auto acknowledgedAtKill = writers.acknowledged();
+    bool back = loop.runUntil([&] {
+        pid_t now = instanceProcess(folder / "instance-2");
+        return now > 0 && now != killed && testsupport::acceptsConnections(ports.instances[1]);
+    }, 20s);
+    auto downFor = std::chrono::steady_clock::now() - killedAt;
+    EXPECT_TRUE(back) << "instance 2 was not started again:\n" << script->output();
+    EXPECT_LT(downFor, 10s);
+    // The others served meanwhile, and the restarted one serves too.
+    EXPECT_GT(writers.acknowledged(), acknowledgedAtKill);
+    ASSERT_TRUE(loop.runUntil([&] { return writers.acknowledged() >= acknowledgedAtKill + 100; }, 60s));
+    writers.stop();
+    ASSERT_TRUE(loop.runUntil([&] { return writers.settled(); }, 60s));
+
+    auto stored = storedWrites(*client);
+    for (const auto& [objectId, number] : writers.acknowledgedWrites())
+        EXPECT_TRUE(stored.count(objectId)) << "acknowledged write " << number << " (" << objectId << ") is lost";
+    testsupport::HttpClient direct("https://localhost:" + std::to_string(ports.instances[1]));
+    direct.setCaFile((folder / "ca.pem").string());
+    EXPECT_EQ(direct.get("/health").status, 200);
+    EXPECT_TRUE(std::filesystem::exists(folder / "postgres" / "PG_VERSION")) << "the folder did not survive the kill";
+
+    // Ctrl-C: the folder the script made goes with everything it started.
+    EXPECT_EQ(script->interrupt(60s), 0) << script->output();
+    EXPECT_THAT(script->output(), HasSubstr("instance 2 ended; started it again"));
+    EXPECT_THAT(processesNaming(folder.string()), ::testing::IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the script's own folder was left after Ctrl-C";
+}
+
+TEST(PostgresClusterScriptTest, ASecondStartOnTheFolderItKeptServesTheSameData)
+{
+    testsupport::TemporaryFolder parent;
+    ::chmod(parent.path().c_str(), 0711);
+    auto folder = parent.path() / "cluster";
+    testsupport::TemporaryFolder phone;
+    testsupport::TemporaryFolder laptop;
+    std::string eventId;
+    {
+        ClusterScript::Ports ports;
+        auto script = startedScript(folder, ports);
+        ASSERT_TRUE(script);
+        auto client = appClient(clientConfiguration(*script, ports, phone.path()));
+        signUp(*client, "ana");
+        auto event = client->newRecord(schema::eventClass);
+        event->setField(schema::key::title, std::string("Concert"));
+        ASSERT_TRUE(await<base::Result<void>>([&](auto done) { client->saveRecord(event, done); }));
+        eventId = event->objectId();
+        EXPECT_EQ(script->interrupt(60s), 0) << script->output();
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "postgres" / "PG_VERSION")) << "the named folder was not kept";
+
+    ClusterScript::Ports ports;
+    auto again = startedScript(folder, ports);
+    ASSERT_TRUE(again);
+    auto client = appClient(clientConfiguration(*again, ports, laptop.path()));
+    auto loggedIn = await<base::Result<store::UserAccountPtr>>(
+        [&](auto done) { client->logIn("ana", "Correct horse battery 7", done); });
+    ASSERT_TRUE(loggedIn) << loggedIn.error().message << "\n" << again->output();
+    auto found = await<base::Result<std::vector<store::RecordPtr>>>([&](auto done) {
+        client->findRecords(store::RecordQuery(schema::eventClass).equals(schema::key::objectId, eventId), done);
+    });
+    ASSERT_TRUE(found) << found.error().message;
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0]->text(schema::key::title), "Concert");
+    EXPECT_EQ(again->interrupt(60s), 0) << again->output();
+    EXPECT_TRUE(std::filesystem::exists(folder / "postgres" / "PG_VERSION"));
+}
+
+TEST(PostgresClusterScriptTest, AFolderHoldingSomethingElseIsRefusedAndLeftAlone)
+{
+    testsupport::TemporaryFolder parent;
+    auto folder = parent.path() / "notes";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "mine.txt") << "not a cluster";
+    ClusterScript script(folder, clusterscript::freshPorts());
+    EXPECT_TRUE(script.waitForOutput("neither empty nor a cluster's folder", 60s)) << script.output();
+    EXPECT_TRUE(std::filesystem::exists(folder / "mine.txt"));
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder), {}).size(), 1u);
 }
