@@ -19,6 +19,7 @@ packages=(
   nginx-light wrk
   openssl curl
   procps psmisc
+  lintian debootstrap systemd
 )
 
 missing=()
