@@ -5,7 +5,7 @@
 #include "app/layouts/NewEventLayout.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
-#include "backend/Schema.h"
+#include "backend/EventRecords.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/LocationViewController.h"
 #include "events/create/TextViewPlaceholder.h"
@@ -13,15 +13,9 @@
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "kit/ImageView.h"
-#include "base/Log.h"
 #include "kit/Segue.h"
 #include "kit/Switch.h"
 #include "kit/TextField.h"
-
-#include "store/client/StoredFile.h"
-#include "store/client/UserAccount.h"
-
-#include <chrono>
 
 NewEventViewController::NewEventViewController(store::RecordStore& recordStore)
     : ToolkitViewController(TopLineRule::unlessTextIsPublic), m_recordStore(recordStore)
@@ -199,28 +193,10 @@ bool NewEventViewController::infoCompleted()
 
 store::RecordPtr NewEventViewController::eventRecord() const
 {
-    namespace key = schema::key;
-    auto record = m_recordStore.newRecord(schema::eventClass);
-    if (auto user = m_recordStore.currentUser())
-        record->setField(key::userId, store::FieldValue(user->objectId()));
-    record->setField(key::title, store::FieldValue(titleTextField->text()));
-    record->setField(key::description, store::FieldValue(descriptionTextView->text()));
-    record->setField(key::category, store::FieldValue(categoryTextView->text()));
-    // The place field shows only the chosen place's title, so a filled form has one.
-    if (location) {
-        record->setField(key::location, store::FieldValue(location->title));
-        record->setField(key::latitude, store::FieldValue(location->coordinate.latitude));
-        record->setField(key::longitude, store::FieldValue(location->coordinate.longitude));
-    }
-    record->setField(key::isPrivate, store::FieldValue(eventSwitch->isOn()));
-    if (auto when = eventDateFromText(datePicker->text()))
-        record->setField(key::date, store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*when)));
-    auto jpeg = eventImageView->image()->jpegData(0.0);
-    if (jpeg)
-        record->setField(key::image, store::makeStoredFile(schema::imageFileName, std::move(*jpeg)));
-    else
-        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
-    return record;
+    return newEventRecord(m_recordStore,
+        EventDraft{.title = titleTextField->text(), .description = descriptionTextView->text(),
+            .category = categoryTextView->text(), .place = location, .isPrivate = eventSwitch->isOn(),
+            .date = eventDateFromText(datePicker->text()), .photo = eventImageView->image()});
 }
 
 void NewEventViewController::createButton()

@@ -2,6 +2,7 @@
 
 #include "app/toolkit/DateConventions.h"
 #include "app/layouts/EventDetailLayout.h"
+#include "backend/EventRecords.h"
 #include "backend/Schema.h"
 
 #include "kit/Button.h"
@@ -132,10 +133,7 @@ void EventDetailScreen::join()
     auto user = m_recordStore.currentUser();
     if (!user || !event)
         return;
-    auto record = m_recordStore.newRecord(schema::joinEventClass);
-    record->setField(schema::key::userId, store::FieldValue(user->objectId()));
-    record->setField(schema::key::eventId, store::FieldValue(event->eventId()));
-    m_recordStore.saveRecord(record, [screen = self()](base::Result<void> saved) {
+    m_recordStore.saveRecord(newJoinRecord(m_recordStore, event->eventId()), [screen = self()](base::Result<void> saved) {
         if (saved)
             screen->setJoinLook(JoinLook::joined);
         else
