@@ -5,17 +5,14 @@
 #include "app/toolkit/ImageSourceSheet.h"
 #include "app/layouts/NewUserLayout.h"
 #include "app/toolkit/ScreenAction.h"
+#include "backend/AccountRecords.h"
 
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "kit/ImageView.h"
-#include "base/Log.h"
 #include "kit/TextField.h"
 
-#include "store/client/StoredFile.h"
 #include "store/client/UserAccount.h"
-
-#include <chrono>
 
 NewUserViewController::NewUserViewController(store::RecordStore& recordStore)
     : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday), m_recordStore(recordStore)
@@ -91,21 +88,10 @@ bool NewUserViewController::infoCompleted()
 
 base::Result<store::UserAccountPtr> NewUserViewController::accountFromForm() const
 {
-    auto account = std::make_shared<store::UserAccount>();
-    account->setField("name", store::FieldValue(newNameTextField->text()));
-    account->setField("surname", store::FieldValue(newSurnameTextField->text()));
-    account->setUsername(newUserTextField->text());
-    account->setPassword(newPasswordTextField->text());
-    account->setEmail(newEmailTextField->text());
-    if (auto birthday = birthdayFromText(birthdayTextField->text()))
-        account->setField("birthday", store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*birthday)));
-    auto jpeg = newImageView->image()->jpegData(0.0);
-    if (!jpeg) {
-        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
-        return base::Error{base::ErrorCode::invalidArgument, "image.encode", "The photo could not be prepared. Please choose another one."};
-    }
-    account->setField("image", store::makeStoredFile("image.jpg", std::move(*jpeg)));
-    return account;
+    return newUserAccount(SignUpDraft{.name = newNameTextField->text(), .surname = newSurnameTextField->text(),
+        .username = newUserTextField->text(), .password = newPasswordTextField->text(),
+        .email = newEmailTextField->text(), .birthday = birthdayFromText(birthdayTextField->text()),
+        .photo = newImageView->image()});
 }
 
 void NewUserViewController::signUpButton()

@@ -1,0 +1,30 @@
+#include "backend/AccountRecords.h"
+
+#include "backend/Schema.h"
+#include "base/Log.h"
+#include "store/client/StoredFile.h"
+
+base::Result<store::UserAccountPtr> newUserAccount(const SignUpDraft& draft)
+{
+    namespace key = schema::key;
+    auto account = std::make_shared<store::UserAccount>();
+    account->setField(key::name, store::FieldValue(draft.name));
+    account->setField(key::surname, store::FieldValue(draft.surname));
+    account->setUsername(draft.username);
+    account->setPassword(draft.password);
+    account->setEmail(draft.email);
+    if (draft.birthday)
+        account->setField(key::birthday,
+            store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*draft.birthday)));
+    base::Error unprepared{base::ErrorCode::invalidArgument, "image.encode",
+        "The photo could not be prepared. Please choose another one."};
+    if (!draft.photo)
+        return unprepared;
+    auto jpeg = draft.photo->jpegData(0.0);
+    if (!jpeg) {
+        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
+        return unprepared;
+    }
+    account->setField(key::image, store::makeStoredFile(schema::imageFileName, std::move(*jpeg)));
+    return account;
+}
