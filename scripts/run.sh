@@ -18,14 +18,24 @@
 # ZELVIO_BUILD_DIR names another build folder and ZELVIO_RUN_NO_BUILD=1 skips the build
 # (the tests run this script on their own build); ZELVIO_STORE_DATA names the store's
 # data folder.
+#
+# A store with no events yet is offered the demo data (tools/demo-data): a question on the
+# terminal, or without one a line saying how to get it. --demo-data fills it at once:
+#   bash scripts/run.sh --demo-data
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+demo_data=offer
+window_arguments=()
+for argument in "$@"; do
+  if [ "$argument" = --demo-data ]; then demo_data=fill; else window_arguments+=("$argument"); fi
+done
 
 build=${ZELVIO_BUILD_DIR:-build}
 if [ "${ZELVIO_RUN_NO_BUILD:-}" != 1 ]; then
   bash scripts/setup.sh
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target zelvio zelvio-store
+  cmake --build "$build" -j "$(nproc)" --target zelvio zelvio-store zelvio-demo-data
 fi
 
 if [ ! -x "$build/shell/zelvio" ]; then
@@ -92,9 +102,24 @@ else
   kill -0 "$store_pid" 2>/dev/null && echo "$store_pid" >"$store_pid_file"
 fi
 
+fill_demo_data() {
+  ZELVIO_SERVER_URL="$server_url" "$build/tools/demo-data/zelvio-demo-data" \
+    || echo "run: the demo data could not be written; the window opens all the same" >&2
+}
+if [ "$demo_data" = fill ]; then
+  fill_demo_data
+elif ZELVIO_SERVER_URL="$server_url" "$build/tools/demo-data/zelvio-demo-data" --check-empty >/dev/null 2>&1; then
+  if [ -t 0 ] && read -r -p "run: the store has no events yet. Fill it with demo events and people? [y/N] " answer \
+    && [[ $answer == [yY]* ]]; then
+    fill_demo_data
+  else
+    echo "run: the store has no events yet; bash scripts/run.sh --demo-data fills it with demo events and people"
+  fi
+fi
+
 # The window runs as a child that a close request (SIGTERM, SIGINT, SIGHUP) to this script
 # reaches too; the script then leaves through its EXIT trap, as when the window closes.
-ZELVIO_SERVER_URL="$server_url" "$build/shell/zelvio" "$@" &
+ZELVIO_SERVER_URL="$server_url" "$build/shell/zelvio" "${window_arguments[@]}" &
 window_pid=$!
 trap 'kill -TERM "$window_pid" 2>/dev/null || true' TERM INT HUP
 status=0

@@ -44,6 +44,8 @@ public:
             variables.push_back(name + "=" + value);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        // No terminal to answer on, as for a program started from the desktop's menu.
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (keepOpen)

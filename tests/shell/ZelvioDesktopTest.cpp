@@ -348,6 +348,9 @@ TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndC
             pidFile = entry.path();
     ASSERT_FALSE(pidFile.empty()) << "the run that started the store noted it";
     pid_t storePid = std::stoi(contentsOf(pidFile));
+    // An empty store on a run with no terminal: the demo data is offered without a question.
+    EXPECT_NE(contentsOf(desktop.folder() / "ana.log").find("bash scripts/run.sh --demo-data fills it"), std::string::npos)
+        << contentsOf(desktop.folder() / "ana.log");
 
     // An account to log in with, made through the store the first run started.
     {
@@ -403,6 +406,49 @@ TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndC
     EXPECT_TRUE(testsupport::pollUntil([&] { return ::kill(storePid, 0) != 0; }, 20s))
         << "closing the last window stopped the store:\n" << contentsOf(desktop.folder() / "bea.log");
     EXPECT_FALSE(std::filesystem::exists(pidFile));
+}
+
+TEST(ZelvioDesktopTest, RunWithDemoDataFillsTheNewStoreBeforeTheWindowOpens)
+{
+    shelltest::qtApplication();
+    std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
+    if (!std::filesystem::exists(zelvio) || !hasXdotool())
+        GTEST_SKIP() << "needs the zelvio program and xdotool";
+    Desktop desktop("800x900x24");
+    ASSERT_TRUE(desktop.ready());
+
+    std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+    auto environment = personEnvironment(desktop, "ana");
+    environment.insert({{"ZELVIO_SERVER_URL", url}, {"ZELVIO_RUN_NO_BUILD", "1"},
+        {"ZELVIO_BUILD_DIR", testsupport::binaryDir().string()}, {"TMPDIR", desktop.folder().string()},
+        {"ZELVIO_STORE_DATA", (desktop.folder() / "store").string()}});
+    Child run({"/bin/bash", (testsupport::sourceDir() / "scripts" / "run.sh").string(), "--demo-data"}, environment,
+        desktop.folder() / "ana.log");
+    ASSERT_TRUE(testsupport::pollUntil([&] { return std::filesystem::exists(desktop.folder() / "ana" / "first-frame.png"); }, 60s))
+        << contentsOf(desktop.folder() / "ana.log");
+    EXPECT_NE(contentsOf(desktop.folder() / "ana.log").find("now holds 300 upcoming public events"), std::string::npos)
+        << contentsOf(desktop.folder() / "ana.log");
+
+    // One of the demo's people logs in and finds the events.
+    testsupport::TemporaryFolder folder;
+    store::RecordStore client;
+    store::StoreConfiguration configuration;
+    configuration.applicationIdentifier = applicationId;
+    configuration.clientKey = clientKey;
+    configuration.serverUrl = url;
+    configuration.dataFolder = folder.path();
+    configuration.timeout = 20s;
+    client.configureStore(configuration);
+    std::optional<base::Result<store::UserAccountPtr>> loggedIn;
+    client.logIn("marta.puig", "zelvio-demo", [&](base::Result<store::UserAccountPtr> answer) { loggedIn = std::move(answer); });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return loggedIn.has_value(); }, 20s));
+    ASSERT_TRUE(*loggedIn) << loggedIn->error().message;
+    std::optional<base::Result<std::vector<store::RecordPtr>>> found;
+    client.findRecords(store::RecordQuery(schema::eventClass).equals(schema::key::isPrivate, false).limit(1000),
+        [&](base::Result<std::vector<store::RecordPtr>> answer) { found = std::move(answer); });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return found.has_value(); }, 20s));
+    ASSERT_TRUE(*found) << found->error().message;
+    EXPECT_EQ((*found)->size(), 300u);
 }
 
 TEST(ZelvioDesktopTest, OnASmallScreenAtAScaleOfOneAndAHalfTheWindowOpensInsideItWithThePhonesAspect)
