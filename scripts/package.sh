@@ -14,10 +14,11 @@ if [ "${ZELVIO_RUN_NO_BUILD:-}" != 1 ]; then
   bash scripts/setup.sh
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  # Read by CMake when it first configures the folder.
-  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  # Debian's flags, the preprocessor's (_FORTIFY_SOURCE) with the compiler's.
+  flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DZELVIO_BUILD_BENCH=OFF >/dev/null
+    "-DCMAKE_C_FLAGS=$(flag CFLAGS) $(flag CPPFLAGS)" "-DCMAKE_CXX_FLAGS=$(flag CXXFLAGS) $(flag CPPFLAGS)" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$(flag LDFLAGS)" -DZELVIO_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" --target zelvio zelvio-store
 fi
 

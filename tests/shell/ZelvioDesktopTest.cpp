@@ -319,6 +319,18 @@ std::map<std::string, std::string> personEnvironment(const Desktop& desktop, con
     return environment;
 }
 
+// A store client of the test's own, beside the windows, on the store at `url`.
+void configureTestClient(store::RecordStore& client, const std::string& url, const std::filesystem::path& folder)
+{
+    store::StoreConfiguration configuration;
+    configuration.applicationIdentifier = applicationId;
+    configuration.clientKey = clientKey;
+    configuration.serverUrl = url;
+    configuration.dataFolder = folder;
+    configuration.timeout = 20s;
+    client.configureStore(configuration);
+}
+
 TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndClosingTheSecondStopsIt)
 {
     shelltest::qtApplication();
@@ -356,13 +368,7 @@ TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndC
     {
         testsupport::TemporaryFolder folder;
         store::RecordStore client;
-        store::StoreConfiguration configuration;
-        configuration.applicationIdentifier = applicationId;
-        configuration.clientKey = clientKey;
-        configuration.serverUrl = url;
-        configuration.dataFolder = folder.path();
-        configuration.timeout = 20s;
-        client.configureStore(configuration);
+        configureTestClient(client, url, folder.path());
         auto account = std::make_shared<store::UserAccount>();
         account->setUsername("bea");
         account->setPassword("secret");
@@ -432,13 +438,7 @@ TEST(ZelvioDesktopTest, RunWithDemoDataFillsTheNewStoreBeforeTheWindowOpens)
     // One of the demo's people logs in and finds the events.
     testsupport::TemporaryFolder folder;
     store::RecordStore client;
-    store::StoreConfiguration configuration;
-    configuration.applicationIdentifier = applicationId;
-    configuration.clientKey = clientKey;
-    configuration.serverUrl = url;
-    configuration.dataFolder = folder.path();
-    configuration.timeout = 20s;
-    client.configureStore(configuration);
+    configureTestClient(client, url, folder.path());
     std::optional<base::Result<store::UserAccountPtr>> loggedIn;
     client.logIn("marta.puig", "zelvio-demo", [&](base::Result<store::UserAccountPtr> answer) { loggedIn = std::move(answer); });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return loggedIn.has_value(); }, 20s));
