@@ -204,7 +204,8 @@ base::Result<std::vector<DemoFiller::SavedEvent>> DemoFiller::createEvents()
     }
     if (auto done = awaitWrites("the events"); !done)
         return done.error();
-    // In the order they were made, whatever order the answers came in.
+    // Public before private, by owner: the shares and joins below pick from this list by
+    // position, whatever order the answers came in.
     std::sort(saved.begin(), saved.end(), [](const SavedEvent& a, const SavedEvent& b) {
         return std::tie(a.isPrivate, a.owner, a.eventId) < std::tie(b.isPrivate, b.owner, b.eventId);
     });

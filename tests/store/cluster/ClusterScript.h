@@ -30,7 +30,6 @@
 
 namespace clusterscript {
 
-
 // The processes whose command line names `text` (the cluster's folder is in every part's:
 // the instances' --data, nginx's -p, PostgreSQL's -D).
 inline std::vector<std::string> processesNaming(const std::string& text)
