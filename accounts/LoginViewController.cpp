@@ -1,6 +1,5 @@
 #include "accounts/LoginViewController.h"
 
-#include "app/layouts/LoginLayout.h"
 #include "app/toolkit/PasswordResetDialog.h"
 
 #include "kit/AlertController.h"
@@ -14,7 +13,6 @@ std::shared_ptr<LoginViewController> LoginViewController::self()
     return std::static_pointer_cast<LoginViewController>(shared_from_this());
 }
 
-void LoginViewController::loadView() { setView(buildLoginLayout(*this)); }
 
 void LoginViewController::viewDidLoad()
 {

@@ -7,7 +7,7 @@
 // run, or the account just created by sign-up) it moves on to the main screen by itself
 // ("fromLoginToMain").
 //
-//   auto login = makeLoginScreen(store);   // app/assembly/Navigation: with its transitions
+//   auto login = makeLoginScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
 // The layout comes from app/layouts/LoginLayout. The screen talks to the RecordStore it was
 // given (the process's shared client by default).
@@ -53,7 +53,6 @@ public:
     bool infoCompleted();
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(kit::Animated animated) override;
     void viewDidAppear(kit::Animated animated) override;

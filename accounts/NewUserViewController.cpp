@@ -3,7 +3,6 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/DatePickerInstallation.h"
 #include "app/toolkit/ImageSourceSheet.h"
-#include "app/layouts/NewUserLayout.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/AccountRecords.h"
 
@@ -24,7 +23,6 @@ std::shared_ptr<NewUserViewController> NewUserViewController::self()
     return std::static_pointer_cast<NewUserViewController>(shared_from_this());
 }
 
-void NewUserViewController::loadView() { setView(buildNewUserLayout(*this)); }
 
 void NewUserViewController::viewDidLoad()
 {

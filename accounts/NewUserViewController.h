@@ -6,7 +6,7 @@
 // and goes back to the login screen ("fromNewUserToLogin"), which moves on by itself.
 // Cancel goes back the same way and sends nothing.
 //
-//   auto form = makeNewUserScreen(store, login);   // app/assembly/Navigation: with its transitions
+//   auto form = makeNewUserScreen(store, login);   // app/assembly/Navigation: with its layout and transitions
 //
 // The layout comes from app/layouts/NewUserLayout. The screen talks to the RecordStore it was
 // given (the process's shared client by default).
@@ -77,7 +77,6 @@ public:
     bool shouldChangeCharacters(kit::TextField& textField, kit::TextRange range, std::string_view replacement) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
 
 private:

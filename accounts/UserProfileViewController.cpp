@@ -6,7 +6,6 @@
 #include "app/toolkit/MenuWiring.h"
 #include "app/toolkit/PasswordResetDialog.h"
 #include "app/toolkit/ScreenAction.h"
-#include "app/layouts/UserProfileLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 
@@ -34,7 +33,6 @@ std::shared_ptr<UserProfileViewController> UserProfileViewController::self()
     return std::static_pointer_cast<UserProfileViewController>(shared_from_this());
 }
 
-void UserProfileViewController::loadView() { setView(buildUserProfileLayout(*this)); }
 
 void UserProfileViewController::viewDidLoad()
 {

@@ -6,7 +6,7 @@
 // screen ("fromUserProfileToLogin"). It sits in front of the side menu, reached through
 // the menu, and wires its menu button and its drag to the container (app/toolkit/MenuWiring).
 //
-//   auto profile = makeUserProfileScreen(store);   // app/assembly/Navigation: with its transitions
+//   auto profile = makeUserProfileScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
 // The layout comes from app/layouts/UserProfileLayout. The screen talks to the RecordStore it was
 // given (the process's shared client by default).
@@ -97,7 +97,6 @@ public:
     bool shouldChangeCharacters(kit::TextField& textField, kit::TextRange range, std::string_view replacement) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(kit::Animated animated) override;
 

@@ -1,9 +1,13 @@
 #include "app/assembly/EventNavigation.h"
 
+#include "app/assembly/LayoutAttachment.h"
 #include "app/assembly/Navigation.h"
+#include "app/layouts/LocationLayout.h"
+#include "app/layouts/MapLayout.h"
+#include "app/layouts/NewEventLayout.h"
 #include "events/create/LocationViewController.h"
-#include "events/discover/MainViewController.h"
 #include "events/create/NewEventViewController.h"
+#include "events/discover/MainViewController.h"
 #include "events/discover/MapViewController.h"
 
 #include "kit/Application.h"
@@ -82,6 +86,7 @@ std::shared_ptr<kit::TransitionTable> locationTransitions(store::RecordStore& re
 std::shared_ptr<NewEventViewController> makeNewEventScreen(store::RecordStore& recordStore)
 {
     auto form = std::make_shared<NewEventViewController>(recordStore);
+    attachLayout(*form, buildNewEventLayout);
     form->setTransitionTable(newEventTransitions(recordStore, form));
     return form;
 }
@@ -89,8 +94,14 @@ std::shared_ptr<NewEventViewController> makeNewEventScreen(store::RecordStore& r
 std::shared_ptr<LocationViewController> makeLocationScreen(store::RecordStore& recordStore)
 {
     auto search = std::make_shared<LocationViewController>();
+    attachLayout(*search, buildLocationLayout);
     search->setTransitionTable(locationTransitions(recordStore));
     return search;
 }
 
-std::shared_ptr<MapViewController> makeMapScreen() { return std::make_shared<MapViewController>(); }
+std::shared_ptr<MapViewController> makeMapScreen()
+{
+    auto map = std::make_shared<MapViewController>();
+    attachLayout(*map, buildMapLayout);
+    return map;
+}

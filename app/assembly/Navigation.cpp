@@ -4,9 +4,18 @@
 #include "accounts/NewUserViewController.h"
 #include "accounts/UserProfileViewController.h"
 #include "app/assembly/EventNavigation.h"
-#include "app/menu/MenuTableViewController.h"
+#include "app/assembly/LayoutAttachment.h"
+#include "app/layouts/EventDetailLayout.h"
+#include "app/layouts/LoginLayout.h"
+#include "app/layouts/MainLayout.h"
+#include "app/layouts/MenuLayout.h"
+#include "app/layouts/NewUserLayout.h"
+#include "app/layouts/ResultLayout.h"
 #include "app/layouts/SharedEventsLayout.h"
 #include "app/layouts/UserEventsInfoLayout.h"
+#include "app/layouts/UserProfileLayout.h"
+#include "app/layouts/UsersLayout.h"
+#include "app/menu/MenuTableViewController.h"
 #include "events/create/NewEventViewController.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/MainViewController.h"
@@ -136,6 +145,7 @@ std::shared_ptr<kit::NavigationController> makeInitialScreen(store::RecordStore&
 std::shared_ptr<LoginViewController> makeLoginScreen(store::RecordStore& recordStore)
 {
     auto login = std::make_shared<LoginViewController>(recordStore);
+    attachLayout(*login, buildLoginLayout);
     login->setTransitionTable(loginTransitions(recordStore, login));
     return login;
 }
@@ -144,6 +154,7 @@ std::shared_ptr<NewUserViewController> makeNewUserScreen(store::RecordStore& rec
                                                          std::weak_ptr<LoginViewController> login)
 {
     auto newUser = std::make_shared<NewUserViewController>(recordStore);
+    attachLayout(*newUser, buildNewUserLayout);
     newUser->setTransitionTable(newUserTransitions(recordStore, std::move(login)));
     return newUser;
 }
@@ -155,17 +166,20 @@ std::shared_ptr<kit::SideMenuContainer> makeMainContainer(store::RecordStore& re
 
 std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& recordStore)
 {
-    return std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
+    auto menu = std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
         {"Search events", "searchRow", [&recordStore] { return makeMainScreen(recordStore); }},
         {"My events", "userEventsRow", [&recordStore] { return makeUserEventsInfoScreen(recordStore); }},
         {"Shared with me", "sharedEventsRow", [&recordStore] { return makeSharedEventsScreen(recordStore); }},
         {"Profile", "profileRow", [&recordStore] { return makeUserProfileScreen(recordStore); }},
     });
+    attachLayout(*menu, buildMenuLayout);
+    return menu;
 }
 
 std::shared_ptr<UserProfileViewController> makeUserProfileScreen(store::RecordStore& recordStore)
 {
     auto profile = std::make_shared<UserProfileViewController>(recordStore);
+    attachLayout(*profile, buildUserProfileLayout);
     profile->setTransitionTable(userProfileTransitions(recordStore));
     return profile;
 }
@@ -181,6 +195,7 @@ void addPendingTransition(kit::TransitionTable& table, std::string identifier)
 std::shared_ptr<MainViewController> makeMainScreen(store::RecordStore& recordStore)
 {
     auto main = std::make_shared<MainViewController>(recordStore);
+    attachLayout(*main, buildMainLayout);
     main->setTransitionTable(mainTransitions(recordStore));
     return main;
 }
@@ -188,23 +203,29 @@ std::shared_ptr<MainViewController> makeMainScreen(store::RecordStore& recordSto
 std::shared_ptr<ResultTableViewController> makeResultScreen(store::RecordStore& recordStore)
 {
     auto result = std::make_shared<ResultTableViewController>();
+    attachLayout(*result, buildResultLayout);
     result->setTransitionTable(resultTransitions(recordStore));
     return result;
 }
 
 std::shared_ptr<EventDetailViewController> makeEventDetailScreen(store::RecordStore& recordStore)
 {
-    return std::make_shared<EventDetailViewController>(recordStore);
+    auto detail = std::make_shared<EventDetailViewController>(recordStore);
+    attachLayout(*detail, buildEventDetailLayout);
+    return detail;
 }
 
 std::shared_ptr<SharedEventsDetailViewController> makeSharedEventsDetailScreen(store::RecordStore& recordStore)
 {
-    return std::make_shared<SharedEventsDetailViewController>(recordStore);
+    auto detail = std::make_shared<SharedEventsDetailViewController>(recordStore);
+    attachLayout(*detail, buildEventDetailLayout);
+    return detail;
 }
 
 std::shared_ptr<UserEventsInfoDetailViewController> makeUserEventsInfoDetailScreen(store::RecordStore& recordStore)
 {
     auto detail = std::make_shared<UserEventsInfoDetailViewController>(recordStore);
+    attachLayout(*detail, buildEventDetailLayout);
     detail->setTransitionTable(ownEventDetailTransitions(recordStore));
     return detail;
 }
@@ -212,6 +233,7 @@ std::shared_ptr<UserEventsInfoDetailViewController> makeUserEventsInfoDetailScre
 std::shared_ptr<UserEventsInfoViewController> makeUserEventsInfoScreen(store::RecordStore& recordStore)
 {
     auto screen = std::make_shared<UserEventsInfoViewController>(recordStore);
+    attachLayout(*screen, buildUserEventsInfoLayout);
     screen->setTransitionTable(userEventsTransitions(recordStore));
     return screen;
 }
@@ -219,11 +241,14 @@ std::shared_ptr<UserEventsInfoViewController> makeUserEventsInfoScreen(store::Re
 std::shared_ptr<SharedEventsViewController> makeSharedEventsScreen(store::RecordStore& recordStore)
 {
     auto screen = std::make_shared<SharedEventsViewController>(recordStore);
+    attachLayout(*screen, buildSharedEventsLayout);
     screen->setTransitionTable(sharedEventsTransitions(recordStore));
     return screen;
 }
 
 std::shared_ptr<UsersViewController> makeUsersScreen(store::RecordStore& recordStore)
 {
-    return std::make_shared<UsersViewController>(recordStore);
+    auto share = std::make_shared<UsersViewController>(recordStore);
+    attachLayout(*share, buildUsersLayout);
+    return share;
 }

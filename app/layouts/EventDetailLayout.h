@@ -3,7 +3,7 @@
 // EventDetailLayout: the interface description of the three event detail screens on the
 // 375 x 667 canvas (EventDetailScreen and its subclasses).
 //
-//   void EventDetailScreen::loadView() { setView(buildEventDetailLayout(*this)); }
+//   attachLayout(*screen, buildEventDetailLayout);   // app/assembly, where the screen is made
 //
 // Under the navigation bar, top to bottom; accessibility identifiers as the members:
 //

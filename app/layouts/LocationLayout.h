@@ -6,7 +6,7 @@
 // points for a title and a subtitle) below it, whose data source and delegate are the
 // screen. The title "Place" goes in the screen's navigation item.
 //
-//   void LocationViewController::loadView() { setView(buildLocationLayout(*this)); }
+//   attachLayout(*screen, buildLocationLayout);   // app/assembly, where the screen is made
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 // LoginLayout: the interface description of the login screen on the 375 x 667 canvas.
 //
-//   void LoginViewController::loadView() { setView(buildLoginLayout(*this)); }
+//   attachLayout(*screen, buildLoginLayout);   // app/assembly, where the screen is made
 //
 // It builds the views, points the screen's elements at them (userTextField,
 // passwordTextField), makes the screen its fields' delegate, and wires the buttons to the

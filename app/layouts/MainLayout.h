@@ -2,7 +2,7 @@
 
 // MainLayout: the interface description of the search form on the 375 x 667 canvas.
 //
-//   void MainViewController::loadView() { setView(buildMainLayout(*this)); }
+//   attachLayout(*screen, buildMainLayout);   // app/assembly, where the screen is made
 //
 // It builds the views, points the screen's elements at them, makes the screen its fields'
 // delegate, wires the controls to the screen's actions, and puts the menu button and the

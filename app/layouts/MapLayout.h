@@ -3,7 +3,7 @@
 // MapLayout: the interface description of the events map: the map ("mapView") fills the
 // screen below the navigation bar; the title "Map" goes in the screen's navigation item.
 //
-//   void MapViewController::loadView() { setView(buildMapLayout(*this)); }
+//   attachLayout(*screen, buildMapLayout);   // app/assembly, where the screen is made
 
 #include <memory>
 

@@ -2,51 +2,16 @@
 
 // MenuLayout: the interface description of the side menu. A table ("menuTable") under
 // the status bar, white rows with the menu screens' titles on the menu colour's strip,
-// one row per menu screen, in the order given. Choosing a row makes that row's screen the
-// front screen of the enclosing kit::SideMenuContainer and closes the menu; choosing the
-// screen already in front (the same class) only closes the menu, so the screen keeps what
-// it shows. Outside a container a row does nothing.
+// one row per row of the screen's MenuRows (app/menu/MenuRows), which become the table's
+// data source and delegate.
 //
-//   MenuRow{"Profile", "profileRow", [&store] { return makeUserProfileScreen(store); }}
-//
-// Each row's cell carries `identifier` as its accessibility identifier.
+//   attachLayout(*menu, buildMenuLayout);   // app/assembly/Navigation
 
-#include "kit/TableView.h"
-
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace kit {
-class ViewController;
+class TableView;
 }
 class MenuTableViewController;
 
-struct MenuRow {
-    std::string title;
-    std::string identifier;
-    std::function<std::shared_ptr<kit::ViewController>()> makeScreen;
-};
-
-// The menu table's rows: its data source and delegate.
-class MenuRows : public kit::TableViewDataSource, public kit::TableViewDelegate {
-public:
-    explicit MenuRows(std::vector<MenuRow> rows) : m_rows(std::move(rows)) {}
-
-    const std::vector<MenuRow>& rows() const { return m_rows; }
-    // The row whose accessibility identifier is `identifier`; none when there is none.
-    std::optional<kit::IndexPath> indexPathOf(const std::string& identifier) const;
-
-    int numberOfRows(kit::TableView&, int) override { return int(m_rows.size()); }
-    kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
-    void didSelectRow(kit::TableView& table, kit::IndexPath indexPath) override;
-
-    // Set by the layout: the menu the rows belong to.
-    std::weak_ptr<kit::ViewController> menu;
-
-private:
-    std::vector<MenuRow> m_rows;
-};
-
-std::shared_ptr<kit::TableView> buildMenuLayout(MenuTableViewController& screen, MenuRows& rows);
+std::shared_ptr<kit::TableView> buildMenuLayout(MenuTableViewController& screen);

@@ -2,7 +2,7 @@
 
 // NewEventLayout: the interface description of the new-event form on the 375 x 667 canvas.
 //
-//   void NewEventViewController::loadView() { setView(buildNewEventLayout(*this)); }
+//   attachLayout(*screen, buildNewEventLayout);   // app/assembly, where the screen is made
 //
 // It builds the views, points the screen's elements at them, makes the screen the
 // delegate of its fields and of the description view, wires the controls to the screen's

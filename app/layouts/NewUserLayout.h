@@ -2,7 +2,7 @@
 
 // NewUserLayout: the interface description of the sign-up form on the 375 x 667 canvas.
 //
-//   void NewUserViewController::loadView() { setView(buildNewUserLayout(*this)); }
+//   attachLayout(*screen, buildNewUserLayout);   // app/assembly, where the screen is made
 //
 // It builds the views, points the screen's elements at them, makes the screen its
 // fields' delegate, wires the controls to the screen's actions, and puts the cancel

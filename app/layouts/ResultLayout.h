@@ -2,7 +2,7 @@
 
 // ResultLayout: the interface description of the result list on the 375 x 667 canvas.
 //
-//   ResultTableViewController() { setLayoutBuilder(... buildResultLayout(screen) ...); }
+//   attachLayout(*screen, buildResultLayout);   // app/assembly, where the screen is made
 //
 // The screen's view is one plain table ("resultTable") under the navigation bar, rows 80
 // points high, with the

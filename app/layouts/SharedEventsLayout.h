@@ -2,7 +2,7 @@
 
 // SharedEventsLayout: the interface description of the events shared with me.
 //
-//   SharedEventsViewController() { setLayoutBuilder(... buildSharedEventsLayout ...); }
+//   attachLayout(*screen, buildSharedEventsLayout);   // app/assembly, where the screen is made
 //
 // The screen's view is one table ("sharedEventsTable") below the navigation bar, rows 80
 // points high; it registers SharedEventsViewCell under "sharedEventCell" (the photo, the

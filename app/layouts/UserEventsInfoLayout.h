@@ -2,7 +2,7 @@
 
 // UserEventsInfoLayout: the interface description of my events.
 //
-//   UserEventsInfoViewController() { setLayoutBuilder(... buildUserEventsInfoLayout ...); }
+//   attachLayout(*screen, buildUserEventsInfoLayout);   // app/assembly, where the screen is made
 //
 // The screen's view is one table ("userEventsTable") below the navigation bar, with
 // section headers and rows 80 points high; it registers EventUserViewCell under

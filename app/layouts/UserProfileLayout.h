@@ -2,7 +2,7 @@
 
 // UserProfileLayout: the interface description of the profile on the 375 x 667 canvas.
 //
-//   void UserProfileViewController::loadView() { setView(buildUserProfileLayout(*this)); }
+//   attachLayout(*screen, buildUserProfileLayout);   // app/assembly, where the screen is made
 //
 // It builds the views, points the screen's elements at them, makes the screen its fields'
 // delegate, wires the controls to the screen's actions, and puts the title "Profile", the

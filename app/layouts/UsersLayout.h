@@ -2,7 +2,7 @@
 
 // UsersLayout: the interface description of the share screen.
 //
-//   void UsersViewController::loadView() { setView(buildUsersLayout(*this)); }
+//   attachLayout(*screen, buildUsersLayout);   // app/assembly, where the screen is made
 //
 // Below the navigation bar (title "Share"): `titleEventLabel` ("titleEventLabel"), the
 // event's title in bold across the screen, and under it `tableView` ("usersTable"), rows

@@ -7,10 +7,6 @@
 MenuTableViewController::MenuTableViewController(std::vector<MenuRow> rows)
     : m_rows(std::make_shared<MenuRows>(std::move(rows)))
 {
-    setLayoutBuilder([](kit::ViewController& screen) {
-        auto& menu = static_cast<MenuTableViewController&>(screen);
-        return buildMenuLayout(menu, *menu.m_rows);
-    });
 }
 
 void MenuTableViewController::viewDidLoad()

@@ -2,12 +2,14 @@
 
 // MenuTableViewController: the side menu, the rear screen of the kit::SideMenuContainer
 // that holds the screens after login. It is a table of one row per menu screen; choosing
-// a row makes that row's screen the container's front screen (app/layouts/MenuLayout).
+// a row makes that row's screen the container's front screen (app/menu/MenuRows). Its
+// layout is app/layouts/MenuLayout.
 //
 //   auto menu = std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
-//       {"Search events", "searchRow", [] { return makeMainScreen(store); }},
+//       {"Search events", "searchRow", [&store] { return makeMainScreen(store); }},
 //       {"Profile", "profileRow", [&store] { return makeUserProfileScreen(store); }},
 //   });
+//   attachLayout(*menu, buildMenuLayout);   // as app/assembly/Navigation's makeMenuScreen does
 //   auto container = std::make_shared<kit::SideMenuContainer>(menu, makeMainScreen(store));
 //
 // The screen keeps no state of its own: its rows are the interface description's. While
@@ -15,7 +17,7 @@
 // (menuColor); when it goes, the strip has no colour of its own again. The table's footer
 // is an empty view of zero size, so no separator lines are drawn below the last row.
 
-#include "app/layouts/MenuLayout.h"
+#include "app/menu/MenuRows.h"
 
 #include "kit/Color.h"
 #include "kit/TableViewController.h"

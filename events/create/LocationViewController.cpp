@@ -1,6 +1,5 @@
 #include "events/create/LocationViewController.h"
 
-#include "app/layouts/LocationLayout.h"
 #include "events/create/NewEventViewController.h"
 
 #include "kit/LocalSearch.h"
@@ -12,7 +11,6 @@ std::shared_ptr<LocationViewController> LocationViewController::self()
     return std::static_pointer_cast<LocationViewController>(shared_from_this());
 }
 
-void LocationViewController::loadView() { setView(buildLocationLayout(*this)); }
 
 void LocationViewController::viewDidLoad()
 {

@@ -5,7 +5,7 @@
 // completer's order); tapping one resolves it into a full place and goes back to a fresh
 // form with "fromLocationToNewEvent", handing it the place and every value the form gave.
 //
-//   auto search = makeLocationScreen(store);        // app/assembly/EventNavigation: with its transitions
+//   auto search = makeLocationScreen(store);        // app/assembly/EventNavigation: with its layout and transitions
 //
 // The layout comes from app/layouts/LocationLayout (a search bar over the results table).
 //
@@ -62,7 +62,6 @@ public:
     void didSelectRow(kit::TableView& table, kit::IndexPath indexPath) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
     void prepare(kit::Segue& segue, const std::any& sender) override;
 

@@ -2,7 +2,6 @@
 
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/DatePickerInstallation.h"
-#include "app/layouts/NewEventLayout.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/EventRecords.h"
@@ -27,7 +26,6 @@ std::shared_ptr<NewEventViewController> NewEventViewController::self()
     return std::static_pointer_cast<NewEventViewController>(shared_from_this());
 }
 
-void NewEventViewController::loadView() { setView(buildNewEventLayout(*this)); }
 
 void NewEventViewController::viewDidLoad()
 {

@@ -6,7 +6,7 @@
 // "Create" checks the form, writes one Event record and goes back to the search screen
 // ("fromNewEventToMain").
 //
-//   auto form = makeNewEventScreen(store);          // app/assembly/EventNavigation: with its transitions
+//   auto form = makeNewEventScreen(store);          // app/assembly/EventNavigation: with its layout and transitions
 //
 // The layout comes from app/layouts/NewEventLayout.
 //
@@ -128,7 +128,6 @@ public:
     bool textViewShouldEndEditing(kit::TextView& textView) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
     void prepare(kit::Segue& segue, const std::any& sender) override;
 

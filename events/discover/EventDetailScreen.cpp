@@ -1,7 +1,6 @@
 #include "events/discover/EventDetailScreen.h"
 
 #include "app/toolkit/DateConventions.h"
-#include "app/layouts/EventDetailLayout.h"
 #include "backend/EventRecords.h"
 #include "backend/Schema.h"
 
@@ -21,7 +20,6 @@ std::shared_ptr<EventDetailScreen> EventDetailScreen::self()
     return std::static_pointer_cast<EventDetailScreen>(shared_from_this());
 }
 
-void EventDetailScreen::loadView() { setView(buildEventDetailLayout(*this)); }
 
 void EventDetailScreen::viewDidLoad()
 {

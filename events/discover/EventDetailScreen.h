@@ -85,7 +85,6 @@ public:
 protected:
     explicit EventDetailScreen(store::RecordStore& recordStore);
 
-    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(kit::Animated animated) override;
     // Shows the event's picture in the picture element.

@@ -3,7 +3,6 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/DatePickerInstallation.h"
 #include "app/toolkit/HandOver.h"
-#include "app/layouts/MainLayout.h"
 #include "app/toolkit/MenuWiring.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
@@ -24,7 +23,6 @@ std::shared_ptr<MainViewController> MainViewController::self()
     return std::static_pointer_cast<MainViewController>(shared_from_this());
 }
 
-void MainViewController::loadView() { setView(buildMainLayout(*this)); }
 
 void MainViewController::viewDidLoad()
 {

@@ -5,7 +5,7 @@
 // the store for the public events that match and opens the result list with them
 // ("fromMainToResult"); "New event" opens the new-event form ("fromMainToNewEvent").
 //
-//   auto search = makeMainScreen(store);   // app/assembly/Navigation: with its transitions
+//   auto search = makeMainScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
 // The layout comes from app/layouts/MainLayout. The screen talks to the RecordStore it was given.
 // It sits in front of the side menu (app/assembly/Navigation, "fromLoginToMain" and the menu's
@@ -96,7 +96,6 @@ public:
     void didSelectRow(kit::PickerView& picker, int row, int component) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(kit::Animated animated) override;
     void prepare(kit::Segue& segue, const std::any& sender) override;

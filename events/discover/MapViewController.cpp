@@ -1,14 +1,12 @@
 #include "events/discover/MapViewController.h"
 
 #include "app/toolkit/ImageResources.h"
-#include "app/layouts/MapLayout.h"
 
 #include "kit/Geocoder.h"
 #include "kit/ImageView.h"
 #include "base/Log.h"
 #include "kit/PinAnnotationView.h"
 
-void MapViewController::loadView() { setView(buildMapLayout(*this)); }
 
 void MapViewController::viewDidLoad()
 {

@@ -58,7 +58,6 @@ public:
     kit::AnnotationViewPtr viewForAnnotation(kit::MapView& map, const kit::AnnotationPtr& annotation) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
 
 private:

@@ -4,7 +4,6 @@
 
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
-#include "app/layouts/ResultLayout.h"
 #include "app/toolkit/ScreenAction.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/ResultTableViewCell.h"
@@ -14,14 +13,6 @@
 #include "kit/Label.h"
 #include "kit/RefreshControl.h"
 #include "kit/Segue.h"
-
-ResultTableViewController::ResultTableViewController()
-{
-    // The table screen installs itself as the table's data source and delegate.
-    setLayoutBuilder([](kit::ViewController& screen) {
-        return buildResultLayout(static_cast<ResultTableViewController&>(screen));
-    });
-}
 
 void ResultTableViewController::viewDidLoad()
 {

@@ -5,7 +5,7 @@
 // ("fromResultToEventDetail", handing over the selected row's Event); "Map" in the bar
 // shows every hit on the map ("fromResultToMap"). The screen runs no query of its own.
 //
-//   auto result = makeResultScreen(store);  // app/assembly/Navigation: with its transitions
+//   auto result = makeResultScreen(store);  // app/assembly/Navigation: with its layout and transitions
 //   result->events = hits;                  // before it loads; the same shared Events
 //
 // A row shows the event's title, picture, date (the event-date convention of
@@ -23,8 +23,6 @@
 
 class ResultTableViewController : public kit::TableViewController {
 public:
-    ResultTableViewController();
-
     // The hits; set by the search form before the screen loads, never changed here.
     std::vector<EventPtr> events;
 

@@ -3,7 +3,6 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
 #include "app/toolkit/MenuWiring.h"
-#include "app/layouts/SharedEventsLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/discover/SharedEventsDetailViewController.h"
@@ -20,13 +19,7 @@ constexpr kit::Color deleteActionColor = kit::Color::rgb(0.74509805, 0.15686275,
 
 }
 
-SharedEventsViewController::SharedEventsViewController(store::RecordStore& recordStore)
-    : m_recordStore(recordStore)
-{
-    setLayoutBuilder([](kit::ViewController& screen) {
-        return buildSharedEventsLayout(static_cast<SharedEventsViewController&>(screen));
-    });
-}
+SharedEventsViewController::SharedEventsViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
 std::weak_ptr<SharedEventsViewController> SharedEventsViewController::weakSelf()
 {

@@ -8,7 +8,7 @@
 // loaded, its menu button and a sideways drag work the side menu that encloses it
 // (app/toolkit/MenuWiring); outside one they do nothing.
 //
-//   auto screen = makeSharedEventsScreen(store);   // app/assembly/Navigation: with its transitions
+//   auto screen = makeSharedEventsScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
 // Loading, when the view loads and after every deleted share: the list empties, the
 // user's share records come by one query, and for each of them one event query, all in

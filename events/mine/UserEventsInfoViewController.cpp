@@ -3,7 +3,6 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
 #include "app/toolkit/MenuWiring.h"
-#include "app/layouts/UserEventsInfoLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
@@ -34,9 +33,6 @@ void removeEvent(std::vector<EventPtr>& list, const EventPtr& event)
 UserEventsInfoViewController::UserEventsInfoViewController(store::RecordStore& recordStore)
     : m_recordStore(recordStore)
 {
-    setLayoutBuilder([](kit::ViewController& screen) {
-        return buildUserEventsInfoLayout(static_cast<UserEventsInfoViewController&>(screen));
-    });
 }
 
 std::weak_ptr<UserEventsInfoViewController> UserEventsInfoViewController::weakSelf()

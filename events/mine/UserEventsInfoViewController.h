@@ -8,7 +8,7 @@
 // has loaded, its menu button and a sideways drag work the side menu that encloses it
 // (app/toolkit/MenuWiring); outside one they do nothing.
 //
-//   auto screen = makeUserEventsInfoScreen(store);   // app/assembly/Navigation: with its transitions
+//   auto screen = makeUserEventsInfoScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
 // Loading, once, when the view loads: the created events by one query, earliest first;
 // the join records of the user by another, and for each of them one event query, all in

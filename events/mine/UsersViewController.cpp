@@ -1,6 +1,5 @@
 #include "events/mine/UsersViewController.h"
 
-#include "app/layouts/UsersLayout.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "backend/ShareRecord.h"
@@ -25,7 +24,6 @@ std::string UsersViewController::currentUserId() const
     return user ? user->objectId() : std::string();
 }
 
-void UsersViewController::loadView() { setView(buildUsersLayout(*this)); }
 
 void UsersViewController::viewDidLoad()
 {

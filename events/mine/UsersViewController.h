@@ -59,7 +59,6 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath indexPath) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
 
 private:
