@@ -1,0 +1,211 @@
+#include "layering/IncludeCheck.h"
+#include "layering/IncludeRules.h"
+
+#include "support/TestPaths.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> textsOf(const std::vector<layering::Violation>& violations)
+{
+    std::vector<std::string> texts;
+    for (const auto& violation : violations)
+        texts.push_back(violation.text());
+    return texts;
+}
+
+// A small tree of its own in a temporary folder: a README with a table of pieces and the
+// files a case writes.
+class FixtureTree {
+public:
+    static constexpr const char* table = R"(| piece | folders | what it is | may include |
+|---|---|---|---|
+| base | `base/` | errors as values | nothing |
+| kit | `kit/` | the platform | base |
+| screens | `accounts/`, `events/` | one controller per screen | base, kit |
+| assembly | `app/assembly/` | startup and navigation | base, kit, screens |
+| store/server | `store/server/` | the store service | base |
+| tests | `tests/` | tests | anything |
+)";
+
+    explicit FixtureTree(std::string rows = table)
+    {
+        write("README.md", "# A tree\n\n## How the pieces fit\n\nSome words first.\n\n" + rows +
+                               "\nThe table ends here.\n\n## Settings\n\n| not | pieces |\n|---|---|\n| x | y |\n");
+        for (const char* file : {"base/Result.h", "kit/View.h", "kit/detail/Utf8.h", "accounts/Login.h",
+                                 "events/Map.h", "app/assembly/Navigation.h", "store/server/Route.h", "tests/Probe.h"})
+            write(file, "#pragma once\n");
+    }
+
+    void write(const fs::path& file, const std::string& text)
+    {
+        fs::create_directories((root() / file).parent_path());
+        std::ofstream(root() / file) << text;
+    }
+
+    const fs::path& root() const { return m_folder.path(); }
+
+    // What the check finds in the tree; a failure when the table is refused.
+    std::vector<std::string> violations()
+    {
+        auto rules = layering::IncludeRules::fromReadme(root());
+        EXPECT_TRUE(rules.ok()) << (rules ? "" : rules.error().message);
+        if (!rules)
+            return {"the table was refused"};
+        return textsOf(layering::checkIncludes(root(), *rules));
+    }
+
+private:
+    testsupport::TemporaryFolder m_folder;
+};
+
+}
+
+TEST(LayeringTest, EveryIncludeOfTheTreeRunsAsTheReadmeAllows)
+{
+    auto rules = layering::IncludeRules::fromReadme(testsupport::sourceDir());
+    ASSERT_TRUE(rules.ok()) << rules.error().message;
+    EXPECT_THAT(textsOf(layering::checkIncludes(testsupport::sourceDir(), *rules)), IsEmpty());
+}
+
+TEST(LayeringTest, NoFloorOfTheAppMayIncludeAHigherOneNorTheServiceAnyOfOurPiecesButBaseAndItsVocabulary)
+{
+    auto rules = layering::IncludeRules::fromReadme(testsupport::sourceDir());
+    ASSERT_TRUE(rules.ok()) << rules.error().message;
+    auto pieceNamed = [&](const std::string& name) -> const layering::Piece& {
+        const auto& pieces = rules->pieces();
+        auto found = std::find_if(pieces.begin(), pieces.end(), [&](const auto& piece) { return piece.name == name; });
+        EXPECT_NE(found, pieces.end()) << name;
+        return found == pieces.end() ? pieces.front() : *found;
+    };
+    const std::vector<std::string> floors = {"toolkit", "screens", "layouts", "assembly"};
+    for (std::size_t lower = 0; lower < floors.size(); ++lower) {
+        for (std::size_t higher = lower + 1; higher < floors.size(); ++higher)
+            EXPECT_FALSE(pieceNamed(floors[lower]).allows(pieceNamed(floors[higher])))
+                << floors[lower] << " may include " << floors[higher];
+    }
+    const layering::Piece& service = pieceNamed("store/server");
+    EXPECT_FALSE(service.mayIncludeAnything);
+    for (const auto& name : service.mayInclude)
+        EXPECT_THAT(name, ::testing::AnyOf("base", "store/common", "net")) << "the store service may include " << name;
+    EXPECT_EQ(rules->pieceOf("store/server/main.cpp"), &service);
+    EXPECT_EQ(rules->pieceOf("events/mine/UsersViewController.h"), &pieceNamed("screens"));
+    EXPECT_EQ(rules->pieceOf("app/menu/MenuTableViewController.h"), &pieceNamed("screens"));
+}
+
+struct IncludeCase {
+    const char* name;
+    const char* file;
+    const char* text;
+    std::vector<std::string> expected;
+};
+
+class LayeringCaseTest : public ::testing::TestWithParam<IncludeCase> {};
+
+TEST_P(LayeringCaseTest, TheCheckFindsWhatTheTableForbids)
+{
+    FixtureTree tree;
+    tree.write(GetParam().file, GetParam().text);
+    EXPECT_EQ(tree.violations(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Includes, LayeringCaseTest,
+    ::testing::Values(
+        IncludeCase{"AScreenIncludingTheAssemblyIsNamedWithItsLine", "accounts/Login.cpp",
+                    "#include \"accounts/Login.h\"\n\n#include \"app/assembly/Navigation.h\"\n",
+                    {"accounts/Login.cpp:3: includes app/assembly/Navigation.h, but screens may not include assembly"}},
+        IncludeCase{"TheKitIncludingAScreenIsCaught", "kit/detail/Utf8.cpp", "#include \"events/Map.h\"\n",
+                    {"kit/detail/Utf8.cpp:1: includes events/Map.h, but kit may not include screens"}},
+        IncludeCase{"IncludesDownwardsAndWithinAPiecePass", "app/assembly/Navigation.cpp",
+                    "#include \"app/assembly/Navigation.h\"\n#include \"accounts/Login.h\"\n#include \"events/Map.h\"\n"
+                    "#include \"kit/View.h\"\n#include \"base/Result.h\"\n#include <vector>\n",
+                    {}},
+        IncludeCase{"OnePieceSpreadOverTwoFoldersIncludesItselfFreely", "events/Map.cpp", "#include \"accounts/Login.h\"\n", {}},
+        IncludeCase{"AHeaderBesideTheFileIsFoundThere", "kit/detail/Folding.cpp", "#include \"Utf8.h\"\n", {}},
+        IncludeCase{"AClimbOutOfTheFolderIsFollowedToWhereItLeads", "store/server/Route.cpp",
+                    "#include \"../../kit/View.h\"\n",
+                    {"store/server/Route.cpp:1: includes kit/View.h, but store/server may not include kit"}},
+        IncludeCase{"AnIncludeWrittenWithSpacesCounts", "base/Error.cpp", "  #  include   \"kit/View.h\"\n",
+                    {"base/Error.cpp:1: includes kit/View.h, but base may not include kit"}},
+        IncludeCase{"AnIncludeOfNoFileOfTheTreeIsCaught", "kit/Image.cpp", "#include \"png.h\"\n",
+                    {"kit/Image.cpp:1: includes \"png.h\", which is no file of the tree"}},
+        IncludeCase{"AFileOfNoPieceIsCaught", "tools/Check.cpp", "#include \"base/Result.h\"\n",
+                    {"tools/Check.cpp: belongs to no piece of the README's table"}},
+        IncludeCase{"TestsIncludeAnything", "tests/ScreenTest.cpp", "#include \"app/assembly/Navigation.h\"\n#include \"gone.h\"\n", {}},
+        IncludeCase{"TheServiceFoldersAreOnePieceWithoutRowsOfTheirOwn", "store/server/http/Pipeline.cpp",
+                    "#include \"store/server/Route.h\"\n#include \"kit/View.h\"\n",
+                    {"store/server/http/Pipeline.cpp:2: includes kit/View.h, but store/server may not include kit"}}),
+    [](const ::testing::TestParamInfo<IncludeCase>& row) { return std::string(row.param.name); });
+
+TEST(LayeringTest, ABuildTreesFilesAreNotChecked)
+{
+    FixtureTree tree;
+    tree.write("out/CMakeCache.txt", "");
+    tree.write("out/kit/Generated.cpp", "#include \"app/assembly/Navigation.h\"\n");
+    tree.write(".hidden/Scratch.cpp", "#include \"app/assembly/Navigation.h\"\n");
+    EXPECT_THAT(tree.violations(), IsEmpty());
+}
+
+TEST(LayeringTest, RowsForTheServicesSubfoldersMakePiecesOfThem)
+{
+    std::string rows = FixtureTree::table;
+    rows += "| store/server/http | `store/server/http/` | the HTTP layer | base, store/server |\n"
+            "| store/server/records | `store/server/records/` | the record store | base |\n";
+    FixtureTree tree(rows);
+    tree.write("store/server/records/Table.h", "#pragma once\n#include \"store/server/http/Request.h\"\n");
+    tree.write("store/server/http/Request.h", "#pragma once\n#include \"store/server/records/Table.h\"\n");
+    tree.write("store/server/http/Pipeline.cpp", "#include \"store/server/Route.h\"\n#include \"store/server/http/Request.h\"\n");
+    EXPECT_THAT(tree.violations(),
+                ElementsAre("store/server/http/Request.h:2: includes store/server/records/Table.h, but store/server/http "
+                            "may not include store/server/records",
+                            "store/server/records/Table.h:2: includes store/server/http/Request.h, but "
+                            "store/server/records may not include store/server/http"));
+}
+
+struct TableCase {
+    const char* name;
+    const char* row;   // added to the fixture's table
+    const char* complaint;
+};
+
+class LayeringTableTest : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(LayeringTableTest, ABadTableIsRefusedSayingWhy)
+{
+    FixtureTree tree(std::string(FixtureTree::table) + GetParam().row);
+    auto rules = layering::IncludeRules::fromReadme(tree.root());
+    ASSERT_FALSE(rules.ok());
+    EXPECT_THAT(rules.error().message, HasSubstr(GetParam().complaint));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LayeringTableTest,
+    ::testing::Values(TableCase{"APieceNoRowNames", "| shell | `app/` | x | kit, sell |\n", "may include \"sell\", which no row names"},
+                      TableCase{"AFolderTheTreeLacks", "| shell | `shell/` | x | kit |\n", "The folder `shell/` of shell is not in the tree"},
+                      TableCase{"AFolderWithoutItsSlash", "| shell | `kit` | x | kit |\n", "must end in \"/\""},
+                      TableCase{"APieceTwice", "| kit | `tests/` | x | base |\n", "The piece kit has two rows"},
+                      TableCase{"AFolderInTwoRows", "| shell | `kit/` | x | base |\n", "The folder `kit/` is in two rows"}),
+    [](const ::testing::TestParamInfo<TableCase>& row) { return std::string(row.param.name); });
+
+TEST(LayeringTest, AReadmeWithoutTheSectionIsRefused)
+{
+    FixtureTree tree;
+    tree.write("README.md", "# A tree\n\n## Settings\n");
+    auto rules = layering::IncludeRules::fromReadme(tree.root());
+    ASSERT_FALSE(rules.ok());
+    EXPECT_THAT(rules.error().message, HasSubstr("has no section \"## How the pieces fit\""));
+}
