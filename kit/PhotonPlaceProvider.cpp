@@ -2,6 +2,8 @@
 
 #include "kit/RunLoop.h"
 
+#include "net/WebAddress.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -88,7 +90,7 @@ base::Result<std::vector<PlacemarkPtr>> PhotonPlaceProvider::placemarksFromGeoJs
 
 std::string PhotonPlaceProvider::searchUrl(const std::string& query, int limit) const
 {
-    return m_baseUrl + "api?q=" + detail::HttpGetter::percentEncoded(query) + "&limit=" + std::to_string(limit);
+    return m_baseUrl + "api?q=" + net::percentEncoded(query) + "&limit=" + std::to_string(limit);
 }
 
 detail::HttpGetter::RequestId PhotonPlaceProvider::search(const std::string& query, int limit,

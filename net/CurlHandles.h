@@ -1,7 +1,8 @@
 #pragma once
 
-// Owners of libcurl's C handles, shared by the store client's transport, the service's
-// SMTP mailer and the tests' HTTP client, so that no code cleans one up by hand:
+// Owners of libcurl's C handles, shared by the HTTP engine (net/HttpEngine), the web
+// address parts (net/WebAddress), the store service's SMTP mailer and the tests' HTTP
+// client, so that no code cleans one up by hand:
 //
 //   CurlEasy easy(curl_easy_init());                        // curl_easy_cleanup
 //   CurlMulti multi(curl_multi_init());                     // curl_multi_cleanup
@@ -14,7 +15,7 @@
 
 #include <memory>
 
-namespace store {
+namespace net {
 
 namespace detail {
 

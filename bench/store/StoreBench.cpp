@@ -16,7 +16,7 @@
 #include "store/ProcessCpu.h"
 #include "store/WrkLoad.h"
 
-#include "store/common/CurlHandles.h"
+#include "net/CurlHandles.h"
 #include "store/server/HttpServer.h"
 #include "store/common/QueryDescription.h"
 #include "store/common/ValueCodec.h"
@@ -82,13 +82,13 @@ std::map<std::string, std::string> keyHeaders()
 // until the last answer of each counted round.
 std::vector<double> bareCurlAtOnce(const std::string& baseUrl, const std::vector<std::string>& ids, int rounds)
 {
-    store::CurlMulti multiHandle(curl_multi_init());
+    net::CurlMulti multiHandle(curl_multi_init());
     CURLM* multi = multiHandle.get();
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(ids.size()));
-    store::CurlList headerList;
-    (void)store::appendLine(headerList, (std::string("X-Zelvio-Application-Id: ") + testsupport::StoreServer::applicationId).c_str());
-    (void)store::appendLine(headerList, (std::string("X-Zelvio-Client-Key: ") + testsupport::StoreServer::clientKey).c_str());
-    (void)store::appendLine(headerList, "Content-Type: application/json");
+    net::CurlList headerList;
+    (void)net::appendLine(headerList, (std::string("X-Zelvio-Application-Id: ") + testsupport::StoreServer::applicationId).c_str());
+    (void)net::appendLine(headerList, (std::string("X-Zelvio-Client-Key: ") + testsupport::StoreServer::clientKey).c_str());
+    (void)net::appendLine(headerList, "Content-Type: application/json");
     curl_slist* headers = headerList.get();
     std::string url = baseUrl + "/classes/Event/query";
     auto write = +[](char* data, std::size_t size, std::size_t count, void* target) {
@@ -98,7 +98,7 @@ std::vector<double> bareCurlAtOnce(const std::string& baseUrl, const std::vector
     std::vector<std::string> bodies;
     for (const auto& id : ids)
         bodies.push_back(body(byObjectId(id)));
-    std::vector<store::CurlEasy> owners;
+    std::vector<net::CurlEasy> owners;
     std::vector<CURL*> handles;
     for (std::size_t i = 0; i < ids.size(); ++i)
         handles.push_back(owners.emplace_back(curl_easy_init()).get());

@@ -1,8 +1,9 @@
 #pragma once
 
-// HttpGetter: GET requests on a background thread of its own (libcurl, one kept
-// connection), each answered once on the main run loop with the status and body, or an
-// Error when the server cannot be reached. Requests run one after another, in order.
+// HttpGetter: GET requests on the HTTP engine's background thread (net/HttpEngine), each
+// answered once on the main run loop with the status and body, or an Error when the
+// server cannot be reached. Requests run one after another, in order, on one kept
+// connection.
 //
 //   auto id = getter.get("http://127.0.0.1:2322/api?q=girona", [](base::Result<HttpAnswer> answer) { ... });
 //   getter.cancel(id);   // still waiting: answered "cancelled", never sent
@@ -13,16 +14,14 @@
 
 #include "base/Result.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
+
+namespace net {
+class HttpEngine;
+}
 
 namespace kit::detail {
 
@@ -47,30 +46,8 @@ public:
     // the wire or answered already is left as it is. Returns whether it was taken out.
     bool cancel(RequestId id);
 
-    // `text` with every byte but unreserved ones percent-encoded, for a query value.
-    static std::string percentEncoded(std::string_view text);
-
 private:
-    struct Request {
-        RequestId id = 0;
-        std::string url;
-        Completion completion;
-    };
-    struct MultiDeleter {
-        void operator()(void* multi) const;   // libcurl's CURLM
-    };
-
-    void run();
-    std::optional<Request> nextRequest();
-
-    std::unique_ptr<void, MultiDeleter> m_multi;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Request> m_queue;
-    RequestId m_lastId = 0;
-    // Read by the transfer between polls, without the lock.
-    std::atomic<bool> m_stopping = false;
-    std::thread m_thread;
+    std::unique_ptr<net::HttpEngine> m_engine;
 };
 
 }

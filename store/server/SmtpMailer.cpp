@@ -1,6 +1,6 @@
 #include "store/server/SmtpMailer.h"
 
-#include "store/common/CurlHandles.h"
+#include "net/CurlHandles.h"
 
 #include <memory>
 
@@ -53,11 +53,11 @@ SmtpMailer::SmtpMailer(Settings settings)
 
 base::Result<void> SmtpMailer::deliver(const Mail& mail)
 {
-    CurlEasy curl(curl_easy_init());
+    net::CurlEasy curl(curl_easy_init());
     if (!curl)
         return base::Error{base::ErrorCode::unavailable, "mail_failed", "The mail could not be sent: no SMTP client available."};
-    CurlList recipients;
-    (void)appendLine(recipients, envelopeAddress(mail.to).c_str());
+    net::CurlList recipients;
+    (void)net::appendLine(recipients, envelopeAddress(mail.to).c_str());
     Upload upload{mail.render()};
     std::string from = envelopeAddress(mail.from);
 

@@ -57,6 +57,7 @@ CannedHttpServer::CannedHttpServer(int status, std::string body, Ending ending)
             int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0)
                 continue;
+            ++m_accepted;
             std::lock_guard lock(m_mutex);
             m_connections.emplace_back([this, connection, ending] {
                 serve(connection);

@@ -29,6 +29,8 @@ public:
     int port() const { return m_port; }
     // Counted when a whole request has arrived, before its answer goes out.
     int requestsReceived() const { return m_received; }
+    // Connections accepted so far: fewer than requests when clients keep theirs.
+    int connectionsAccepted() const { return m_accepted; }
 
 private:
     void acceptConnections();
@@ -39,6 +41,7 @@ private:
     std::string m_answer;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_received{0};
+    std::atomic<int> m_accepted{0};
     std::mutex m_mutex;
     std::vector<std::thread> m_connections;
     std::thread m_acceptor;

@@ -82,11 +82,11 @@ HttpResponse HttpClient::send(std::string_view method, std::string_view path, st
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data() ? body.data() : "");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
-    store::CurlList headers;
+    net::CurlList headers;
     for (const auto& [name, value] : m_headers)
-        (void)store::appendLine(headers, (name + ": " + value).c_str());
+        (void)net::appendLine(headers, (name + ": " + value).c_str());
     if (!contentType.empty())
-        (void)store::appendLine(headers, ("Content-Type: " + std::string(contentType)).c_str());
+        (void)net::appendLine(headers, ("Content-Type: " + std::string(contentType)).c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);

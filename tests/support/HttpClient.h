@@ -13,7 +13,7 @@
 // in transportError. For HTTPS, name the certificate authority with setCaFile();
 // certificates are always verified.
 
-#include "store/common/CurlHandles.h"
+#include "net/CurlHandles.h"
 
 #include <map>
 #include <string>
@@ -63,7 +63,7 @@ private:
     std::string m_caFile;
     std::string m_sourceAddress;
     std::map<std::string, std::string> m_headers;
-    store::CurlEasy m_curl;
+    net::CurlEasy m_curl;
 };
 
 // Percent-encodes `text` for use as one path segment.

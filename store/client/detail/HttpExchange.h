@@ -3,25 +3,16 @@
 // One HTTP request as the transport sends it, and the answer it gets back.
 
 #include "base/Result.h"
+#include "net/HttpEngine.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace store::detail {
 
-struct HttpRequest {
-    std::string method = "GET";
-    std::string url;
-    std::vector<std::string> headers;   // "Name: value"
-    std::string body;
-};
-
-struct HttpResponse {
-    long status = 0;
-    std::string body;
-};
+using HttpRequest = net::HttpRequest;
+using HttpResponse = net::HttpResponse;
 
 // Where TLS and timing come from, fixed for the life of one transport.
 struct TransportSettings {

@@ -1,6 +1,7 @@
 #pragma once
 
-// Transport: the store client's one background thread, running libcurl's multi interface.
+// Transport: the store client's one background thread, the HTTP engine's (net/HttpEngine),
+// and the client's own errors for what the network does.
 //
 // send() may be called from any thread; the request joins the transfers in flight at
 // once (many at a time, connections kept and reused between requests). Each request's
@@ -29,8 +30,7 @@ public:
     void sendReading(HttpRequest request, HttpArrival arrival);
 
 private:
-    class Worker;
-    std::unique_ptr<Worker> m_worker;
+    std::unique_ptr<net::HttpEngine> m_engine;
 };
 
 base::Error shutDownError();
