@@ -48,10 +48,22 @@ std::optional<std::string> resolved(const fs::path& root, const std::string& fil
     return std::nullopt;
 }
 
+void checkLibrary(const std::string& file, int number, const std::string& header, const Piece& piece,
+                  const IncludeRules& rules, std::vector<Violation>& violations)
+{
+    const Library* library = rules.libraryOf(header);
+    if (!library || library->onlyIn.count(piece.name))
+        return;
+    std::string pieces;
+    for (const auto& name : library->onlyIn)
+        pieces += (pieces.empty() ? "" : ", ") + name;
+    violations.push_back({file, number, "includes " + header + ", but only " + pieces + " may include " + library->name});
+}
+
 void checkFile(const fs::path& root, const std::string& file, const Piece& piece, const IncludeRules& rules,
                std::vector<Violation>& violations)
 {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex include(R"(^\s*#\s*include\s*(<[^>]+>|"[^"]+"))");
     std::ifstream in(root / file);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -59,7 +71,12 @@ void checkFile(const fs::path& root, const std::string& file, const Piece& piece
         std::smatch match;
         if (!std::regex_search(line, match, include))
             continue;
-        std::string written = match[1];
+        std::string quoted = match[1];
+        if (quoted.front() == '<') {
+            checkLibrary(file, number, quoted, piece, rules, violations);
+            continue;
+        }
+        std::string written = quoted.substr(1, quoted.size() - 2);
         auto target = resolved(root, file, written);
         if (!target) {
             violations.push_back({file, number, "includes \"" + written + "\", which is no file of the tree"});

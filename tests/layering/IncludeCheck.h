@@ -1,9 +1,10 @@
 #pragma once
 
 // checkIncludes: every `#include "..."` of the C and C++ files under `root` that runs
-// between two pieces the rules do not let meet, each as "file:line: what is wrong". A
-// file that belongs to no piece is wrong too (a new folder needs a row), and so is an
-// include that names no file of the tree (a library's header is included with <...>).
+// between two pieces the rules do not let meet, and every `#include <...>` of a library
+// that the file's piece may not include, each as "file:line: what is wrong". A file that
+// belongs to no piece is wrong too (a new folder needs a row), and so is an include in
+// quotes that names no file of the tree (a library's header is included with <...>).
 //
 //   auto rules = layering::IncludeRules::fromReadme(root);
 //   for (const auto& violation : layering::checkIncludes(root, *rules))

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 namespace layering {
@@ -79,32 +78,69 @@ std::vector<std::string> namesIn(const std::string& cell)
     return names;
 }
 
-struct Columns {
-    std::size_t piece = 0;
-    std::size_t folders = 0;
-    std::size_t mayInclude = 0;
-};
+using Table = std::vector<std::vector<std::string>>;   // the header row, then the rows
 
-base::Result<Columns> columnsOf(const std::vector<std::string>& header)
+// Every table of `text`, without their separator rows.
+std::vector<Table> tablesIn(std::string_view text)
 {
-    std::map<std::string, std::size_t> index;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        index[lowered(header[i])] = i;
-    for (const char* needed : {"piece", "folders", "may include"}) {
-        if (!index.count(needed))
-            return tableError(std::string("The table has no column \"") + needed + "\"");
+    std::vector<Table> tables;
+    bool inTable = false;
+    std::stringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        if (!trimmed(line).starts_with('|')) {
+            inTable = false;
+            continue;
+        }
+        auto cells = cellsOf(line);
+        if (!inTable)
+            tables.emplace_back();
+        inTable = true;
+        if (!(tables.back().size() == 1 && isSeparator(cells)))
+            tables.back().push_back(std::move(cells));
     }
-    return Columns{index["piece"], index["folders"], index["may include"]};
+    return tables;
 }
 
-base::Result<Piece> pieceFrom(const std::vector<std::string>& cells, const Columns& columns,
+// The index of each of `names` among the header's cells; an Error names one missing.
+base::Result<std::vector<std::size_t>> columnsOf(const std::vector<std::string>& header,
+                                                 std::initializer_list<const char*> names)
+{
+    std::vector<std::size_t> columns;
+    for (const char* name : names) {
+        auto found = std::find_if(header.begin(), header.end(), [&](const std::string& cell) { return lowered(cell) == name; });
+        if (found == header.end())
+            return tableError(std::string("The table has no column \"") + name + "\"");
+        columns.push_back(std::size_t(found - header.begin()));
+    }
+    return columns;
+}
+
+// The table whose header has a cell `name`; null when there is none.
+const Table* tableWith(const std::vector<Table>& tables, const char* name)
+{
+    for (const auto& table : tables) {
+        if (std::any_of(table.front().begin(), table.front().end(), [&](const auto& cell) { return lowered(cell) == name; }))
+            return &table;
+    }
+    return nullptr;
+}
+
+base::Result<void> checkCells(const std::vector<std::string>& row, const std::vector<std::size_t>& columns)
+{
+    if (row.size() <= *std::max_element(columns.begin(), columns.end()))
+        return tableError("A row has too few cells: | " + (row.empty() ? std::string() : row.front()) + " |");
+    return {};
+}
+
+// A row | name | folders | may include |, the cells in `columns`' order.
+base::Result<Piece> pieceFrom(const std::vector<std::string>& row, const std::vector<std::size_t>& columns,
                               const std::filesystem::path& root)
 {
-    if (cells.size() <= std::max({columns.piece, columns.folders, columns.mayInclude}))
-        return tableError("A row has too few cells: | " + (cells.empty() ? std::string() : cells.front()) + " |");
+    if (auto cells = checkCells(row, columns); !cells)
+        return cells.error();
     Piece piece;
-    piece.name = cells[columns.piece];
-    piece.folders = quotedIn(cells[columns.folders]);
+    piece.name = row[columns[0]];
+    piece.folders = quotedIn(row[columns[1]]);
     if (piece.name.empty() || piece.folders.empty())
         return tableError("The row of \"" + piece.name + "\" needs a name and at least one folder in backquotes");
     for (const auto& folder : piece.folders) {
@@ -113,7 +149,7 @@ base::Result<Piece> pieceFrom(const std::vector<std::string>& cells, const Colum
         if (!std::filesystem::is_directory(root / folder))
             return tableError("The folder `" + folder + "` of " + piece.name + " is not in the tree");
     }
-    const std::string& allowed = cells[columns.mayInclude];
+    const std::string& allowed = row[columns[2]];
     if (allowed == "anything")
         piece.mayIncludeAnything = true;
     else if (allowed != "nothing") {
@@ -123,7 +159,22 @@ base::Result<Piece> pieceFrom(const std::vector<std::string>& cells, const Colum
     return piece;
 }
 
-base::Result<void> checkNames(const std::vector<Piece>& pieces)
+// A row | name | headers | only in |, the cells in `columns`' order.
+base::Result<Library> libraryFrom(const std::vector<std::string>& row, const std::vector<std::size_t>& columns)
+{
+    if (auto cells = checkCells(row, columns); !cells)
+        return cells.error();
+    Library library;
+    library.name = row[columns[0]];
+    library.headers = quotedIn(row[columns[1]]);
+    auto names = namesIn(row[columns[2]]);
+    library.onlyIn.insert(names.begin(), names.end());
+    if (library.name.empty() || library.headers.empty())
+        return tableError("The row of \"" + library.name + "\" needs a name and at least one header in backquotes");
+    return library;
+}
+
+base::Result<void> checkNames(const std::vector<Piece>& pieces, const std::vector<Library>& libraries)
 {
     std::set<std::string> names;
     std::set<std::string> folders;
@@ -139,6 +190,12 @@ base::Result<void> checkNames(const std::vector<Piece>& pieces)
         for (const auto& name : piece.mayInclude) {
             if (!names.count(name))
                 return tableError(piece.name + " may include \"" + name + "\", which no row names");
+        }
+    }
+    for (const auto& library : libraries) {
+        for (const auto& name : library.onlyIn) {
+            if (!names.count(name))
+                return tableError(library.name + " is only in \"" + name + "\", which no row names");
         }
     }
     return {};
@@ -172,27 +229,32 @@ base::Result<IncludeRules> IncludeRules::fromReadme(const std::filesystem::path&
 
 base::Result<IncludeRules> IncludeRules::fromTable(std::string_view text, const std::filesystem::path& root)
 {
-    std::vector<std::vector<std::string>> rows;
-    std::stringstream lines{std::string(text)};
-    for (std::string line; std::getline(lines, line);) {
-        if (trimmed(line).starts_with('|'))
-            rows.push_back(cellsOf(line));
-        else if (!rows.empty())
-            break;   // the first table ends here
-    }
-    if (rows.size() < 2 || !isSeparator(rows[1]))
+    auto tables = tablesIn(text);
+    const Table* pieces = tableWith(tables, "piece");
+    if (!pieces)
         return tableError("There is no table of pieces");
-    auto columns = columnsOf(rows[0]);
-    if (!columns)
-        return columns.error();
+    auto pieceColumns = columnsOf(pieces->front(), {"piece", "folders", "may include"});
+    if (!pieceColumns)
+        return pieceColumns.error();
     IncludeRules rules;
-    for (std::size_t i = 2; i < rows.size(); ++i) {
-        auto piece = pieceFrom(rows[i], *columns, root);
+    for (std::size_t i = 1; i < pieces->size(); ++i) {
+        auto piece = pieceFrom((*pieces)[i], *pieceColumns, root);
         if (!piece)
             return piece.error();
         rules.m_pieces.push_back(std::move(*piece));
     }
-    if (auto names = checkNames(rules.m_pieces); !names)
+    if (const Table* libraries = tableWith(tables, "library")) {
+        auto libraryColumns = columnsOf(libraries->front(), {"library", "headers", "only in"});
+        if (!libraryColumns)
+            return libraryColumns.error();
+        for (std::size_t i = 1; i < libraries->size(); ++i) {
+            auto library = libraryFrom((*libraries)[i], *libraryColumns);
+            if (!library)
+                return library.error();
+            rules.m_libraries.push_back(std::move(*library));
+        }
+    }
+    if (auto names = checkNames(rules.m_pieces, rules.m_libraries); !names)
         return names.error();
     return rules;
 }
@@ -210,6 +272,17 @@ const Piece* IncludeRules::pieceOf(std::string_view path) const
         }
     }
     return holder;
+}
+
+const Library* IncludeRules::libraryOf(std::string_view header) const
+{
+    for (const auto& library : m_libraries) {
+        for (const auto& start : library.headers) {
+            if (header.starts_with(start))
+                return &library;
+        }
+    }
+    return nullptr;
 }
 
 }

@@ -14,8 +14,17 @@
 //
 // A file belongs to the piece with the longest folder that holds it, so a row for
 // `store/server/http/` takes that folder out of `store/server/`'s piece, and without one
-// it stays in it. A table that names a piece twice, a piece no row has, or a folder the
-// tree does not have is refused with an Error that says which.
+// it stays in it.
+//
+// A second table in the section, if there is one, names the libraries whose headers only
+// some pieces may include: the start of each header in backquotes, and the pieces.
+//
+//   | library | headers | only in |
+//   |---|---|---|
+//   | libcurl | `<curl/` | net |
+//
+// A table that names a piece twice, a piece no row has, or a folder the tree does not
+// have is refused with an Error that says which.
 
 #include "base/Result.h"
 
@@ -39,18 +48,27 @@ struct Piece {
     }
 };
 
+struct Library {
+    std::string name;
+    std::vector<std::string> headers;   // how their includes start: "<curl/"
+    std::set<std::string> onlyIn;       // the pieces that may include them
+};
+
 class IncludeRules {
 public:
     static base::Result<IncludeRules> fromReadme(const std::filesystem::path& root);
-    // The rows of one table in the README's form, found under `root`.
+    // The tables of one section in the README's form, for a tree at `root`.
     static base::Result<IncludeRules> fromTable(std::string_view table, const std::filesystem::path& root);
 
     const std::vector<Piece>& pieces() const { return m_pieces; }
     // The piece that holds `path` (relative to the root, with "/"); null when none does.
     const Piece* pieceOf(std::string_view path) const;
+    // The library whose headers `header` ("<curl/curl.h>") is one of; null when none is.
+    const Library* libraryOf(std::string_view header) const;
 
 private:
     std::vector<Piece> m_pieces;
+    std::vector<Library> m_libraries;
 };
 
 }

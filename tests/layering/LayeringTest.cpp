@@ -41,10 +41,16 @@ public:
 | tests | `tests/` | tests | anything |
 )";
 
+    static constexpr const char* libraries = R"(| library | headers | only in |
+|---|---|---|
+| libcurl | `<curl/` | kit |
+| Qt | `<Q`, `<qt/` | assembly |
+)";
+
     explicit FixtureTree(std::string rows = table)
     {
         write("README.md", "# A tree\n\n## How the pieces fit\n\nSome words first.\n\n" + rows +
-                               "\nThe table ends here.\n\n## Settings\n\n| not | pieces |\n|---|---|\n| x | y |\n");
+                               "\nThe table ends here.\n\n" + libraries + "\n## Settings\n\n| not | pieces |\n|---|---|\n| x | y |\n");
         for (const char* file : {"base/Result.h", "kit/View.h", "kit/detail/Utf8.h", "accounts/Login.h",
                                  "events/Map.h", "app/assembly/Navigation.h", "store/server/Route.h", "tests/Probe.h"})
             write(file, "#pragma once\n");
@@ -143,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"base/Error.cpp:1: includes kit/View.h, but base may not include kit"}},
         IncludeCase{"AnIncludeOfNoFileOfTheTreeIsCaught", "kit/Image.cpp", "#include \"png.h\"\n",
                     {"kit/Image.cpp:1: includes \"png.h\", which is no file of the tree"}},
+        IncludeCase{"ALibrarysHeaderOutsideItsPiecesIsCaught", "accounts/Login.cpp",
+                    "#include <vector>\n#include <curl/curl.h>\n#include <QWidget>\n",
+                    {"accounts/Login.cpp:2: includes <curl/curl.h>, but only kit may include libcurl",
+                     "accounts/Login.cpp:3: includes <QWidget>, but only assembly may include Qt"}},
+        IncludeCase{"ALibrarysHeaderInItsPiecePasses", "kit/detail/Transfer.cpp", "#include <curl/curl.h>\n#include <queue>\n", {}},
         IncludeCase{"AFileOfNoPieceIsCaught", "tools/Check.cpp", "#include \"base/Result.h\"\n",
                     {"tools/Check.cpp: belongs to no piece of the README's table"}},
         IncludeCase{"TestsIncludeAnything", "tests/ScreenTest.cpp", "#include \"app/assembly/Navigation.h\"\n#include \"gone.h\"\n", {}},
@@ -198,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"AFolderTheTreeLacks", "| shell | `shell/` | x | kit |\n", "The folder `shell/` of shell is not in the tree"},
                       TableCase{"AFolderWithoutItsSlash", "| shell | `kit` | x | kit |\n", "must end in \"/\""},
                       TableCase{"APieceTwice", "| kit | `tests/` | x | base |\n", "The piece kit has two rows"},
-                      TableCase{"AFolderInTwoRows", "| shell | `kit/` | x | base |\n", "The folder `kit/` is in two rows"}),
+                      TableCase{"AFolderInTwoRows", "| shell | `kit/` | x | base |\n", "The folder `kit/` is in two rows"},
+                      TableCase{"ALibraryForAPieceNoRowNames", "\n| library | headers | only in |\n|---|---|---|\n| SQLite | `<sqlite3.h>` | store |\n",
+                                "SQLite is only in \"store\", which no row names"}),
     [](const ::testing::TestParamInfo<TableCase>& row) { return std::string(row.param.name); });
 
 TEST(LayeringTest, AReadmeWithoutTheSectionIsRefused)
