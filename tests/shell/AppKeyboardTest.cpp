@@ -6,6 +6,7 @@
 #ifdef ZELVIO_SHELL_TESTS_WITH_APP
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "accounts/LoginViewController.h"
 #include "accounts/NewUserViewController.h"
@@ -33,13 +34,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QRectF onScreen(const kit::View& view)
-{
-    double x = view.frame().x(), y = view.frame().y();
-    for (const kit::View* up = view.superview(); up; up = up->superview())
-        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
-    return {x, y, view.frame().width(), view.frame().height()};
-}
+using shelltest::onScreen;
 
 class AppKeyboardTest : public shelltest::WithQt, public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // their fields and actions. ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "accounts/LoginViewController.h"
 #include "accounts/NewUserViewController.h"
@@ -29,28 +30,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int pixelsWhere(const QImage& image, QRectF area, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    QRect pixels = area.toAlignedRect().intersected(image.rect());
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
+using shelltest::pixelsWhere;
+using shelltest::onScreen;
+using shelltest::isBlack;
 
-bool isBlack(QRgb pixel) { return qGray(pixel) < 80; }
 bool isGreyInk(QRgb pixel) { return qGray(pixel) < 235 && qGray(pixel) > 120 && std::abs(qRed(pixel) - qBlue(pixel)) < 12; }
 bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 140; }
-
-// Where `view` lies on the screen (its frame in window coordinates).
-QRectF onScreen(const kit::View& view)
-{
-    double x = view.frame().x(), y = view.frame().y();
-    for (const kit::View* up = view.superview(); up; up = up->superview())
-        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
-    return {x, y, view.frame().width(), view.frame().height()};
-}
 
 class AppScreensRenderTest : public shelltest::WithQt, public ::testing::Test {
 protected:
@@ -71,13 +56,7 @@ protected:
     }
     ~AppScreensRenderTest() override { kit::Application::shared().reset(); }
 
-    // Into ZELVIO_SHELL_TEST_PNG_DIR when set (to look at them), else the test's folder.
-    bool savePng(const QImage& image, const std::string& name)
-    {
-        const char* keep = std::getenv("ZELVIO_SHELL_TEST_PNG_DIR");
-        std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : dataFolder.path();
-        return image.save(QString::fromStdString((folder / name).string()), "PNG");
-    }
+    bool savePng(const QImage& image, const std::string& name) { return shelltest::savePng(image, name, dataFolder.path()); }
 
     LoginViewController& login() { return static_cast<LoginViewController&>(*first->topViewController()); }
 

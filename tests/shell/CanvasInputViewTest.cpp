@@ -2,6 +2,7 @@
 // clicks and wheel turns through the user driver; and a text view's text.
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "shell/DatePickerPanel.h"
 #include "shell/QtConversions.h"
@@ -31,14 +32,7 @@ using TimePoint = kit::DatePicker::TimePoint;
 // 10 June 2020, 12:30 UTC.
 const TimePoint june10 = sys_days(year(2020) / 6 / 10) + hours(12) + minutes(30);
 
-int pixelsWhere(const QImage& image, QRect area, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
+using shelltest::pixelsWhere;
 
 class CanvasInputViewTest : public shelltest::WithQt, public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "events/discover/DiscoverFixture.h"
 #include "events/discover/EventDetailViewController.h"
@@ -21,40 +22,17 @@
 
 namespace {
 
-int pixelsWhere(const QImage& image, QRectF area, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    QRect pixels = area.toAlignedRect().intersected(image.rect());
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
+using shelltest::pixelsWhere;
+using shelltest::onScreen;
 
 bool isDarkInk(QRgb pixel) { return qGray(pixel) < 110; }
-bool near(QRgb pixel, int red, int green, int blue)
-{
-    return std::abs(qRed(pixel) - red) < 30 && std::abs(qGreen(pixel) - green) < 30 && std::abs(qBlue(pixel) - blue) < 30;
-}
-
-QRectF onScreen(const kit::View& view)
-{
-    double x = view.frame().x(), y = view.frame().y();
-    for (const kit::View* up = view.superview(); up; up = up->superview())
-        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
-    return {x, y, view.frame().width(), view.frame().height()};
-}
+bool near(QRgb pixel, int red, int green, int blue) { return shelltest::isNear(pixel, red, green, blue, 29); }
 
 class DiscoverScreensRenderTest : public shelltest::WithQt, public discovertest::DiscoverFixture {
 protected:
     DiscoverScreensRenderTest() { canvas.resize(375, 667); }
 
-    bool savePng(const QImage& image, const std::string& name)
-    {
-        const char* keep = std::getenv("ZELVIO_SHELL_TEST_PNG_DIR");
-        std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : dataFolder.path();
-        return image.save(QString::fromStdString((folder / name).string()), "PNG");
-    }
+    bool savePng(const QImage& image, const std::string& name) { return shelltest::savePng(image, name, dataFolder.path()); }
 
     void click(const kit::View& view)
     {

@@ -7,6 +7,7 @@
 #ifdef ZELVIO_SHELL_TESTS_WITH_APP
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "app/assembly/EventNavigation.h"
 #include "events/create/LocationViewController.h"
@@ -33,34 +34,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int pixelsWhere(const QImage& image, QRectF area, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    QRect pixels = area.toAlignedRect().intersected(image.rect());
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
+using shelltest::pixelsWhere;
+using shelltest::onScreen;
+using shelltest::isBlack;
 
 bool near(QRgb pixel, int red, int green, int blue, int tolerance = 12)
 {
-    return std::abs(qRed(pixel) - red) <= tolerance && std::abs(qGreen(pixel) - green) <= tolerance
-        && std::abs(qBlue(pixel) - blue) <= tolerance;
+    return shelltest::isNear(pixel, red, green, blue, tolerance);
 }
 
 bool isPinColour(QRgb pixel) { return near(pixel, 130, 204, 243, 6); }
 bool isOutline(QRgb pixel) { return qRed(pixel) < 215 && qRed(pixel) > 120 && qRed(pixel) > qBlue(pixel) + 8; }
-bool isBlack(QRgb pixel) { return qGray(pixel) < 80; }
-
-QRectF onScreen(const kit::View& view)
-{
-    double x = view.frame().x(), y = view.frame().y();
-    for (const kit::View* up = view.superview(); up; up = up->superview())
-        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
-    return {x, y, view.frame().width(), view.frame().height()};
-}
-
 EventPtr eventAt(const std::string& title, const std::string& location)
 {
     return Event::make("id-" + title, title, "description", nullptr, "user", std::chrono::system_clock::now(), "Music",
@@ -82,12 +66,7 @@ protected:
         window.makeKeyAndVisible();
     }
 
-    bool savePng(const QImage& image, const std::string& name)
-    {
-        const char* keep = std::getenv("ZELVIO_SHELL_TEST_PNG_DIR");
-        std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : pngFolder.path();
-        return image.save(QString::fromStdString((folder / name).string()), "PNG");
-    }
+    bool savePng(const QImage& image, const std::string& name) { return shelltest::savePng(image, name, pngFolder.path()); }
 
     MapViewController& showMap(std::vector<EventPtr> events)
     {

@@ -6,6 +6,7 @@
 #ifdef ZELVIO_SHELL_TESTS_WITH_APP
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "events/mine/ListScreenFixture.h"
 
@@ -24,53 +25,21 @@
 
 namespace {
 
-int pixelsWhere(const QImage& image, QRectF area, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    QRect pixels = area.toAlignedRect().intersected(image.rect());
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
+using shelltest::pixelsWhere;
+using shelltest::onScreen;
 
 std::function<bool(QRgb)> near(int red, int green, int blue, int tolerance = 12)
 {
-    return [=](QRgb pixel) {
-        return std::abs(qRed(pixel) - red) <= tolerance && std::abs(qGreen(pixel) - green) <= tolerance &&
-               std::abs(qBlue(pixel) - blue) <= tolerance;
-    };
+    return [=](QRgb pixel) { return shelltest::isNear(pixel, red, green, blue, tolerance); };
 }
 
 bool isDarkInk(QRgb pixel) { return qGray(pixel) < 100; }
-
-// Where `view` lies on the screen.
-QRectF onScreen(const kit::View& view)
-{
-    double x = view.frame().x(), y = view.frame().y();
-    for (const kit::View* up = view.superview(); up; up = up->superview())
-        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
-    return {x, y, view.frame().width(), view.frame().height()};
-}
-
-// A rectangle of `table`'s content (a row, a header) on the screen.
-QRectF onScreen(kit::TableView& table, kit::Rect content)
-{
-    QRectF frame = onScreen(static_cast<const kit::View&>(table));
-    return {frame.x() + content.x() - table.bounds().x(), frame.y() + content.y() - table.bounds().y(), content.width(),
-            content.height()};
-}
 
 class ListScreensRenderTest : public shelltest::WithQt, public ListScreenFixture {
 protected:
     ListScreensRenderTest() { canvas.resize(375, 667); }
 
-    bool savePng(const QImage& image, const std::string& name)
-    {
-        const char* keep = std::getenv("ZELVIO_SHELL_TEST_PNG_DIR");
-        std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : pngFolder.path();
-        return image.save(QString::fromStdString((folder / name).string()), "PNG");
-    }
+    bool savePng(const QImage& image, const std::string& name) { return shelltest::savePng(image, name, pngFolder.path()); }
 
     static store::StoredFile::Bytes solidJpeg(kit::Color color)
     {

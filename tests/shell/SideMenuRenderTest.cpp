@@ -5,6 +5,7 @@
 #ifdef ZELVIO_SHELL_TESTS_WITH_APP
 
 #include "ShellTestSupport.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "accounts/UserProfileViewController.h"
 #include "app/menu/MenuTableViewController.h"
@@ -37,33 +38,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using shelltest::pixelsWhere;
+using shelltest::onScreen;
+using shelltest::isBlack;
+
 using MenuState = kit::SideMenuContainer::MenuState;
 
-int pixelsWhere(const QImage& image, QRectF area, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    QRect pixels = area.toAlignedRect().intersected(image.rect());
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
-
-bool isMenuColour(QRgb pixel)
-{
-    return std::abs(qRed(pixel) - 66) < 6 && std::abs(qGreen(pixel) - 193) < 6 && std::abs(qBlue(pixel) - 247) < 6;
-}
+bool isMenuColour(QRgb pixel) { return shelltest::isNear(pixel, 66, 193, 247, 5); }
 bool isWhite(QRgb pixel) { return qRed(pixel) > 245 && qGreen(pixel) > 245 && qBlue(pixel) > 245; }
 bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
-bool isBlack(QRgb pixel) { return qGray(pixel) < 80; }
-
-QRectF onScreen(const kit::View& view)
-{
-    double x = view.frame().x(), y = view.frame().y();
-    for (const kit::View* up = view.superview(); up; up = up->superview())
-        x += up->frame().x() - up->bounds().x(), y += up->frame().y() - up->bounds().y();
-    return {x, y, view.frame().width(), view.frame().height()};
-}
 
 class SideMenuRenderTest : public shelltest::WithQt, public ::testing::Test {
 protected:
@@ -96,12 +79,7 @@ protected:
         ASSERT_TRUE(*done) << done->error().message;
     }
 
-    bool savePng(const QImage& image, const std::string& name)
-    {
-        const char* keep = std::getenv("ZELVIO_SHELL_TEST_PNG_DIR");
-        std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : dataFolder.path();
-        return image.save(QString::fromStdString((folder / name).string()), "PNG");
-    }
+    bool savePng(const QImage& image, const std::string& name) { return shelltest::savePng(image, name, dataFolder.path()); }
 
     kit::SideMenuContainer& container() { return dynamic_cast<kit::SideMenuContainer&>(*window.rootViewController()); }
 
