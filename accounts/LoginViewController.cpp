@@ -1,5 +1,9 @@
 #include "accounts/LoginViewController.h"
 
+#include "app/toolkit/ScreenAction.h"
+#include "backend/EventOperations.h"
+#include "base/Log.h"
+
 #include "app/toolkit/PasswordResetDialog.h"
 
 #include "kit/AlertController.h"
@@ -7,11 +11,6 @@
 #include "kit/TextField.h"
 
 LoginViewController::LoginViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
-
-std::shared_ptr<LoginViewController> LoginViewController::self()
-{
-    return std::static_pointer_cast<LoginViewController>(shared_from_this());
-}
 
 
 void LoginViewController::viewDidLoad()
@@ -31,7 +30,20 @@ void LoginViewController::viewDidAppear(kit::Animated animated)
 {
     ToolkitViewController::viewDidAppear(animated);
     if (m_recordStore.currentUser())
-        performSegue("fromLoginToMain");
+        moveOnToMain();
+}
+
+void LoginViewController::moveOnToMain()
+{
+    // Private events that an earlier version saved readable by everyone become their
+    // creator's again, once this user is logged in; nothing waits for it.
+    tightenOwnPrivateEvents(m_recordStore, [](base::Result<int> tightened) {
+        if (!tightened)
+            base::log("Private events could not be made private: " + tightened.error().message);
+        else if (*tightened > 0)
+            base::log("Private events made private: " + std::to_string(*tightened));
+    });
+    performSegue("fromLoginToMain");
 }
 
 bool LoginViewController::infoCompleted()
@@ -50,7 +62,7 @@ void LoginViewController::loginButton()
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
     m_recordStore.logIn(userTextField->text(), passwordTextField->text(),
-                        [screen = self()](base::Result<store::UserAccountPtr> answer) {
+                        [screen = sharedScreen(*this)](base::Result<store::UserAccountPtr> answer) {
                             screen->stopActivityIndicator();
                             screen->showLoginAnswer(answer);
                         });
@@ -62,7 +74,7 @@ void LoginViewController::showLoginAnswer(const base::Result<store::UserAccountP
         createAlert("Login Error", messageOr(answer.error(), "Error! Try again, please"));
         return;
     }
-    performSegue("fromLoginToMain");
+    moveOnToMain();
 }
 
 void LoginViewController::newUserButton() { performSegue("fromLoginToNewUser"); }

@@ -5,7 +5,9 @@
 // forgot the password asks the store to mail a reset link. Whenever the screen has
 // appeared while the store client holds a logged-in account (a login kept from an earlier
 // run, or the account just created by sign-up) it moves on to the main screen by itself
-// ("fromLoginToMain").
+// ("fromLoginToMain"). Moving on, it sets off the tightening of the user's own private
+// events that an earlier version stored readable by everyone (backend/EventOperations,
+// tightenOwnPrivateEvents): the log tells how many, or why none could be.
 //
 //   auto login = makeLoginScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
@@ -58,7 +60,8 @@ protected:
     void viewDidAppear(kit::Animated animated) override;
 
 private:
-    std::shared_ptr<LoginViewController> self();
+    // "fromLoginToMain", after setting off the tightening of the user's private events.
+    void moveOnToMain();
     void showLoginAnswer(const base::Result<store::UserAccountPtr>& answer);
 
     store::RecordStore& m_recordStore;

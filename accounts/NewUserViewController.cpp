@@ -4,7 +4,9 @@
 #include "app/toolkit/DatePickerInstallation.h"
 #include "app/toolkit/ImageSourceSheet.h"
 #include "app/toolkit/ScreenAction.h"
+#include "backend/AccountOperations.h"
 #include "backend/AccountRecords.h"
+#include "backend/PhotoUpload.h"
 
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
@@ -16,11 +18,6 @@
 NewUserViewController::NewUserViewController(store::RecordStore& recordStore)
     : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday), m_recordStore(recordStore)
 {
-}
-
-std::shared_ptr<NewUserViewController> NewUserViewController::self()
-{
-    return std::static_pointer_cast<NewUserViewController>(shared_from_this());
 }
 
 
@@ -67,8 +64,9 @@ void NewUserViewController::takePhoto() { presentImagePicker(*this, *this, kit::
 void NewUserViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
                                                         const kit::ImagePickerInfo& info)
 {
+    // Only the photo as it will be uploaded is kept, never the full-size original.
     if (info.originalImage)
-        newImageView->setImage(info.originalImage);
+        newImageView->setImage(photoForUpload(info.originalImage));
     picker.dismiss(kit::Animated::yes);
 }
 
@@ -103,7 +101,7 @@ void NewUserViewController::signUpButton()
     }
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.signUp(*account, [screen = self()](base::Result<void> answer) {
+    signUp(m_recordStore, *account, [screen = sharedScreen(*this)](base::Result<void> answer) {
         screen->stopActivityIndicator();
         screen->showSignUpAnswer(answer);
     });

@@ -13,8 +13,9 @@
 //
 // The account sent: "name", "surname", user name, password, e-mail, "birthday" (the
 // field's text read back with the birthday convention of app/toolkit/DateConventions; absent
-// when it cannot be read) and "image" (the shown photo as JPEG at quality 0.0, stored as
-// "image.jpg"). Nothing is trimmed or validated beyond being filled.
+// when it cannot be read) and "image" (the shown photo as backend/PhotoUpload makes it:
+// at most 2,048 pixels long, "image.jpg"). Nothing is trimmed or validated beyond being
+// filled. A picked photo is kept only at that size.
 //
 // Texts shown:
 //   incomplete form     "Check fields" / "Please, fill in all fields"
@@ -80,7 +81,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    std::shared_ptr<NewUserViewController> self();
     // The account the form describes; an error when the photo cannot be encoded, so that
     // nothing is signed up without it.
     base::Result<store::UserAccountPtr> accountFromForm() const;

@@ -6,6 +6,8 @@
 #include "app/toolkit/MenuWiring.h"
 #include "app/toolkit/PasswordResetDialog.h"
 #include "app/toolkit/ScreenAction.h"
+#include "backend/AccountOperations.h"
+#include "backend/PhotoUpload.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 
@@ -26,11 +28,6 @@
 UserProfileViewController::UserProfileViewController(store::RecordStore& recordStore)
     : ToolkitViewController(TopLineRule::unlessPlaceholderIsBirthday), m_recordStore(recordStore)
 {
-}
-
-std::shared_ptr<UserProfileViewController> UserProfileViewController::self()
-{
-    return std::static_pointer_cast<UserProfileViewController>(shared_from_this());
 }
 
 
@@ -59,27 +56,20 @@ void UserProfileViewController::viewDidAppear(kit::Animated animated)
 
 void UserProfileViewController::loadUserProfile()
 {
-    store::UserAccountPtr current = m_recordStore.currentUser();
-    if (!current) {
+    if (!m_recordStore.currentUser()) {
         base::log("Error: the profile needs a logged-in user");
         return;
     }
     startActivityIndicator();
-    // Asking for the account itself: a listing of every account would hold only the
-    // store's first page, which need not include it.
-    auto query = store::userQuery().equals("objectId", current->objectId());
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.findRecords(query, [screen = self(), id = current->objectId()](base::Result<std::vector<store::RecordPtr>> answer) {
+    findOwnAccount(m_recordStore, [screen = sharedScreen(*this)](base::Result<store::UserAccountPtr> account) {
         screen->stopActivityIndicator();
-        if (!answer) {
-            base::log(answer.error().message);
+        if (!account) {
+            base::log(account.error().message);
             return;
         }
-        for (const auto& record : *answer) {
-            auto account = std::dynamic_pointer_cast<store::UserAccount>(record);
-            if (account && account->objectId() == id)
-                screen->showAccount(*account);
-        }
+        if (*account)
+            screen->showAccount(**account);
     });
 }
 
@@ -118,7 +108,7 @@ bool UserProfileViewController::infoCompleted()
     return true;
 }
 
-void UserProfileViewController::writeFormInto(store::UserAccount& account) const
+void UserProfileViewController::writeFormInto(store::UserAccount& account, store::StoredFilePtr photo) const
 {
     account.setField(schema::key::name, store::FieldValue(nameTextField->text()));
     account.setField(schema::key::surname, store::FieldValue(surnameTextField->text()));
@@ -128,13 +118,8 @@ void UserProfileViewController::writeFormInto(store::UserAccount& account) const
     if (auto read = birthdayFromText(birthdayTextField->text()))
         birthday = store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*read));
     account.setField(schema::key::birthday, birthday);
-    if (!profileImageView->image())
-        return;
-    auto jpeg = profileImageView->image()->jpegData(0.8);
-    if (jpeg)
-        account.setField(schema::key::image, store::makeStoredFile(schema::imageFileName, std::move(*jpeg)));
-    else
-        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
+    if (photo)
+        account.setField(schema::key::image, photo);
 }
 
 void UserProfileViewController::saveButton()
@@ -146,9 +131,18 @@ void UserProfileViewController::saveButton()
         base::log("Error: the profile needs a logged-in user");
         return;
     }
+    store::StoredFilePtr photo;
+    if (profileImageView->image()) {
+        auto file = photoFile(profileImageView->image());
+        if (!file) {
+            createAlert("Error de registro", file.error().message);
+            return;
+        }
+        photo = *file;
+    }
     startActivityIndicator();
-    writeFormInto(*account);
-    m_recordStore.saveRecord(account, [screen = self()](base::Result<void> answer) {
+    writeFormInto(*account, photo);
+    saveOwnAccount(m_recordStore, account, [screen = sharedScreen(*this)](base::Result<void> answer) {
         screen->stopActivityIndicator();
         screen->showSaveAnswer(answer);
     });
@@ -211,8 +205,9 @@ void UserProfileViewController::takePhoto() { presentImagePicker(*this, *this, k
 void UserProfileViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
                                                            const kit::ImagePickerInfo& info)
 {
+    // Only the photo as it will be uploaded is kept, never the full-size original.
     if (info.originalImage)
-        profileImageView->setImage(info.originalImage);
+        profileImageView->setImage(photoForUpload(info.originalImage));
     picker.dismiss(kit::Animated::yes);
 }
 
@@ -220,7 +215,7 @@ void UserProfileViewController::logOffButton()
 {
     startActivityIndicator();
     // The client forgets the login at once, so the login screen about to appear stays.
-    m_recordStore.logOut([screen = self()](base::Result<void> answer) {
+    m_recordStore.logOut([screen = sharedScreen(*this)](base::Result<void> answer) {
         screen->stopActivityIndicator();
         base::log(answer ? std::string("LOG_OFF") : answer.error().message);
     });

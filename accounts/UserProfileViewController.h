@@ -23,8 +23,10 @@
 // account then gets, in this order, "name", "surname", user name, e-mail, "birthday" (the
 // field read back with the birthday convention of app/toolkit/DateConventions, the same as
 // sign-up's, so an unchanged birthday is kept in every locale; absent when it cannot be
-// read) and "image" (the shown photo as JPEG at quality 0.8 in "image.jpg"; kept as stored
-// when no photo shows). The password is never touched.
+// read) and "image" (the shown photo as backend/PhotoUpload makes it, at most 2,048 pixels
+// long, in "image.jpg"; kept as stored when no photo shows; a photo that cannot be made
+// into a file is refused in the "Error de registro" alert, saving nothing). A picked photo
+// is kept only at that size. The password is never touched.
 //   a refused save   "Error de registro" / the store's message, else "Intentalo de nuevo,
 //                    ha habido un error en los datos"; the fields keep the edits
 //   a save           the log line "Datos actualizados correctamente", the profile loads
@@ -101,9 +103,8 @@ protected:
     void viewDidAppear(kit::Animated animated) override;
 
 private:
-    std::shared_ptr<UserProfileViewController> self();
     void showAccount(const store::UserAccount& account);
-    void writeFormInto(store::UserAccount& account) const;
+    void writeFormInto(store::UserAccount& account, store::StoredFilePtr photo) const;
     void showSaveAnswer(const base::Result<void>& answer);
 
     store::RecordStore& m_recordStore;

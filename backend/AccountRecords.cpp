@@ -1,5 +1,6 @@
 #include "backend/AccountRecords.h"
 
+#include "backend/PhotoUpload.h"
 #include "backend/Schema.h"
 #include "base/Log.h"
 #include "store/client/StoredFile.h"
@@ -20,11 +21,9 @@ base::Result<store::UserAccountPtr> newUserAccount(const SignUpDraft& draft)
         "The photo could not be prepared. Please choose another one."};
     if (!draft.photo)
         return unprepared;
-    auto jpeg = draft.photo->jpegData(0.0);
-    if (!jpeg) {
-        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
-        return unprepared;
-    }
-    account->setField(key::image, store::makeStoredFile(schema::imageFileName, std::move(*jpeg)));
+    auto photo = photoFile(draft.photo);
+    if (!photo)
+        return photo.error();
+    account->setField(key::image, *photo);
     return account;
 }

@@ -1,5 +1,6 @@
 #include "backend/EventRecords.h"
 
+#include "backend/PhotoUpload.h"
 #include "backend/Schema.h"
 #include "base/Log.h"
 #include "store/client/StoredFile.h"
@@ -31,14 +32,25 @@ store::RecordPtr newEventRecord(store::RecordStore& store, const EventDraft& dra
     record->setField(key::isPrivate, store::FieldValue(draft.isPrivate));
     if (draft.date)
         record->setField(key::date, store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*draft.date)));
+    if (draft.isPrivate)
+        if (auto user = store.currentUser())
+            store.setRecordAccess(*record, eventRights(Visibility::isPrivate, user->objectId()));
     if (!draft.photo)
         return record;
-    auto jpeg = draft.photo->jpegData(0.0);
-    if (jpeg)
-        record->setField(key::image, store::makeStoredFile(schema::imageFileName, std::move(*jpeg)));
-    else
-        base::log("Error: the photo could not be encoded: " + jpeg.error().message);
+    if (auto photo = photoFile(draft.photo))
+        record->setField(key::image, *photo);
     return record;
+}
+
+store::AccessRights eventRights(Visibility visibility, const std::string& creatorId, const std::vector<std::string>& readers)
+{
+    store::AccessRights rights;
+    rights.publicRead = visibility == Visibility::isPublic;
+    rights.grant(creatorId, store::Access::readWrite);
+    if (visibility == Visibility::isPrivate)
+        for (const auto& reader : readers)
+            rights.grant(reader, store::Access::read);
+    return rights;
 }
 
 store::RecordPtr newJoinRecord(store::RecordStore& store, const std::string& eventId)

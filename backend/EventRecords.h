@@ -2,8 +2,9 @@
 
 // The records the app writes for an event and for taking part in one: the new-event form's
 // "Event" and the detail screen's "JoinEvent". Both carry the current user's objectId
-// as "userId" and are saved with the store's default rights (readable by everyone,
-// written by their maker).
+// as "userId". A join and a public event are saved with the store's default rights
+// (readable by everyone, written by their maker); a private event is readable and
+// writable by its maker alone (eventRights), until it is shared (backend/ShareOperations).
 //
 //   EventDraft draft{.title = "Concert", .description = "...", .category = "Music",
 //                    .place = placemark, .isPrivate = false, .date = when, .photo = image};
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct EventDraft {
     std::string title;
@@ -29,10 +31,17 @@ struct EventDraft {
     bool isPrivate = false;
     // Missing when the form's date text could not be read back.
     std::optional<std::chrono::system_clock::time_point> date;
-    // Stored as "image.jpg", a JPEG at the strongest compression; a photo that cannot be
-    // encoded leaves the record without one, with a line in the diagnostic log.
+    // Stored as "image.jpg" as backend/PhotoUpload makes it (at most 2,048 pixels long, at
+    // the quality chosen by measurement); a photo that cannot be encoded leaves the record
+    // without one, with a line in the diagnostic log.
     kit::ImagePtr photo;
 };
+
+// The rights of an event of `creatorId`: public (everyone reads, the creator writes), or
+// private (the creator reads and writes, each of `readers` reads).
+enum class Visibility { isPublic, isPrivate };
+store::AccessRights eventRights(Visibility visibility, const std::string& creatorId,
+    const std::vector<std::string>& readers = {});
 
 // The "Event" record of `draft`, in the order the app writes its keys.
 store::RecordPtr newEventRecord(store::RecordStore& store, const EventDraft& draft);

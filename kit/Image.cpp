@@ -1,5 +1,6 @@
 #include "kit/Image.h"
 
+#include <libexif/exif-data.h>
 #include <png.h>
 #include <turbojpeg.h>
 
@@ -81,8 +82,58 @@ tjscalingfactor jpegScalingFor(double scale, int width, int height)
     return best;
 }
 
+struct ExifDataUnref {
+    void operator()(ExifData* data) const { exif_data_unref(data); }
+};
+
+// The EXIF orientation a camera wrote (1 to 8, 1 upright), 1 when there is none.
+int exifOrientation(std::span<const std::uint8_t> bytes)
+{
+    std::unique_ptr<ExifData, ExifDataUnref> data(exif_data_new_from_data(bytes.data(), unsigned(bytes.size())));
+    if (!data)
+        return 1;
+    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1)
+        return 1;
+    int orientation = exif_get_short(entry->data, exif_data_get_byte_order(data.get()));
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+bool swapsSides(int orientation) { return orientation >= 5; }
+
+// The picture turned (and mirrored) upright as its orientation says: 2 mirrored, 3 turned
+// half round, 4 flipped, 5 transposed, 6 turned a quarter clockwise, 7 transversed, 8 a
+// quarter anticlockwise.
+ImagePtr upright(int width, int height, const std::vector<std::uint8_t>& rgba, int orientation)
+{
+    int outWidth = swapsSides(orientation) ? height : width;
+    int outHeight = swapsSides(orientation) ? width : height;
+    std::vector<std::uint8_t> out(rgba.size());
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+            case 2: sx = width - 1 - x; break;
+            case 3: sx = width - 1 - x; sy = height - 1 - y; break;
+            case 4: sy = height - 1 - y; break;
+            case 5: sx = y; sy = x; break;
+            case 6: sx = y; sy = height - 1 - x; break;
+            case 7: sx = width - 1 - y; sy = height - 1 - x; break;
+            case 8: sx = width - 1 - y; sy = x; break;
+            default: break;
+            }
+            std::memcpy(&out[(std::size_t(y) * outWidth + x) * 4], &rgba[(std::size_t(sy) * width + sx) * 4], 4);
+        }
+    }
+    return std::make_shared<const Image>(outWidth, outHeight, std::move(out));
+}
+
 base::Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes, std::optional<Size> shownAt)
 {
+    int orientation = exifOrientation(bytes);
+    // The box to cover is the upright picture's: a photo taken on its side covers it turned.
+    if (shownAt && swapsSides(orientation))
+        shownAt = Size{shownAt->height, shownAt->width};
     TurboJpegHandle handle(tjInitDecompress());
     if (!handle)
         return decodeError(tjGetErrorStr2(nullptr));
@@ -100,6 +151,8 @@ base::Result<ImagePtr> decodeJpeg(std::span<const std::uint8_t> bytes, std::opti
     // Without STOPONWARNING a truncated file "succeeds" with grey rows; a damaged picture is an error here.
     if (tjDecompress2(handle.get(), data, bytes.size(), rgba.data(), width, 0, height, TJPF_RGBA, TJFLAG_STOPONWARNING) != 0)
         return decodeError(std::string("damaged JPEG data (") + tjGetErrorStr2(handle.get()) + ")");
+    if (orientation != 1)
+        return upright(width, height, rgba, orientation);
     return std::make_shared<const Image>(width, height, std::move(rgba));
 }
 
@@ -204,17 +257,99 @@ int Image::jpegQuality(double quality)
     return 1 + int(std::lround(std::clamp(quality, 0.0, 1.0) * 99));
 }
 
-base::Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const
+namespace {
+
+// One axis of an area-averaging downscale: each output pixel is the mean of the source
+// pixels its span covers, each weighted by how much of it the span covers.
+struct Coverage {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+std::vector<Coverage> coverages(int from, int to)
+{
+    std::vector<Coverage> spans(static_cast<std::size_t>(to));
+    double step = double(from) / to;
+    for (int out = 0; out < to; ++out) {
+        double begin = out * step, end = std::min(double(from), (out + 1) * step);
+        auto& span = spans[std::size_t(out)];
+        span.first = int(begin);
+        for (int in = span.first; in < end; ++in)
+            span.weights.push_back(float((std::min(end, in + 1.0) - std::max(begin, double(in))) / step));
+    }
+    return spans;
+}
+
+// `rgba` (width x height) averaged down to width x outHeight (columns) or outWidth x
+// height (rows).
+std::vector<std::uint8_t> averageAxis(const std::vector<std::uint8_t>& rgba, int width, int height, int outSize,
+    bool alongRows)
+{
+    auto spans = coverages(alongRows ? width : height, outSize);
+    int outWidth = alongRows ? outSize : width, outHeight = alongRows ? height : outSize;
+    std::vector<std::uint8_t> out(std::size_t(outWidth) * outHeight * 4);
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            const Coverage& span = spans[std::size_t(alongRows ? x : y)];
+            float sum[4] = {0, 0, 0, 0};
+            for (std::size_t i = 0; i < span.weights.size(); ++i) {
+                int sx = alongRows ? span.first + int(i) : x, sy = alongRows ? y : span.first + int(i);
+                const std::uint8_t* pixel = &rgba[(std::size_t(sy) * width + sx) * 4];
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += span.weights[i] * pixel[c];
+            }
+            for (int c = 0; c < 4; ++c)
+                out[(std::size_t(y) * outWidth + x) * 4 + c] = std::uint8_t(std::clamp(std::lround(sum[c]), 0L, 255L));
+        }
+    }
+    return out;
+}
+
+// The pixels as JPEG takes them: transparent ones laid on white, since JPEG has no
+// transparency (a clear pixel's colour, often black, would otherwise show).
+std::vector<std::uint8_t> onWhite(const std::vector<std::uint8_t>& rgba)
+{
+    std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
+    for (std::size_t i = 0, o = 0; i < rgba.size(); i += 4, o += 3) {
+        unsigned alpha = rgba[i + 3];
+        for (int c = 0; c < 3; ++c)
+            rgb[o + c] = std::uint8_t((rgba[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
+    }
+    return rgb;
+}
+
+}
+
+ImagePtr Image::scaledToFit(const ImagePtr& image, int longestSide)
+{
+    int width = image->width(), height = image->height();
+    if (longestSide <= 0 || std::max(width, height) <= longestSide)
+        return image;
+    double scale = double(longestSide) / std::max(width, height);
+    int outWidth = std::max(1, int(std::lround(width * scale)));
+    int outHeight = std::max(1, int(std::lround(height * scale)));
+    auto rows = averageAxis(image->rgba(), width, height, outWidth, true);
+    return std::make_shared<const Image>(outWidth, outHeight, averageAxis(rows, outWidth, height, outHeight, false));
+}
+
+base::Result<std::vector<std::uint8_t>> Image::jpegData(double quality, Chroma chroma) const
 {
     if (m_width <= 0 || m_height <= 0 || m_rgba.size() != std::size_t(m_width) * m_height * 4)
         return encodeError("the picture has no pixels");
     TurboJpegHandle handle(tjInitCompress());
     if (!handle)
         return encodeError(tjGetErrorStr2(nullptr));
+    bool opaque = true;
+    for (std::size_t i = 3; i < m_rgba.size() && opaque; i += 4)
+        opaque = m_rgba[i] == 255;
+    std::vector<std::uint8_t> rgb;
+    if (!opaque)
+        rgb = onWhite(m_rgba);
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
-    int status = tjCompress2(handle.get(), m_rgba.data(), m_width, 0, m_height, TJPF_RGBA, &output, &outputSize,
-        TJSAMP_420, jpegQuality(quality), 0);
+    int status = tjCompress2(handle.get(), opaque ? m_rgba.data() : rgb.data(), m_width, 0, m_height,
+        opaque ? TJPF_RGBA : TJPF_RGB, &output, &outputSize, chroma == Chroma::full ? TJSAMP_444 : TJSAMP_420,
+        jpegQuality(quality), 0);
     TurboJpegBuffer owned(output);
     if (status != 0)
         return encodeError(tjGetErrorStr2(handle.get()));

@@ -7,11 +7,13 @@
 //
 // Quality runs from 0.0 (smallest file) to 1.0 (best picture), as on the phone platform.
 // It maps linearly onto libjpeg's scale: 0.0 -> 1, 0.8 -> 80, 1.0 -> 100 (see jpegQuality);
-// colour is always subsampled 4:2:0, as phone cameras write their photos.
+// colour is subsampled 4:2:0, as phone cameras write their photos, unless asked otherwise.
 //
 // decode() sniffs the first bytes: FF D8 FF is JPEG, the PNG signature is PNG. Every PNG
 // colour type and bit depth (palette, grey, 16-bit, transparency) becomes 8-bit RGBA; a JPEG
-// is opaque. Empty, foreign, truncated or damaged bytes, and pictures past 50 megapixels,
+// is opaque, and turned upright as its EXIF orientation says (a camera held on its side
+// writes its pixels sideways and says so in the tag, libexif reads it), as the platform
+// shows it. jpegData lays transparent pixels on white: JPEG has no transparency. Empty, foreign, truncated or damaged bytes, and pictures past 50 megapixels,
 // give an invalidArgument Error (reason "image.decode") whose message says what was wrong; never a crash.
 //
 // A picture shown smaller than it was taken need not be held at full size (a 12-megapixel
@@ -50,9 +52,16 @@ public:
     // The same, no larger than needed to cover `shownAt` (pixels) in aspect fill.
     static base::Result<ImagePtr> decode(std::span<const std::uint8_t> bytes, Size shownAt);
 
-    // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0). An image
-    // without pixels gives an invalidArgument Error (reason "image.encode").
-    base::Result<std::vector<std::uint8_t>> jpegData(double quality) const;
+    // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0), its colour
+    // at half resolution (4:2:0, as cameras write) or at full resolution (4:4:4: fine
+    // coloured detail kept, a larger file). An image without pixels gives an
+    // invalidArgument Error (reason "image.encode").
+    enum class Chroma { halved, full };
+    base::Result<std::vector<std::uint8_t>> jpegData(double quality, Chroma chroma = Chroma::halved) const;
+
+    // `image` no longer on its longer side than `longestSide` pixels, the aspect ratio kept
+    // (each pixel the mean of the ones it covers); `image` itself when it is not longer.
+    static ImagePtr scaledToFit(const ImagePtr& image, int longestSide);
 
     // The libjpeg quality (1 ... 100) that jpegData uses for `quality`.
     static int jpegQuality(double quality);

@@ -442,7 +442,9 @@ bool TableView::tapRow(IndexPath indexPath)
         return false;
     }
     scrollToRow(indexPath);
-    selectAfterTap(indexPath);
+    std::optional<IndexPath> selected = m_delegate ? m_delegate->willSelectRow(*this, indexPath) : indexPath;
+    if (selected && isValid(*selected))
+        selectAfterTap(*selected);
     return true;
 }
 

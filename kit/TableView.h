@@ -34,7 +34,8 @@
 // pays for one layout per turn, not one per record, and shows the same rows.
 //
 // A person's input (user driver, shell):
-//   - tapRow(path): scrolls the row into view if needed, selects it, runs the row-tap
+//   - tapRow(path): scrolls the row into view if needed, asks the delegate's willSelectRow,
+//     selects the row it answers (none: the tap ends there), runs the row-tap
 //     actions (the interface description's transitions; they run first, so that a
 //     destination's `prepare` sees the selected row), then the delegate's didSelectRow;
 //   - swipeActions(path): reveals the row's actions (the delegate's editActionsForRow) and
@@ -74,6 +75,9 @@ public:
 class TableViewDelegate {
 public:
     virtual ~TableViewDelegate() = default;
+    // Asked before a tap selects a row: the row to select instead, or none to leave the
+    // tap without effect (a row that opens nothing). By default, the tapped row.
+    virtual std::optional<IndexPath> willSelectRow(TableView&, IndexPath indexPath) { return indexPath; }
     virtual void didSelectRow(TableView&, IndexPath) {}
     virtual void didDeselectRow(TableView&, IndexPath) {}
     // None means the table's rowHeight.

@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libcli11-dev
   libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
   libsodium-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libexif-dev
   libicu-dev
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libgl-dev
   python3 python3-aiosmtpd

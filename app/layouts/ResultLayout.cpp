@@ -1,5 +1,7 @@
 #include "app/layouts/ResultLayout.h"
 
+#include "app/layouts/TableScreenParts.h"
+
 #include "events/discover/ResultTableViewCell.h"
 #include "events/discover/ResultTableViewController.h"
 
@@ -63,6 +65,7 @@ std::shared_ptr<kit::TableView> buildResultLayout(ResultTableViewController& scr
         buildResultCellLayout(*cell);
         return cell;
     });
+    registerPageFooterCell(*table);
     std::weak_ptr<kit::ViewController> weakScreen = screen.weak_from_this();
     table->addRowTapAction([weakScreen](kit::TableView& tapped, kit::IndexPath) {
         if (auto alive = weakScreen.lock())

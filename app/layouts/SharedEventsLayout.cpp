@@ -17,6 +17,7 @@ std::shared_ptr<kit::TableView> buildSharedEventsLayout(SharedEventsViewControll
         cell->locationLabel = views.location;
         return cell;
     });
+    registerPageFooterCell(*table);
     tieRowsToTransition(*table, screen);
     screen.navigationItem().setTitle("Shared with me");
     screen.menuButton = addMenuButton(screen);

@@ -1,8 +1,12 @@
 #include "app/layouts/TableScreenParts.h"
 
 #include "app/layouts/EventRowLayout.h"
+#include "events/mine/PageFooter.h"
 
 #include "kit/Color.h"
+#include "kit/Font.h"
+#include "kit/Label.h"
+#include "kit/TextAlignment.h"
 
 std::shared_ptr<kit::TableView> makeListTable(std::string identifier, double rowHeight, kit::Rect frame)
 {
@@ -19,6 +23,19 @@ void tieRowsToTransition(kit::TableView& table, kit::ViewController& screen)
     table.addRowTapAction([weakScreen](kit::TableView& tapped, kit::IndexPath) {
         if (auto alive = weakScreen.lock())
             alive->performRowTransition(tapped.accessibilityIdentifier());
+    });
+}
+
+void registerPageFooterCell(kit::TableView& table)
+{
+    table.registerCell(PageFooter::cellIdentifier, [](const std::string& identifier) {
+        auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::standard, identifier);
+        cell->setSelectionStyle(kit::TableViewCellSelectionStyle::none);
+        cell->textLabel()->setTextAlignment(kit::TextAlignment::center);
+        cell->textLabel()->setTextColor(kit::Color::gray());
+        cell->textLabel()->setFont(kit::Font::systemFont(15));
+        cell->textLabel()->setAccessibilityIdentifier("pageFooterLabel");
+        return cell;
     });
 }
 

@@ -12,6 +12,8 @@
 // tieRowsToTransition makes a tap on a row take the transition that the screen's
 // transition table ties to the table's identifier (nothing when none is tied); the action
 // holds the screen weakly.
+// registerPageFooterCell registers the cell of a paged list's footer row (events/mine/PageFooter.h):
+// one centred grey line.
 // addMenuButton puts a "Menu" item on the left of the screen's navigation bar and returns
 // it; the navigation item owns it.
 
@@ -25,5 +27,7 @@
 std::shared_ptr<kit::TableView> makeListTable(std::string identifier, double rowHeight, kit::Rect frame = {});
 
 void tieRowsToTransition(kit::TableView& table, kit::ViewController& screen);
+
+void registerPageFooterCell(kit::TableView& table);
 
 kit::BarButtonItem* addMenuButton(kit::ViewController& screen);

@@ -17,6 +17,7 @@ std::shared_ptr<kit::TableView> buildUserEventsInfoLayout(UserEventsInfoViewCont
         cell->locationEventUserLabel = views.location;
         return cell;
     });
+    registerPageFooterCell(*table);
     tieRowsToTransition(*table, screen);
     screen.navigationItem().setTitle("My events");
     screen.menuButton = addMenuButton(screen);

@@ -1,15 +1,12 @@
 #include "events/create/LocationViewController.h"
 
+#include "app/toolkit/ScreenAction.h"
+
 #include "events/create/NewEventViewController.h"
 
 #include "kit/LocalSearch.h"
 #include "base/Log.h"
 #include "kit/Segue.h"
-
-std::shared_ptr<LocationViewController> LocationViewController::self()
-{
-    return std::static_pointer_cast<LocationViewController>(shared_from_this());
-}
 
 
 void LocationViewController::viewDidLoad()
@@ -46,8 +43,8 @@ void LocationViewController::didSelectRow(kit::TableView& table, kit::IndexPath 
     kit::LocalSearch search(kit::LocalSearchRequest{searchResults.at(static_cast<std::size_t>(indexPath.row))});
     // The answer leads back to a fresh form only from a screen still there: a person who
     // went back meanwhile stays where they went, and nothing is told of a transition.
-    search.start([weakScreen = std::weak_ptr(self())](base::Result<kit::LocalSearchResponse> response) {
-        auto screen = weakScreen.lock();
+    search.start([shown = weakScreen(*this)](base::Result<kit::LocalSearchResponse> response) {
+        auto screen = shown.lock();
         if (!screen)
             return;
         if (response && !response->mapItems.empty())

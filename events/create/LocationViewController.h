@@ -66,5 +66,4 @@ protected:
     void prepare(kit::Segue& segue, const std::any& sender) override;
 
 private:
-    std::shared_ptr<LocationViewController> self();
 };

@@ -4,7 +4,9 @@
 #include "app/toolkit/DatePickerInstallation.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
-#include "backend/EventRecords.h"
+#include "backend/EventOperations.h"
+#include "backend/PhotoUpload.h"
+#include "backend/Schema.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/LocationViewController.h"
 #include "events/create/TextViewPlaceholder.h"
@@ -12,18 +14,19 @@
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "kit/ImageView.h"
+#include "base/Log.h"
 #include "kit/Segue.h"
 #include "kit/Switch.h"
 #include "kit/TextField.h"
 
+#include "store/client/StoredFile.h"
+#include "store/client/UserAccount.h"
+
+#include <chrono>
+
 NewEventViewController::NewEventViewController(store::RecordStore& recordStore)
     : ToolkitViewController(TopLineRule::unlessTextIsPublic), m_recordStore(recordStore)
 {
-}
-
-std::shared_ptr<NewEventViewController> NewEventViewController::self()
-{
-    return std::static_pointer_cast<NewEventViewController>(shared_from_this());
 }
 
 
@@ -158,8 +161,9 @@ void NewEventViewController::presentImagePicker(kit::ImagePickerSourceType sourc
 void NewEventViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
                                                          const kit::ImagePickerInfo& info)
 {
+    // Only the photo as it will be uploaded is kept, never the full-size original.
     if (info.originalImage)
-        eventImageView->setImage(info.originalImage);
+        eventImageView->setImage(photoForUpload(info.originalImage));
     picker.dismiss(kit::Animated::yes);
 }
 
@@ -186,24 +190,29 @@ bool NewEventViewController::infoCompleted()
         createAlert("Verificar los datos", "Rellenar todos los datos solicitados");
         return false;
     }
+    if (!eventDateFromText(datePicker->text())) {
+        createAlert("Verificar los datos", "The date could not be read. Pick it again.");
+        return false;
+    }
     return true;
 }
 
-store::RecordPtr NewEventViewController::eventRecord() const
+EventDraft NewEventViewController::draft() const
 {
-    return newEventRecord(m_recordStore,
-        EventDraft{.title = titleTextField->text(), .description = descriptionTextView->text(),
-            .category = categoryTextView->text(), .place = location, .isPrivate = eventSwitch->isOn(),
-            .date = eventDateFromText(datePicker->text()), .photo = eventImageView->image()});
+    return EventDraft{.title = titleTextField->text(), .description = descriptionTextView->text(),
+        .category = categoryTextView->text(), .place = location, .isPrivate = eventSwitch->isOn(),
+        .date = eventDateFromText(datePicker->text()), .photo = eventImageView->image()};
 }
 
 void NewEventViewController::createButton()
 {
-    if (!infoCompleted())
+    if (m_creating || !infoCompleted())
         return;
+    m_creating = true;
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.saveRecord(eventRecord(), [screen = self()](base::Result<void> answer) {
+    saveNewEvent(m_recordStore, draft(), [screen = sharedScreen(*this)](base::Result<void> answer) {
+        screen->m_creating = false;
         screen->stopActivityIndicator();
         screen->showCreateAnswer(answer);
     });

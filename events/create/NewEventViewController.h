@@ -26,13 +26,18 @@
 // The record written, keys in this order: "userId" (the current user's objectId),
 // "title", "description", "category", "location" (the place's title), "latitude" and
 // "longitude" (the place's coordinate, doubles), "isPrivate" (the switch), "date" (the date
-// field read back in the event convention, so to the minute), "image" (the picture as JPEG
-// at quality 0.0, "image.jpg"). The store's default rights apply.
+// field read back in the event convention, so to the minute), "image" (the picture as
+// backend/PhotoUpload makes it, at most 2,048 pixels long, "image.jpg"). A public event gets the
+// store's default rights; a private one is readable and writable by its creator alone
+// (backend/EventOperations). "Create" tapped again before the store answered is ignored.
 //
 // Texts shown:
 //   incomplete form     "Verificar los datos" / "Rellenar todos los datos solicitados",
 //                       checked in the order title, description, category, place, date,
 //                       picture; texts count as they are (blanks fill a field)
+//   unreadable date     "Verificar los datos" / "The date could not be read. Pick it
+//                       again.": a date text that does not read back (a locale changed
+//                       since it was picked) is never saved as no date
 //   a refused save      "Create event error" / the store's message, else "Error has
 //                       ocurred during create event process"; the form stays editable
 //   the photo sheet     "Select image", actions "Library", "Photo", "Cancel"
@@ -42,6 +47,7 @@
 // is its own delegate, and this screen's two text-view hooks no longer run.
 
 #include "app/toolkit/FormTextFieldDelegate.h"
+#include "backend/EventOperations.h"
 #include "app/toolkit/ToolkitViewController.h"
 
 #include "Model/Category.h"
@@ -132,12 +138,14 @@ protected:
     void prepare(kit::Segue& segue, const std::any& sender) override;
 
 private:
-    std::shared_ptr<NewEventViewController> self();
     void presentImagePicker(kit::ImagePickerSourceType source);
-    store::RecordPtr eventRecord() const;
+    // The event the form describes; the date must read back (infoCompleted checked it).
+    // The event the form describes; its date reads back (infoCompleted checked it).
+    EventDraft draft() const;
     void showCreateAnswer(const base::Result<void>& answer);
 
     store::RecordStore& m_recordStore;
+    bool m_creating = false;
     // The picker of the latest editing of the date field; the field owns it.
     std::weak_ptr<kit::DatePicker> m_datePicker;
 };

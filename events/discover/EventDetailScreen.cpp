@@ -1,9 +1,10 @@
 #include "events/discover/EventDetailScreen.h"
 
 #include "app/toolkit/DateConventions.h"
-#include "backend/EventRecords.h"
-#include "backend/Schema.h"
+#include "app/toolkit/ScreenAction.h"
+#include "backend/CurrentUser.h"
 
+#include "kit/AlertController.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
@@ -14,11 +15,6 @@
 #include <algorithm>
 
 EventDetailScreen::EventDetailScreen(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
-
-std::shared_ptr<EventDetailScreen> EventDetailScreen::self()
-{
-    return std::static_pointer_cast<EventDetailScreen>(shared_from_this());
-}
 
 
 void EventDetailScreen::viewDidLoad()
@@ -72,69 +68,77 @@ void EventDetailScreen::setJoinLook(JoinLook look)
     joinButton->setBackgroundColor(joined ? joinedColor : notJoinedColor);
 }
 
-std::optional<store::RecordQuery> EventDetailScreen::joinQuery(const char* purpose) const
+bool EventDetailScreen::canJoin(const char* purpose) const
 {
-    auto user = m_recordStore.currentUser();
-    if (!event || !user) {
+    bool hasUser = m_recordStore.currentUser() != nullptr;
+    if (!event || !hasUser)
         base::log(std::string("Join: no ") + (event ? "logged-in user" : "event") + " to " + purpose);
-        return std::nullopt;
-    }
-    store::RecordQuery query(schema::joinEventClass);
-    query.equals(schema::key::userId, user->objectId()).equals(schema::key::eventId, event->eventId());
-    return query;
+    return event && hasUser;
 }
 
 void EventDetailScreen::isJoin()
 {
-    auto query = joinQuery("look the join state up for");
-    if (!query)
+    if (!canJoin("look the join state up for"))
         return;
-    m_recordStore.findRecords(*query, [screen = self()](base::Result<std::vector<store::RecordPtr>> found) {
-        if (!found) {
-            base::log(found.error().message);
-            return;
-        }
-        screen->setJoinLook(found->empty() ? JoinLook::notJoined : JoinLook::joined);
-    });
+    findJoins(m_recordStore, currentUserId(m_recordStore), event->eventId(),
+        [screen = sharedScreen(*this)](base::Result<std::vector<store::RecordPtr>> found) {
+            if (!found) {
+                base::log(found.error().message);
+                return;
+            }
+            screen->setJoinLook(found->empty() ? JoinLook::notJoined : JoinLook::joined);
+        });
 }
 
 void EventDetailScreen::joinButtonPressed()
 {
-    auto query = joinQuery("join or leave");
-    if (!query)
+    if (m_toggling || !canJoin("join or leave"))
         return;
+    m_toggling = true;
     // The look plays no part: the store's answer decides between joining and leaving.
-    m_recordStore.findRecords(*query, [screen = self()](base::Result<std::vector<store::RecordPtr>> found) {
-        if (!found)
-            return;
-        if (found->empty())
-            screen->join();
-        else
-            screen->leave(*found);
-    });
+    findJoins(m_recordStore, currentUserId(m_recordStore), event->eventId(),
+        [screen = sharedScreen(*this)](base::Result<std::vector<store::RecordPtr>> found) {
+            if (!found)
+                screen->m_toggling = false;
+            else if (found->empty())
+                screen->join();
+            else
+                screen->leave(*found);
+        });
 }
 
 void EventDetailScreen::leave(const std::vector<store::RecordPtr>& joins)
 {
-    for (const auto& record : joins) {
-        m_recordStore.deleteRecord(record, [screen = self()](base::Result<void> deleted) {
-            if (deleted)
-                screen->setJoinLook(JoinLook::notJoined);
-            else
-                base::log(deleted.error().message);
-        });
-    }
+    deleteRecords(m_recordStore, joins, [screen = sharedScreen(*this)](const Deletions& left) {
+        screen->m_toggling = false;
+        for (const auto& error : left.errors)
+            base::log(error.message);
+        if (left.deleted > 0)
+            screen->setJoinLook(JoinLook::notJoined);
+    });
 }
 
 void EventDetailScreen::join()
 {
-    auto user = m_recordStore.currentUser();
-    if (!user || !event)
+    joinEvent(m_recordStore, event->eventId(),
+        [screen = sharedScreen(*this)](base::Result<JoinOutcome> joined) {
+            screen->m_toggling = false;
+            screen->showJoinAnswer(joined);
+        });
+}
+
+void EventDetailScreen::showJoinAnswer(const base::Result<JoinOutcome>& joined)
+{
+    if (!joined) {
+        base::log(joined.error().message);
         return;
-    m_recordStore.saveRecord(newJoinRecord(m_recordStore, event->eventId()), [screen = self()](base::Result<void> saved) {
-        if (saved)
-            screen->setJoinLook(JoinLook::joined);
-        else
-            base::log(saved.error().message);
-    });
+    }
+    if (*joined == JoinOutcome::joined) {
+        setJoinLook(JoinLook::joined);
+        return;
+    }
+    setJoinLook(JoinLook::notJoined);
+    auto alert = kit::AlertController::make("This event no longer exists.", "", kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
+    present(alert, kit::Animated::yes);
 }

@@ -23,17 +23,20 @@
 //   joined       "Not Join", background 165/255, 4/255, 7/255
 //   not joined   "Join",     background 0, 128/255, 64/255
 //
-// A tap asks again, afresh: with records found it deletes each of them (each deletion that
-// succeeds gives the "Join" look); with none it saves a new "JoinEvent" (its success gives
-// the "Not Join" look). Taps made before earlier answers arrive each act on what their own
-// lookup finds. No busy indicator, no alert: failures are logged and the button keeps its
-// last look. Before the first answer the button is grey and untitled.
+// A tap asks again, afresh: with records found it deletes each of them (a deletion that
+// succeeds gives the "Join" look); with none it joins (backend/JoinOperations: only an
+// event that still exists; its success gives the "Not Join" look). A tap made before the
+// answer to the one before is ignored, so two quick taps write one join. No busy
+// indicator: failures are logged and the button keeps its last look. An event deleted
+// meanwhile is told in an alert, "This event no longer exists.", and leaves no join
+// behind. Before the first answer the button is grey and untitled.
 //
 // Without an event (a row transition with no selected row hands none over) the rows stay
 // empty and no lookup or tap reaches the store; both are logged.
 
 #include "events/discover/DetailRowCell.h"
 #include "Model/Event.h"
+#include "backend/JoinOperations.h"
 
 #include "kit/Color.h"
 #include "kit/TableView.h"
@@ -93,11 +96,13 @@ protected:
     virtual void fillPicture() = 0;
 
 private:
-    std::shared_ptr<EventDetailScreen> self();
-    // The join-state query; none (logged) without an event or a logged-in user.
-    std::optional<store::RecordQuery> joinQuery(const char* purpose) const;
+    // Whether the screen has an event and a logged-in user to `purpose`; logged when not.
+    bool canJoin(const char* purpose) const;
     void leave(const std::vector<store::RecordPtr>& joins);
     void join();
+    void showJoinAnswer(const base::Result<JoinOutcome>& joined);
 
     store::RecordStore& m_recordStore;
+    // A tap's lookup, join or leave is on its way.
+    bool m_toggling = false;
 };

@@ -6,8 +6,6 @@
 #include "app/toolkit/MenuWiring.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
-#include "backend/RecordConversion.h"
-#include "backend/Schema.h"
 #include "events/discover/ResultTableViewController.h"
 
 #include "kit/DatePicker.h"
@@ -17,11 +15,6 @@
 #include "kit/TextField.h"
 
 MainViewController::MainViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
-
-std::shared_ptr<MainViewController> MainViewController::self()
-{
-    return std::static_pointer_cast<MainViewController>(shared_from_this());
-}
 
 
 void MainViewController::viewDidLoad()
@@ -129,54 +122,48 @@ void MainViewController::didSelectRow(kit::PickerView& picker, int row, int comp
 
 // --- Search ---
 
-store::RecordQuery MainViewController::searchQuery() const
+EventSearch MainViewController::search() const
 {
-    store::RecordQuery query(schema::eventClass);
+    EventSearch search;
     if (const std::string& category = categoryTextField->text(); !category.empty())
-        query.equals(schema::key::category, category);
+        search.category = category;
     if (const std::string& town = locationTextField->text(); !town.empty())
-        query.containsText(schema::key::location, town);
+        search.town = town;
     if (const std::string& dateText = dateTextField->text(); !dateText.empty()) {
         // Only the picker writes this field, so its text always reads back.
         if (auto date = eventDateFromText(dateText))
-            query.atLeast(schema::key::date, std::chrono::time_point_cast<store::Date::duration>(*date));
+            search.from = std::chrono::time_point_cast<store::Date::duration>(*date);
         else
             base::log("Search: the date '" + dateText + "' could not be read; searching without it");
     }
-    query.equals(schema::key::isPrivate, false);
-    query.ascendingBy(schema::key::date);
-    return query;
+    return search;
 }
 
 void MainViewController::findEvents()
 {
-    auto query = searchQuery();
+    auto found = searchPages(m_recordStore, search());
     startActivityIndicator();
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.findRecords(query, [screen = self()](base::Result<std::vector<store::RecordPtr>> answer) {
-        screen->takeSearchAnswer(answer);
+    found->loadMore([screen = sharedScreen(*this), found](base::Result<std::vector<EventPtr>> answer) {
+        screen->takeSearchAnswer(found, std::move(answer));
         screen->performSegue("fromMainToResult");
     });
 }
 
-void MainViewController::takeSearchAnswer(const base::Result<std::vector<store::RecordPtr>>& answer)
+void MainViewController::takeSearchAnswer(std::shared_ptr<EventPages> search, base::Result<std::vector<EventPtr>> answer)
 {
     if (!answer) {
         base::log(answer.error().message);
         stopActivityIndicator();
         return;
     }
-    events.clear();
-    for (const auto& record : *answer) {
-        if (!isPublicEvent(*record))
-            continue;
-        if (auto event = eventFromRecord(*record, m_recordStore))
-            events.push_back(std::move(event));
-    }
+    events = std::move(*answer);
+    pages = std::move(search);
     stopActivityIndicator();
 }
 
 void MainViewController::prepare(kit::Segue& segue, const std::any&)
 {
     handOver(segue, "fromMainToResult", &ResultTableViewController::events, events);
+    handOver(segue, "fromMainToResult", &ResultTableViewController::pages, pages);
 }

@@ -22,14 +22,17 @@
 // Search (findEvents). The query on "Event" carries, in this order, only the constraints
 // whose field is filled: "category" equal to the category, "location" containing the town
 // (letter case significant), "date" at or after the picked minute; then "isPrivate" equal
-// to false, and ascending order by "date". The store thus never sends private events to a
-// searching device, and they cannot crowd public hits out of its one page of answers.
-// The answer is filtered again here (only "isPrivate" present, boolean and false), each
-// hit becomes an Event whose photo arrives later, and the list replaces `events`. A
-// failed search is logged and keeps the previous `events`. Either way the result list
+// to false, and ascending order by "date" (then "objectId", so that the list's later pages
+// follow on exactly: backend/EventOperations, searchPages). The store thus never sends
+// private events to a searching device, and they cannot crowd public hits out of a page.
+// The answer is filtered again (only "isPrivate" present, boolean and false), each hit
+// becomes an Event whose photo arrives later, and the first page replaces `events`; the
+// result list reads the pages after it as the person scrolls (`pages`). A failed search
+// is logged and keeps the previous `events` and `pages`. Either way the result list
 // opens. The application ignores touches from the request until its answer.
 
 #include "app/toolkit/FormTextFieldDelegate.h"
+#include "backend/EventOperations.h"
 #include "app/toolkit/ToolkitViewController.h"
 
 #include "Model/Category.h"
@@ -61,6 +64,8 @@ public:
 
     // The hits of the last search that was answered; handed to the result list.
     std::vector<EventPtr> events;
+    // The search that gave `events`, for the pages after them.
+    std::shared_ptr<EventPages> pages;
     Category categories;
     Location locations;
     // Created with the screen; the fields show them in place of the keyboard.
@@ -103,13 +108,12 @@ protected:
 private:
     enum class FieldText { keep, clear };
 
-    std::shared_ptr<MainViewController> self();
     const std::vector<std::string>& namesFor(const kit::PickerView& picker) const;
     kit::TextField& fieldFor(const kit::PickerView& picker) const;
     void installListPicker(const std::shared_ptr<kit::PickerView>& picker, kit::TextField& field, void (MainViewController::*save)(),
                            void (MainViewController::*cancel)());
-    store::RecordQuery searchQuery() const;
-    void takeSearchAnswer(const base::Result<std::vector<store::RecordPtr>>& answer);
+    EventSearch search() const;
+    void takeSearchAnswer(std::shared_ptr<EventPages> search, base::Result<std::vector<EventPtr>> answer);
     static void endEditing(kit::TextField& field, FieldText text);
 
     store::RecordStore& m_recordStore;

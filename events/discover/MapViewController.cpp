@@ -7,6 +7,10 @@
 #include "base/Log.h"
 #include "kit/PinAnnotationView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 
 void MapViewController::viewDidLoad()
 {
@@ -43,20 +47,37 @@ void MapViewController::showEventsOnMap()
 
 void MapViewController::showPlaces(const EventPtr& event, const std::vector<kit::PlacemarkPtr>& places)
 {
-    std::vector<kit::AnnotationPtr> pins;
     for (const kit::PlacemarkPtr& place : places) {
         auto pin = std::make_shared<kit::PointAnnotation>();
         pin->setTitle(event->title());
         pin->setSubtitle(event->category());
-        pin->setCoordinate(place->coordinate);
-        pins.push_back(pin);
+        pin->setCoordinate(spreadAround(place->coordinate));
+        m_pins.push_back(pin);
     }
-    mapView->showAnnotations(pins, kit::Animated::no);
+    // Every pin so far, not this event's alone: the answers come in any order.
+    mapView->showAnnotations(m_pins, kit::Animated::no);
+}
+
+kit::LocationCoordinate2D MapViewController::spreadAround(kit::LocationCoordinate2D place)
+{
+    // Six pins to a ring, each ring some 30 metres further out.
+    constexpr double ringStep = 0.0003;
+    constexpr int perRing = 6;
+    int placed = m_pinsAt[{std::llround(place.latitude * 1e6), std::llround(place.longitude * 1e6)}]++;
+    if (placed == 0)
+        return place;
+    int ring = (placed - 1) / perRing + 1;
+    double angle = 2 * std::numbers::pi * ((placed - 1) % perRing) / perRing + ring * 0.5;
+    double radius = ringStep * ring;
+    // A degree of longitude is shorter away from the equator: the circle stays round.
+    double longitudeScale = std::max(0.1, std::cos(place.latitude * std::numbers::pi / 180));
+    return {place.latitude + radius * std::sin(angle), place.longitude + radius * std::cos(angle) / longitudeScale};
 }
 
 void MapViewController::didUpdateLocations(kit::LocationManager&, const std::vector<kit::Location>&)
 {
-    mapView->setRegion(homeRegion, kit::Animated::yes);
+    if (m_pins.empty())
+        mapView->setRegion(homeRegion, kit::Animated::yes);
 }
 
 kit::AnnotationViewPtr MapViewController::viewForAnnotation(kit::MapView& map, const kit::AnnotationPtr& annotation)

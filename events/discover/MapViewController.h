@@ -9,15 +9,16 @@
 //
 // Each event's stored place text is geocoded by a geocoder of its own, all started at
 // once; each answer adds one pin per place found (title: the event's title, subtitle: its
-// category) and fits the map to that event's pins alone, so the region after all answers
-// is the last answer's until the next position update. A place that cannot be geocoded
-// costs its event its pins and writes the error's message to the diagnostic log. The
-// stored latitude and longitude are not used.
+// category) and fits the map to every pin placed so far, with a margin, so the map opens
+// showing every hit. Pins that fall on one spot (events at one address) are spread on a
+// small circle around it (a few tens of metres), so each can be told apart and tapped. A
+// place that cannot be geocoded costs its event its pins and writes the error's message to
+// the diagnostic log. The stored latitude and longitude are not used.
 //
 // The map shows the user's position; the location manager (best accuracy, when-in-use
-// authorisation) updates until the screen goes, and every update sets the home region
-// (41.392101, 2.162692, span 0.08° by 0.08°), animated. Refused access means no updates:
-// no position and the region of the last pins.
+// authorisation) updates until the screen goes. Until a pin is placed, every update sets
+// the home region (41.392101, 2.162692, span 0.08° by 0.08°), animated; once pins show,
+// the map stays on them. Refused access means no updates: no position.
 //
 // Pins are "MyPin" pin views, reused by the map, with a callout whose left accessory is a
 // 50 x 50 image of the resource "placeholder"; the pin and that image's background are
@@ -32,6 +33,7 @@
 #include "kit/Placemark.h"
 #include "kit/ViewController.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,4 +64,11 @@ protected:
 
 private:
     void showPlaces(const EventPtr& event, const std::vector<kit::PlacemarkPtr>& places);
+    // Where the next pin at `place` goes: the place itself for the first, then around it.
+    kit::LocationCoordinate2D spreadAround(kit::LocationCoordinate2D place);
+
+    // Every pin placed, in the order placed.
+    std::vector<kit::AnnotationPtr> m_pins;
+    // Pins placed so far at each spot (to a millionth of a degree).
+    std::map<std::pair<long long, long long>, int> m_pinsAt;
 };

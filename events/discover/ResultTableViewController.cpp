@@ -8,6 +8,7 @@
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/ResultTableViewCell.h"
 
+#include "base/Log.h"
 #include "kit/BarButtonItem.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
@@ -23,6 +24,28 @@ void ResultTableViewController::viewDidLoad()
     setRefreshControl(std::move(refresh));
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
         "Map", kit::BarButtonItemStyle::done, screenAction(*this, &ResultTableViewController::mapTapped)));
+    m_footer.pages = pages;
+}
+
+void ResultTableViewController::loadMore()
+{
+    m_footer.pages->loadMore(appliedOrLogged(weakScreen(*this), [](ResultTableViewController& screen, std::vector<EventPtr>& added) {
+        screen.events.insert(screen.events.end(), added.begin(), added.end());
+        screen.tableView().reloadData();
+    }));
+}
+
+std::optional<kit::IndexPath> ResultTableViewController::willSelectRow(kit::TableView&, kit::IndexPath indexPath)
+{
+    if (m_footer.isFooterRow(indexPath.row, events.size()))
+        return std::nullopt;
+    return indexPath;
+}
+
+void ResultTableViewController::willDisplay(kit::TableView&, kit::TableViewCell&, kit::IndexPath indexPath)
+{
+    if (m_footer.wantsNextPage(indexPath.row, events.size()))
+        loadMore();
 }
 
 void ResultTableViewController::reloadData()
@@ -34,10 +57,12 @@ void ResultTableViewController::reloadData()
 
 void ResultTableViewController::mapTapped() { performSegue("fromResultToMap", events); }
 
-int ResultTableViewController::numberOfRows(kit::TableView&, int) { return int(events.size()); }
+int ResultTableViewController::numberOfRows(kit::TableView&, int) { return m_footer.rowsWith(events.size()); }
 
 kit::TableViewCellPtr ResultTableViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
 {
+    if (m_footer.isFooterRow(indexPath.row, events.size()))
+        return m_footer.cell(table, indexPath, events.size());
     auto cell = std::static_pointer_cast<ResultTableViewCell>(table.dequeueReusableCell("resultCell", indexPath));
     const Event& event = *events.at(std::size_t(indexPath.row));
     cell->titleLabel->setText(event.title());

@@ -3,7 +3,12 @@
 // ResultTableViewController: the hits of one search, a row each, in the order the search
 // kept them (earliest first). A tap on a row opens that event's detail
 // ("fromResultToEventDetail", handing over the selected row's Event); "Map" in the bar
-// shows every hit on the map ("fromResultToMap"). The screen runs no query of its own.
+// shows every hit on the map ("fromResultToMap").
+//
+// A search of more hits than one page holds goes on as the person scrolls: near the end
+// of the rows the next page is asked for (`pages`, handed over with the first page), and
+// a last row says "Loading more events…" until the last page has come, then gives the
+// count of hits (events/mine/PageFooter). That row opens nothing.
 //
 //   auto result = makeResultScreen(store);  // app/assembly/Navigation: with its layout and transitions
 //   result->events = hits;                  // before it loads; the same shared Events
@@ -16,6 +21,8 @@
 // The layout (the table, its "resultCell" cells) comes from app/layouts/ResultLayout.
 
 #include "Model/Event.h"
+#include "events/mine/PageFooter.h"
+#include "backend/EventPages.h"
 
 #include "kit/TableViewController.h"
 
@@ -23,8 +30,10 @@
 
 class ResultTableViewController : public kit::TableViewController {
 public:
-    // The hits; set by the search form before the screen loads, never changed here.
+    // The hits; set by the search form before the screen loads; later pages add to them.
     std::vector<EventPtr> events;
+    // The search's pages after the first; none: `events` is every hit.
+    std::shared_ptr<EventPages> pages;
 
     // Actions.
     void reloadData();
@@ -33,8 +42,15 @@ public:
     int numberOfSections(kit::TableView&) override { return 1; }
     int numberOfRows(kit::TableView& table, int section) override;
     kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
+    std::optional<kit::IndexPath> willSelectRow(kit::TableView&, kit::IndexPath indexPath) override;
+    void willDisplay(kit::TableView&, kit::TableViewCell&, kit::IndexPath indexPath) override;
 
 protected:
     void viewDidLoad() override;
     void prepare(kit::Segue& segue, const std::any& sender) override;
+
+private:
+    void loadMore();
+
+    PageFooter m_footer;
 };

@@ -3,11 +3,12 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
 #include "app/toolkit/MenuWiring.h"
-#include "backend/RecordConversion.h"
-#include "backend/Schema.h"
+#include "app/toolkit/ScreenAction.h"
+#include "backend/CurrentUser.h"
+#include "backend/ShareOperations.h"
+#include "base/Log.h"
 #include "events/discover/SharedEventsDetailViewController.h"
 #include "events/mine/ListRefresh.h"
-#include "events/mine/LoggedAnswers.h"
 #include "events/mine/SharedEventsViewCell.h"
 
 #include "kit/Segue.h"
@@ -19,27 +20,15 @@ constexpr kit::Color deleteActionColor = kit::Color::rgb(0.74509805, 0.15686275,
 
 }
 
-SharedEventsViewController::SharedEventsViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
-
-std::weak_ptr<SharedEventsViewController> SharedEventsViewController::weakSelf()
+SharedEventsViewController::SharedEventsViewController(store::RecordStore& recordStore)
+    : m_recordStore(recordStore)
 {
-    return std::static_pointer_cast<SharedEventsViewController>(shared_from_this());
-}
-
-std::string SharedEventsViewController::currentUserId() const
-{
-    auto user = m_recordStore.currentUser();
-    return user ? user->objectId() : std::string();
 }
 
 void SharedEventsViewController::viewDidLoad()
 {
     kit::TableViewController::viewDidLoad();
-    std::weak_ptr<SharedEventsViewController> screen = weakSelf();
-    installRefreshControl(tableView(), [screen] {
-        if (auto alive = screen.lock())
-            alive->reloadData();
-    });
+    installRefreshControl(tableView(), screenAction(*this, &SharedEventsViewController::reloadData));
     wireToSideMenu(*this, *menuButton);
     loadEvents();
 }
@@ -49,35 +38,35 @@ void SharedEventsViewController::reloadData() { redrawAndEndRefreshing(tableView
 void SharedEventsViewController::loadEvents()
 {
     m_sharedEvents.clear();
-    std::uint64_t load = ++m_currentLoad;
-    auto query = store::RecordQuery(schema::shareEventClass).equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [load](SharedEventsViewController& screen, const auto& shares) {
-        if (load != screen.m_currentLoad)
-            return;
-        // One event query per share record, all sent before any answer comes back.
-        for (const auto& share : shares)
-            screen.loadSharedEvent(share->text(schema::key::eventId).value_or(""), load);
+    m_footer.pages = sharedEventPages(m_recordStore, currentUserId(m_recordStore));
+    loadMore();
+}
+
+void SharedEventsViewController::loadMore()
+{
+    m_footer.pages->loadMore(appliedOrLogged(weakScreen(*this), [](SharedEventsViewController& screen, std::vector<EventPtr>& added) {
+        screen.m_sharedEvents.insert(screen.m_sharedEvents.end(), added.begin(), added.end());
+        screen.tableView().reloadData();
     }));
 }
 
-void SharedEventsViewController::loadSharedEvent(const std::string& eventId, std::uint64_t load)
+std::optional<kit::IndexPath> SharedEventsViewController::willSelectRow(kit::TableView&, kit::IndexPath indexPath)
 {
-    auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, eventId);
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [load](SharedEventsViewController& screen, const auto& records) {
-        if (load != screen.m_currentLoad)
-            return;
-        for (const auto& record : records) {
-            auto event = eventFromRecord(*record, screen.m_recordStore);
-            if (!event)
-                continue;
-            screen.m_sharedEvents.push_back(std::move(event));
-            screen.tableView().reloadData();
-        }
-    }));
+    if (m_footer.isFooterRow(indexPath.row, m_sharedEvents.size()))
+        return std::nullopt;
+    return indexPath;
+}
+
+void SharedEventsViewController::willDisplay(kit::TableView&, kit::TableViewCell&, kit::IndexPath indexPath)
+{
+    if (m_footer.wantsNextPage(indexPath.row, m_sharedEvents.size()))
+        loadMore();
 }
 
 kit::TableViewCellPtr SharedEventsViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
 {
+    if (m_footer.isFooterRow(indexPath.row, m_sharedEvents.size()))
+        return m_footer.cell(table, indexPath, m_sharedEvents.size());
     auto cell = std::static_pointer_cast<SharedEventsViewCell>(table.dequeueReusableCell(cellIdentifier, indexPath));
     const EventPtr& event = m_sharedEvents.at(std::size_t(indexPath.row));
     cell->eventImage->setImage(event->image());
@@ -87,9 +76,11 @@ kit::TableViewCellPtr SharedEventsViewController::cellForRow(kit::TableView& tab
     return cell;
 }
 
-std::vector<kit::TableViewRowActionPtr> SharedEventsViewController::editActionsForRow(kit::TableView&, kit::IndexPath)
+std::vector<kit::TableViewRowActionPtr> SharedEventsViewController::editActionsForRow(kit::TableView&, kit::IndexPath indexPath)
 {
-    std::weak_ptr<SharedEventsViewController> screen = weakSelf();
+    if (m_footer.isFooterRow(indexPath.row, m_sharedEvents.size()))
+        return {};
+    std::weak_ptr<SharedEventsViewController> screen = weakScreen(*this);
     auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, "Delete",
         [screen](kit::TableViewRowAction&, kit::IndexPath swiped) {
             if (auto alive = screen.lock())
@@ -104,17 +95,21 @@ void SharedEventsViewController::deleteShares(int row)
     if (row < 0 || std::size_t(row) >= m_sharedEvents.size())
         return;
     EventPtr event = m_sharedEvents[std::size_t(row)];
-    auto query = store::RecordQuery(schema::shareEventClass)
-                     .equals(schema::key::eventId, event->eventId())
-                     .equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](SharedEventsViewController& screen, const auto& shares) {
-        for (const auto& share : shares) {
-            screen.m_recordStore.deleteRecord(share, doneOrLogged(screen.weakSelf(), [](SharedEventsViewController& deleted) {
-                deleted.loadEvents();
-                deleted.tableView().reloadData();
-            }));
-        }
-    }));
+    if (!m_deletionsInFlight.insert(event->eventId()).second)
+        return;
+    deleteSharesOf(m_recordStore, event->eventId(), currentUserId(m_recordStore),
+        [screen = weakScreen(*this), event](const Deletions& deleted) {
+            auto alive = screen.lock();
+            if (!alive)
+                return;
+            alive->m_deletionsInFlight.erase(event->eventId());
+            for (const auto& error : deleted.errors)
+                base::log(error.message);
+            if (deleted.deleted == 0)
+                return;
+            alive->loadEvents();
+            alive->tableView().reloadData();
+        });
 }
 
 void SharedEventsViewController::prepare(kit::Segue& segue, const std::any&)

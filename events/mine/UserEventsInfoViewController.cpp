@@ -3,12 +3,13 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
 #include "app/toolkit/MenuWiring.h"
-#include "backend/RecordConversion.h"
-#include "backend/Schema.h"
+#include "app/toolkit/ScreenAction.h"
+#include "backend/CurrentUser.h"
+#include "backend/EventOperations.h"
+#include "backend/JoinOperations.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/ListRefresh.h"
-#include "events/mine/LoggedAnswers.h"
 
 #include "base/Log.h"
 #include "kit/Segue.h"
@@ -20,6 +21,12 @@ namespace {
 
 // Both row actions, "Not Join" and "Delete", wear this red.
 constexpr kit::Color rowActionColor = kit::Color::rgb(0.7126089, 0.09929945, 0.012609309);
+
+void logErrors(const Deletions& outcome)
+{
+    for (const auto& error : outcome.errors)
+        base::log(error.message);
+}
 
 void removeEvent(std::vector<EventPtr>& list, const EventPtr& event)
 {
@@ -35,78 +42,54 @@ UserEventsInfoViewController::UserEventsInfoViewController(store::RecordStore& r
 {
 }
 
-std::weak_ptr<UserEventsInfoViewController> UserEventsInfoViewController::weakSelf()
-{
-    return std::static_pointer_cast<UserEventsInfoViewController>(shared_from_this());
-}
-
-std::string UserEventsInfoViewController::currentUserId() const
-{
-    auto user = m_recordStore.currentUser();
-    return user ? user->objectId() : std::string();
-}
-
 void UserEventsInfoViewController::viewDidLoad()
 {
     kit::TableViewController::viewDidLoad();
     loadEventsUser();
     loadEventsJoin();
-    std::weak_ptr<UserEventsInfoViewController> screen = weakSelf();
-    installRefreshControl(tableView(), [screen] {
-        if (auto alive = screen.lock())
-            alive->reloadData();
-    });
+    installRefreshControl(tableView(), screenAction(*this, &UserEventsInfoViewController::reloadData));
     wireToSideMenu(*this, *menuButton);
 }
 
 void UserEventsInfoViewController::reloadData() { redrawAndEndRefreshing(tableView()); }
 
-void UserEventsInfoViewController::addEvents(const std::vector<store::RecordPtr>& records, std::vector<EventPtr>& list)
+UserEventsInfoViewController::Section* UserEventsInfoViewController::section(int index)
 {
-    for (const auto& record : records) {
-        auto event = eventFromRecord(*record, m_recordStore);
-        if (!event)
-            continue;
-        list.push_back(std::move(event));
-        tableView().reloadData();
-    }
+    if (index == joinedSection)
+        return &m_joined;
+    if (index == createdSection)
+        return &m_created;
+    return nullptr;
 }
 
 void UserEventsInfoViewController::loadEventsUser()
 {
-    m_eventsUser.clear();
-    auto query = store::RecordQuery(schema::eventClass).equals(schema::key::userId, currentUserId()).ascendingBy(schema::key::date);
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](UserEventsInfoViewController& screen, const auto& records) {
-        screen.addEvents(records, screen.m_eventsUser);
-    }));
+    m_created.events.clear();
+    m_created.footer.pages = createdEventPages(m_recordStore, currentUserId(m_recordStore));
+    loadMore(createdSection);
 }
 
 void UserEventsInfoViewController::loadEventsJoin()
 {
-    m_eventsJoin.clear();
-    auto query = store::RecordQuery(schema::joinEventClass).equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](UserEventsInfoViewController& screen, const auto& joins) {
-        // One event query per join record, all sent before any answer comes back.
-        for (const auto& join : joins)
-            screen.loadJoinedEvent(join->text(schema::key::eventId).value_or(""));
-    }));
+    m_joined.events.clear();
+    m_joined.footer.pages = joinedEventPages(m_recordStore, currentUserId(m_recordStore));
+    loadMore(joinedSection);
 }
 
-void UserEventsInfoViewController::loadJoinedEvent(const std::string& eventId)
+void UserEventsInfoViewController::loadMore(int sectionIndex)
 {
-    auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, eventId);
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [](UserEventsInfoViewController& screen, const auto& records) {
-        screen.addEvents(records, screen.m_eventsJoin);
-    }));
+    section(sectionIndex)->footer.pages->loadMore(appliedOrLogged(weakScreen(*this),
+        [sectionIndex](UserEventsInfoViewController& screen, std::vector<EventPtr>& added) {
+            auto& events = screen.section(sectionIndex)->events;
+            events.insert(events.end(), added.begin(), added.end());
+            screen.tableView().reloadData();
+        }));
 }
 
-int UserEventsInfoViewController::numberOfRows(kit::TableView&, int section)
+int UserEventsInfoViewController::numberOfRows(kit::TableView&, int index)
 {
-    if (section == joinedSection)
-        return int(m_eventsJoin.size());
-    if (section == createdSection)
-        return int(m_eventsUser.size());
-    return 0;
+    const Section* shown = section(index);
+    return shown ? shown->footer.rowsWith(shown->events.size()) : 0;
 }
 
 std::optional<std::string> UserEventsInfoViewController::titleForHeader(kit::TableView&, int section)
@@ -120,9 +103,11 @@ std::optional<std::string> UserEventsInfoViewController::titleForHeader(kit::Tab
 
 kit::TableViewCellPtr UserEventsInfoViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)
 {
+    const Section& shown = *section(indexPath.section);
+    if (shown.footer.isFooterRow(indexPath.row, shown.events.size()))
+        return shown.footer.cell(table, indexPath, shown.events.size());
     auto cell = std::static_pointer_cast<EventUserViewCell>(table.dequeueReusableCell(cellIdentifier, indexPath));
-    const auto& list = indexPath.section == joinedSection ? m_eventsJoin : m_eventsUser;
-    const EventPtr& event = list.at(std::size_t(indexPath.row));
+    const EventPtr& event = shown.events.at(std::size_t(indexPath.row));
     cell->eventUserImageView->setImage(event->image());
     cell->titleEventUserLabel->setText(event->title());
     cell->locationEventUserLabel->setText(event->location().value_or(""));
@@ -130,12 +115,28 @@ kit::TableViewCellPtr UserEventsInfoViewController::cellForRow(kit::TableView& t
     return cell;
 }
 
+std::optional<kit::IndexPath> UserEventsInfoViewController::willSelectRow(kit::TableView&, kit::IndexPath indexPath)
+{
+    const Section* shown = section(indexPath.section);
+    if (!shown || shown->footer.isFooterRow(indexPath.row, shown->events.size()))
+        return std::nullopt;
+    return indexPath;
+}
+
+void UserEventsInfoViewController::willDisplay(kit::TableView&, kit::TableViewCell&, kit::IndexPath indexPath)
+{
+    const Section* shown = section(indexPath.section);
+    if (shown && shown->footer.wantsNextPage(indexPath.row, shown->events.size()))
+        loadMore(indexPath.section);
+}
+
 std::vector<kit::TableViewRowActionPtr> UserEventsInfoViewController::editActionsForRow(kit::TableView&, kit::IndexPath indexPath)
 {
-    if (indexPath.section != joinedSection && indexPath.section != createdSection)
+    const Section* shown = section(indexPath.section);
+    if (!shown || shown->footer.isFooterRow(indexPath.row, shown->events.size()))
         return {};
     bool joined = indexPath.section == joinedSection;
-    std::weak_ptr<UserEventsInfoViewController> screen = weakSelf();
+    std::weak_ptr<UserEventsInfoViewController> screen = weakScreen(*this);
     auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, joined ? "Not Join" : "Delete",
         [screen, joined](kit::TableViewRowAction&, kit::IndexPath swiped) {
             auto alive = screen.lock();
@@ -150,51 +151,69 @@ std::vector<kit::TableViewRowActionPtr> UserEventsInfoViewController::editAction
     return {action};
 }
 
+bool UserEventsInfoViewController::startsAction(const char* action, const EventPtr& event)
+{
+    return m_actionsInFlight.insert(std::string(action) + " " + event->eventId()).second;
+}
+
+void UserEventsInfoViewController::endAction(const char* action, const EventPtr& event)
+{
+    m_actionsInFlight.erase(std::string(action) + " " + event->eventId());
+}
+
 void UserEventsInfoViewController::notJoin(int row)
 {
-    if (row < 0 || std::size_t(row) >= m_eventsJoin.size())
+    if (row < 0 || std::size_t(row) >= m_joined.events.size())
         return;
-    EventPtr event = m_eventsJoin[std::size_t(row)];
-    auto query = store::RecordQuery(schema::joinEventClass)
-                     .equals(schema::key::eventId, event->eventId())
-                     .equals(schema::key::userId, currentUserId());
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [event](UserEventsInfoViewController& screen, const auto& joins) {
-        for (const auto& join : joins) {
-            screen.m_recordStore.deleteRecord(join, doneOrLogged(screen.weakSelf(), [event](UserEventsInfoViewController& left) {
+    EventPtr event = m_joined.events[std::size_t(row)];
+    if (!startsAction("leave", event))
+        return;
+    leaveEvent(m_recordStore, currentUserId(m_recordStore), event->eventId(),
+        [screen = weakScreen(*this), event](const Deletions& left) {
+            auto alive = screen.lock();
+            if (!alive)
+                return;
+            alive->endAction("leave", event);
+            logErrors(left);
+            for (int i = 0; i < left.deleted; ++i)
                 base::log("Ya no sigues el evento");
-                removeEvent(left.m_eventsJoin, event);
-                left.tableView().reloadData();
-            }));
-        }
-    }));
+            if (left.deleted == 0)
+                return;
+            removeEvent(alive->m_joined.events, event);
+            alive->tableView().reloadData();
+        });
 }
 
 void UserEventsInfoViewController::deleteEvent(int row)
 {
-    if (row < 0 || std::size_t(row) >= m_eventsUser.size())
+    if (row < 0 || std::size_t(row) >= m_created.events.size())
         return;
-    EventPtr event = m_eventsUser[std::size_t(row)];
-    auto query = store::RecordQuery(schema::eventClass).equals(schema::key::objectId, event->eventId());
-    m_recordStore.findRecords(query, foundOrLogged(weakSelf(), [event](UserEventsInfoViewController& screen, const auto& records) {
-        for (const auto& record : records) {
-            screen.m_recordStore.deleteRecord(record, doneOrLogged(screen.weakSelf(), [event](UserEventsInfoViewController& owner) {
-                base::log("Evento borrado correctamente");
-                owner.eventDeleted(event);
-            }));
-        }
-    }));
+    EventPtr event = m_created.events[std::size_t(row)];
+    if (!startsAction("delete", event))
+        return;
+    ::deleteEvent(m_recordStore, event->eventId(), [screen = weakScreen(*this), event](const Deletions& deleted) {
+        auto alive = screen.lock();
+        if (!alive)
+            return;
+        alive->endAction("delete", event);
+        logErrors(deleted);
+        if (deleted.deleted == 0)
+            return;
+        base::log("Evento borrado correctamente");
+        alive->eventDeleted(event);
+    });
 }
 
 void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
 {
-    removeEvent(m_eventsUser, event);
+    removeEvent(m_created.events, event);
     tableView().reloadData();
     // The same event joined by its creator is a row of "JOINED" too, built from its own
     // answer: it matches by id, not by object.
     auto joined = [&](const EventPtr& candidate) { return candidate->eventId() == event->eventId(); };
-    for (auto found = std::find_if(m_eventsJoin.begin(), m_eventsJoin.end(), joined); found != m_eventsJoin.end();
-         found = std::find_if(m_eventsJoin.begin(), m_eventsJoin.end(), joined)) {
-        m_eventsJoin.erase(found);
+    for (auto found = std::find_if(m_joined.events.begin(), m_joined.events.end(), joined); found != m_joined.events.end();
+         found = std::find_if(m_joined.events.begin(), m_joined.events.end(), joined)) {
+        m_joined.events.erase(found);
         tableView().reloadData();
     }
 }
@@ -202,7 +221,7 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
 void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any&)
 {
     auto rowEvent = [this](kit::IndexPath row) -> EventPtr {
-        const auto& list = row.section == joinedSection ? m_eventsJoin : m_eventsUser;
+        const auto& list = row.section == joinedSection ? m_joined.events : m_created.events;
         bool inList = row.row >= 0 && std::size_t(row.row) < list.size();
         return inList ? list[std::size_t(row.row)] : nullptr;
     };

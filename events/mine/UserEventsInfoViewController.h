@@ -10,12 +10,16 @@
 //
 //   auto screen = makeUserEventsInfoScreen(store);   // app/assembly/Navigation: with its layout and transitions
 //
-// Loading, once, when the view loads: the created events by one query, earliest first;
-// the join records of the user by another, and for each of them one event query, all in
-// flight at once; every event is added and the table redrawn as its answer arrives, so
-// "JOINED" lists events in arrival order. A join record whose event is gone adds no row.
-// Photos arrive later and show the next time their row is drawn. Pulling the table down
-// only redraws.
+// Loading, once, when the view loads: the created events, earliest first; the join
+// records of the user, then the events they name by one query, earliest first too, each
+// once (backend/JoinOperations). A join record whose event is gone adds no row. Each
+// section reads a page at a time: near the end of its rows the next page is asked for,
+// and its last row says "Loading more events…" until the last page has come, then gives
+// the section's count (events/mine/PageFooter). Photos arrive later and show the next time their
+// row is drawn. Pulling the table down only redraws.
+//
+// A row's action runs once at a time: "Not Join" or "Delete" tapped again on the same
+// event before the store answered is ignored.
 //
 // Diagnostic log: every failed query or deletion writes the error's message, and the rows
 // stay; a left event writes "Ya no sigues el evento", a deleted one "Evento borrado
@@ -25,6 +29,7 @@
 // is gone are dropped. Main thread only.
 
 #include "Model/Event.h"
+#include "events/mine/PageFooter.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/TableViewController.h"
@@ -32,6 +37,8 @@
 #include "store/client/RecordStore.h"
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class UserEventsInfoViewController : public kit::TableViewController {
@@ -46,8 +53,8 @@ public:
     kit::BarButtonItem* menuButton = nullptr;
 
     // Rows of "JOINED" and of "CREATED", in the order they are shown.
-    const std::vector<EventPtr>& eventsJoin() const { return m_eventsJoin; }
-    const std::vector<EventPtr>& eventsUser() const { return m_eventsUser; }
+    const std::vector<EventPtr>& eventsJoin() const { return m_joined.events; }
+    const std::vector<EventPtr>& eventsUser() const { return m_created.events; }
 
     void loadEventsUser();
     void loadEventsJoin();
@@ -59,6 +66,8 @@ public:
     std::optional<std::string> titleForHeader(kit::TableView&, int section) override;
     kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
     std::vector<kit::TableViewRowActionPtr> editActionsForRow(kit::TableView&, kit::IndexPath indexPath) override;
+    std::optional<kit::IndexPath> willSelectRow(kit::TableView&, kit::IndexPath indexPath) override;
+    void willDisplay(kit::TableView&, kit::TableViewCell&, kit::IndexPath indexPath) override;
 
 protected:
     void viewDidLoad() override;
@@ -68,15 +77,23 @@ protected:
     void prepare(kit::Segue& segue, const std::any& sender) override;
 
 private:
-    std::weak_ptr<UserEventsInfoViewController> weakSelf();
-    std::string currentUserId() const;
-    void addEvents(const std::vector<store::RecordPtr>& records, std::vector<EventPtr>& list);
-    void loadJoinedEvent(const std::string& eventId);
+    // One section: its rows and the pages they come from.
+    struct Section {
+        std::vector<EventPtr> events;
+        PageFooter footer;
+    };
+
+    Section* section(int index);
+    void loadMore(int sectionIndex);
     void notJoin(int row);
     void deleteEvent(int row);
     void eventDeleted(const EventPtr& event);
+    // Whether `action` on `event` may start: none of it is on its way (it is then).
+    bool startsAction(const char* action, const EventPtr& event);
+    void endAction(const char* action, const EventPtr& event);
 
     store::RecordStore& m_recordStore;
-    std::vector<EventPtr> m_eventsJoin;
-    std::vector<EventPtr> m_eventsUser;
+    Section m_joined;
+    Section m_created;
+    std::set<std::string> m_actionsInFlight;
 };

@@ -1,10 +1,10 @@
 #include "events/mine/UsersViewController.h"
 
-#include "backend/RecordConversion.h"
-#include "backend/Schema.h"
-#include "backend/ShareRecord.h"
+#include "app/toolkit/ScreenAction.h"
+#include "backend/AccountOperations.h"
+#include "backend/CurrentUser.h"
+#include "backend/ShareOperations.h"
 #include "events/mine/ListRefresh.h"
-#include "events/mine/LoggedAnswers.h"
 #include "events/mine/UsersViewCell.h"
 
 #include "base/Log.h"
@@ -13,53 +13,22 @@
 
 UsersViewController::UsersViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
-std::shared_ptr<UsersViewController> UsersViewController::self()
-{
-    return std::static_pointer_cast<UsersViewController>(shared_from_this());
-}
-
-std::string UsersViewController::currentUserId() const
-{
-    auto user = m_recordStore.currentUser();
-    return user ? user->objectId() : std::string();
-}
-
 
 void UsersViewController::viewDidLoad()
 {
     ToolkitViewController::viewDidLoad();
     titleEventLabel->setText(event ? event->title() : std::string());
     loadUsers();
-    std::weak_ptr<UsersViewController> screen = self();
-    installRefreshControl(*tableView, [screen] {
-        if (auto alive = screen.lock())
-            alive->reloadData();
-    });
+    installRefreshControl(*tableView, screenAction(*this, &UsersViewController::reloadData));
 }
 
 void UsersViewController::reloadData() { redrawAndEndRefreshing(*tableView); }
 
-void UsersViewController::loadUsers() { loadAccountsFrom(0, std::make_shared<std::vector<UserPtr>>()); }
-
-void UsersViewController::loadAccountsFrom(int skip, UserList collected)
+void UsersViewController::loadUsers()
 {
-    auto query = store::userQuery().ascendingBy(schema::key::name).limit(accountPageSize).skip(skip);
-    std::weak_ptr<UsersViewController> screen = self();
-    m_recordStore.findRecords(query, foundOrLogged(screen, [skip, collected](UsersViewController& shown, const auto& records) {
-        std::string me = shown.currentUserId();
-        for (const auto& record : records) {
-            auto account = std::dynamic_pointer_cast<store::UserAccount>(record);
-            if (!account || account->objectId() == me)
-                continue;
-            collected->push_back(userFromAccount(*account, shown.m_recordStore));
-        }
-        // A full page may have more behind it; the list is shown once it is whole.
-        if (int(records.size()) == accountPageSize) {
-            shown.loadAccountsFrom(skip + accountPageSize, collected);
-            return;
-        }
-        shown.m_users = std::move(*collected);
-        shown.tableView->reloadData();
+    findOtherUsers(m_recordStore, appliedOrLogged(weakScreen(*this), [](UsersViewController& screen, std::vector<UserPtr>& users) {
+        screen.m_users = std::move(users);
+        screen.tableView->reloadData();
     }));
 }
 
@@ -88,16 +57,21 @@ void UsersViewController::shareWith(const UserPtr& user)
         base::log("Error: there is no event to share");
         return;
     }
+    if (m_sharing)
+        return;
+    m_sharing = true;
     startActivityIndicator();
-    auto share = newShareRecord(m_recordStore, event->eventId(), user->userId(), currentUserId());
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    m_recordStore.saveRecord(share, [screen = self(), user](base::Result<void> saved) {
-        screen->stopActivityIndicator();
-        if (!saved) {
-            base::log(saved.error().message);
-            return;
-        }
-        screen->createAlert("Event Shared",
-                            "The event " + screen->event->title() + " has been shared with " + user->name() + " " + user->surname());
-    });
+    shareEvent(m_recordStore, event->eventId(), user->userId(), currentUserId(m_recordStore),
+        [screen = sharedScreen(*this), user](base::Result<void> shared) {
+            screen->m_sharing = false;
+            screen->stopActivityIndicator();
+            if (!shared) {
+                base::log(shared.error().message);
+                screen->createAlert("Event not shared", messageOr(shared.error(), "The event could not be shared."));
+                return;
+            }
+            screen->createAlert("Event Shared", "The event " + screen->event->title() + " has been shared with "
+                                                     + user->name() + " " + user->surname());
+        });
 }

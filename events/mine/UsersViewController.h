@@ -2,10 +2,12 @@
 
 // UsersViewController: shares one event with other users. It shows the event's title and
 // lists every other account by name (name, surname and round photo); a tap on a user
-// writes one share record for the event, with the busy indicator turning until it is
-// saved, and confirms it in an alert "Event Shared" / "The event <title> has been shared
-// with <name> <surname>". The screen stays, so several users can be chosen in turn; the
-// same user twice gets two share records.
+// shares the event with them (backend/ShareOperations: a private event's rights first let
+// them read it, then the share record is written), with the busy indicator turning until
+// it is done, and confirms it in an alert "Event Shared" / "The event <title> has been
+// shared with <name> <surname>". The screen stays, so several users can be chosen in turn;
+// the same user twice gets two share records. A tap while a share is on its way is
+// ignored.
 //
 //   auto share = makeUsersScreen(store);   // app/assembly/Navigation
 //   share->event = event;                  // before the view loads
@@ -15,9 +17,10 @@
 // is the only one left out. Photos arrive later, kept small (userFromAccount), and show
 // the next time their row is drawn. Pulling the list down only redraws.
 //
-// A failed load or save writes the error's message to the diagnostic log and shows
-// nothing (a failed save still stops the indicator). The share record's rights:
-// backend/ShareRecord.h. The layout comes from app/layouts/UsersLayout. Main thread only.
+// A failed load writes the error's message to the diagnostic log and shows nothing. A
+// share that fails stops the indicator and says why in an alert "Event not shared", and
+// leaves nothing of it in the store. The layout comes from app/layouts/UsersLayout. Main thread
+// only.
 
 #include "Model/Event.h"
 #include "Model/User.h"
@@ -34,8 +37,6 @@
 class UsersViewController : public ToolkitViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
 public:
     static constexpr const char* cellIdentifier = "userCell";
-    // Accounts asked for in one request (the store's most).
-    static constexpr int accountPageSize = 1000;
     static constexpr double photoCornerRadius = 25;
 
     explicit UsersViewController(store::RecordStore& recordStore = store::RecordStore::shared());
@@ -62,13 +63,9 @@ protected:
     void viewDidLoad() override;
 
 private:
-    using UserList = std::shared_ptr<std::vector<UserPtr>>;
-
-    std::shared_ptr<UsersViewController> self();
-    std::string currentUserId() const;
-    void loadAccountsFrom(int skip, UserList collected);
     void shareWith(const UserPtr& user);
 
     store::RecordStore& m_recordStore;
     std::vector<UserPtr> m_users;
+    bool m_sharing = false;
 };

@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "backend/PhotoUpload.h"
 #include "accounts/NewUserViewController.h"
 #include "app/toolkit/DateConventions.h"
 #include "events/discover/MainViewController.h"
@@ -264,7 +265,7 @@ protected:
     ~NewUserSignUpTest() override { kit::DeviceSettings::useProcessDefaults(); }
 };
 
-TEST_P(NewUserSignUpTest, ASignUpStoresTheAccountWithItsBirthdayAndTheUncroppedPhotoAtQualityZero)
+TEST_P(NewUserSignUpTest, ASignUpStoresTheAccountWithItsBirthdayAndTheUncroppedPhotoAtThePhotoQuality)
 {
     ASSERT_TRUE(kit::DeviceSettings::setLocale(GetParam().locale));
     ASSERT_TRUE(kit::DeviceSettings::setTimeZone("Europe/Madrid"));
@@ -301,8 +302,7 @@ TEST_P(NewUserSignUpTest, ASignUpStoresTheAccountWithItsBirthdayAndTheUncroppedP
     ASSERT_TRUE(decoded);
     EXPECT_EQ((*decoded)->width(), picture->width());
     EXPECT_EQ((*decoded)->height(), picture->height());
-    EXPECT_EQ(*bytes, *picture->jpegData(0.0));
-    EXPECT_LT(bytes->size(), picture->jpegData(0.8)->size());
+    EXPECT_EQ(*bytes, *picture->jpegData(photoQuality, photoChroma)) << "the photo as backend/PhotoUpload makes it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NewUserSignUpTest, testing::Values(LocaleCase{"en_US"}, LocaleCase{"en_GB"}),
@@ -333,10 +333,10 @@ TEST_F(NewUserViewControllerTest, ATakenUserNameGivesTheStoresMessageAndKeepsThe
     EXPECT_EQ(user.visibleScreen(), &form);
 }
 
-TEST_F(NewUserViewControllerTest, APhotoThatCannotBeEncodedGivesTheSignUpErrorAndWritesNothing)
+TEST_F(NewUserViewControllerTest, APanoramaWiderThanAJpegHoldsIsKeptAt2048PixelsAndSignsUp)
 {
-    // Wider than the 65,500 pixels a JPEG can hold: a picture that decodes but cannot be sent.
-    auto panorama = std::make_shared<kit::Image>(70000, 1, std::vector<std::uint8_t>(70000 * 4, 128));
+    // Wider than the 65,500 pixels a JPEG can hold: sent as it was picked, it could not be.
+    auto panorama = std::make_shared<kit::Image>(70000, 2, std::vector<std::uint8_t>(70000 * 2 * 4, 128));
     kit::Application::shared().setPhotoLibrary(std::make_shared<kit::PhotoLibrary>(std::vector<kit::ImagePtr>{panorama}));
     auto& form = openForm();
     fillForm(form, "ana", 6u);
@@ -345,23 +345,16 @@ TEST_F(NewUserViewControllerTest, APhotoThatCannotBeEncodedGivesTheSignUpErrorAn
     settle();
     ASSERT_TRUE(user.pickPhoto(0, std::nullopt));
     settle();
-    ASSERT_EQ(form.newImageView->image(), panorama);
+    ASSERT_NE(form.newImageView->image(), panorama) << "the full-size picture is not kept";
+    EXPECT_EQ(form.newImageView->image()->width(), 2048);
     tapSignUp(form);
-    auto* alert = waitForAlert("SignUp Error");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->message(), "The photo could not be prepared. Please choose another one.");
-    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
-    EXPECT_EQ(recordStore->currentUser(), nullptr);
-    EXPECT_TRUE(form.isOnScreen());
-    // Nothing was written: the name is still free for a sign-up with a good photo.
-    auto account = std::make_shared<store::UserAccount>();
-    account->setUsername("ana");
-    account->setPassword("other");
-    account->setEmail("ana@example.org");
-    std::optional<base::Result<void>> signedUp;
-    recordStore->signUp(account, [&](base::Result<void> answer) { signedUp = std::move(answer); });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return signedUp.has_value(); }, 20s));
-    EXPECT_TRUE(*signedUp) << signedUp->error().message;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recordStore->currentUser() != nullptr; }, 20s));
+    auto bytes = download(storedAccount(recordStore->currentUser()->objectId())->file("image"));
+    ASSERT_TRUE(bytes.has_value());
+    auto stored = kit::Image::decode(*bytes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)->width(), 2048);
+    EXPECT_EQ((*stored)->height(), 1);
 }
 
 TEST_F(NewUserViewControllerTest, CancelReturnsToTheLoginScreenWhichStays)

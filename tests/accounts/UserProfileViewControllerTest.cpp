@@ -1,5 +1,6 @@
 #include "AfterLoginFixture.h"
 
+#include "backend/PhotoUpload.h"
 #include "support/StoreCaller.h"
 
 #include "kit/DeviceSettings.h"
@@ -127,7 +128,7 @@ TEST_F(UserProfileViewControllerTest, TheFieldsAreDrawnWithTheirLinesAndTheBarSh
     EXPECT_EQ(saveButton(profile).title(), "Save");
 }
 
-TEST_F(UserProfileViewControllerTest, SavingWritesTheFieldsWithThePhotoAtQuality08ReloadsAndCongratulates)
+TEST_F(UserProfileViewControllerTest, SavingWritesTheFieldsWithThePhotoAtThePhotoQualityReloadsAndCongratulates)
 {
     signUpThroughForm("ana");
     std::string id = currentUserId();
@@ -169,7 +170,7 @@ TEST_F(UserProfileViewControllerTest, SavingWritesTheFieldsWithThePhotoAtQuality
     EXPECT_EQ(stored->date("birthday"), signedUpBirthday);
     auto bytes = download(stored->file("image"));
     ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(*bytes, *otherPicture->jpegData(0.8));
+    EXPECT_EQ(*bytes, *otherPicture->jpegData(photoQuality, photoChroma)) << "the photo as backend/PhotoUpload makes it";
     EXPECT_EQ(stored->file("image")->name(), "image.jpg");
 }
 
@@ -328,6 +329,42 @@ TEST_F(UserProfileViewControllerTest, ThePasswordFieldOnlyOffersTheLoginScreensR
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->message(), "Check ana@example.org email inbox and follow the provided instructions");
     EXPECT_TRUE(profile.passwordTextField->text().empty());
+}
+
+}
+
+namespace {
+
+TEST_F(UserProfileViewControllerTest, AThirtyMegapixelPhotoIsKeptAndStoredAt2048PixelsOnItsLongerSide)
+{
+    signUpThroughForm("ana");
+    std::string id = currentUserId();
+    // 6,708 x 4,472: a camera's 30 megapixels, in a photo as a JPEG file carries it.
+    std::vector<std::uint8_t> rgba(std::size_t(6708) * 4472 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = i % 4 == 3 ? 255 : std::uint8_t((i / 4 % 6708) * 255 / 6708);
+    auto big = std::make_shared<kit::Image>(6708, 4472, std::move(rgba));
+    kit::Application::shared().setPhotoLibrary(std::make_shared<kit::PhotoLibrary>(std::vector<kit::ImagePtr>{big}));
+    auto& profile = openProfile();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return profile.profileImageView->image() != nullptr; }, 20s));
+    ASSERT_TRUE(user.tap(*profile.view().viewWithIdentifier("changePhoto")));
+    ASSERT_TRUE(user.chooseAlertAction("Select image", "Library"));
+    settle();
+    ASSERT_TRUE(user.pickPhoto(0, std::nullopt));
+    settle();
+    ASSERT_NE(profile.profileImageView->image(), nullptr);
+    EXPECT_EQ(profile.profileImageView->image()->width(), 2048) << "the screen holds no full-size copy";
+    big.reset();
+    kit::Application::shared().setPhotoLibrary(nullptr);
+
+    ASSERT_TRUE(user.tapBarButton(saveButton(profile)));
+    ASSERT_NE(waitForAlert("Congratulations!"), nullptr);
+    auto bytes = download(storedAccount(id)->file("image"));
+    ASSERT_TRUE(bytes.has_value());
+    auto stored = kit::Image::decode(*bytes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)->width(), 2048);
+    EXPECT_EQ((*stored)->height(), 1365);
 }
 
 }

@@ -327,3 +327,81 @@ TEST(ImageTest, APictureDecodedSmallerKeepsItsColoursAndStillRefusesDamage)
 }
 
 }
+
+namespace {
+
+// A 16 x 8 JPEG of four coloured quarters, with an EXIF orientation tag of `orientation`
+// (none for 0) in an APP1 segment right after the start of image, as cameras write it.
+Bytes quartersJpeg(int orientation)
+{
+    Bytes rgba(16 * 8 * 4);
+    const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const std::uint8_t* colour = colours[(y >= 4 ? 2 : 0) + (x >= 8 ? 1 : 0)];
+            std::uint8_t* pixel = &rgba[(std::size_t(y) * 16 + x) * 4];
+            std::memcpy(pixel, colour, 3);
+            pixel[3] = 255;
+        }
+    auto jpeg = kit::Image(16, 8, std::move(rgba)).jpegData(1.0, kit::Image::Chroma::full);
+    EXPECT_TRUE(jpeg);
+    if (!orientation)
+        return *jpeg;
+    // "Exif\0\0", a little-endian TIFF header, one IFD holding Orientation (0x0112, SHORT).
+    Bytes app1 = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
+        1, 0, 0, 0, std::uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
+    Bytes tagged(jpeg->begin(), jpeg->begin() + 2);
+    tagged.insert(tagged.end(), app1.begin(), app1.end());
+    tagged.insert(tagged.end(), jpeg->begin() + 2, jpeg->end());
+    return tagged;
+}
+
+char colourAt(const kit::Image& image, int x, int y)
+{
+    const std::uint8_t* pixel = &image.rgba()[(std::size_t(y) * image.width() + x) * 4];
+    bool r = pixel[0] > 128, g = pixel[1] > 128, b = pixel[2] > 128;
+    return r && g && b ? 'W' : r ? 'R' : g ? 'G' : b ? 'B' : '?';
+}
+
+}
+
+TEST(ImageTest, AJpegIsTurnedUprightAsItsExifOrientationSays)
+{
+    struct Case { int orientation; int width, height; const char* corners; }; // top-left, top-right, bottom-left, bottom-right
+    for (const Case& entry : {Case{0, 16, 8, "RGBW"}, Case{1, 16, 8, "RGBW"}, Case{2, 16, 8, "GRWB"}, Case{3, 16, 8, "WBGR"},
+             Case{4, 16, 8, "BWRG"}, Case{5, 8, 16, "RBGW"}, Case{6, 8, 16, "BRWG"}, Case{7, 8, 16, "WGBR"},
+             Case{8, 8, 16, "GWRB"}}) {
+        SCOPED_TRACE(entry.orientation);
+        auto image = kit::Image::decode(quartersJpeg(entry.orientation));
+        ASSERT_TRUE(image) << image.error().message;
+        ASSERT_EQ((*image)->width(), entry.width);
+        ASSERT_EQ((*image)->height(), entry.height);
+        const kit::Image& upright = **image;
+        std::string corners = {colourAt(upright, 1, 1), colourAt(upright, entry.width - 2, 1),
+            colourAt(upright, 1, entry.height - 2), colourAt(upright, entry.width - 2, entry.height - 2)};
+        EXPECT_EQ(corners, entry.corners);
+    }
+    // Decoded smaller, a photo taken on its side still covers the box upright.
+    auto thumbnail = kit::Image::decode(quartersJpeg(6), kit::Size{4, 8});
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ((*thumbnail)->width(), 4);
+    EXPECT_EQ((*thumbnail)->height(), 8);
+}
+
+TEST(ImageTest, ScaledToFitKeepsTheShapeAndTheMeanColourAndNeverEnlarges)
+{
+    auto photo = photoLike(1000, 600);
+    auto fitted = kit::Image::scaledToFit(photo, 256);
+    EXPECT_EQ(fitted->width(), 256);
+    EXPECT_EQ(fitted->height(), 154);
+    auto mean = [](const kit::Image& image, int channel) {
+        double sum = 0;
+        for (std::size_t i = std::size_t(channel); i < image.rgba().size(); i += 4)
+            sum += image.rgba()[i];
+        return sum / (image.rgba().size() / 4);
+    };
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(mean(*fitted, c), mean(*photo, c), 1.0);
+    EXPECT_EQ(kit::Image::scaledToFit(photo, 1000), photo);
+    EXPECT_EQ(kit::Image::scaledToFit(photo, 4000), photo);
+}

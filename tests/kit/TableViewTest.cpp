@@ -39,6 +39,12 @@ public:
             return titles[std::size_t(section)];
         return std::nullopt;
     }
+    std::optional<kit::IndexPath> willSelectRow(kit::TableView&, kit::IndexPath path) override
+    {
+        if (unselectableRow == path.row)
+            return std::nullopt;
+        return path;
+    }
     void didSelectRow(kit::TableView& table, kit::IndexPath path) override
     {
         events.push_back("didSelect " + std::to_string(path.row) + " selected=" + std::to_string(table.indexPathForSelectedRow()->row));
@@ -57,6 +63,7 @@ public:
     std::vector<std::string> titles;
     std::vector<std::string> events;
     int cellRequests = 0;
+    std::optional<int> unselectableRow;
 };
 
 class TableViewTest : public testing::Test {
@@ -170,6 +177,20 @@ TEST_F(TableViewTest, TappingARowSelectsItBeforeTheTapActionsAndTheDelegateRun)
     EXPECT_FALSE(table->cellForRow({0, 25})->isSelected());
     EXPECT_FALSE(table->tapRow({0, 30}));
     EXPECT_FALSE(table->tapRow({1, 0}));
+}
+
+TEST_F(TableViewTest, ATapOnARowTheDelegateWillNotSelectNeitherSelectsItNorRunsTheTapActions)
+{
+    make({30});
+    screen->unselectableRow = 29;
+    table->addRowTapAction([this](kit::TableView&, kit::IndexPath path) {
+        screen->events.push_back("segue " + std::to_string(path.row));
+    });
+    EXPECT_TRUE(table->tapRow({0, 29}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_TRUE(screen->events.empty());
+    EXPECT_TRUE(table->tapRow({0, 28}));
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"segue 28", "didSelect 28 selected=28"}));
 }
 
 TEST_F(TableViewTest, TheProgramsSelectionCallsNoDelegateAndReloadClearsIt)

@@ -5,7 +5,7 @@
 #include "backend/AccountRecords.h"
 #include "backend/EventRecords.h"
 #include "backend/Schema.h"
-#include "backend/ShareRecord.h"
+#include "backend/ShareOperations.h"
 #include "kit/Gazetteer.h"
 #include "kit/RunLoop.h"
 #include "store/client/UserAccount.h"
@@ -225,13 +225,11 @@ base::Result<std::size_t> DemoFiller::shareEvents(const std::vector<SavedEvent>&
             recipients = {(event.owner + 1 + i % 3) % accounts, (event.owner + 5) % accounts};
         else if (i % 37 == 0 && publicShared++ < sharesOfPublicEvents)
             recipients = {(event.owner + 3) % accounts};
-        auto& sharer = client(event.owner);
-        for (auto recipient : recipients) {
-            auto record = newShareRecord(sharer, event.eventId, client(recipient).currentUser()->objectId(),
-                sharer.currentUser()->objectId());
-            startWrite(sharer, record);
-            ++shares;
-        }
+        std::vector<std::string> recipientIds;
+        for (auto recipient : recipients)
+            recipientIds.push_back(client(recipient).currentUser()->objectId());
+        shares += recipientIds.size();
+        startShares(client(event.owner), event.eventId, std::move(recipientIds));
     }
     if (auto done = awaitWrites("the shares"); !done)
         return done.error();
@@ -279,6 +277,22 @@ kit::PlacemarkPtr DemoFiller::placeIn(const std::string& town, std::size_t varia
             places.push_back(*place);
     }
     return places.empty() ? nullptr : places[variant % places.size()];
+}
+
+void DemoFiller::startShares(store::RecordStore& sharer, std::string eventId, std::vector<std::string> recipientIds)
+{
+    if (recipientIds.empty())
+        return;
+    std::string recipient = recipientIds.back();
+    recipientIds.pop_back();
+    ++m_pending;
+    shareEvent(sharer, eventId, recipient, sharer.currentUser()->objectId(),
+        [this, &sharer, eventId, rest = std::move(recipientIds)](base::Result<void> done) {
+            --m_pending;
+            if (!done)
+                m_refusals.push_back("sharing an event: " + done.error().message);
+            startShares(sharer, eventId, rest);
+        });
 }
 
 void DemoFiller::startWrite(store::RecordStore& on, store::RecordPtr record, std::function<void()> saved)

@@ -75,6 +75,10 @@ private:
     // Runs the main loop until every write started since the last call is answered.
     base::Result<void> awaitWrites(const std::string& what);
     void startWrite(store::RecordStore& on, store::RecordPtr record, std::function<void()> saved = {});
+    // Shares `eventId` with each of `recipientIds` in turn, as the share screen does (a
+    // private event's read grant, then the share): one event's grants one after another,
+    // so that none overwrites another's.
+    void startShares(store::RecordStore& sharer, std::string eventId, std::vector<std::string> recipientIds);
 
     Options m_options;
     std::filesystem::path m_clientFolders;

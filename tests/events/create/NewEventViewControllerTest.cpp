@@ -1,5 +1,9 @@
 #include "events/EventScreenFixture.h"
 
+#include "app/toolkit/DateConventions.h"
+#include "backend/PhotoUpload.h"
+#include "kit/DeviceSettings.h"
+
 #include "kit/AlertController.h"
 #include "kit/Layer.h"
 
@@ -98,9 +102,9 @@ TEST_F(NewEventViewControllerTest, CreatingStoresEveryKeyWithItsTypeAndGoesBackT
     recordStore->loadFileData(file, [&](base::Result<store::StoredFile::Bytes> answer) { bytes = std::move(answer); });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return bytes.has_value(); }, 20s));
     ASSERT_TRUE(*bytes);
-    auto atLowest = picture->jpegData(0.0);
-    ASSERT_TRUE(atLowest);
-    EXPECT_EQ(**bytes, *atLowest);
+    auto asUploaded = picture->jpegData(photoQuality, photoChroma);
+    ASSERT_TRUE(asUploaded);
+    EXPECT_EQ(**bytes, *asUploaded) << "the photo as backend/PhotoUpload makes it";
 }
 
 TEST_F(NewEventViewControllerTest, APrivateEventIsStoredSoAndNeverFoundByTheSearch)
@@ -114,6 +118,31 @@ TEST_F(NewEventViewControllerTest, APrivateEventIsStoredSoAndNeverFoundByTheSear
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]->boolean("isPrivate"), true);
     EXPECT_TRUE(foundByTown("Barcelona").empty());
+    // Readable and writable by its creator alone, not by everyone as a public event is.
+    ASSERT_TRUE(events[0]->accessRights());
+    store::AccessRights creatorsAlone;
+    creatorsAlone.grant(recordStore->currentUser()->objectId(), store::Access::readWrite);
+    EXPECT_EQ(*events[0]->accessRights(), creatorsAlone);
+}
+
+TEST_F(NewEventViewControllerTest, ADateThatNoLongerReadsBackIsRefusedWithTheFormsAlertAndNothingIsSaved)
+{
+    struct ProcessLocaleAfter {
+        ~ProcessLocaleAfter() { kit::DeviceSettings::useProcessDefaults(); }
+    } restore;
+    ASSERT_TRUE(kit::DeviceSettings::setLocale("ca_ES"));
+    auto& form = fillForm("Picnic");
+    // The device's language changed since the date was picked: its text reads as no date.
+    ASSERT_TRUE(kit::DeviceSettings::setLocale("en_US"));
+    ASSERT_FALSE(eventDateFromText(form.datePicker->text())) << form.datePicker->text();
+    tapCreate(form);
+    auto* alert = waitForAlert("Verificar los datos");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), std::optional<std::string>("The date could not be read. Pick it again."));
+    ASSERT_TRUE(user.chooseAlertAction("OK"));
+    settle();
+    EXPECT_TRUE(storedEvents().empty());
+    EXPECT_EQ(user.visibleScreen(), &form);
 }
 
 TEST_F(NewEventViewControllerTest, AFailedSaveShowsTheErrorStopsTheIndicatorAndKeepsTheForm)

@@ -4,6 +4,8 @@
 
 #include "DiscoverFixture.h"
 
+#include "kit/AlertController.h"
+
 #include "app/toolkit/DateConventions.h"
 #include "events/discover/DetailRowCell.h"
 #include "events/discover/EventDetailViewController.h"
@@ -181,25 +183,33 @@ TEST_F(EventDetailViewControllerTest, OneTapLeavesEveryJoinRecordOfTheUserForThe
     EXPECT_TRUE(waitForJoinCount(event->objectId(), 0));
 }
 
-TEST_F(EventDetailViewControllerTest, TwoQuickTapsBeforeTheFirstSaveBothJoinAndTheNextTapRemovesBoth)
+TEST_F(EventDetailViewControllerTest, ASecondTapBeforeTheFirstIsAnsweredIsIgnoredSoOneJoinIsWritten)
 {
     auto event = saveEvent({.title = "Quick"});
     auto* detail = openFirstHit();
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
     {
-        // The store's writes wait behind this lock, so both taps' lookups are answered
-        // before the first save lands, however the machine schedules the requests.
+        // The store's writes wait behind this lock while its reads are answered: a second
+        // tap's lookup, were it sent, would find no join yet and write another.
         auto writeLock = holdStoreWriteLock();
         ASSERT_TRUE(user.tap(joinButton(*detail)));
         ASSERT_TRUE(user.tap(joinButton(*detail))) << "the button stays enabled";
-        kit::RunLoop::main().runUntil([] { return false; }, 1500ms);
+        for (int round = 0; round < 3; ++round)
+            ASSERT_TRUE(find(joinsOf(event->objectId())));
     }
-    ASSERT_TRUE(waitForJoinCount(event->objectId(), 2));
     ASSERT_TRUE(waitForLook(*detail, JoinLook::joined));
+    // A second join, were it on its way, lands within a few more round trips.
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(find(joinsOf(event->objectId())));
+    EXPECT_EQ(joinCount(event->objectId()), 1u);
+    ASSERT_TRUE(user.tap(joinButton(*detail)));
     ASSERT_TRUE(user.tap(joinButton(*detail)));
     ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
     EXPECT_TRUE(waitForJoinCount(event->objectId(), 0));
+    ASSERT_TRUE(user.tap(joinButton(*detail)));
+    EXPECT_TRUE(waitForLook(*detail, JoinLook::joined)) << "once answered, the button takes taps again";
+    EXPECT_TRUE(waitForJoinCount(event->objectId(), 1));
 }
 
 TEST_F(EventDetailViewControllerTest, AFailedLookupIsLoggedAndTheButtonKeepsItsLook)
@@ -320,6 +330,29 @@ TEST_F(EventDetailViewControllerTest, TheOwnEventDetailSetsItsShareButtonOnEvery
     ASSERT_TRUE(user.tapBack());
     EXPECT_EQ(user.visibleScreen(), detail.get());
     EXPECT_NE(detail->navigationItem().rightBarButtonItems()[0], shareButton) << "set again on coming back";
+}
+
+}
+}
+
+namespace discovertest {
+namespace {
+
+TEST_F(EventDetailViewControllerTest, JoiningAnEventItsCreatorDeletedSaysSoAndLeavesNoJoin)
+{
+    auto& organiser = otherPerson("organiser");
+    auto event = saveEvent({.title = "Cancelled"}, &organiser);
+    auto* detail = openFirstHit();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined));
+    ASSERT_TRUE(await<base::Result<void>>([&](auto done) { organiser.deleteRecord(event, done); }));
+
+    ASSERT_TRUE(user.tap(joinButton(*detail)));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() != nullptr; }, 20s));
+    EXPECT_EQ(user.presentedAlert()->alertTitle(), "This event no longer exists.");
+    EXPECT_TRUE(looks(*detail, JoinLook::notJoined));
+    EXPECT_EQ(joinCount(event->objectId()), 0u);
+    ASSERT_TRUE(user.chooseAlertAction("OK"));
 }
 
 }

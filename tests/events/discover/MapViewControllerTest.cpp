@@ -72,14 +72,44 @@ TEST_F(MapViewControllerTest, AnAddressWithSeveralPlacesGivesSeveralPinsWithOneT
     EXPECT_EQ(coordinates.size(), 4u);
 }
 
-TEST_F(MapViewControllerTest, TwoEventsAtOneAddressGiveTwoPinsAtOneCoordinate)
+TEST_F(MapViewControllerTest, EventsAtOneAddressGetPinsSpreadCloseAroundItThatAreToldApart)
 {
-    auto& map = showMap({eventAt("Jazz", "Gràcia, Barcelona"), eventAt("Blues", "Gràcia, Barcelona")}, Access::refused);
-    ASSERT_TRUE(waitForPins(map, 2));
+    auto& map = showMap({eventAt("Jazz", "Gràcia, Barcelona"), eventAt("Blues", "Gràcia, Barcelona"),
+                            eventAt("Soul", "Gràcia, Barcelona")},
+        Access::refused);
+    ASSERT_TRUE(waitForPins(map, 3));
     const auto& pins = map.mapView->annotations();
-    EXPECT_EQ(pins[0]->coordinate(), pins[1]->coordinate());
-    std::set<std::string> titles = {pins[0]->title(), pins[1]->title()};
-    EXPECT_EQ(titles, (std::set<std::string>{"Jazz", "Blues"}));
+    std::set<std::pair<double, double>> coordinates;
+    std::set<std::string> titles;
+    for (const auto& pin : pins) {
+        coordinates.insert({pin->coordinate().latitude, pin->coordinate().longitude});
+        titles.insert(pin->title());
+        // Within some 50 metres of the first, which stands on the address itself.
+        EXPECT_NEAR(pin->coordinate().latitude, pins[0]->coordinate().latitude, 0.0005);
+        EXPECT_NEAR(pin->coordinate().longitude, pins[0]->coordinate().longitude, 0.0007);
+        EXPECT_TRUE(map.mapView->region().contains(pin->coordinate()));
+    }
+    EXPECT_EQ(coordinates.size(), 3u) << "no two pins on one spot";
+    EXPECT_EQ(titles, (std::set<std::string>{"Jazz", "Blues", "Soul"}));
+}
+
+TEST_F(MapViewControllerTest, TheMapOpensShowingEveryHitAndStaysOnThemWhenThePositionArrives)
+{
+    auto& map = showMap({eventAt("Sardanes", "Girona"), eventAt("Castells", "Tarragona"), eventAt("Jazz", "Gràcia, Barcelona"),
+                            eventAt("Fira", "Lleida")},
+        Access::allowed);
+    ASSERT_TRUE(waitForPins(map, 4));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return map.mapView->isUserLocationVisible(); }, 20s));
+    settle();
+    auto region = map.mapView->region();
+    for (const auto& pin : map.mapView->annotations())
+        EXPECT_TRUE(region.contains(pin->coordinate())) << pin->title();
+    EXPECT_NE(region, MapViewController::homeRegion);
+    // With a margin: no pin sits on the region's edge.
+    for (const auto& pin : map.mapView->annotations()) {
+        EXPECT_GT(pin->coordinate().latitude, region.center.latitude - region.span.latitudeDelta / 2 * 0.9);
+        EXPECT_LT(pin->coordinate().latitude, region.center.latitude + region.span.latitudeDelta / 2 * 0.9);
+    }
 }
 
 TEST_F(MapViewControllerTest, AnAddressThatCannotBeGeocodedGetsNoPinWhileTheOthersDo)
@@ -109,7 +139,7 @@ TEST_F(MapViewControllerTest, PinViewsAreMyPinsInTheCalloutColourAndAreReused)
 {
     auto& map = showMap({eventAt("Sardanes", "Girona"), eventAt("Jazz", "Gràcia, Barcelona")}, Access::allowed);
     ASSERT_TRUE(waitForPins(map, 2));
-    ASSERT_TRUE(waitForHomeRegion(map));
+    map.mapView->setRegion(MapViewController::homeRegion, kit::Animated::no);
     const auto& pins = map.mapView->annotations();
     auto girona = pins[0]->title() == "Sardanes" ? pins[0] : pins[1];
     auto gracia = pins[0]->title() == "Sardanes" ? pins[1] : pins[0];

@@ -3,6 +3,7 @@
 // arrive after the list opened, pull to refresh, and the map button.
 
 #include "DiscoverFixture.h"
+#include "events/PagedScrolling.h"
 
 #include "events/discover/MapViewController.h"
 
@@ -154,6 +155,51 @@ TEST_F(ResultTableViewControllerTest, TheMapButtonInTheBarOpensTheMapWithTheSame
     ASSERT_TRUE(shown->events.has_value());
     ASSERT_EQ(shown->events->size(), 1u);
     EXPECT_EQ(shown->events->front(), result->events.front()) << "the same shared event, not a copy";
+}
+
+}
+}
+
+namespace discovertest {
+namespace {
+
+using pagedtest::createManyEvents;
+using pagedtest::numberedTitles;
+
+TEST_F(ResultTableViewControllerTest, EveryHitOfABigSearchIsReachedByScrollingOnceInDateOrderWhileAnotherClientDeletesAndAdds)
+{
+    auto& organiser = otherPerson("organiser");
+    auto ids = createManyEvents(organiser, "Hit", 250);
+    // Private events in between, the organiser's and the searcher's own: never hits.
+    createManyEvents(organiser, "Their private", 60, 10, Visibility::isPrivate);
+    createManyEvents(*recordStore, "My private", 60, 10, Visibility::isPrivate);
+    auto& search = showSearchScreen();
+    pickCategory(search, "Music");
+    pickTown(search, "Vic");
+    auto* result = tapFind(search);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->tableView().numberOfRows(0), EventPages::pageSize + 1);
+
+    int page = 0;
+    auto count = pagedtest::scrollToTheEnd(result->tableView(), 0, [&] {
+        if (++page != 1)
+            return;
+        // One hit shown already and one not shown yet go; one comes after every hit and
+        // one before them (which the list, read from its start already, leaves out).
+        for (const auto& gone : {ids[20], ids[230]}) {
+            auto found = await<base::Result<std::vector<store::RecordPtr>>>(
+                [&](auto done) { organiser.findRecords(eventByIdQuery(gone), done); });
+            ASSERT_TRUE(found && found->size() == 1);
+            ASSERT_TRUE(await<base::Result<void>>([&](auto done) { organiser.deleteRecord(found->front(), done); }));
+        }
+        createManyEvents(organiser, "Later", 1, 400);
+        createManyEvents(organiser, "Sooner", 1, 1);
+    });
+
+    auto expected = numberedTitles("Hit", 0, 250, {230});
+    expected.push_back("Later 000");
+    EXPECT_EQ(pagedtest::titlesOf(result->events), expected);
+    EXPECT_EQ(count, std::to_string(expected.size()) + " events");
 }
 
 }

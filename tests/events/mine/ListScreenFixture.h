@@ -18,7 +18,7 @@
 //   }
 
 #include "backend/Schema.h"
-#include "backend/ShareRecord.h"
+#include "backend/ShareOperations.h"
 #include "support/CompletionProbe.h"
 #include "support/StoreClientFixture.h"
 #include "support/StoreServer.h"

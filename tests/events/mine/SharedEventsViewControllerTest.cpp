@@ -104,7 +104,8 @@ TEST_F(SharedEventsTest, DeleteRemovesOnlyThisUsersSharesOfTheEvent)
     share(ana, sardanes, ben);
     auto& screen = showShared(ben);
     auto& table = screen.tableView();
-    ASSERT_TRUE(waitForRows(table, 0, 3));
+    // Shared twice with ben, "Castells" is one row.
+    ASSERT_TRUE(waitForRows(table, 0, 2));
 
     auto row = std::find_if(screen.sharedEvents().begin(), screen.sharedEvents().end(),
                             [](const EventPtr& event) { return event->title() == "Castells"; });
@@ -153,9 +154,9 @@ TEST_F(SharedEventsTest, TwoDeletionsInARowNeverLeaveADuplicateRow)
     }
     auto& screen = showShared(ben);
     auto& table = screen.tableView();
-    ASSERT_TRUE(waitForRows(table, 0, 6));
+    // Two share records of "Twice", one row; one "Delete" deletes both.
+    ASSERT_TRUE(waitForRows(table, 0, 5));
 
-    // Two share records, two deletions, two reloads overlapping each other.
     auto row = std::find_if(screen.sharedEvents().begin(), screen.sharedEvents().end(),
                             [](const EventPtr& event) { return event->title() == "Twice"; });
     ASSERT_TRUE(user.chooseRowAction(table, {0, int(row - screen.sharedEvents().begin())}, "Delete"));
@@ -201,13 +202,14 @@ TEST_F(SharedEventsTest, FailuresAreLoggedAndLeaveTheRows)
     ASSERT_TRUE(save(ana, planted));
     auto& screen = showShared(ben);
     auto& table = screen.tableView();
-    ASSERT_TRUE(waitForRows(table, 0, 2));
+    ASSERT_TRUE(waitForRows(table, 0, 1));
 
     ASSERT_TRUE(user.chooseRowAction(table, {0, 0}, "Delete"));
     ASSERT_TRUE(waitFor([&] { return screenLines().size() == 1; }));
-    // The deletion ben may make goes through and reloads; the other one is logged.
+    // The deletion ben may make goes through and reloads; the other one is logged, and
+    // its share still names the event.
     ASSERT_TRUE(waitFor([&] { return sharesOf(ben, event).size() == 1; }));
-    ASSERT_TRUE(waitForRows(table, 0, 1));
+    ASSERT_TRUE(waitFor([&] { return shownTexts(table, 0) == std::vector<std::string>{"Castells"}; }));
 
     std::string unreachable = stopStore();
     std::size_t before = screenLines().size();

@@ -126,7 +126,7 @@ TEST_F(UserEventsInfoTest, LeavingAnEventDeletesOnlyThisUsersJoinRecord)
     EXPECT_EQ(find(ana, store::RecordQuery(schema::eventClass).equals(schema::key::objectId, event)).size(), 1u);
 }
 
-TEST_F(UserEventsInfoTest, TwoJoinRecordsForOneEventShowTwoRowsAndOneNotJoinDeletesBoth)
+TEST_F(UserEventsInfoTest, TwoJoinRecordsForOneEventShowOneRowWhoseNotJoinDeletesBoth)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -135,21 +135,17 @@ TEST_F(UserEventsInfoTest, TwoJoinRecordsForOneEventShowTwoRowsAndOneNotJoinDele
     join(ana, event);
     auto& screen = showMyEvents(ana);
     auto& table = screen.tableView();
-    ASSERT_TRUE(waitForRows(table, joined, 2));
-    EXPECT_THAT(shownTexts(table, joined), ElementsAre("Twice", "Twice"));
+    ASSERT_TRUE(waitForRows(table, joined, 1));
+    letAnswersArrive(ana);
+    EXPECT_THAT(shownTexts(table, joined), ElementsAre("Twice"));
 
-    ASSERT_TRUE(user.chooseRowAction(table, {joined, 1}, "Not Join"));
+    ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
     ASSERT_TRUE(waitFor([&] { return joinsOf(ana, event).empty(); }));
     ASSERT_TRUE(waitFor([&] {
         auto lines = log.lines();
         return std::count(lines.begin(), lines.end(), "Ya no sigues el evento") == 2;
     }));
-    // The swiped row goes; the other stays until the screen is made again.
-    EXPECT_EQ(table.numberOfRows(joined), 1);
-
-    auto& again = showMyEvents(ana);
-    letAnswersArrive(ana);
-    EXPECT_EQ(again.tableView().numberOfRows(joined), 0);
+    EXPECT_EQ(table.numberOfRows(joined), 0);
 }
 
 TEST_F(UserEventsInfoTest, AJoinRecordWhoseEventWasDeletedShowsNoRow)
@@ -265,6 +261,31 @@ TEST_F(UserEventsInfoTest, TheRowActionsWearTheirRed)
         EXPECT_EQ(actions[0]->style(), kit::TableViewRowActionStyle::normal);
         EXPECT_EQ(actions[0]->backgroundColor(), kit::Color::rgb(0.7126089, 0.09929945, 0.012609309));
     }
+}
+
+TEST_F(UserEventsInfoTest, ARowActionTappedTwiceBeforeTheStoreAnswersRunsOnce)
+{
+    Person& ana = signUp("ana", "Ana", "Puig");
+    Person& ben = signUp("ben", "Ben", "Roca");
+    auto theirs = createEvent(ben, "Theirs", 3);
+    auto mine = createEvent(ana, "Mine", 4);
+    join(ana, theirs);
+    auto& screen = showMyEvents(ana);
+    auto& table = screen.tableView();
+    ASSERT_TRUE(waitForRows(table, joined, 1));
+    ASSERT_TRUE(waitForRows(table, created, 1));
+
+    // Each second tap comes while the first one's lookup is on its way: were it sent, it
+    // would find the same record and delete it a second time, and log that failure.
+    ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
+    ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
+    ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+    ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+    ASSERT_TRUE(waitFor([&] { return table.numberOfRows(joined) == 0 && table.numberOfRows(created) == 0; }));
+    letAnswersArrive(ana);
+    EXPECT_THAT(screenLines(), UnorderedElementsAre("Ya no sigues el evento", "Evento borrado correctamente"));
+    EXPECT_THAT(joinsOf(ana, theirs), IsEmpty());
+    EXPECT_THAT(find(ana, store::RecordQuery(schema::eventClass).equals(schema::key::objectId, mine)), IsEmpty());
 }
 
 }

@@ -140,7 +140,7 @@ TEST_F(UsersTest, ATapWritesOneShareRecordNamingEventRecipientAndSharer)
     EXPECT_EQ(shares[0]->text(schema::key::currentUserId), ana.id());
 }
 
-TEST_F(UsersTest, SharingTwiceWritesTwoRecordsAndTheRecipientSeesTwoRows)
+TEST_F(UsersTest, SharingTwiceWritesTwoRecordsAndTheRecipientSeesTheEventOnce)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
@@ -150,11 +150,12 @@ TEST_F(UsersTest, SharingTwiceWritesTwoRecordsAndTheRecipientSeesTwoRows)
     EXPECT_EQ(sharesTo(ben, ben).size(), 2u);
 
     auto& list = show(makeSharedEventsScreen(*ben.client));
-    ASSERT_TRUE(waitForRows(list.tableView(), 0, 2));
-    EXPECT_THAT(shownTexts(list.tableView(), 0), ElementsAre("Castells", "Castells"));
+    ASSERT_TRUE(waitForRows(list.tableView(), 0, 1));
+    letAnswersArrive(ben);
+    EXPECT_THAT(shownTexts(list.tableView(), 0), ElementsAre("Castells"));
 }
 
-TEST_F(UsersTest, AFailedSaveIsLoggedStopsTheIndicatorAndShowsNothing)
+TEST_F(UsersTest, AFailedShareIsLoggedStopsTheIndicatorAndSaysWhy)
 {
     Person& ana = signUp("ana", "Ana", "Puig");
     signUp("ben", "Ben", "Roca");
@@ -166,8 +167,10 @@ TEST_F(UsersTest, AFailedSaveIsLoggedStopsTheIndicatorAndShowsNothing)
     EXPECT_THAT(screenLines(), ElementsAre(unreachable));
     EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
     EXPECT_FALSE(screen.activityIndicator()->isAnimating());
-    kit::RunLoop::main().runPending();
-    EXPECT_EQ(user.presentedAlert(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return user.presentedAlert() != nullptr; }));
+    EXPECT_EQ(user.presentedAlert()->alertTitle(), "Event not shared");
+    EXPECT_EQ(user.presentedAlert()->message(), std::optional<std::string>(unreachable));
+    ASSERT_TRUE(user.chooseAlertAction("OK"));
     // The person may tap again: the screen is not frozen.
     EXPECT_TRUE(user.selectRow(*screen.tableView, {0, 0}));
     ASSERT_TRUE(waitFor([&] { return screenLines().size() == 2; }));
@@ -208,6 +211,19 @@ TEST_F(UsersTest, TheShareRecordIsReadAndDeletedByItsSharerAndRecipientAndReadBy
     EXPECT_TRUE(remove(ben, asRecipient[0]));
     EXPECT_TRUE(remove(ana, asSharer[1]));
     EXPECT_THAT(sharesTo(ana, ben), IsEmpty());
+}
+
+TEST_F(UsersTest, ASecondTapWhileAShareIsOnItsWayWritesNoSecondShare)
+{
+    Person& ana = signUp("ana", "Ana", "Puig");
+    Person& ben = signUp("ben", "Ben", "Roca");
+    auto& screen = showUsers(ana, ownEvent(ana, "Castells"), 1);
+    ASSERT_TRUE(user.selectRow(*screen.tableView, {0, 0}));
+    EXPECT_FALSE(user.selectRow(*screen.tableView, {0, 0})) << "the screen is frozen until the answer";
+    ASSERT_TRUE(waitFor([&] { return user.presentedAlert() != nullptr; }));
+    ASSERT_TRUE(user.chooseAlertAction("OK"));
+    letAnswersArrive(ana);
+    EXPECT_EQ(sharesTo(ben, ben).size(), 1u);
 }
 
 }

@@ -11,7 +11,7 @@
 #include "support/TestPaths.h"
 
 #include "backend/Schema.h"
-#include "backend/ShareRecord.h"
+#include "backend/ShareOperations.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
