@@ -29,10 +29,20 @@ void ResultTableViewController::viewDidLoad()
 
 void ResultTableViewController::loadMore()
 {
-    m_footer.pages->loadMore(appliedOrLogged(weakScreen(*this), [](ResultTableViewController& screen, std::vector<EventPtr>& added) {
-        screen.events.insert(screen.events.end(), added.begin(), added.end());
-        screen.tableView().reloadData();
-    }));
+    m_footer.pages->loadMore([screen = weakScreen(*this)](base::Result<std::vector<EventPtr>> added) {
+        auto alive = screen.lock();
+        if (!alive)
+            return;
+        if (added)
+            alive->events.insert(alive->events.end(), added->begin(), added->end());
+        else
+            base::log(added.error().message);
+        alive->tableView().reloadData();
+        if (alive->m_mapAsked && added && !alive->m_footer.pages->isComplete())
+            alive->loadMore();
+        else if (alive->m_mapAsked)
+            alive->openMap();
+    });
 }
 
 std::optional<kit::IndexPath> ResultTableViewController::willSelectRow(kit::TableView&, kit::IndexPath indexPath)
@@ -55,7 +65,25 @@ void ResultTableViewController::reloadData()
         refresh->endRefreshing();
 }
 
-void ResultTableViewController::mapTapped() { performSegue("fromResultToMap", events); }
+void ResultTableViewController::mapTapped()
+{
+    // The map shows every hit: the pages not read yet come first.
+    if (!m_footer.pages || m_footer.pages->isComplete()) {
+        performSegue("fromResultToMap", events);
+        return;
+    }
+    if (m_mapAsked)
+        return;
+    m_mapAsked = true;
+    if (!m_footer.pages->isLoading())
+        loadMore();
+}
+
+void ResultTableViewController::openMap()
+{
+    m_mapAsked = false;
+    performSegue("fromResultToMap", events);
+}
 
 int ResultTableViewController::numberOfRows(kit::TableView&, int) { return m_footer.rowsWith(events.size()); }
 

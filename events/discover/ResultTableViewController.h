@@ -8,7 +8,8 @@
 // A search of more hits than one page holds goes on as the person scrolls: near the end
 // of the rows the next page is asked for (`pages`, handed over with the first page), and
 // a last row says "Loading more events…" until the last page has come, then gives the
-// count of hits (events/mine/PageFooter). That row opens nothing.
+// count of hits (events/mine/PageFooter). That row opens nothing. "Map" with pages left
+// reads them all first (the list grows meanwhile), so that the map gets every hit.
 //
 //   auto result = makeResultScreen(store);  // app/assembly/Navigation: with its layout and transitions
 //   result->events = hits;                  // before it loads; the same shared Events
@@ -51,6 +52,9 @@ protected:
 
 private:
     void loadMore();
+    void openMap();
 
     PageFooter m_footer;
+    // "Map" was tapped while pages remained: they are read, then the map opens.
+    bool m_mapAsked = false;
 };

@@ -202,5 +202,25 @@ TEST_F(ResultTableViewControllerTest, EveryHitOfABigSearchIsReachedByScrollingOn
     EXPECT_EQ(count, std::to_string(expected.size()) + " events");
 }
 
+TEST_F(ResultTableViewControllerTest, TheMapOfABigSearchGetsEveryHitNotOnlyThoseScrolledTo)
+{
+    auto& organiser = otherPerson("organiser");
+    createManyEvents(organiser, "Hit", 230);
+    auto& search = showSearchScreen();
+    pickCategory(search, "Music");
+    auto* result = tapFind(search);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->events.size(), std::size_t(EventPages::pageSize));
+    std::size_t before = transitions.transitions.size();
+    ASSERT_TRUE(user.tapBarButton(*result->navigationItem().rightBarButtonItem()));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return transitions.transitions.size() > before; }, 20s));
+    EXPECT_EQ(transitions.transitions.back(), "fromResultToMap");
+    auto* map = dynamic_cast<MapViewController*>(user.visibleScreen());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->events);
+    EXPECT_EQ(map->events->size(), 230u);
+    EXPECT_EQ(pagedtest::titlesOf(*map->events), numberedTitles("Hit", 0, 230));
+}
+
 }
 }
