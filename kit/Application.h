@@ -92,25 +92,29 @@ public:
     // Back to the state before launch: no screens, no keyboard, no delegate, nothing
     // ignored, no providers (the default place provider again, a device never asked for its
     // position), no registrations, a plain status bar. Tests start from it; renderers stay
-    // subscribed.
+    // subscribed. In this order: the screens go first, then the delegate, then the services
+    // they used, so that no screen outlives a service it holds. The program calls it when
+    // its loop ends, before the process's static objects go in an order of their own.
     void reset();
 
 private:
     Application();
     ~Application();
 
+    // The services come before the window and the delegate, so that they are destroyed
+    // after them: screens (a map's location manager) use them up to their last moment.
     RenderHub m_renderHub;
-    int m_ignoreCount = 0;
-    std::map<std::string, std::any> m_values;
-    std::shared_ptr<View> m_statusBar;
-    std::shared_ptr<Window> m_window;
-    std::unique_ptr<ApplicationDelegate> m_delegate;
-    ScreenFactory m_initialScreen;
-    std::map<std::type_index, std::shared_ptr<const TransitionTable>> m_transitions;
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
     std::shared_ptr<Camera> m_camera;
     LocationService m_locationService;
     std::shared_ptr<PlaceProvider> m_placeProvider;
+    int m_ignoreCount = 0;
+    std::map<std::string, std::any> m_values;
+    std::shared_ptr<View> m_statusBar;
+    std::map<std::type_index, std::shared_ptr<const TransitionTable>> m_transitions;
+    ScreenFactory m_initialScreen;
+    std::shared_ptr<Window> m_window;
+    std::unique_ptr<ApplicationDelegate> m_delegate;
 };
 
 }

@@ -8,5 +8,10 @@
 int zelvioMain(int argc, char** argv, kit::LoopDriver loop)
 {
     kit::Application::shared().setInitialViewControllerFactory([] { return makeInitialScreen(); });
-    return kit::applicationMain(argc, argv, [] { return std::make_unique<AppDelegate>(); }, std::move(loop));
+    int status = kit::applicationMain(argc, argv, [] { return std::make_unique<AppDelegate>(); }, std::move(loop));
+    // The screens go while every service they use is still there: left to the process's
+    // exit, the application object's services could go first (a map's location manager
+    // then reached a freed location service).
+    kit::Application::shared().reset();
+    return status;
 }

@@ -1,6 +1,8 @@
 #include "ControllerTestSupport.h"
 
 #include "kit/ApplicationMain.h"
+#include "kit/LocationManager.h"
+#include "kit/PositionSource.h"
 #include "base/Log.h"
 #include "kit/NavigationController.h"
 #include "kit/RunLoop.h"
@@ -86,6 +88,44 @@ TEST_F(ApplicationTest, ApplicationMainLaunchesThenShowsTheInitialScreenThenRuns
     auto* navigation = dynamic_cast<NavigationController*>(app.window().rootViewController().get());
     ASSERT_NE(navigation, nullptr);
     EXPECT_TRUE(navigation->view().isDescendantOf(app.window()));
+}
+
+// A screen whose location manager is still registered when the window closes (the map):
+// it must be gone before the location service is, or its manager reaches freed memory.
+class LocatingScreen : public ViewController {
+public:
+    explicit LocatingScreen(std::shared_ptr<bool> serviceAliveAtEnd) : m_serviceAliveAtEnd(std::move(serviceAliveAtEnd)) {}
+    ~LocatingScreen() override { *m_serviceAliveAtEnd = Application::shared().locationService().positionSource() != nullptr; }
+
+    LocationManager manager;
+
+private:
+    std::shared_ptr<bool> m_serviceAliveAtEnd;
+};
+
+TEST_F(ApplicationTest, ResetLetsTheScreensAndTheDelegateGoBeforeTheServicesTheyUse)
+{
+    Application& app = Application::shared();
+    app.locationService().setPositionSource(std::make_shared<FixedPositionSource>(LocationService::defaultPlace));
+    auto serviceAliveAtEnd = std::make_shared<bool>(false);
+    std::weak_ptr<ViewController> shown;
+    app.setInitialViewControllerFactory([&] {
+        auto screen = std::make_shared<LocatingScreen>(serviceAliveAtEnd);
+        screen->manager.startUpdatingLocation();
+        shown = screen;
+        return std::make_shared<NavigationController>(screen);
+    });
+    EXPECT_EQ(applicationMain(0, nullptr, [this] { return std::make_unique<LaunchRecorder>(journal); },
+                              [](Application& application) {
+                                  application.window().rootViewController()->present(std::make_shared<ViewController>(), Animated::no);
+                              }),
+              0);
+    ASSERT_FALSE(shown.expired());
+
+    app.reset();
+    EXPECT_TRUE(shown.expired()) << "the window let its screens go, presented ones included";
+    EXPECT_TRUE(*serviceAliveAtEnd) << "the location service was still set up when the screen went";
+    EXPECT_EQ(app.delegate(), nullptr);
 }
 
 TEST_F(ApplicationTest, ApplicationMainRunsTheMainLoopUntilItStops)
