@@ -371,6 +371,9 @@ private:
             return;
         }
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
+        if (curl_header* retryAfter = nullptr;
+            curl_easy_header(easy, "Retry-After", 0, CURLH_HEADER, -1, &retryAfter) == CURLHE_OK && retryAfter->value)
+            transfer->response.retryAfter = retryAfter->value;
         tell(transfer->done, std::move(transfer->response));
     }
 

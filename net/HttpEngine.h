@@ -42,6 +42,8 @@ struct HttpRequest {
 struct HttpResponse {
     long status = 0;
     std::string body;
+    // The answer's Retry-After header as sent; empty when it has none.
+    std::string retryAfter = {};
 };
 
 // Why a transfer brought no answer.

@@ -19,5 +19,9 @@ store::StoreConfiguration builtStoreConfiguration()
     configuration.clientKey = ZELVIO_CLIENT_KEY;
     configuration.serverUrl = environmentOr("ZELVIO_SERVER_URL", ZELVIO_SERVER_URL);
     configuration.certificateAuthorityFile = environmentOr("ZELVIO_STORE_CA_FILE", "");
+    configuration.loadWait = loadWait;
+    configuration.uploadWait = uploadWait;
+    // One try of an upload may take the whole of its wait.
+    configuration.timeout = uploadWait;
     return configuration;
 }

@@ -81,14 +81,16 @@ public:
     // store has ended (say, by a password reset) cannot lock the user out.
     enum class Session { send, omit };
 
+    // Log-ins, sign-ups and reads are tried again while the store says it is busy: nothing
+    // was done, and the person would rather wait a second than read an error.
     void send(const std::string& method, const std::string& path, const json& body, detail::JsonCompletion done,
-              Session session = Session::send)
+              Session session = Session::send, detail::Retry retry = detail::Retry::never)
     {
         if (!connection)
             return postError(std::move(done), notConfigured());
         if (session == Session::omit)
-            return connection->sendJson(method, path, body, std::string(), std::move(done));
-        connection->sendJson(method, path, body, sessionToken, watchSession(std::move(done)));
+            return connection->sendJson(method, path, body, std::string(), std::move(done), retry);
+        connection->sendJson(method, path, body, sessionToken, watchSession(std::move(done)), retry);
     }
 
     // A refusal of the session the client holds ends the kept login: the user has to log
@@ -117,7 +119,7 @@ public:
         connection->sendJson(method, path, body, token, watchSession(token, std::move(done)));
     }
 
-    // Sends `body` (JSON) with the session `token`, with `read` turning the HTTP exchange
+    // Sends `body` (JSON, a read) with the session `token`, with `read` turning the HTTP exchange
     // into a Value on the transport's thread, so that the main thread only hands out what
     // is ready; `deliver` gets it on the main thread, after the session check.
     template<typename Value>
@@ -142,7 +144,8 @@ public:
                         state->forgetLogin();
                     deliver(std::move(*value));
                 });
-            });
+            },
+            detail::Retry::whenBusy);
     }
 
     // Reads the finds' answers on the transport's thread (and only there).
@@ -389,7 +392,8 @@ void RecordStore::findRecords(const RecordQuery& query, FindCompletion completio
                 if (!answer)
                     return completion(answer.error());
                 completion(recordsFromAnswer(UserAccount::accountClassName, *answer));
-            });
+            },
+            State::Session::send, detail::Retry::whenBusy);
     }
     m_state->addFind(description, std::move(completion));
 }
@@ -547,7 +551,8 @@ void RecordStore::loadFileData(StoredFilePtr file, FileDataCompletion completion
                                            if (keepIn)
                                                keepIn->write(id, *bytes);
                                            completion(StoredFile::Bytes(bytes->begin(), bytes->end()));
-                                       });
+                                       },
+                                       detail::Retry::whenBusy);
 }
 
 void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
@@ -570,7 +575,7 @@ void RecordStore::signUp(UserAccountPtr account, DoneCompletion completion)
             if (!current)
                 return completion(detail::shutDownError());
             completion(current->takeLogin(*answer, account));
-        }, State::Session::omit);
+        }, State::Session::omit, detail::Retry::whenBusy);
     };
     uploadFiles(weak, account->pendingFiles(), std::move(afterUploads), completion);
 }
@@ -590,7 +595,7 @@ void RecordStore::logIn(std::string username, std::string password, LogInComplet
         if (!taken)
             return completion(taken.error());
         completion(account);
-    }, State::Session::omit);
+    }, State::Session::omit, detail::Retry::whenBusy);
 }
 
 void RecordStore::logOut(DoneCompletion completion)

@@ -14,6 +14,12 @@
 // goes to the diagnostic log). Nothing is cancelled; destroying the client delivers the shut-down error to
 // every operation still running.
 //
+// Waiting: each request of an operation ends within the configuration's wait (loadWait,
+// or uploadWait for a file's upload) with the timeout error when the store has not
+// answered, and a later answer is dropped. Log-ins, sign-ups and reads (finds, file loads)
+// that the store answers busy (503 with a Retry-After) are sent again after the delay it
+// asks for, up to busyTries times within the wait, before the busy answer is delivered.
+//
 //   store.configureStore({applicationIdentifier, clientKey, "https://store.example/"});
 //   store.setDefaultAccess(publicReadable, store::GrantCurrentUser::yes);
 //   store.findRecords(store::RecordQuery("Event").ascendingBy("date"),

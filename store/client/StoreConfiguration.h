@@ -24,8 +24,17 @@ struct StoreConfiguration {
     // from the password database. With no home at all nothing is kept or cached (never in
     // a shared folder such as the temporary one).
     std::filesystem::path dataFolder;
-    // How long one request may take from start to answer.
+    // How long one try of a request may take from start to answer.
     std::chrono::milliseconds timeout{30'000};
+    // How long a person waits for one request, its tries included, before its operation
+    // ends with "The store took too long to answer. Try again in a moment." (and an answer
+    // that comes later is dropped): `uploadWait` for a file's upload, `loadWait` for every
+    // other request. An operation that uploads files waits for each request in turn.
+    std::chrono::milliseconds loadWait{30'000};
+    std::chrono::milliseconds uploadWait{30'000};
+    // How many times in all a log-in, a sign-up or a read is sent while the store answers
+    // it is busy (503 with a Retry-After): again after the delay it asks for, within the wait.
+    int busyTries = 4;
 };
 
 }

@@ -33,8 +33,17 @@ base::Result<ServerAddress> checkedAddress(const StoreConfiguration& configurati
 StoreConnection::StoreConnection(const StoreConfiguration& configuration)
     : m_configuration(configuration),
       m_address(checkedAddress(configuration)),
-      m_transport(transportSettings(configuration))
+      m_transport(std::make_shared<Transport>(transportSettings(configuration)))
 {
+}
+
+void StoreConnection::send(HttpRequest request, WaitFor wait, Retry retry, HttpArrival arrival)
+{
+    WaitRules rules;
+    rules.limit = wait == WaitFor::upload ? m_configuration.uploadWait : m_configuration.loadWait;
+    rules.retry = retry;
+    rules.tries = std::max(1, m_configuration.busyTries);
+    sendWaited(m_transport, std::move(request), rules, std::move(arrival));
 }
 
 std::optional<HttpRequest> StoreConnection::prepare(const std::string& method, const std::string& path,
@@ -53,18 +62,19 @@ std::optional<HttpRequest> StoreConnection::prepare(const std::string& method, c
 }
 
 void StoreConnection::sendJson(const std::string& method, const std::string& path, const nlohmann::json& body,
-                               const std::string& sessionToken, JsonCompletion completion)
+                               const std::string& sessionToken, JsonCompletion completion, Retry retry)
 {
     sendJsonReading(method, path, body, sessionToken,
                     [completion = std::move(completion)](base::Result<nlohmann::json> answer) mutable {
                         auto read = std::make_shared<base::Result<nlohmann::json>>(std::move(answer));
                         return std::function<void()>(
                             [completion = std::move(completion), read] { completion(std::move(*read)); });
-                    });
+                    },
+                    retry);
 }
 
 void StoreConnection::sendJsonReading(const std::string& method, const std::string& path, const nlohmann::json& body,
-                                      const std::string& sessionToken, JsonArrival arrival)
+                                      const std::string& sessionToken, JsonArrival arrival, Retry retry)
 {
     auto request = prepare(method, path, sessionToken);
     if (!request)
@@ -73,23 +83,23 @@ void StoreConnection::sendJsonReading(const std::string& method, const std::stri
         request->headers.push_back("Content-Type: application/json");
         request->body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    m_transport.sendReading(std::move(*request),
-                            [arrival = std::move(arrival)](base::Result<HttpResponse> exchange) mutable {
-                                auto onMainThread = arrival(readAnswer(std::move(exchange)));
-                                arrival = nullptr;
-                                return onMainThread;
-                            });
+    send(std::move(*request), WaitFor::load, retry,
+         [arrival = std::move(arrival)](base::Result<HttpResponse> exchange) mutable {
+             auto onMainThread = arrival(readAnswer(std::move(exchange)));
+             arrival = nullptr;
+             return onMainThread;
+         });
 }
 
 void StoreConnection::sendEncodedReading(const std::string& method, const std::string& path, std::string body,
-                                         const std::string& sessionToken, HttpArrival arrival)
+                                         const std::string& sessionToken, HttpArrival arrival, Retry retry)
 {
     auto request = prepare(method, path, sessionToken);
     if (!request)
         return kit::RunLoop::main().post(arrival(addressError()));
     request->headers.push_back("Content-Type: application/json");
     request->body = std::move(body);
-    m_transport.sendReading(std::move(*request), std::move(arrival));
+    send(std::move(*request), WaitFor::load, retry, std::move(arrival));
 }
 
 void StoreConnection::uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,
@@ -100,24 +110,26 @@ void StoreConnection::uploadBytes(const std::string& path, std::string bytes, co
         return postError(std::move(completion), addressError());
     request->headers.push_back("Content-Type: application/octet-stream");
     request->body = std::move(bytes);
-    m_transport.send(std::move(*request), [completion = std::move(completion)](base::Result<HttpResponse> exchange) {
+    send(std::move(*request), WaitFor::upload, Retry::never, arrivalFor([completion = std::move(completion)](
+                                                                  base::Result<HttpResponse> exchange) {
         completion(readAnswer(std::move(exchange)));
-    });
+    }));
 }
 
 void StoreConnection::downloadBytes(const std::string& path, const std::string& sessionToken,
-                                    BytesCompletion completion)
+                                    BytesCompletion completion, Retry retry)
 {
     auto request = prepare("GET", path, sessionToken);
     if (!request)
         return postError(std::move(completion), addressError());
-    m_transport.send(std::move(*request), [completion = std::move(completion)](base::Result<HttpResponse> exchange) {
+    send(std::move(*request), WaitFor::load, retry, arrivalFor([completion = std::move(completion)](
+                                                          base::Result<HttpResponse> exchange) {
         if (!exchange)
             return completion(exchange.error());
         if (exchange->status < 200 || exchange->status > 299)
             return completion(readAnswer(std::move(exchange)).error());
         completion(std::move(exchange->body));
-    });
+    }));
 }
 
 }

@@ -6,10 +6,15 @@
 // Every completion is called exactly once on the main thread: with the answer's JSON (or
 // bytes), the service's refusal, or the client's own error. A refused address (plain
 // http to another machine) is delivered as an error without anything being sent.
+//
+// Each request is waited for as WaitedRequest says, within the configuration's upload
+// wait for a file's upload and its load wait for everything else; a request sent with
+// Retry::whenBusy is tried again on a busy answer, at most busyTries times in all.
 
 #include "store/client/StoreConfiguration.h"
 #include "store/client/detail/ServerAddress.h"
 #include "store/client/detail/Transport.h"
+#include "store/client/detail/WaitedRequest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,26 +40,31 @@ public:
     // `path` is relative to the store address, already escaped. A null `body` sends none.
     // The answer is parsed on the transport's thread.
     void sendJson(const std::string& method, const std::string& path, const nlohmann::json& body,
-                  const std::string& sessionToken, JsonCompletion completion);
+                  const std::string& sessionToken, JsonCompletion completion, Retry retry = Retry::never);
     // As sendJson, with `arrival` reading the parsed answer on the transport's thread too.
     void sendJsonReading(const std::string& method, const std::string& path, const nlohmann::json& body,
-                         const std::string& sessionToken, JsonArrival arrival);
+                         const std::string& sessionToken, JsonArrival arrival, Retry retry = Retry::never);
     // As sendJsonReading, with the body already encoded as JSON and `arrival` reading the
     // HTTP exchange itself (HttpArrival), for answers read without a JSON tree.
     void sendEncodedReading(const std::string& method, const std::string& path, std::string body,
-                            const std::string& sessionToken, HttpArrival arrival);
+                            const std::string& sessionToken, HttpArrival arrival, Retry retry = Retry::never);
     void uploadBytes(const std::string& path, std::string bytes, const std::string& sessionToken,
                      JsonCompletion completion);
-    void downloadBytes(const std::string& path, const std::string& sessionToken, BytesCompletion completion);
+    void downloadBytes(const std::string& path, const std::string& sessionToken, BytesCompletion completion,
+                       Retry retry = Retry::never);
 
 private:
+    enum class WaitFor { load, upload };
+
     std::optional<HttpRequest> prepare(const std::string& method, const std::string& path,
                                        const std::string& sessionToken);
+    void send(HttpRequest request, WaitFor wait, Retry retry, HttpArrival arrival);
     base::Error addressError() const { return m_address.error(); }
 
     StoreConfiguration m_configuration;
     base::Result<ServerAddress> m_address;
-    Transport m_transport;
+    // Shared with the requests waiting to be tried again, which hold it weakly.
+    std::shared_ptr<Transport> m_transport;
 };
 
 // Whether `value` can travel in a header as it is (no line breaks or other controls).

@@ -27,15 +27,6 @@ void deliver(HttpArrival arrival, base::Result<HttpResponse> result)
     kit::RunLoop::main().post(std::move(onMainThread));
 }
 
-HttpArrival arrivalFor(HttpCompletion completion)
-{
-    return [completion = std::move(completion)](base::Result<HttpResponse> result) mutable {
-        return std::function<void()>([completion = std::move(completion), result = std::move(result)]() mutable {
-            completion(std::move(result));
-        });
-    };
-}
-
 base::Error unreachableError()
 {
     return {base::ErrorCode::unavailable, "store.unreachable", "Zelvio could not reach the store. Check your connection and try again."};
@@ -77,6 +68,15 @@ base::Result<HttpResponse> resultOf(net::HttpOutcome outcome)
     return transferError(std::get<net::TransferFailure>(outcome));
 }
 
+}
+
+HttpArrival arrivalFor(HttpCompletion completion)
+{
+    return [completion = std::move(completion)](base::Result<HttpResponse> result) mutable {
+        return std::function<void()>([completion = std::move(completion), result = std::move(result)]() mutable {
+            completion(std::move(result));
+        });
+    };
 }
 
 base::Error shutDownError()

@@ -35,4 +35,7 @@ private:
 
 base::Error shutDownError();
 
+// An arrival that only hands the exchange to `completion` on the main thread.
+HttpArrival arrivalFor(HttpCompletion completion);
+
 }
