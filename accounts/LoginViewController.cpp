@@ -59,11 +59,12 @@ void LoginViewController::loginButton()
 {
     if (!infoCompleted())
         return;
-    startActivityIndicator();
-    // The screen stays alive until the answer, so that the indicator's stop always comes.
+    // The screen stays alive until the answer, so that the indicator's stop always comes;
+    // after a Cancel the answer is dropped and the screen stays as it was.
     m_recordStore.logIn(userTextField->text(), passwordTextField->text(),
-                        [screen = sharedScreen(*this)](base::Result<store::UserAccountPtr> answer) {
-                            screen->stopActivityIndicator();
+                        [screen = sharedScreen(*this), ticket = beginWait()](base::Result<store::UserAccountPtr> answer) {
+                            if (!screen->endWait(ticket))
+                                return;
                             screen->showLoginAnswer(answer);
                         });
 }

@@ -26,7 +26,9 @@
 //                                 provided instructions"
 //
 // Nothing is trimmed: a field of spaces counts as filled and is sent as typed. A login
-// freezes the application with the busy indicator until its answer; a reset does not.
+// freezes the application with the busy indicator until its answer, or until the person
+// cancels the wait ("Cancel", Escape), which leaves the screen as it was and drops the
+// answer; a reset does not freeze it. Enter in the password field logs in.
 
 #include "app/toolkit/FormTextFieldDelegate.h"
 #include "app/toolkit/ToolkitViewController.h"

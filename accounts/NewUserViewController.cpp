@@ -99,10 +99,11 @@ void NewUserViewController::signUpButton()
         showSignUpAnswer(account.error());
         return;
     }
-    startActivityIndicator();
-    // The screen stays alive until the answer, so that the indicator's stop always comes.
-    signUp(m_recordStore, *account, [screen = sharedScreen(*this)](base::Result<void> answer) {
-        screen->stopActivityIndicator();
+    // The screen stays alive until the answer, so that the indicator's stop always comes;
+    // after a Cancel the answer is dropped and the form stays as it was.
+    signUp(m_recordStore, *account, [screen = sharedScreen(*this), ticket = beginWait()](base::Result<void> answer) {
+        if (!screen->endWait(ticket))
+            return;
         screen->showSignUpAnswer(answer);
     });
 }

@@ -8,6 +8,7 @@
 #include "app/toolkit/ScreenAction.h"
 #include "backend/AccountOperations.h"
 #include "backend/PhotoUpload.h"
+#include "app/toolkit/StatusPanel.h"
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 
@@ -60,12 +61,19 @@ void UserProfileViewController::loadUserProfile()
         base::log("Error: the profile needs a logged-in user");
         return;
     }
-    startActivityIndicator();
+    hideLoadStatus();
+    auto cancelled = [weak = weakScreen(*this)] {
+        if (auto screen = weak.lock())
+            screen->showLoadStatus(statusText::waitCancelled);
+    };
     // The screen stays alive until the answer, so that the indicator's stop always comes.
-    findOwnAccount(m_recordStore, [screen = sharedScreen(*this)](base::Result<store::UserAccountPtr> account) {
-        screen->stopActivityIndicator();
+    findOwnAccount(m_recordStore, [screen = sharedScreen(*this), ticket = beginWait(cancelled)](
+                                      base::Result<store::UserAccountPtr> account) {
+        if (!screen->endWait(ticket))
+            return;
         if (!account) {
             base::log(account.error().message);
+            screen->showLoadStatus(messageOr(account.error(), statusText::loadFailed));
             return;
         }
         if (*account)
@@ -73,11 +81,27 @@ void UserProfileViewController::loadUserProfile()
     });
 }
 
+// In place of the fields: what happened to the load, and "Try again". Log off stays.
+void UserProfileViewController::showLoadStatus(const std::string& text)
+{
+    hideLoadStatus();
+    kit::Rect area = profileFormView->frame();
+    m_loadStatus = makeStatusPanel(area, text, statusText::tryAgain, screenAction(*this, &UserProfileViewController::loadUserProfile));
+    profileFormView->setHidden(true);
+    view().addSubview(m_loadStatus);
+}
+
+void UserProfileViewController::hideLoadStatus()
+{
+    if (auto panel = std::exchange(m_loadStatus, nullptr))
+        panel->removeFromSuperview();
+    profileFormView->setHidden(false);
+}
+
 void UserProfileViewController::showAccount(const store::UserAccount& account)
 {
     std::weak_ptr<kit::ViewController> weakScreen = weak_from_this();
     loadImage(account.file(schema::key::image), m_recordStore, [weakScreen](kit::ImagePtr image) {
-        base::log("Profile photo " + std::to_string(image->width()) + " x " + std::to_string(image->height()));
         if (auto screen = weakScreen.lock())
             static_cast<UserProfileViewController&>(*screen).profileImageView->setImage(image);
     });
@@ -140,10 +164,10 @@ void UserProfileViewController::saveButton()
         }
         photo = *file;
     }
-    startActivityIndicator();
     writeFormInto(*account, photo);
-    saveOwnAccount(m_recordStore, account, [screen = sharedScreen(*this)](base::Result<void> answer) {
-        screen->stopActivityIndicator();
+    saveOwnAccount(m_recordStore, account, [screen = sharedScreen(*this), ticket = beginWait()](base::Result<void> answer) {
+        if (!screen->endWait(ticket))
+            return;
         screen->showSaveAnswer(answer);
     });
 }
@@ -213,11 +237,8 @@ void UserProfileViewController::imagePickerDidFinishPicking(kit::ImagePickerCont
 
 void UserProfileViewController::logOffButton()
 {
-    startActivityIndicator();
-    // The client forgets the login at once, so the login screen about to appear stays.
-    m_recordStore.logOut([screen = sharedScreen(*this)](base::Result<void> answer) {
-        screen->stopActivityIndicator();
-        base::log(answer ? std::string("LOG_OFF") : answer.error().message);
-    });
+    // The client forgets the login at once, so the login screen about to appear stays, and
+    // nothing waits for the store: the person is logged off whatever it answers.
+    m_recordStore.logOut([](base::Result<void> answer) { base::log(answer ? std::string("LOG_OFF") : answer.error().message); });
     performSegue("fromUserProfileToLogin");
 }

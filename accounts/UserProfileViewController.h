@@ -16,7 +16,7 @@
 // many accounts there are. Its "name" and "surname" fill the labels and their fields, the
 // user name and e-mail their fields, "birthday" the birthday field (medium date style),
 // and the "image" photo the image view when its bytes arrive. A field the account lacks
-// leaves its view as it is. A failed load is only logged.
+// leaves its view as it is. A failed load is logged and told in place of the fields.
 //
 // Saving: every field must be filled, else "Check the data" / "Enter information for each
 // field" for the first empty one (name, surname, user name, e-mail, birthday). The current
@@ -32,12 +32,15 @@
 //   a save           the log line "Datos actualizados correctamente", the profile loads
 //                    again, and "Congratulations!" / "Information has been updated successfully"
 //
-// Log-off: the busy indicator starts, logOut is sent (the client forgets the kept login
-// at once) and "fromUserProfileToLogin" is taken at once, without waiting; the answer stops
-// the indicator and logs "LOG_OFF" or the error. So the login screen that appears stays,
-// and ignores touches until the answer.
+// Log-off: logOut is sent (the client forgets the kept login at once) and
+// "fromUserProfileToLogin" is taken at once, without waiting or freezing anything; the
+// answer only logs "LOG_OFF" or the error. So the login screen that appears stays, and
+// takes touches at once whatever the store does.
 //
-// Load and save freeze the application with the busy indicator while they run.
+// Load and save freeze the application with the busy indicator while they run, with a
+// "Cancel" (and Escape) that ends the wait and drops the answer: a cancelled save leaves
+// the form as it was; a cancelled or failed load shows, in place of the fields, what
+// happened and "Try again" (app/StatusPanel), which loads again.
 
 #include "app/toolkit/FormTextFieldDelegate.h"
 #include "app/toolkit/ToolkitViewController.h"
@@ -65,6 +68,9 @@ public:
 
     // View elements, set by the layout when the view loads; the view tree and the
     // navigation item own them.
+    // Holds the photo, the names, "Change photo" and the fields: what a failed load
+    // replaces.
+    kit::View* profileFormView = nullptr;
     kit::ImageView* profileImageView = nullptr;
     kit::Label* nameLabel = nullptr;
     kit::Label* surnameLabel = nullptr;
@@ -104,10 +110,13 @@ protected:
 
 private:
     void showAccount(const store::UserAccount& account);
+    void showLoadStatus(const std::string& text);
+    void hideLoadStatus();
     void writeFormInto(store::UserAccount& account, store::StoredFilePtr photo) const;
     void showSaveAnswer(const base::Result<void>& answer);
 
     store::RecordStore& m_recordStore;
     // The picker of the latest editing of the birthday field; the field owns it.
     std::weak_ptr<kit::DatePicker> m_birthdayPicker;
+    std::shared_ptr<kit::View> m_loadStatus;
 };

@@ -50,6 +50,32 @@ void Application::endIgnoringInteractionEvents()
         m_renderHub.interactionIgnoringChanged(false);
 }
 
+void Application::addWayOut(const std::shared_ptr<View>& view)
+{
+    std::erase_if(m_wayOuts, [](const std::weak_ptr<View>& wayOut) { return wayOut.expired(); });
+    m_wayOuts.push_back(view);
+}
+
+bool Application::isWayOut(const View& view) const
+{
+    for (const auto& wayOut : m_wayOuts) {
+        auto alive = wayOut.lock();
+        if (alive && alive->superview() && (alive.get() == &view || view.isDescendantOf(*alive)))
+            return true;
+    }
+    return false;
+}
+
+View* Application::latestWayOut() const
+{
+    for (auto it = m_wayOuts.rbegin(); it != m_wayOuts.rend(); ++it) {
+        auto alive = it->lock();
+        if (alive && alive->superview() && alive->isVisible())
+            return alive.get();
+    }
+    return nullptr;
+}
+
 std::any Application::value(const std::string& key) const
 {
     if (key == "statusBar")
@@ -110,6 +136,7 @@ void Application::reset()
         m_ignoreCount = 0;
         m_renderHub.interactionIgnoringChanged(false);
     }
+    m_wayOuts.clear();
     m_values.clear();
     m_statusBar->setBackgroundColor(std::nullopt);
     m_delegate.reset();

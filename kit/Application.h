@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 namespace kit {
 
@@ -53,6 +54,12 @@ public:
     void beginIgnoringInteractionEvents();
     void endIgnoringInteractionEvents();
     bool isIgnoringInteractionEvents() const { return m_ignoreCount > 0; }
+    // A way out of a freeze: while touches are ignored, a view added here (a wait's
+    // "Cancel") and what lies in it still take a person's input. Held weakly: it stops
+    // being one when it goes. The latest one on screen is what Escape presses (the shell).
+    void addWayOut(const std::shared_ptr<View>& view);
+    bool isWayOut(const View& view) const;
+    View* latestWayOut() const;
 
     // Key-value lookup; see the file comment.
     std::any value(const std::string& key) const;
@@ -109,6 +116,7 @@ private:
     LocationService m_locationService;
     std::shared_ptr<PlaceProvider> m_placeProvider;
     int m_ignoreCount = 0;
+    std::vector<std::weak_ptr<View>> m_wayOuts;
     std::map<std::string, std::any> m_values;
     std::shared_ptr<View> m_statusBar;
     std::map<std::type_index, std::shared_ptr<const TransitionTable>> m_transitions;

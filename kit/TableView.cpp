@@ -423,6 +423,19 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
     setNeedsDisplay();
 }
 
+void TableView::setBackgroundView(std::shared_ptr<View> view)
+{
+    if (view == m_backgroundView)
+        return;
+    if (m_backgroundView)
+        m_backgroundView->removeFromSuperview();
+    m_backgroundView = std::move(view);
+    if (!m_backgroundView)
+        return;
+    m_backgroundView->setFrame(bounds());
+    insertSubview(m_backgroundView, 0);
+}
+
 void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control)
 {
     if (control)
@@ -524,6 +537,8 @@ bool TableView::scrollToRow(IndexPath indexPath)
 
 void TableView::boundsDidChange()
 {
+    if (m_backgroundView)
+        m_backgroundView->setFrame(bounds());
     if (m_refreshControl)
         m_refreshControl->setFrame(Rect(0, -RefreshControl::height, bounds().width(), RefreshControl::height));
     bool reloading = m_needsReload;

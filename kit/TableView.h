@@ -155,6 +155,11 @@ public:
     const std::shared_ptr<View>& tableFooterView() const { return m_tableFooterView; }
     void setTableFooterView(std::shared_ptr<View> view);
 
+    // A view behind the rows and headers, as large as the table's visible area, whatever
+    // the rows (a list's line for no rows, or for a load that failed); none by default.
+    const std::shared_ptr<View>& backgroundView() const { return m_backgroundView; }
+    void setBackgroundView(std::shared_ptr<View> view);
+
     const std::shared_ptr<RefreshControl>& refreshControl() const { return m_refreshControl; }
     void setRefreshControl(std::shared_ptr<RefreshControl> control);
 
@@ -213,6 +218,7 @@ private:
     std::vector<TableViewRowActionPtr> m_swipedActions;
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
+    std::shared_ptr<View> m_backgroundView;
     std::shared_ptr<RefreshControl> m_refreshControl;
 };
 

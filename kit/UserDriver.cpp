@@ -92,7 +92,7 @@ base::Result<void> UserDriver::canAct() const
 
 base::Result<void> UserDriver::canTouch(const View& view) const
 {
-    if (auto acting = canAct(); !acting)
+    if (auto acting = canAct(); !acting && !m_application.isWayOut(view))
         return acting;
     if (!view.isVisible())
         return refusal("hidden", "The view is hidden");

@@ -11,7 +11,8 @@
 //   ASSERT_TRUE(user.chooseAlertAction("OK"));
 //
 // It refuses, with an Error and without doing anything, what a person could not do:
-//   - any input while the application ignores touches ("ignoringTouches");
+//   - any input while the application ignores touches ("ignoringTouches"), but a touch on
+//     a way out of the freeze (Application::addWayOut: a wait's "Cancel");
 //   - touching a view that is hidden ("hidden") or does not take touches
 //     ("notInteractive"), or a disabled control ("disabled");
 //   - touching a view that is not on the current screen ("offScreen"): the current screen

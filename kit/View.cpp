@@ -78,6 +78,16 @@ void View::addSubview(std::shared_ptr<View> view)
     notifySubviewsChanged();
 }
 
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
+{
+    if (!view || view.get() == this)
+        return;
+    view->removeFromSuperview();
+    view->m_superview = this;
+    m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(std::min(index, m_subviews.size())), std::move(view));
+    notifySubviewsChanged();
+}
+
 void View::removeFromSuperview()
 {
     View* parent = m_superview;

@@ -59,6 +59,8 @@ public:
     View* superview() const { return m_superview; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
     void addSubview(std::shared_ptr<View> view);
+    // At `index` of the subviews (drawn before those after it); past the end: last.
+    void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void removeFromSuperview();
     bool isDescendantOf(const View& ancestor) const;
     // The topmost ancestor (the view itself when it has no superview).

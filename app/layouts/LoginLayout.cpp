@@ -60,6 +60,8 @@ std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
     }
     screen.userTextField = user.get();
     screen.passwordTextField = password.get();
+    // The return key ("Go") of the last field logs in.
+    password->addAction(kit::ControlEvent::editingDidEndOnExit, screenAction(screen, &LoginViewController::loginButton));
 
     auto logIn = makeButton(330, "Log in", "loginButton", screenAction(screen, &LoginViewController::loginButton));
     logIn->setFont(kit::Font::boldSystemFont(17));

@@ -109,8 +109,13 @@ void addBar(UserProfileViewController& screen)
 std::shared_ptr<kit::View> buildUserProfileLayout(UserProfileViewController& screen)
 {
     auto root = makeScreenRoot();
-    addPhoto(*root, screen);
-    addFields(*root, screen);
+    // Everything but "Log off", which works whatever the store does.
+    auto form = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height - 64));
+    form->setAccessibilityIdentifier("profileFormView");
+    screen.profileFormView = form.get();
+    root->addSubview(form);
+    addPhoto(*form, screen);
+    addFields(*form, screen);
     root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Log off",
                                       "logOffButton", screenAction(screen, &UserProfileViewController::logOffButton)));
     addBar(screen);

@@ -1,6 +1,12 @@
 #include "app/toolkit/ToolkitViewController.h"
 
+#include "app/toolkit/ScreenAction.h"
+#include "app/toolkit/StatusPanel.h"
+
 #include "kit/AlertController.h"
+#include "kit/Button.h"
+#include "kit/Color.h"
+#include "kit/Layer.h"
 #include "kit/Application.h"
 #include "base/Log.h"
 #include "kit/TapGestureRecognizer.h"
@@ -45,6 +51,53 @@ void ToolkitViewController::stopActivityIndicator()
     }
     m_activityIndicator->stopAnimating();
     kit::Application::shared().endIgnoringInteractionEvents();
+}
+
+ToolkitViewController::WaitTicket ToolkitViewController::beginWait(std::function<void()> cancelled)
+{
+    if (isWaiting())
+        cancelWait();
+    startActivityIndicator();
+    m_waitCancelled = std::move(cancelled);
+    kit::Point centre = m_activityIndicator->center();
+    m_waitCancel = std::make_shared<kit::Button>(kit::Rect(centre.x - 60, centre.y + 34, 120, 40));
+    m_waitCancel->setTitle(statusText::cancel, kit::ControlState::normal);
+    m_waitCancel->setAccessibilityIdentifier("waitCancelButton");
+    m_waitCancel->addAction(kit::ControlEvent::touchUpInside, screenAction(*this, &ToolkitViewController::cancelWait));
+    m_waitCancel->setTitleColor(kit::Color::systemBlue(), kit::ControlState::normal);
+    m_waitCancel->setBackgroundColor(kit::Color::rgb(0.95, 0.95, 0.95));
+    m_waitCancel->layer().setCornerRadius(8);
+    view().addSubview(m_waitCancel);
+    kit::Application::shared().addWayOut(m_waitCancel);
+    return ++m_waitTicket;
+}
+
+bool ToolkitViewController::endWait(WaitTicket ticket)
+{
+    if (ticket != m_waitTicket || !isWaiting())
+        return false;
+    removeWaitCancel();
+    stopActivityIndicator();
+    return true;
+}
+
+void ToolkitViewController::cancelWait()
+{
+    if (!isWaiting())
+        return;
+    ++m_waitTicket;
+    auto cancelled = std::exchange(m_waitCancelled, nullptr);
+    removeWaitCancel();
+    stopActivityIndicator();
+    if (cancelled)
+        cancelled();
+}
+
+void ToolkitViewController::removeWaitCancel()
+{
+    m_waitCancelled = nullptr;
+    if (auto cancel = std::exchange(m_waitCancel, nullptr))
+        cancel->removeFromSuperview();
 }
 
 void ToolkitViewController::hideKeyboardWhenTappingAround()

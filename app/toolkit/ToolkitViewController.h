@@ -23,6 +23,20 @@
 // exactly one stop. A stop with no start before it breaks the contract: a debug build
 // stops on an assertion, a release build logs it and does nothing.
 //
+// A wait with a way out. beginWait() starts the busy indicator and puts a "Cancel" button
+// under it that takes touches while the application ignores them (kit::Application's way
+// out; Escape presses it in the window). It returns a ticket for the request's completion,
+// which calls endWait(ticket) first: that stops the indicator and says whether the answer
+// still counts. A tap on "Cancel" stops the indicator at once, runs `cancelled` (when
+// given) and makes the ticket stale, so that the answer, when it comes, is dropped and the
+// screen stays as the person left it. A new beginWait() makes earlier tickets stale too.
+//
+//   m_recordStore.logIn(user, password, [screen = self(), ticket = beginWait()](auto answer) {
+//       if (!screen->endWait(ticket))
+//           return;
+//       screen->showLoginAnswer(answer);
+//   });
+//
 // Borders. topBottomBorder(field) draws the lines of FieldBorder.h with the rule for the
 // top line that the screen gives at construction.
 //
@@ -38,10 +52,13 @@
 #include "base/Result.h"
 #include "kit/ViewController.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace kit {
+class Button;
 class TextField;
 }
 
@@ -61,6 +78,13 @@ public:
     void startActivityIndicator();
     void stopActivityIndicator();
 
+    using WaitTicket = std::uint64_t;
+    [[nodiscard]] WaitTicket beginWait(std::function<void()> cancelled = {});
+    [[nodiscard]] bool endWait(WaitTicket ticket);
+    bool isWaiting() const { return m_waitCancel != nullptr; }
+    // The wait's "Cancel", while a wait runs.
+    kit::Button* waitCancelButton() const { return m_waitCancel.get(); }
+
     void hideKeyboardWhenTappingAround();
     void dismissKeyboard();
 
@@ -68,6 +92,12 @@ public:
     void topBottomBorder(kit::TextField& textField);
 
 private:
+    void cancelWait();
+    void removeWaitCancel();
+
     TopLineRule m_topLineRule;
     std::shared_ptr<kit::ActivityIndicatorView> m_activityIndicator;
+    WaitTicket m_waitTicket = 0;
+    std::shared_ptr<kit::Button> m_waitCancel;
+    std::function<void()> m_waitCancelled;
 };

@@ -209,11 +209,13 @@ void NewEventViewController::createButton()
     if (m_creating || !infoCompleted())
         return;
     m_creating = true;
-    startActivityIndicator();
-    // The screen stays alive until the answer, so that the indicator's stop always comes.
-    saveNewEvent(m_recordStore, draft(), [screen = sharedScreen(*this)](base::Result<void> answer) {
+    // The screen stays alive until the answer, so that the indicator's stop always comes;
+    // after a Cancel the answer is dropped and the form stays as it was (a second Create
+    // waits for the first's answer all the same, so that nothing is created twice).
+    saveNewEvent(m_recordStore, draft(), [screen = sharedScreen(*this), ticket = beginWait()](base::Result<void> answer) {
         screen->m_creating = false;
-        screen->stopActivityIndicator();
+        if (!screen->endWait(ticket))
+            return;
         screen->showCreateAnswer(answer);
     });
 }

@@ -6,8 +6,10 @@
 #include "app/toolkit/MenuWiring.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
+#include "app/toolkit/StatusPanel.h"
 #include "events/discover/ResultTableViewController.h"
 
+#include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "base/Log.h"
 #include "kit/NavigationController.h"
@@ -142,24 +144,33 @@ EventSearch MainViewController::search() const
 void MainViewController::findEvents()
 {
     auto found = searchPages(m_recordStore, search());
-    startActivityIndicator();
-    // The screen stays alive until the answer, so that the indicator's stop always comes.
-    found->loadMore([screen = sharedScreen(*this), found](base::Result<std::vector<EventPtr>> answer) {
-        screen->takeSearchAnswer(found, std::move(answer));
+    // The screen stays alive until the answer, so that the indicator's stop always comes;
+    // after a Cancel the answer is dropped and the form stays as it was.
+    found->loadMore([screen = sharedScreen(*this), found, ticket = beginWait()](base::Result<std::vector<EventPtr>> answer) {
+        if (!screen->endWait(ticket))
+            return;
+        if (!answer)
+            return screen->showSearchFailure(answer.error());
+        screen->takeSearchAnswer(found, std::move(*answer));
         screen->performSegue("fromMainToResult");
     });
 }
 
-void MainViewController::takeSearchAnswer(std::shared_ptr<EventPages> search, base::Result<std::vector<EventPtr>> answer)
+// The form stays as it was: the person tries again or changes the search.
+void MainViewController::showSearchFailure(const base::Error& error)
 {
-    if (!answer) {
-        base::log(answer.error().message);
-        stopActivityIndicator();
-        return;
-    }
-    events = std::move(*answer);
+    base::log(error.message);
+    auto alert = kit::AlertController::make(searchErrorTitle, messageOr(error, statusText::loadFailed), kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make(statusText::cancel, kit::AlertActionStyle::cancel));
+    alert->addAction(kit::AlertAction::make(statusText::tryAgain, kit::AlertActionStyle::defaultStyle,
+                                            screenAction(*this, &MainViewController::findEvents)));
+    present(alert, kit::Animated::yes);
+}
+
+void MainViewController::takeSearchAnswer(std::shared_ptr<EventPages> search, std::vector<EventPtr> answer)
+{
+    events = std::move(answer);
     pages = std::move(search);
-    stopActivityIndicator();
 }
 
 void MainViewController::prepare(kit::Segue& segue, const std::any&)

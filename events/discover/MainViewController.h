@@ -27,9 +27,11 @@
 // private events to a searching device, and they cannot crowd public hits out of a page.
 // The answer is filtered again (only "isPrivate" present, boolean and false), each hit
 // becomes an Event whose photo arrives later, and the first page replaces `events`; the
-// result list reads the pages after it as the person scrolls (`pages`). A failed search
-// is logged and keeps the previous `events` and `pages`. Either way the result list
-// opens. The application ignores touches from the request until its answer.
+// result list reads the pages after it as the person scrolls (`pages`), and opens. A
+// failed search is logged, keeps the previous `events` and `pages` and opens nothing: the
+// alert "Search Error" / the error's message offers "Try again" (the same search) and
+// "Cancel". The application ignores touches from the request until its answer, but for
+// the wait's "Cancel" (and Escape), which leaves the form as it was and drops the answer.
 
 #include "app/toolkit/FormTextFieldDelegate.h"
 #include "backend/EventOperations.h"
@@ -59,6 +61,7 @@ class MainViewController : public ToolkitViewController,
 public:
     static constexpr int categoryPickerTag = 0;
     static constexpr int locationPickerTag = 1;
+    static constexpr const char* searchErrorTitle = "Search Error";
 
     explicit MainViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 
@@ -113,7 +116,8 @@ private:
     void installListPicker(const std::shared_ptr<kit::PickerView>& picker, kit::TextField& field, void (MainViewController::*save)(),
                            void (MainViewController::*cancel)());
     EventSearch search() const;
-    void takeSearchAnswer(std::shared_ptr<EventPages> search, base::Result<std::vector<EventPtr>> answer);
+    void takeSearchAnswer(std::shared_ptr<EventPages> search, std::vector<EventPtr> answer);
+    void showSearchFailure(const base::Error& error);
     static void endEditing(kit::TextField& field, FieldText text);
 
     store::RecordStore& m_recordStore;

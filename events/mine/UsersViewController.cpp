@@ -60,12 +60,13 @@ void UsersViewController::shareWith(const UserPtr& user)
     if (m_sharing)
         return;
     m_sharing = true;
-    startActivityIndicator();
-    // The screen stays alive until the answer, so that the indicator's stop always comes.
+    // The screen stays alive until the answer, so that the indicator's stop always comes;
+    // after a Cancel the answer is dropped (a second share waits for the first's answer).
     shareEvent(m_recordStore, event->eventId(), user->userId(), currentUserId(m_recordStore),
-        [screen = sharedScreen(*this), user](base::Result<void> shared) {
+        [screen = sharedScreen(*this), user, ticket = beginWait()](base::Result<void> shared) {
             screen->m_sharing = false;
-            screen->stopActivityIndicator();
+            if (!screen->endWait(ticket))
+                return;
             if (!shared) {
                 base::log(shared.error().message);
                 screen->createAlert("Event not shared", messageOr(shared.error(), "The event could not be shared."));

@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::Not;
+using ::testing::HasSubstr;
 
 class UserProfileViewControllerTest : public AfterLoginFixture {
 protected:
@@ -101,7 +102,7 @@ TEST_F(UserProfileViewControllerTest, LoadingShowsTheCurrentAccountEvenWhenTheSt
     EXPECT_EQ(profile.profileImageView->image()->size(), picture->size());
     EXPECT_EQ(profile.profileImageView->layer().cornerRadius(), 70);
     EXPECT_TRUE(profile.profileImageView->layer().masksToBounds());
-    EXPECT_THAT(capture.lines(), Contains("Profile photo 320 x 240"));
+    EXPECT_THAT(capture.lines(), Not(Contains(HasSubstr("Profile photo")))) << "the photo's size is no one's business";
 }
 
 TEST_F(UserProfileViewControllerTest, TheFieldsAreDrawnWithTheirLinesAndTheBarShows)
@@ -296,9 +297,10 @@ TEST_P(LogOffTest, LogOffLandsOnTheLoginScreenAtOnceAndItStaysThere)
     EXPECT_EQ(log.transitions.back(), "fromUserProfileToLogin");
     EXPECT_EQ(recordStore->currentUser(), nullptr);
     EXPECT_EQ(makeRecordStore(dataFolder.path())->currentUser(), nullptr) << "the kept login is gone too";
-    EXPECT_TRUE(kit::Application::shared().isIgnoringInteractionEvents()) << "until the answer";
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents()) << "nothing waits for the store";
 
-    ASSERT_TRUE(waitUntilTouchable());
+    // The store's answer (or the client's error) only writes the log.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !capture.lines().empty(); }, 20s));
     settle();
     EXPECT_NE(dynamic_cast<LoginViewController*>(user.visibleScreen()), nullptr);
     EXPECT_EQ(log.transitions.back(), "fromUserProfileToLogin") << "the login screen did not move on";

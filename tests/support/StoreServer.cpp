@@ -175,10 +175,23 @@ void StoreServer::kill()
     reap();
 }
 
+void StoreServer::pause()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
+}
+
+void StoreServer::resume()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+}
+
 void StoreServer::stop()
 {
     if (m_pid <= 0)
         return;
+    resume();
     ::kill(m_pid, SIGTERM);
     auto ended = std::async(std::launch::async, [pid = m_pid] { ::waitpid(pid, nullptr, 0); });
     if (ended.wait_for(10s) != std::future_status::ready)

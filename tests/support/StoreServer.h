@@ -65,8 +65,13 @@ public:
     void startOn(std::string listen);
     // SIGKILL and reap: the service gets no chance to flush or clean up.
     void kill();
-    // SIGTERM, and SIGKILL when it has not ended after 10 s.
+    // SIGTERM, and SIGKILL when it has not ended after 10 s (a paused service is resumed
+    // first, so that it can end as asked).
     void stop();
+    // SIGSTOP: the service hangs, as a machine that stopped answering does (connections are
+    // still taken by the kernel, and then hear nothing); resume() (SIGCONT) lets it answer.
+    void pause();
+    void resume();
     bool isRunning() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; } // -1 when it is not running
     // The --storage the service runs with: "" (SQLite in the data folder) or a URL.

@@ -29,6 +29,7 @@
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
 
+#include "kit/AlertController.h"
 #include "kit/Application.h"
 #include "kit/BarButtonItem.h"
 #include "kit/Button.h"
@@ -122,6 +123,23 @@ protected:
     {
         // The screens refer to the test's RecordStore: take them down first.
         kit::Application::shared().reset();
+    }
+
+    // The person waits `wait` for each load from now on (the app's is ten seconds): for
+    // a store that does not answer.
+    void waitAtMost(std::chrono::milliseconds wait)
+    {
+        auto configuration = StoreClientFixture::configurationFor(server, dataFolder.path());
+        configuration.loadWait = wait;
+        recordStore->configureStore(configuration);
+    }
+
+    // The alert titled `title` once it shows; null when none does.
+    kit::AlertController* waitForAlert(const std::string& title)
+    {
+        kit::RunLoop::main().runUntil([&] { return user.presentedAlert() && user.presentedAlert()->alertTitle() == title; }, 20s);
+        auto* alert = user.presentedAlert();
+        return alert && alert->alertTitle() == title ? alert : nullptr;
     }
 
     // Runs `start` with a completion and waits for its answer.

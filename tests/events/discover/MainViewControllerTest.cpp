@@ -1,6 +1,7 @@
 // The search form against a real store: which events a search finds for each combination
 // of fields, that private records never show, the pickers' Save and Cancel, and what the
-// result list holds after an empty answer, two searches and a failed one.
+// result list holds after an empty answer and two searches, and what a person sees when
+// the store does not answer or is gone.
 
 #include "DiscoverFixture.h"
 
@@ -258,35 +259,81 @@ TEST_F(MainViewControllerTest, PicturesStillLoadingFromTheFirstSearchReachOnlyTh
     EXPECT_FALSE(blue(firstHits[0]));
 }
 
-TEST_F(MainViewControllerTest, AFailedSearchIsLoggedAndStillOpensTheListWithThePreviousHits)
+// A store that does not answer (paused) or is gone (killed): the form stays as it was, an
+// alert says why, and the list never opens with old hits or none; once the store answers
+// again, "Try again" finds.
+TEST_F(MainViewControllerTest, AFailedSearchStaysOnTheFormSaysWhyAndTryAgainFindsOnceTheStoreAnswers)
+{
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::StoreServer&)> fail;
+        std::function<void(testsupport::StoreServer&)> mend;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"paused", [](auto& store) { store.pause(); }, [](auto& store) { store.resume(); },
+         "The store took too long to answer. Try again in a moment."},
+        {"killed", [](auto& store) { store.kill(); }, [](auto& store) { store.start(); },
+         "Zelvio could not reach the store. Check your connection and try again."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        kit::Application::shared().reset();
+        transitions.transitions.clear();
+        saveEvent({.title = std::string("found when ") + each.what});
+        waitAtMost(1s);
+        auto& search = showSearchScreen();
+        pickCategory(search, "Music");
+        each.fail(server);
+        base::LogCapture capture;
+        ASSERT_TRUE(user.tap(*search.view().viewWithIdentifier("findButton")));
+        auto* alert = waitForAlert(MainViewController::searchErrorTitle);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(), each.message);
+        EXPECT_THAT(capture.lines(), testing::Contains(each.message));
+        EXPECT_TRUE(transitions.transitions.empty()) << "no list of old hits, nor an empty one";
+        EXPECT_EQ(search.categoryTextField->text(), "Music");
+
+        each.mend(server);
+        // A store started again may listen elsewhere; the client follows it.
+        waitAtMost(1s);
+        ASSERT_TRUE(user.chooseAlertAction("Try again"));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !transitions.transitions.empty(); }, 20s));
+        auto* result = dynamic_cast<ResultTableViewController*>(user.visibleScreen());
+        ASSERT_NE(result, nullptr);
+        EXPECT_THAT(shownTitles(*result), testing::Contains(std::string("found when ") + each.what));
+        EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+    }
+}
+
+TEST_F(MainViewControllerTest, CancellingTheWaitLeavesTheFormAsItWasAndTheLateAnswerOpensNothing)
 {
     saveEvent({.title = "kept"});
     auto& search = showSearchScreen();
-    auto* first = tapFind(search);
-    ASSERT_NE(first, nullptr);
-    std::vector<EventPtr> hits = first->events;
-    ASSERT_TRUE(user.tapBack());
-    server.stop();
-    std::string unreachable = messageOfAFailedQuery();
-    base::LogCapture capture;
-    auto* second = tapFind(search);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->events, hits) << "the same shared events, not copies";
-    EXPECT_THAT(shownTitles(*second), ElementsAre("kept"));
-    EXPECT_THAT(capture.lines(), testing::Contains(unreachable));
-    EXPECT_EQ(user.presentedAlert(), nullptr);
-    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
-}
+    pickCategory(search, "Music");
+    server.pause();
+    ASSERT_TRUE(user.tap(*search.view().viewWithIdentifier("findButton")));
+    EXPECT_TRUE(kit::Application::shared().isIgnoringInteractionEvents());
+    EXPECT_FALSE(user.tap(*search.view().viewWithIdentifier("newEventButton"))) << "the rest of the screen waits";
+    ASSERT_NE(search.waitCancelButton(), nullptr);
+    EXPECT_EQ(search.waitCancelButton()->title(kit::ControlState::normal), "Cancel");
+    ASSERT_TRUE(user.tap(*search.waitCancelButton()));
 
-TEST_F(MainViewControllerTest, AFailedFirstSearchOpensAnEmptyList)
-{
-    server.stop();
-    base::LogCapture capture;
-    auto& search = showSearchScreen();
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+    EXPECT_EQ(search.waitCancelButton(), nullptr);
+    EXPECT_EQ(search.categoryTextField->text(), "Music");
+    EXPECT_EQ(user.presentedAlert(), nullptr);
+    EXPECT_EQ(user.visibleScreen(), &search);
+
+    // The store wakes and answers the search the person left; a new one opens the list once.
+    server.resume();
     auto* result = tapFind(search);
     ASSERT_NE(result, nullptr);
-    EXPECT_THAT(result->events, IsEmpty());
-    EXPECT_FALSE(capture.lines().empty());
+    EXPECT_THAT(shownTitles(*result), ElementsAre("kept"));
+    ASSERT_FALSE(find(store::RecordQuery(schema::eventClass)).value().empty());
+    kit::RunLoop::main().runPending();
+    EXPECT_THAT(transitions.transitions, ElementsAre("fromMainToResult")) << "the dropped answer took no transition";
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
 }
 
 TEST_F(MainViewControllerTest, TheReturnKeyEndsEditingAndNewEventOpensTheNewEventForm)
