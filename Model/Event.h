@@ -1,6 +1,7 @@
 #pragma once
 
-// Event: one event as the screens hold it, a plain data holder without behaviour.
+// Event: one event as the screens hold it, a plain data holder without behaviour but
+// telling the screens that show it when its picture arrives (watchImage).
 //
 // An Event is shared, never copied: everyone who holds one holds the same value through an
 // EventPtr, so a photo attached when the store delivers it later is seen by every screen
@@ -12,6 +13,8 @@
 //
 // `image` is missing (null) until a photo is attached; `location`, `latitude` and
 // `longitude` may be missing for records made elsewhere. Main thread only.
+
+#include "Model/PictureWatchers.h"
 
 #include "kit/Image.h"
 
@@ -46,7 +49,17 @@ public:
     const std::string& descrip() const { return m_descrip; }
     void setDescrip(std::string descrip) { m_descrip = std::move(descrip); }
     const kit::ImagePtr& image() const { return m_image; }
-    void setImage(kit::ImagePtr image) { m_image = std::move(image); }
+    // Every watcher (watchImage) hears of the new picture.
+    void setImage(kit::ImagePtr image)
+    {
+        m_image = std::move(image);
+        m_imageWatchers.notify();
+    }
+    // `arrived` runs after each setImage while `owner` lives (PictureWatchers).
+    void watchImage(std::weak_ptr<const void> owner, std::function<void()> arrived)
+    {
+        m_imageWatchers.add(std::move(owner), std::move(arrived));
+    }
     // objectId of the account that created the event.
     const std::string& userId() const { return m_userId; }
     void setUserId(std::string userId) { m_userId = std::move(userId); }
@@ -68,6 +81,7 @@ private:
     std::string m_title;
     std::string m_descrip;
     kit::ImagePtr m_image;
+    PictureWatchers m_imageWatchers;
     std::string m_userId;
     TimePoint m_date;
     std::string m_category;

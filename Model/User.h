@@ -11,6 +11,8 @@
 // `email` is empty for other users' accounts; `birthday` may be missing; `image` is
 // missing (null) until a photo is attached. Main thread only.
 
+#include "Model/PictureWatchers.h"
+
 #include "kit/Image.h"
 
 #include <chrono>
@@ -48,7 +50,17 @@ public:
     const std::optional<TimePoint>& birthday() const { return m_birthday; }
     void setBirthday(std::optional<TimePoint> birthday) { m_birthday = birthday; }
     const kit::ImagePtr& image() const { return m_image; }
-    void setImage(kit::ImagePtr image) { m_image = std::move(image); }
+    // Every watcher (watchImage) hears of the new picture.
+    void setImage(kit::ImagePtr image)
+    {
+        m_image = std::move(image);
+        m_imageWatchers.notify();
+    }
+    // `arrived` runs after each setImage while `owner` lives (PictureWatchers).
+    void watchImage(std::weak_ptr<const void> owner, std::function<void()> arrived)
+    {
+        m_imageWatchers.add(std::move(owner), std::move(arrived));
+    }
 
 private:
     std::string m_userId;
@@ -58,4 +70,5 @@ private:
     std::string m_email;
     std::optional<TimePoint> m_birthday;
     kit::ImagePtr m_image;
+    PictureWatchers m_imageWatchers;
 };

@@ -9,14 +9,15 @@
 // whether the answer still counts: an answer of an earlier round is stale, and the screen
 // drops it. The first failure of a round is kept.
 //
-//   auto round = m_load.begin();
+//   m_load.begin();
 //   m_load.sent();
-//   store.findRecords(query, [screen, round](auto found) {
-//       if (!screen->m_load.answered(round, found ? nullptr : &found.error()))
-//           return;
-//       ...
-//       screen->showListStatus();
-//   });
+//   pages->loadMore(listAnswer(weakScreen(*this), m_load.round(), [](Screen& screen, auto& added) { ... }));
+//
+// listAnswer gives the completion of one such request for a screen that hands out its
+// ListLoad as listLoad() and redraws what stands in place of its rows in
+// showListStatus(): dropped once the screen is gone or the round is over; a failure's
+// message written to the diagnostic log and kept by the round; else `apply(screen,
+// value)`; then the status shown again.
 //
 // showStatus(table, load, rows, emptyText, tryAgain) puts the matching StatusPanel behind
 // the table's rows: the failure's words and "Try again" (the screen shows no rows then);
@@ -24,11 +25,13 @@
 // nothing while there are rows.
 
 #include "base/Error.h"
+#include "base/Log.h"
 
 #include "kit/TableView.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,3 +57,20 @@ private:
 
 void showStatus(kit::TableView& table, const ListLoad& load, std::size_t rows, const std::string& emptyText,
                 std::function<void()> tryAgain);
+
+template<typename Screen, typename Apply>
+auto listAnswer(std::weak_ptr<Screen> screen, ListLoad::Round round, Apply apply)
+{
+    return [screen = std::move(screen), round, apply = std::move(apply)](auto answer) {
+        auto alive = screen.lock();
+        if (!alive)
+            return;
+        if (!answer)
+            base::log(answer.error().message);
+        if (!alive->listLoad().answered(round, answer ? nullptr : &answer.error()))
+            return;
+        if (answer)
+            apply(*alive, *answer);
+        alive->showListStatus();
+    };
+}

@@ -4,7 +4,9 @@
 
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
+#include "app/toolkit/RowPictures.h"
 #include "app/toolkit/ScreenAction.h"
+#include "app/toolkit/StatusPanel.h"
 #include "events/discover/EventDetailViewController.h"
 #include "events/discover/ResultTableViewCell.h"
 
@@ -14,6 +16,8 @@
 #include "kit/Label.h"
 #include "kit/RefreshControl.h"
 #include "kit/Segue.h"
+
+#include <algorithm>
 
 void ResultTableViewController::viewDidLoad()
 {
@@ -25,6 +29,21 @@ void ResultTableViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
         "Map", kit::BarButtonItemStyle::done, screenAction(*this, &ResultTableViewController::mapTapped)));
     m_footer.pages = pages;
+    redrawRowsWhenPicturesArrive(events);
+    if (events.empty())
+        tableView().setBackgroundView(makeStatusPanel(tableView().bounds(), emptyText));
+}
+
+void ResultTableViewController::redrawRowsWhenPicturesArrive(const std::vector<EventPtr>& shown)
+{
+    for (const auto& event : shown) {
+        redrawRowsWhenPictureArrives(*this, tableView(), event, [this, event = std::weak_ptr(event)] {
+            auto found = std::find(events.begin(), events.end(), event.lock());
+            if (found == events.end())
+                return std::vector<kit::IndexPath>{};
+            return std::vector<kit::IndexPath>{{0, int(found - events.begin())}};
+        });
+    }
 }
 
 void ResultTableViewController::loadMore()
@@ -33,9 +52,10 @@ void ResultTableViewController::loadMore()
         auto alive = screen.lock();
         if (!alive)
             return;
-        if (added)
+        if (added) {
+            alive->redrawRowsWhenPicturesArrive(*added);
             alive->events.insert(alive->events.end(), added->begin(), added->end());
-        else
+        } else
             base::log(added.error().message);
         alive->tableView().reloadData();
         if (alive->m_mapAsked && added && !alive->m_footer.pages->isComplete())

@@ -16,8 +16,9 @@
 //
 // A row shows the event's title, picture, date (the event-date convention of
 // app/toolkit/DateConventions) and place text. Pictures reach the shared Events after the list
-// has opened; a row shows its picture when it is next drawn: when it scrolls back into
-// view, or on a pull to refresh, which redraws every row from `events` and runs no query.
+// has opened; a row is drawn again as its picture arrives. A pull to refresh redraws every
+// row from `events` and runs no query. With no hits the list says "No events match your
+// search." in place of rows.
 //
 // The layout (the table, its "resultCell" cells) comes from app/layouts/ResultLayout.
 
@@ -31,6 +32,8 @@
 
 class ResultTableViewController : public kit::TableViewController {
 public:
+    static constexpr const char* emptyText = "No events match your search.";
+
     // The hits; set by the search form before the screen loads; later pages add to them.
     std::vector<EventPtr> events;
     // The search's pages after the first; none: `events` is every hit.
@@ -53,6 +56,7 @@ protected:
 private:
     void loadMore();
     void openMap();
+    void redrawRowsWhenPicturesArrive(const std::vector<EventPtr>& shown);
 
     PageFooter m_footer;
     // "Map" was tapped while pages remained: they are read, then the map opens.

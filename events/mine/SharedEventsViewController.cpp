@@ -3,6 +3,7 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
 #include "app/toolkit/MenuWiring.h"
+#include "app/toolkit/RowPictures.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/CurrentUser.h"
 #include "backend/ShareOperations.h"
@@ -12,6 +13,8 @@
 #include "events/mine/SharedEventsViewCell.h"
 
 #include "kit/Segue.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -38,16 +41,40 @@ void SharedEventsViewController::reloadData() { redrawAndEndRefreshing(tableView
 void SharedEventsViewController::loadEvents()
 {
     m_sharedEvents.clear();
+    m_load.begin();
     m_footer.pages = sharedEventPages(m_recordStore, currentUserId(m_recordStore));
     loadMore();
+    tableView().reloadData();
+    showListStatus();
+}
+
+void SharedEventsViewController::showListStatus()
+{
+    showStatus(tableView(), m_load, m_sharedEvents.size(), emptyText, screenAction(*this, &SharedEventsViewController::loadEvents));
 }
 
 void SharedEventsViewController::loadMore()
 {
-    m_footer.pages->loadMore(appliedOrLogged(weakScreen(*this), [](SharedEventsViewController& screen, std::vector<EventPtr>& added) {
-        screen.m_sharedEvents.insert(screen.m_sharedEvents.end(), added.begin(), added.end());
-        screen.tableView().reloadData();
+    if (m_footer.pages->isLoading())
+        return;
+    m_load.sent();
+    m_footer.pages->loadMore(listAnswer(weakScreen(*this), m_load.round(), [](SharedEventsViewController& screen, std::vector<EventPtr>& added) {
+        screen.addEvents(added);
     }));
+}
+
+void SharedEventsViewController::addEvents(std::vector<EventPtr>& added)
+{
+    for (const auto& event : added) {
+        redrawRowsWhenPictureArrives(*this, tableView(), event, [this, shown = std::weak_ptr(event)] {
+            auto found = std::find(m_sharedEvents.begin(), m_sharedEvents.end(), shown.lock());
+            if (found == m_sharedEvents.end())
+                return std::vector<kit::IndexPath>{};
+            return std::vector<kit::IndexPath>{{0, int(found - m_sharedEvents.begin())}};
+        });
+    }
+    m_sharedEvents.insert(m_sharedEvents.end(), added.begin(), added.end());
+    tableView().reloadData();
 }
 
 std::optional<kit::IndexPath> SharedEventsViewController::willSelectRow(kit::TableView&, kit::IndexPath indexPath)

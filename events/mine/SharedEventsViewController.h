@@ -15,15 +15,20 @@
 // (backend/ShareOperations), a page at a time: near the end of the rows the next page is
 // asked for, and the last row says "Loading more events…" until the last page has come,
 // then gives the count (events/mine/PageFooter). A load replaces the one before it: answers still
-// on their way for an earlier load are dropped. Photos arrive later and show the next
-// time their row is drawn. Pulling the table down only redraws. "Delete" tapped again on
+// on their way for an earlier load are dropped. Photos arrive later, and their rows are
+// drawn again as they do. Pulling the table down only redraws. "Delete" tapped again on
 // an event whose shares are being deleted is ignored.
 //
-// Every failed query or deletion writes the error's message to the diagnostic log, and
-// the rows stay. The layout comes from app/layouts/SharedEventsLayout; answers that arrive after
+// In place of the rows (app/toolkit/ListLoad): "Loading…" until the first answer, a
+// failed load's error with "Try again" (which loads again), or, with no rows, "No one has
+// shared an event with you yet.".
+//
+// Every failed query or deletion writes the error's message to the diagnostic log; after
+// a failed deletion the rows stay. The layout comes from app/layouts/SharedEventsLayout; answers that arrive after
 // the screen is gone are dropped. Main thread only.
 
 #include "Model/Event.h"
+#include "app/toolkit/ListLoad.h"
 #include "events/mine/PageFooter.h"
 
 #include "kit/BarButtonItem.h"
@@ -40,6 +45,7 @@
 class SharedEventsViewController : public kit::TableViewController {
 public:
     static constexpr const char* cellIdentifier = "sharedEventCell";
+    static constexpr const char* emptyText = "No one has shared an event with you yet.";
 
     explicit SharedEventsViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 
@@ -50,10 +56,17 @@ public:
     const std::vector<EventPtr>& sharedEvents() const { return m_sharedEvents; }
 
     void loadEvents();
+    ListLoad& listLoad() { return m_load; }
+    // What stands in place of the rows (app/toolkit/ListLoad); nothing while there are rows.
+    void showListStatus();
     // Redraws the rows from `sharedEvents` and ends the refresh animation; runs no query.
     void reloadData();
 
-    int numberOfRows(kit::TableView&, int) override { return m_footer.rowsWith(m_sharedEvents.size()); }
+    // No rows while the list says its load failed.
+    int numberOfRows(kit::TableView&, int) override
+    {
+        return m_load.hasFailed() ? 0 : m_footer.rowsWith(m_sharedEvents.size());
+    }
     kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
     std::vector<kit::TableViewRowActionPtr> editActionsForRow(kit::TableView&, kit::IndexPath indexPath) override;
     std::optional<kit::IndexPath> willSelectRow(kit::TableView&, kit::IndexPath indexPath) override;
@@ -67,6 +80,7 @@ protected:
 
 private:
     void loadMore();
+    void addEvents(std::vector<EventPtr>& added);
     void deleteShares(int row);
 
     store::RecordStore& m_recordStore;
@@ -74,4 +88,5 @@ private:
     // The pages of the current load; a new load drops the last, and its answers with it.
     PageFooter m_footer;
     std::set<std::string> m_deletionsInFlight;
+    ListLoad m_load;
 };

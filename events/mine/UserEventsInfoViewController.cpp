@@ -3,7 +3,9 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/HandOver.h"
 #include "app/toolkit/MenuWiring.h"
+#include "app/toolkit/RowPictures.h"
 #include "app/toolkit/ScreenAction.h"
+#include "app/toolkit/StatusPanel.h"
 #include "backend/CurrentUser.h"
 #include "backend/EventOperations.h"
 #include "backend/JoinOperations.h"
@@ -12,6 +14,7 @@
 #include "events/mine/ListRefresh.h"
 
 #include "base/Log.h"
+#include "kit/AlertController.h"
 #include "kit/Segue.h"
 
 
@@ -45,13 +48,27 @@ UserEventsInfoViewController::UserEventsInfoViewController(store::RecordStore& r
 void UserEventsInfoViewController::viewDidLoad()
 {
     kit::TableViewController::viewDidLoad();
-    loadEventsUser();
-    loadEventsJoin();
+    loadEvents();
     installRefreshControl(tableView(), screenAction(*this, &UserEventsInfoViewController::reloadData));
     wireToSideMenu(*this, *menuButton);
 }
 
 void UserEventsInfoViewController::reloadData() { redrawAndEndRefreshing(tableView()); }
+
+void UserEventsInfoViewController::loadEvents()
+{
+    m_load.begin();
+    loadEventsUser();
+    loadEventsJoin();
+    tableView().reloadData();
+    showListStatus();
+}
+
+void UserEventsInfoViewController::showListStatus()
+{
+    showStatus(tableView(), m_load, m_joined.events.size() + m_created.events.size(), emptyText,
+               screenAction(*this, &UserEventsInfoViewController::loadEvents));
+}
 
 UserEventsInfoViewController::Section* UserEventsInfoViewController::section(int index)
 {
@@ -78,13 +95,38 @@ void UserEventsInfoViewController::loadEventsJoin()
 
 void UserEventsInfoViewController::loadMore(int sectionIndex)
 {
-    section(sectionIndex)->footer.pages->loadMore(appliedOrLogged(weakScreen(*this),
+    auto& pages = section(sectionIndex)->footer.pages;
+    if (pages->isLoading())
+        return;
+    m_load.sent();
+    pages->loadMore(listAnswer(weakScreen(*this), m_load.round(),
         [sectionIndex](UserEventsInfoViewController& screen, std::vector<EventPtr>& added) {
-            auto& events = screen.section(sectionIndex)->events;
-            events.insert(events.end(), added.begin(), added.end());
-            screen.tableView().reloadData();
+            screen.addEvents(sectionIndex, added);
         }));
 }
+
+void UserEventsInfoViewController::addEvents(int sectionIndex, std::vector<EventPtr>& added)
+{
+    for (const auto& event : added)
+        redrawRowsWhenPictureArrives(*this, tableView(), event, [this, shown = std::weak_ptr(event)] { return rowsOf(shown.lock()); });
+    auto& events = section(sectionIndex)->events;
+    events.insert(events.end(), added.begin(), added.end());
+    tableView().reloadData();
+}
+
+std::vector<kit::IndexPath> UserEventsInfoViewController::rowsOf(const EventPtr& event)
+{
+    std::vector<kit::IndexPath> rows;
+    for (int index : {joinedSection, createdSection}) {
+        const auto& events = section(index)->events;
+        for (std::size_t row = 0; row < events.size(); ++row)
+            if (events[row] == event)
+                rows.push_back({index, int(row)});
+    }
+    return rows;
+}
+
+int UserEventsInfoViewController::numberOfSections(kit::TableView&) { return m_load.hasFailed() ? 0 : 2; }
 
 int UserEventsInfoViewController::numberOfRows(kit::TableView&, int index)
 {
@@ -145,7 +187,7 @@ std::vector<kit::TableViewRowActionPtr> UserEventsInfoViewController::editAction
             if (joined)
                 alive->notJoin(swiped.row);
             else
-                alive->deleteEvent(swiped.row);
+                alive->confirmDelete(swiped.row);
         });
     action->setBackgroundColor(rowActionColor);
     return {action};
@@ -181,7 +223,30 @@ void UserEventsInfoViewController::notJoin(int row)
                 return;
             removeEvent(alive->m_joined.events, event);
             alive->tableView().reloadData();
+            alive->showListStatus();
         });
+}
+
+// A deletion cannot be undone, and takes the event away from everyone who joined it.
+void UserEventsInfoViewController::confirmDelete(int row)
+{
+    if (row < 0 || std::size_t(row) >= m_created.events.size())
+        return;
+    EventPtr event = m_created.events[std::size_t(row)];
+    auto alert = kit::AlertController::make(deleteConfirmationTitle, "\"" + event->title() + "\" " + deleteConfirmationMessage,
+                                            kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make(statusText::cancel, kit::AlertActionStyle::cancel));
+    alert->addAction(kit::AlertAction::make("Delete", kit::AlertActionStyle::destructive, [screen = weakScreen(*this), event] {
+        auto alive = screen.lock();
+        if (!alive)
+            return;
+        // Rows may have come or gone while the question showed.
+        auto& events = alive->m_created.events;
+        auto found = std::find(events.begin(), events.end(), event);
+        if (found != events.end())
+            alive->deleteEvent(int(found - events.begin()));
+    }));
+    present(alert, kit::Animated::yes);
 }
 
 void UserEventsInfoViewController::deleteEvent(int row)
@@ -208,6 +273,7 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
 {
     removeEvent(m_created.events, event);
     tableView().reloadData();
+    showListStatus();
     // The same event joined by its creator is a row of "JOINED" too, built from its own
     // answer: it matches by id, not by object.
     auto joined = [&](const EventPtr& candidate) { return candidate->eventId() == event->eventId(); };

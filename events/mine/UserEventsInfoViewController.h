@@ -4,7 +4,9 @@
 // events the current user joined, and "CREATED", the events they created. Swiping a
 // joined row offers "Not Join" (deletes this user's join records for the event); swiping
 // a created row offers "Delete" (deletes the event, and its rows leave both sections).
-// Tapping a row opens it in detail ("fromUserEventsToDetail"). A menu screen: when its view
+// Tapping a row opens it in detail ("fromUserEventsToDetail"). "Delete" asks first: "Delete
+// this event?" / "\"<title>\" will be deleted for everyone who joined it.", with "Cancel"
+// and "Delete". A menu screen: when its view
 // has loaded, its menu button and a sideways drag work the side menu that encloses it
 // (app/toolkit/MenuWiring); outside one they do nothing.
 //
@@ -15,8 +17,13 @@
 // once (backend/JoinOperations). A join record whose event is gone adds no row. Each
 // section reads a page at a time: near the end of its rows the next page is asked for,
 // and its last row says "Loading more events…" until the last page has come, then gives
-// the section's count (events/mine/PageFooter). Photos arrive later and show the next time their
-// row is drawn. Pulling the table down only redraws.
+// the section's count (events/mine/PageFooter). Photos arrive later, and their rows are drawn
+// again as they do. Pulling the table down only redraws.
+//
+// In place of the rows (app/toolkit/ListLoad): "Loading…" until the first answer, the
+// failure of any of the loads with "Try again" (which loads both lists afresh; the
+// headers go too), or, when both lists are empty, "You have not joined or created any
+// events yet.".
 //
 // A row's action runs once at a time: "Not Join" or "Delete" tapped again on the same
 // event before the store answered is ignored.
@@ -29,6 +36,7 @@
 // is gone are dropped. Main thread only.
 
 #include "Model/Event.h"
+#include "app/toolkit/ListLoad.h"
 #include "events/mine/PageFooter.h"
 
 #include "kit/BarButtonItem.h"
@@ -46,6 +54,9 @@ public:
     static constexpr const char* cellIdentifier = "eventUser";
     static constexpr int joinedSection = 0;
     static constexpr int createdSection = 1;
+    static constexpr const char* emptyText = "You have not joined or created any events yet.";
+    static constexpr const char* deleteConfirmationTitle = "Delete this event?";
+    static constexpr const char* deleteConfirmationMessage = "will be deleted for everyone who joined it.";
 
     explicit UserEventsInfoViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 
@@ -56,12 +67,18 @@ public:
     const std::vector<EventPtr>& eventsJoin() const { return m_joined.events; }
     const std::vector<EventPtr>& eventsUser() const { return m_created.events; }
 
+    // Both lists from their first pages: a round of the list's load (also its "Try again").
+    void loadEvents();
     void loadEventsUser();
     void loadEventsJoin();
+    ListLoad& listLoad() { return m_load; }
+    // What stands in place of the rows (app/toolkit/ListLoad); nothing while there are rows.
+    void showListStatus();
     // Redraws the rows from the two lists and ends the refresh animation; runs no query.
     void reloadData();
 
-    int numberOfSections(kit::TableView&) override { return 2; }
+    // Two sections, or none while the list says its load failed.
+    int numberOfSections(kit::TableView&) override;
     int numberOfRows(kit::TableView&, int section) override;
     std::optional<std::string> titleForHeader(kit::TableView&, int section) override;
     kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
@@ -85,7 +102,11 @@ private:
 
     Section* section(int index);
     void loadMore(int sectionIndex);
+    void addEvents(int sectionIndex, std::vector<EventPtr>& added);
+    // The rows that show `event` now.
+    std::vector<kit::IndexPath> rowsOf(const EventPtr& event);
     void notJoin(int row);
+    void confirmDelete(int row);
     void deleteEvent(int row);
     void eventDeleted(const EventPtr& event);
     // Whether `action` on `event` may start: none of it is on its way (it is then).
@@ -96,4 +117,5 @@ private:
     Section m_joined;
     Section m_created;
     std::set<std::string> m_actionsInFlight;
+    ListLoad m_load;
 };

@@ -1,5 +1,6 @@
 #include "events/mine/UsersViewController.h"
 
+#include "app/toolkit/RowPictures.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/AccountOperations.h"
 #include "backend/CurrentUser.h"
@@ -10,6 +11,8 @@
 #include "base/Log.h"
 
 #include "store/client/UserAccount.h"
+
+#include <algorithm>
 
 UsersViewController::UsersViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
@@ -26,10 +29,33 @@ void UsersViewController::reloadData() { redrawAndEndRefreshing(*tableView); }
 
 void UsersViewController::loadUsers()
 {
-    findOtherUsers(m_recordStore, appliedOrLogged(weakScreen(*this), [](UsersViewController& screen, std::vector<UserPtr>& users) {
-        screen.m_users = std::move(users);
-        screen.tableView->reloadData();
+    m_users.clear();
+    m_load.begin();
+    m_load.sent();
+    findOtherUsers(m_recordStore, listAnswer(weakScreen(*this), m_load.round(), [](UsersViewController& screen, std::vector<UserPtr>& users) {
+        screen.showUsers(users);
     }));
+    tableView->reloadData();
+    showListStatus();
+}
+
+void UsersViewController::showListStatus()
+{
+    showStatus(*tableView, m_load, m_users.size(), emptyText, screenAction(*this, &UsersViewController::loadUsers));
+}
+
+void UsersViewController::showUsers(std::vector<UserPtr>& users)
+{
+    m_users = std::move(users);
+    for (const auto& user : m_users) {
+        redrawRowsWhenPictureArrives(*this, *tableView, user, [this, shown = std::weak_ptr(user)] {
+            auto found = std::find(m_users.begin(), m_users.end(), shown.lock());
+            if (found == m_users.end())
+                return std::vector<kit::IndexPath>{};
+            return std::vector<kit::IndexPath>{{0, int(found - m_users.begin())}};
+        });
+    }
+    tableView->reloadData();
 }
 
 kit::TableViewCellPtr UsersViewController::cellForRow(kit::TableView& table, kit::IndexPath indexPath)

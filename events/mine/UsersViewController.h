@@ -14,16 +14,19 @@
 //
 // The accounts are read once, when the view loads, sorted by name, page by page until
 // the store has no more, and drawn once they are all in; the current user's own account
-// is the only one left out. Photos arrive later, kept small (userFromAccount), and show
-// the next time their row is drawn. Pulling the list down only redraws.
+// is the only one left out. Photos arrive later, kept small (userFromAccount), and their
+// rows are drawn again as they do. Pulling the list down only redraws.
 //
-// A failed load writes the error's message to the diagnostic log and shows nothing. A
-// share that fails stops the indicator and says why in an alert "Event not shared", and
+// In place of the rows (app/toolkit/ListLoad): "Loading…" until the accounts are in, a
+// failed load's error with "Try again" (which loads again), or, with no one else, "There
+// is no one else to share with yet.". The share's busy indicator has a "Cancel" that
+// ends the wait and drops the answer. A share that fails stops the indicator and says why in an alert "Event not shared", and
 // leaves nothing of it in the store. The layout comes from app/layouts/UsersLayout. Main thread
 // only.
 
 #include "Model/Event.h"
 #include "Model/User.h"
+#include "app/toolkit/ListLoad.h"
 #include "app/toolkit/ToolkitViewController.h"
 
 #include "kit/Label.h"
@@ -38,6 +41,7 @@ class UsersViewController : public ToolkitViewController, public kit::TableViewD
 public:
     static constexpr const char* cellIdentifier = "userCell";
     static constexpr double photoCornerRadius = 25;
+    static constexpr const char* emptyText = "There is no one else to share with yet.";
 
     explicit UsersViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 
@@ -52,10 +56,13 @@ public:
     const std::vector<UserPtr>& users() const { return m_users; }
 
     void loadUsers();
+    ListLoad& listLoad() { return m_load; }
+    // What stands in place of the rows (app/toolkit/ListLoad); nothing while there are rows.
+    void showListStatus();
     // Redraws the rows from `users` and ends the refresh animation; runs no query.
     void reloadData();
 
-    int numberOfRows(kit::TableView&, int) override { return int(m_users.size()); }
+    int numberOfRows(kit::TableView&, int) override { return m_load.hasFailed() ? 0 : int(m_users.size()); }
     kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
     void didSelectRow(kit::TableView&, kit::IndexPath indexPath) override;
 
@@ -64,8 +71,10 @@ protected:
 
 private:
     void shareWith(const UserPtr& user);
+    void showUsers(std::vector<UserPtr>& users);
 
     store::RecordStore& m_recordStore;
     std::vector<UserPtr> m_users;
     bool m_sharing = false;
+    ListLoad m_load;
 };

@@ -506,6 +506,7 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         EXPECT_EQ(actions[0]->title(), "Delete");
         EXPECT_EQ(actions[0]->backgroundColor(), kit::Color::rgb(0.7126089, 0.09929945, 0.012609309));
         ASSERT_TRUE(user.chooseRowAction(table, {UserEventsInfoViewController::createdSection, 0}, "Delete"));
+        ASSERT_TRUE(user.chooseAlertAction(UserEventsInfoViewController::deleteConfirmationTitle, "Delete"));
         ASSERT_TRUE(waitFor([&] { return table.numberOfRows(UserEventsInfoViewController::createdSection) == 1; }));
         EXPECT_THAT(shownTexts(table, UserEventsInfoViewController::createdSection), ElementsAre(privateTitle));
         EXPECT_THAT(diagnostics.lines(), Contains("Evento borrado correctamente"));

@@ -128,7 +128,7 @@ TEST_F(MainViewControllerTest, ManyPrivateEventsDoNotPushAPublicOneOutOfTheStore
     EXPECT_THAT(titlesOf(result->events), ElementsAre("the public one"));
 }
 
-TEST_F(MainViewControllerTest, AnAnswerWithNoPublicEventsOpensAnEmptyListWithoutAMessage)
+TEST_F(MainViewControllerTest, AnAnswerWithNoPublicEventsOpensAnEmptyListThatSaysSoWithoutAnAlert)
 {
     saveEvent({.title = "private", .isPrivate = true});
     auto& search = showSearchScreen();
@@ -136,6 +136,11 @@ TEST_F(MainViewControllerTest, AnAnswerWithNoPublicEventsOpensAnEmptyListWithout
     ASSERT_NE(result, nullptr);
     EXPECT_THAT(result->events, IsEmpty());
     EXPECT_EQ(result->tableView().numberOfRows(0), 0);
+    ASSERT_NE(result->tableView().backgroundView(), nullptr);
+    auto* line = dynamic_cast<kit::Label*>(result->tableView().backgroundView()->viewWithIdentifier("statusText"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "No events match your search.");
+    EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(user.presentedAlert(), nullptr);
     EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
 }

@@ -99,7 +99,7 @@ TEST_F(ResultTableViewControllerTest, ADestinationOfAnotherClassGetsNothing)
     EXPECT_EQ(shown->event, nullptr);
 }
 
-TEST_F(ResultTableViewControllerTest, PicturesThatArriveAfterTheListOpenedShowOnThePullToRefresh)
+TEST_F(ResultTableViewControllerTest, PicturesThatArriveAfterTheListOpenedShowWithoutInputAndStayOnThePullToRefresh)
 {
     saveEvent({.title = "red", .date = std::chrono::system_clock::now() + 1h, .photo = kit::Color::rgb(1, 0, 0)});
     saveEvent({.title = "green", .date = std::chrono::system_clock::now() + 2h, .photo = kit::Color::rgb(0, 1, 0)});
@@ -108,7 +108,9 @@ TEST_F(ResultTableViewControllerTest, PicturesThatArriveAfterTheListOpenedShowOn
     // Drawn in the same turn as the list opened: the photos are still on their way.
     EXPECT_EQ(row(*result, 0).eventImageView->image(), nullptr);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return allPicturesArrived(result->events); }, 20s));
-    EXPECT_EQ(row(*result, 0).eventImageView->image(), nullptr) << "no row is redrawn for a picture";
+    for (int index : {0, 1})
+        EXPECT_EQ(row(*result, index).eventImageView->image(), result->events[std::size_t(index)]->image())
+            << "each row was drawn again as its picture came";
 
     server.stop();   // the refresh asks the store nothing
     ASSERT_TRUE(user.pullToRefresh(result->tableView()));

@@ -3,6 +3,8 @@
 
 #include "ListScreenFixture.h"
 
+#include "kit/AlertController.h"
+
 #include "app/toolkit/DateConventions.h"
 #include "app/assembly/Navigation.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
@@ -93,6 +95,17 @@ TEST_F(UserEventsInfoTest, AnEventJoinedAndCreatedShowsInBothSectionsAndDeleting
     ASSERT_TRUE(titles);
     EXPECT_THAT(*titles, ElementsAre("Delete"));
     ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+    // Asked first: "Cancel" keeps it, "Delete" deletes it.
+    auto* question = user.presentedAlert();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->alertTitle(), "Delete this event?");
+    EXPECT_EQ(question->message(), "\"Own\" will be deleted for everyone who joined it.");
+    ASSERT_TRUE(user.chooseAlertAction("Cancel"));
+    letAnswersArrive(ana);
+    EXPECT_EQ(table.numberOfRows(created), 1);
+    EXPECT_EQ(find(ana, store::RecordQuery(schema::eventClass).equals(schema::key::objectId, own)).size(), 1u);
+    ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+    ASSERT_TRUE(user.chooseAlertAction("Delete this event?", "Delete"));
     ASSERT_TRUE(waitFor([&] { return table.numberOfRows(created) == 0 && table.numberOfRows(joined) == 1; }));
     EXPECT_THAT(shownTexts(table, joined), ElementsAre("Other"));
     EXPECT_TRUE(log.contains("Evento borrado correctamente"));
@@ -196,6 +209,7 @@ TEST_F(UserEventsInfoTest, FailedRowActionsAreLoggedAndLeaveTheRows)
 
     ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
     ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+    ASSERT_TRUE(user.chooseAlertAction("Delete this event?", "Delete"));
     ASSERT_TRUE(waitFor([&] { return screenLines().size() >= 2; }));
     letAnswersArrive(ana);
     EXPECT_FALSE(log.contains("Ya no sigues el evento"));
@@ -279,8 +293,10 @@ TEST_F(UserEventsInfoTest, ARowActionTappedTwiceBeforeTheStoreAnswersRunsOnce)
     // would find the same record and delete it a second time, and log that failure.
     ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
     ASSERT_TRUE(user.chooseRowAction(table, {joined, 0}, "Not Join"));
-    ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
-    ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+    for (int tap = 0; tap < 2; ++tap) {
+        ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
+        ASSERT_TRUE(user.chooseAlertAction(UserEventsInfoViewController::deleteConfirmationTitle, "Delete"));
+    }
     ASSERT_TRUE(waitFor([&] { return table.numberOfRows(joined) == 0 && table.numberOfRows(created) == 0; }));
     letAnswersArrive(ana);
     EXPECT_THAT(screenLines(), UnorderedElementsAre("Ya no sigues el evento", "Evento borrado correctamente"));
