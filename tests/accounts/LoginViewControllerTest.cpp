@@ -230,3 +230,47 @@ TEST_F(LoginViewControllerTest, TheNewUserButtonOpensTheSignUpForm)
 }
 
 }
+
+namespace {
+
+TEST_F(LoginViewControllerTest, TheReturnKeyInThePasswordFieldLogsIn)
+{
+    createAccount("ana", "secret", "ana@example.org");
+    auto& login = showInitialScreen();
+    ASSERT_TRUE(user.type(*login.userTextField, "ana"));
+    ASSERT_TRUE(user.pressReturn(*login.userTextField));
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents()) << "the user field's return only ends its editing";
+    ASSERT_TRUE(user.type(*login.passwordTextField, "secret"));
+    ASSERT_TRUE(user.pressReturn(*login.passwordTextField));
+    EXPECT_TRUE(kit::Application::shared().isIgnoringInteractionEvents()) << "logging in";
+    EXPECT_TRUE(testsupport::pollUntil([&] {
+        kit::RunLoop::main().runPending();
+        return mainScreenShown();
+    }, std::chrono::seconds(20)));
+}
+
+TEST_F(LoginViewControllerTest, ALogInTheStoreDoesNotAnswerEndsWithCancelAndTheScreenStaysAsItWas)
+{
+    createAccount("ana", "secret", "ana@example.org");
+    auto& login = showInitialScreen();
+    server().pause();
+    logIn(login, "ana", "secret");
+    ASSERT_TRUE(kit::Application::shared().isIgnoringInteractionEvents());
+    EXPECT_FALSE(user.tap(button(login, "newUserButton"))) << "the rest of the screen waits";
+    ASSERT_NE(login.waitCancelButton(), nullptr);
+    ASSERT_TRUE(user.tap(*login.waitCancelButton()));
+
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+    EXPECT_EQ(login.userTextField->text(), "ana");
+    EXPECT_EQ(login.passwordTextField->text(), "secret");
+    EXPECT_EQ(user.presentedAlert(), nullptr);
+    EXPECT_EQ(user.visibleScreen(), &login);
+    // The store wakes and logs her in after all: the screen that was left stays put.
+    server().resume();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recordStore->currentUser() != nullptr; }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(user.visibleScreen(), &login);
+    EXPECT_EQ(log.transitions.size(), 0u);
+}
+
+}

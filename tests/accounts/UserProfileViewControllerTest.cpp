@@ -3,6 +3,7 @@
 #include "backend/PhotoUpload.h"
 #include "support/StoreCaller.h"
 
+#include "kit/Button.h"
 #include "kit/DeviceSettings.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
@@ -331,6 +332,76 @@ TEST_F(UserProfileViewControllerTest, ThePasswordFieldOnlyOffersTheLoginScreensR
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->message(), "Check ana@example.org email inbox and follow the provided instructions");
     EXPECT_TRUE(profile.passwordTextField->text().empty());
+}
+
+// The profile's load against a store that does not answer (paused) or is gone (killed):
+// its words and "Try again" in place of the fields, "Log off" still there; once the store
+// answers again, "Try again" fills the fields.
+TEST_F(UserProfileViewControllerTest, AProfileTheStoreCannotLoadSaysSoInPlaceOfItsFieldsAndTryAgainFillsThem)
+{
+    struct Failure {
+        const char* name;
+        std::function<void(testsupport::StoreServer&)> fail;
+        std::function<void(testsupport::StoreServer&)> mend;
+        const char* message;
+    };
+    const std::vector<Failure> failures{
+        {"paused", [](auto& store) { store.pause(); }, [](auto& store) { store.resume(); },
+         "The store took too long to answer. Try again in a moment."},
+        {"killed", [](auto& store) { store.kill(); },
+         [](auto& store) { store.startOn("127.0.0.1:" + std::to_string(store.port())); },
+         "Zelvio could not reach the store. Check your connection and try again."},
+    };
+    signUpThroughForm("ana");
+    auto configuration = StoreClientFixture::configurationFor(server(), dataFolder.path());
+    configuration.loadWait = std::chrono::seconds(1);
+    recordStore->configureStore(configuration);
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        chooseMenuRow("searchRow");
+        ASSERT_TRUE(waitUntilTouchable());
+        failure.fail(server());
+        auto& profile = openProfile();
+        auto* panel = profile.view().viewWithIdentifier("statusPanel");
+        ASSERT_NE(panel, nullptr);
+        auto* line = dynamic_cast<kit::Label*>(panel->viewWithIdentifier("statusText"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), failure.message);
+        EXPECT_FALSE(profile.profileFormView->isVisible()) << "no blank fields that look like an empty account";
+        EXPECT_FALSE(user.canTouch(*profile.nameTextField));
+        EXPECT_TRUE(user.canTouch(*profile.view().viewWithIdentifier("logOffButton")));
+
+        failure.mend(server());
+        auto* tryAgain = dynamic_cast<kit::Button*>(panel->viewWithIdentifier("statusActionButton"));
+        ASSERT_NE(tryAgain, nullptr);
+        EXPECT_EQ(tryAgain->title(kit::ControlState::normal), "Try again");
+        ASSERT_TRUE(user.tap(*tryAgain));
+        ASSERT_TRUE(waitUntilTouchable());
+        EXPECT_EQ(profile.view().viewWithIdentifier("statusPanel"), nullptr);
+        EXPECT_TRUE(profile.profileFormView->isVisible());
+        EXPECT_EQ(profile.nameTextField->text(), "Ana");
+        EXPECT_EQ(profile.usernameTextField->text(), "ana");
+    }
+}
+
+TEST_F(UserProfileViewControllerTest, CancellingTheProfilesLoadSaysSoAndLeavesLogOffAtHand)
+{
+    signUpThroughForm("ana");
+    server().pause();
+    chooseMenuRow("profileRow");
+    auto* profile = dynamic_cast<UserProfileViewController*>(user.visibleScreen());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(kit::Application::shared().isIgnoringInteractionEvents());
+    ASSERT_NE(profile->waitCancelButton(), nullptr);
+    ASSERT_TRUE(user.tap(*profile->waitCancelButton()));
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+    auto* panel = profile->view().viewWithIdentifier("statusPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dynamic_cast<kit::Label&>(*panel->viewWithIdentifier("statusText")).text(), "You stopped waiting for the store.");
+
+    server().resume();
+    ASSERT_TRUE(user.tap(*profile->view().viewWithIdentifier("logOffButton")));
+    EXPECT_NE(dynamic_cast<LoginViewController*>(user.visibleScreen()), nullptr);
 }
 
 }

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,7 +166,7 @@ TEST_F(StoppedStoreTest, AStoreStoppedMidRequestEndsTheWaitAtItsLimitAndItsLateA
     auto configuration = configurationFor(server, clientData.path());
     configuration.loadWait = 500ms;
     client->configureStore(configuration);
-    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    server.pause();
     CompletionProbe<base::Result<std::vector<store::RecordPtr>>> found;
     client->findRecords(store::RecordQuery("Event"), found.completion());
     ASSERT_TRUE(found.wait(10s));
@@ -177,7 +176,7 @@ TEST_F(StoppedStoreTest, AStoreStoppedMidRequestEndsTheWaitAtItsLimitAndItsLateA
 
     // The store wakes up and answers the request it held; a find sent after it comes back
     // after that answer, which reaches no one.
-    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    server.resume();
     auto afterwards = clientFor(clientData.path());
     auto again = find(*afterwards, store::RecordQuery("Event"));
     EXPECT_TRUE(again) << again.error().message;
