@@ -37,6 +37,7 @@
 namespace kit {
 
 class Camera;
+class TextMeasure;
 class PhotoLibrary;
 class PlaceProvider;
 class TransitionTable;
@@ -96,6 +97,11 @@ public:
 
     RenderHub& renderHub() { return m_renderHub; }
 
+    // The renderer's measure of wrapped text (TextMeasure.h), held weakly; null without
+    // one. A reset keeps it, as renderers stay subscribed.
+    std::shared_ptr<const TextMeasure> textMeasure() const { return m_textMeasure.lock(); }
+    void setTextMeasure(const std::shared_ptr<const TextMeasure>& measure) { m_textMeasure = measure; }
+
     // Back to the state before launch: no screens, no keyboard, no delegate, nothing
     // ignored, no providers (the default place provider again, a device never asked for its
     // position), no registrations, a plain status bar. Tests start from it; renderers stay
@@ -111,6 +117,7 @@ private:
     // The services come before the window and the delegate, so that they are destroyed
     // after them: screens (a map's location manager) use them up to their last moment.
     RenderHub m_renderHub;
+    std::weak_ptr<const TextMeasure> m_textMeasure;
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
     std::shared_ptr<Camera> m_camera;
     LocationService m_locationService;

@@ -1,5 +1,8 @@
 #include "kit/Label.h"
 
+#include "kit/Application.h"
+#include "kit/TextMeasure.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +55,14 @@ Size Label::sizeThatFits(Size available) const
 {
     if (m_text.empty())
         return {};
+    if (m_numberOfLines != 1 && available.width > 0) {
+        if (auto measure = Application::shared().textMeasure()) {
+            Size wrapped = measure->measure(m_text, m_font, available.width);
+            if (m_numberOfLines > 0)
+                wrapped.height = std::min(wrapped.height, m_numberOfLines * m_font.lineHeight());
+            return wrapped;
+        }
+    }
     Size natural = m_font.measure(m_text);
     if (m_numberOfLines == 1 || available.width <= 0 || natural.width <= available.width)
         return natural;

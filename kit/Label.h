@@ -8,8 +8,9 @@
 //
 // Size rule (see Font): one line is as wide as its text and one line high. With
 // numberOfLines 0 (as many as needed) or more than 1, sizeThatFits wraps the text at the
-// width offered (when that is not 0) and caps the line count at numberOfLines. An empty
-// text fits in a zero size, as on the platform.
+// width offered (when that is not 0) and caps the line count at numberOfLines: by the
+// renderer's TextMeasure when there is one (the lines it will draw), else by Font's rule.
+// An empty text fits in a zero size, as on the platform.
 
 #include "kit/Color.h"
 #include "kit/Font.h"

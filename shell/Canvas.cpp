@@ -3,6 +3,7 @@
 #include "shell/QtConversions.h"
 
 #include "kit/ActivityIndicatorView.h"
+#include "kit/Application.h"
 #include "kit/RefreshControl.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ constexpr int pageSteps = 10;
 
 Canvas::Canvas(Scene& scene, QWidget* parent) : QWidget(parent), m_scene(scene), m_input(scene)
 {
+    kit::Application::shared().setTextMeasure(m_textMeasure);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);

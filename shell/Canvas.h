@@ -26,6 +26,7 @@
 // only outlines the screen briefly so the person sees the click was not taken.
 
 #include "shell/InputRouter.h"
+#include "shell/QtTextMeasure.h"
 #include "shell/Scene.h"
 #include "shell/ViewPainter.h"
 
@@ -98,6 +99,9 @@ private:
     void followPan(QPointF position, quint64 timestamp);
     static std::optional<std::string> chooseFromMenu(const std::vector<std::string>& titles, QPoint where);
 
+    // Given to the application while the canvas lives: the kit lays wrapped text out as
+    // it is drawn here.
+    std::shared_ptr<const QtTextMeasure> m_textMeasure = std::make_shared<QtTextMeasure>();
     Scene& m_scene;
     InputRouter m_input;
     ViewPainter m_painter;

@@ -21,22 +21,45 @@ constexpr double top = 20 + kit::NavigationController::barHeight;
 constexpr double pictureHeight = eventPictureSize.height;
 constexpr double rowHeight = 44;
 constexpr double captionWidth = 110;
+constexpr double valueWidth = kit::screenSize.width - captionWidth - 30;
+// Above and below a value of several lines.
+constexpr double valueMargin = 12;
+constexpr double buttonArea = 74;
 
-void addPicture(kit::View& root, EventDetailScreen& screen)
+kit::Font valueFont() { return kit::Font::systemFont(15); }
+
+// The value's wrapped size, measured as the label measures it.
+kit::Size valueSize(const std::string& value)
 {
-    auto picture = std::make_shared<kit::ImageView>(kit::Rect(0, top, eventPictureSize.width, pictureHeight));
+    kit::Label measured;
+    measured.setFont(valueFont());
+    measured.setNumberOfLines(0);
+    measured.setText(value);
+    return measured.sizeThatFits({valueWidth, 0});
+}
+
+// One line's row, or as many lines as the value wraps to.
+double detailRowHeight(const std::string& value)
+{
+    double lines = valueSize(value).height;
+    return lines <= valueFont().lineHeight() * 1.5 ? rowHeight : std::max(rowHeight, lines + 2 * valueMargin);
+}
+
+void addPicture(kit::TableView& table, EventDetailScreen& screen)
+{
+    auto picture = std::make_shared<kit::ImageView>(kit::Rect(0, 0, eventPictureSize.width, pictureHeight));
     picture->setContentMode(kit::ContentMode::scaleAspectFill);
     picture->layer().setMasksToBounds(true);
     picture->setBackgroundColor(kit::Color::rgb(0.92, 0.92, 0.92));
     picture->setAccessibilityIdentifier(screen.pictureElementName());
     screen.pictureElement() = picture.get();
-    root.addSubview(picture);
+    table.setTableHeaderView(picture);
 }
 
 void addTable(kit::View& root, EventDetailScreen& screen)
 {
     auto table = std::make_shared<kit::TableView>(
-        kit::Rect(0, top + pictureHeight, kit::screenSize.width, EventDetailScreen::rowCount * rowHeight));
+        kit::Rect(0, top, kit::screenSize.width, kit::screenSize.height - top - buttonArea));
     table->setAccessibilityIdentifier("tableView");
     table->setRowHeight(rowHeight);
     std::weak_ptr<kit::ViewController> weakScreen = screen.weak_from_this();
@@ -49,13 +72,16 @@ void addTable(kit::View& root, EventDetailScreen& screen)
         return cell;
     });
     table->setDataSource(&screen);
+    table->setDelegate(&screen);
+    screen.rowHeightFor = detailRowHeight;
     screen.tableView = table.get();
+    addPicture(*table, screen);
     root.addSubview(table);
 }
 
 void addJoinButton(kit::View& root, EventDetailScreen& screen)
 {
-    auto join = makeActionButton(kit::Rect(20, kit::screenSize.height - 74, kit::screenSize.width - 40, 50), "",
+    auto join = makeActionButton(kit::Rect(20, kit::screenSize.height - buttonArea, kit::screenSize.width - 40, 50), "",
                                  "joinButton", screenAction(screen, &EventDetailScreen::joinButtonPressed));
     join->setTitle(std::nullopt, kit::ControlState::normal);
     join->setTitleColor(kit::Color::white(), kit::ControlState::normal);
@@ -71,13 +97,15 @@ void addJoinButton(kit::View& root, EventDetailScreen& screen)
 
 void buildDetailCellLayout(DetailRowCell& cell)
 {
+    // A row is read, not chosen.
+    cell.setSelectionStyle(kit::TableViewCellSelectionStyle::none);
     kit::View& content = cell.contentView();
     auto key = std::make_shared<kit::Label>(kit::Rect(15, 0, captionWidth, rowHeight));
     key->setFont(kit::Font::boldSystemFont(15));
     key->setAccessibilityIdentifier("keyLabel");
-    auto value = std::make_shared<kit::Label>(
-        kit::Rect(15 + captionWidth, 0, kit::screenSize.width - captionWidth - 30, rowHeight));
-    value->setFont(kit::Font::systemFont(15));
+    auto value = std::make_shared<kit::Label>(kit::Rect(15 + captionWidth, 0, valueWidth, rowHeight));
+    value->setFont(valueFont());
+    value->setNumberOfLines(0);
     value->setAccessibilityIdentifier("valueLabel");
     cell.keyLabel = key.get();
     cell.valueLabel = value.get();
@@ -88,7 +116,6 @@ void buildDetailCellLayout(DetailRowCell& cell)
 std::shared_ptr<kit::View> buildEventDetailLayout(EventDetailScreen& screen)
 {
     auto root = makeScreenRoot();
-    addPicture(*root, screen);
     addTable(*root, screen);
     addJoinButton(*root, screen);
     return root;

@@ -7,11 +7,15 @@
 //
 // Under the navigation bar, top to bottom; accessibility identifiers as the members:
 //
-//   picture          "imageView" or "eventImage" (the screen's pictureElementName()),
-//                    full width, 220 high, aspect fill, clipped, light grey behind
-//   "tableView"      the five rows, 44 high each; the screen is its data source; cells
-//                    "detailCell" of the screen's cell class with "keyLabel" (bold 15,
-//                    left) and "valueLabel" (15, the rest of the row)
+//   "tableView"      from the bar to the join button, scrolling when its rows are longer
+//                    than that; the screen is its data source and delegate
+//     picture        its header: "imageView" or "eventImage" (the screen's
+//                    pictureElementName()), full width, 220 high, aspect fill, clipped,
+//                    light grey behind
+//     rows           the five rows, each at least 44 high and as high as its value's
+//                    lines (the screen's rowHeightFor); cells "detailCell" of the screen's cell class
+//                    with "keyLabel" (bold 15, left, on the first line) and "valueLabel"
+//                    (15, the rest of the row, every line of the value)
 //   "joinButton"     at the bottom, rounded, white bold title on the look's colour;
 //                    -> joinButtonPressed()
 
@@ -27,3 +31,4 @@ std::shared_ptr<kit::View> buildEventDetailLayout(EventDetailScreen& screen);
 
 // The cell's elements, into its content view.
 void buildDetailCellLayout(DetailRowCell& cell);
+

@@ -3,7 +3,9 @@
 // DetailRowCell: what the three detail cells (EventDetailViewCell,
 // SharedEventsDetailTableViewCell, UserEventsInfoDetailViewCell) have in common: a caption
 // (`keyLabel`) and the event's value (`valueLabel`), built by the layout
-// (app/layouts/EventDetailLayout) into the cell's content view. No behaviour of its own.
+// (app/layouts/EventDetailLayout) into the cell's content view. The value's label spans
+// the row's whole height, however high the row is, so that a value of many lines shows
+// whole.
 
 #include "kit/TableViewCell.h"
 
@@ -22,6 +24,9 @@ public:
 
     kit::Label* keyLabel = nullptr;
     kit::Label* valueLabel = nullptr;
+
+protected:
+    void boundsDidChange() override;
 };
 
 // The cell of EventDetailViewController.

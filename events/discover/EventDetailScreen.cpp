@@ -61,6 +61,14 @@ kit::TableViewCellPtr EventDetailScreen::cellForRow(kit::TableView& table, kit::
     return cell;
 }
 
+std::optional<double> EventDetailScreen::heightForRow(kit::TableView&, kit::IndexPath indexPath)
+{
+    if (!rowHeightFor)
+        return std::nullopt;
+    const Row& row = rows[std::clamp(indexPath.row, 0, rowCount - 1)];
+    return rowHeightFor(event ? row.value(*event) : "");
+}
+
 void EventDetailScreen::setJoinLook(JoinLook look)
 {
     bool joined = look == JoinLook::joined;

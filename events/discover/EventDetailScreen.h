@@ -14,7 +14,9 @@
 //
 // Rows: always five, "Title:", "Description:", "Category:", "Location:", "Date:" with the
 // event's title, description, category, place text and date (event-date convention of
-// app/toolkit/DateConventions); a value the event lacks is left empty.
+// app/toolkit/DateConventions); a value the event lacks is left empty. Each value shows whole,
+// wrapped over as many lines as it needs, and the screen scrolls when that is longer
+// than the window.
 //
 // Joining. The join state lives only in the store: the user has joined when at least one
 // "JoinEvent" record carries their objectId as "userId" and the event's as "eventId".
@@ -44,6 +46,7 @@
 
 #include "store/client/RecordStore.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,7 +59,7 @@ class ImageView;
 
 enum class JoinLook { joined, notJoined };
 
-class EventDetailScreen : public kit::ViewController, public kit::TableViewDataSource {
+class EventDetailScreen : public kit::ViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
 public:
     static constexpr int rowCount = 5;
     static constexpr kit::Color joinedColor = kit::Color::rgb(165.0 / 255, 4.0 / 255, 7.0 / 255);
@@ -64,6 +67,9 @@ public:
 
     // The event shown; set by the opening screen before the screen loads.
     EventPtr event;
+    // How high the row of a value is, so that all of it shows; set by the layout (the
+    // table's row height without one).
+    std::function<double(const std::string& value)> rowHeightFor;
 
     // View elements, set by the layout when the view loads; the view tree owns them.
     kit::TableView* tableView = nullptr;
@@ -84,6 +90,8 @@ public:
     int numberOfSections(kit::TableView&) override { return 1; }
     int numberOfRows(kit::TableView&, int) override { return rowCount; }
     kit::TableViewCellPtr cellForRow(kit::TableView& table, kit::IndexPath indexPath) override;
+    // Each row as high as its value's lines: every value shows whole.
+    std::optional<double> heightForRow(kit::TableView& table, kit::IndexPath indexPath) override;
 
 protected:
     explicit EventDetailScreen(store::RecordStore& recordStore);

@@ -10,9 +10,12 @@
 #include "events/discover/EventDetailViewController.h"
 
 #include "shell/ImageCache.h"
+#include "shell/QtConversions.h"
 #include "shell/Scene.h"
 
 #include "kit/ImageView.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,76 @@ TEST_F(DiscoverScreensRenderTest, TheResultListDrawsItsRowsAndThePicturesThatArr
     EXPECT_TRUE(savePng(joined, "detail-not-join.png"));
     EXPECT_GT(pixelsWhere(joined, inside, red), int(inside.width() * inside.height() * 0.6)) << "\"Not Join\" on red";
     EXPECT_EQ(pixelsWhere(joined, inside, green), 0);
+}
+
+TEST_F(DiscoverScreensRenderTest, APictureThatArrivesAfterTheListIsDrawnShowsWithoutAnyInput)
+{
+    std::vector<EventPtr> hits;
+    for (const char* title : {"Red concert", "Blue fair"})
+        hits.push_back(Event::make(title, title, "About it", nullptr, me->objectId(), std::chrono::system_clock::now() + 1h,
+                                   "Music", std::string("Lleida"), std::nullopt, std::nullopt));
+    auto result = makeResultScreen(*recordStore);
+    result->events = hits;
+    navigation = std::make_shared<kit::NavigationController>(result);
+    window.setRootViewController(navigation);
+    window.makeKeyAndVisible();
+    QImage before = canvas.renderImage();
+    auto second = std::static_pointer_cast<ResultTableViewCell>(result->tableView().cellForRow({0, 1}));
+    ASSERT_TRUE(second);
+    QRectF picture = onScreen(*second->eventImageView);
+    auto blue = [](QRgb p) { return near(p, 0, 0, 255); };
+    ASSERT_EQ(pixelsWhere(before, picture, blue), 0);
+
+    // The second row's photo lands, as the store's download attaches it.
+    hits[1]->setImage(kit::Image::solid(64, 48, kit::Color::rgb(0, 0, 1)));
+    kit::RunLoop::main().runPending();
+    QImage after = canvas.renderImage();
+    EXPECT_TRUE(savePng(after, "result-list-late-picture.png"));
+    EXPECT_GT(pixelsWhere(after, picture, blue), int(picture.width() * picture.height() * 0.8));
+}
+
+TEST_F(DiscoverScreensRenderTest, ADescriptionOfFourHundredCharactersShowsWholeOnTheDetailWhichScrollsToItsEnd)
+{
+    std::string description;
+    for (int word = 0; description.size() < 396; ++word)
+        description += (word ? " " : "") + std::string(word % 3 ? "river" : "jazz") + std::to_string(word);
+    description = description.substr(0, 396) + " END";
+    ASSERT_EQ(description.size(), 400u);
+    auto event = Event::make("e", "Jazz by the river", description, nullptr, me->objectId(),
+                             std::chrono::system_clock::now() + 1h, "Music", std::string("Lleida"), std::nullopt, std::nullopt);
+    auto detail = makeEventDetailScreen(*recordStore);
+    detail->event = event;
+    navigation = std::make_shared<kit::NavigationController>(detail);
+    window.setRootViewController(navigation);
+    window.makeKeyAndVisible();
+    canvas.renderImage();
+
+    kit::TableView& table = *detail->tableView;
+    auto cell = std::static_pointer_cast<DetailRowCell>(table.cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->valueLabel->text(), description);
+    EXPECT_EQ(cell->valueLabel->numberOfLines(), 0);
+    // Every line the canvas draws fits in the label, and the label in its row.
+    QRectF drawn = QFontMetricsF(shell::toQFont(cell->valueLabel->font()))
+                       .boundingRect(QRectF(0, 0, cell->valueLabel->frame().width(), 1e6), int(Qt::TextWordWrap),
+                                     QString::fromStdString(description));
+    EXPECT_LE(drawn.height(), cell->valueLabel->frame().height());
+    EXPECT_GT(drawn.height(), 4 * QFontMetricsF(shell::toQFont(cell->valueLabel->font())).height()) << "it wraps";
+    EXPECT_LE(cell->valueLabel->frame().height(), table.rectForRow({0, 1}).height());
+    EXPECT_GT(table.contentSize().height, table.bounds().height()) << "longer than the window: it scrolls";
+
+    // Dragged up to the end: the last row and the description's last line are on screen.
+    shelltest::drag(canvas, {187, 560}, {187, 100}, 8);
+    table.layoutIfNeeded();
+    EXPECT_GT(table.contentOffset().y, 0);
+    auto date = table.cellForRow({0, 4});
+    ASSERT_TRUE(date);
+    QImage end = canvas.renderImage();
+    EXPECT_TRUE(savePng(end, "detail-long-description.png"));
+    EXPECT_GT(pixelsWhere(end, onScreen(*static_cast<DetailRowCell&>(*date).valueLabel), isDarkInk), 20) << "the date";
+    QRectF shown = onScreen(*cell->valueLabel);
+    QRectF lastLine(shown.left(), shown.bottom() - 40, shown.width(), 28);
+    EXPECT_GT(pixelsWhere(end, lastLine, isDarkInk), 10) << "the description's last line";
 }
 
 TEST(ImageCacheSizesTest, ACopyIsMadeAtTheDrawnSizeNeverLargerThanThePicture)
