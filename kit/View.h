@@ -28,6 +28,9 @@
 
 namespace kit {
 
+enum class AccessibilityTraits { none, button };
+
+
 class GestureRecognizer;
 class View;
 
@@ -74,6 +77,11 @@ public:
     // A name that tests and the shell use to find an element ("loginButton").
     const std::string& accessibilityIdentifier() const { return m_accessibilityIdentifier; }
     void setAccessibilityIdentifier(std::string identifier) { m_accessibilityIdentifier = std::move(identifier); }
+    // What the view acts as, for assistive technology and a keyboard: a text field marked
+    // `button` opens something when touched (another screen, a dialog) rather than taking
+    // typing, so a keyboard rings it and presses it like a button.
+    AccessibilityTraits accessibilityTraits() const { return m_accessibilityTraits; }
+    void setAccessibilityTraits(AccessibilityTraits traits) { m_accessibilityTraits = traits; }
     View* viewWithIdentifier(const std::string& identifier);
 
     bool isHidden() const { return m_hidden; }
@@ -133,6 +141,7 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     int m_tag = 0;
     std::string m_accessibilityIdentifier;
+    AccessibilityTraits m_accessibilityTraits = AccessibilityTraits::none;
     bool m_hidden = false;
     std::optional<Color> m_backgroundColor;
     bool m_userInteractionEnabled = true;

@@ -318,8 +318,12 @@ bool Canvas::deskKey(QKeyEvent* event)
     case Qt::Key_Escape:
         if (auto answer = m_input.alertEscape())
             answered(*answer);
+        else if (auto left = m_input.leaveWait())
+            answered(*left);
         else if (auto ended = m_input.endPickerEditing())
             answered(*ended);
+        else if (auto back = m_input.leaveSearch())
+            answered(*back);
         return true;
     default:
         return false;
@@ -415,9 +419,24 @@ bool Canvas::editingKey(QKeyEvent* event)
     return true;
 }
 
+bool Canvas::suggestionKey(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::ShiftModifier)
+        return false;
+    std::optional<base::Result<void>> answer;
+    if (event->key() == Qt::Key_Down)
+        answer = m_input.moveThroughSuggestions(1);
+    else if (event->key() == Qt::Key_Up)
+        answer = m_input.moveThroughSuggestions(-1);
+    if (!answer)
+        return false;
+    answered(*answer);
+    return true;
+}
+
 void Canvas::keyPressEvent(QKeyEvent* event)
 {
-    if (deskKey(event) || pickerKey(event) || editingKey(event))
+    if (deskKey(event) || pickerKey(event) || suggestionKey(event) || editingKey(event))
         return;
     switch (event->key()) {
     case Qt::Key_Return:

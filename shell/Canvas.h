@@ -93,6 +93,7 @@ private:
     void answered(const base::Result<void>& result);
     bool deskKey(QKeyEvent* event);
     bool pickerKey(QKeyEvent* event);
+    bool suggestionKey(QKeyEvent* event);
     bool editingKey(QKeyEvent* event);
     void offerEditingMenu(QPoint where);
     void copyToClipboard(const base::Result<std::string>& text);

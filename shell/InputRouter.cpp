@@ -6,6 +6,10 @@
 #include "shell/TextEntryLayout.h"
 
 #include "kit/AlertController.h"
+#include "kit/Application.h"
+#include "kit/NavigationController.h"
+#include "kit/TableView.h"
+#include "kit/ViewController.h"
 #include "kit/Control.h"
 #include "kit/SearchBar.h"
 #include "kit/TextField.h"
@@ -29,6 +33,19 @@ kit::Point inView(const kit::View& view, kit::Point point)
     while (top->superview())
         top = top->superview();
     return HitTester::convert(point, *top, view);
+}
+
+// The first table shown in `view`'s tree.
+kit::TableView* firstTableIn(kit::View& view)
+{
+    if (view.isHidden())
+        return nullptr;
+    if (auto* table = dynamic_cast<kit::TableView*>(&view))
+        return table;
+    for (const auto& subview : view.subviews())
+        if (kit::TableView* found = firstTableIn(*subview))
+            return found;
+    return nullptr;
 }
 
 base::Result<void> fromBool(bool taken, const char* what)
@@ -299,6 +316,8 @@ base::Result<void> InputRouter::pressReturn()
         return *pressed;
     if (auto chosen = alertReturn())
         return *chosen;
+    if (auto chosen = chooseSuggestion())
+        return *chosen;
     kit::View* responder = kit::View::firstResponder();
     if (auto* field = dynamic_cast<kit::TextField*>(responder))
         return m_driver.pressReturn(*field);
@@ -531,12 +550,67 @@ std::optional<base::Result<void>> InputRouter::alertEscape()
         if (action->style() == kit::AlertActionStyle::cancel)
             return m_driver.chooseAlertAction(*alert, action->title());
     }
+    // An alert that only informs ("OK") closes with its one action.
+    if (alert->preferredStyle() == kit::AlertControllerStyle::alert && alert->actions().size() == 1)
+        return m_driver.chooseAlertAction(*alert, alert->actions().front()->title());
     if (alert->preferredStyle() != kit::AlertControllerStyle::actionSheet)
         return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "noCancelAction", "The alert has no cancel action"}};
     if (auto touchable = m_driver.canTouch(alert->view()); !touchable)
         return touchable;
     alert->dismiss(kit::Animated::yes);
     return base::Result<void>{};
+}
+
+std::optional<base::Result<void>> InputRouter::leaveWait()
+{
+    auto& application = kit::Application::shared();
+    kit::View* wayOut = application.isIgnoringInteractionEvents() ? application.latestWayOut() : nullptr;
+    if (!wayOut)
+        return std::nullopt;
+    return tapView(*wayOut);
+}
+
+kit::TableView* InputRouter::suggestionsTable() const
+{
+    if (!dynamic_cast<kit::SearchBar*>(kit::View::firstResponder()))
+        return nullptr;
+    kit::ViewController* screen = m_driver.visibleScreen();
+    return screen && screen->isViewLoaded() ? firstTableIn(screen->view()) : nullptr;
+}
+
+std::optional<base::Result<void>> InputRouter::moveThroughSuggestions(int by)
+{
+    kit::TableView* table = suggestionsTable();
+    if (!table)
+        return std::nullopt;
+    int rows = table->numberOfSections() > 0 ? table->numberOfRows(0) : 0;
+    if (rows == 0)
+        return nothingThere();
+    auto selected = table->indexPathForSelectedRow();
+    int row = selected ? std::clamp(selected->row + by, 0, rows - 1) : (by > 0 ? 0 : rows - 1);
+    // A highlight the keys move, not a choice: the choice is Enter's (or a click's).
+    table->selectRow(kit::IndexPath{0, row});
+    (void)table->scrollToRow(kit::IndexPath{0, row});
+    return base::Result<void>{};
+}
+
+std::optional<base::Result<void>> InputRouter::chooseSuggestion()
+{
+    kit::TableView* table = suggestionsTable();
+    auto selected = table ? table->indexPathForSelectedRow() : std::nullopt;
+    if (!selected)
+        return std::nullopt;
+    return m_driver.selectRow(*table, *selected);
+}
+
+std::optional<base::Result<void>> InputRouter::leaveSearch()
+{
+    if (!dynamic_cast<kit::SearchBar*>(kit::View::firstResponder()))
+        return std::nullopt;
+    kit::NavigationController* navigation = m_driver.visibleNavigationController();
+    if (!navigation || navigation->viewControllers().size() < 2)
+        return std::nullopt;
+    return m_driver.tapBack(*navigation);
 }
 
 std::optional<base::Result<void>> InputRouter::spinPicker(int steps)

@@ -37,8 +37,11 @@
 // current screen in reading order (KeyboardFocus: text entries, buttons, switches, bar
 // buttons; an alert's fields and actions), and Space or Enter presses a ringed stop. Enter
 // in an alert otherwise chooses its default action (the one action that does not cancel;
-// the cancel action when there is no other), Escape its cancel action (an action sheet
-// without one closes). A click puts the ring away. While a picker stands in for the keyboard the arrow
+// the cancel action when there is no other), Escape its cancel action (the one action of an
+// alert that has only one, "OK"; an action sheet without one closes). Escape during a wait
+// presses its "Cancel". While a search bar is edited, Up and Down move through the
+// suggestions listed under it, Enter chooses one and Escape goes back. A click puts the
+// ring away. While a picker stands in for the keyboard the arrow
 // keys and Page keys spin it (Left and Right choose a date picker's wheel), a vertical drag
 // spins it a row per row height, and Escape ends the editing.
 
@@ -132,6 +135,16 @@ public:
     std::optional<base::Result<void>> spinPicker(int steps);
     std::optional<base::Result<void>> choosePickerWheel(int by);
     std::optional<base::Result<void>> endPickerEditing();
+    // Escape during a wait presses its way out (a "Cancel" the kit lets through while the
+    // rest ignores touches); none when nothing waits.
+    std::optional<base::Result<void>> leaveWait();
+    // While a search bar is being edited, the table of its suggestions on the same screen:
+    // Up and Down move a highlight through its rows (`by` rows on), Enter chooses the
+    // highlighted row as a click on it does, and Escape goes back. None while no search
+    // bar is edited (or, for Enter, nothing is highlighted; for Escape, there is no back).
+    std::optional<base::Result<void>> moveThroughSuggestions(int by);
+    std::optional<base::Result<void>> chooseSuggestion();
+    std::optional<base::Result<void>> leaveSearch();
 
     // How much one wheel notch up zooms a map in.
     static constexpr double wheelZoom = 1.25;
@@ -154,6 +167,7 @@ private:
     base::Result<void> tapView(kit::View& view);
     base::Result<void> scrollTable(kit::TableView& table, double dy);
     base::Result<void> spinInPlace(kit::DatePicker& picker, kit::Point local, int steps);
+    kit::TableView* suggestionsTable() const;
 
     Scene& m_scene;
     kit::UserDriver m_driver;

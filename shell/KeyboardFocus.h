@@ -6,9 +6,11 @@
 //
 // The stops are what a person could click on the current screen, in reading order (top to
 // bottom, then left to right): the shown navigation bar's back button and items, then the
-// text entries, buttons and switches of the top screen; while an alert shows, its text
-// fields and then its actions. Tab and Shift+Tab go from stop to stop (round the end): a
-// text entry takes the keyboard itself (it begins editing, as a click on it does); any
+// text entries, buttons and switches of the top screen (a way out of a wait among them
+// while the rest ignores touches); while an alert shows, its text fields and then its
+// actions. Tab and Shift+Tab go from stop to stop (round the end): a text entry takes the
+// keyboard itself (it begins editing, as a click on it does), but for a field marked as
+// a button (kit::AccessibilityTraits::button: it opens another screen when touched); any
 // other stop gets a focus ring, drawn by the scene, and Space or Enter presses it through
 // the user driver. Every stop is looked up again on each key, so a ring never outlives
 // its control or its screen.

@@ -95,6 +95,8 @@ void addFields(kit::View& root, NewEventViewController& screen)
     });
     y += fieldHeight + fieldGap;
     screen.locationTextField = makeField<kit::TextField>(root, screen, y, "Place", "locationTextField").get();
+    // It opens the place search; a keyboard rings it and opens it with Enter or Space.
+    screen.locationTextField->setAccessibilityTraits(kit::AccessibilityTraits::button);
     screen.locationTextField->addAction(kit::ControlEvent::editingDidBegin,
                                         screenAction(screen, &NewEventViewController::locationTextFieldEditing));
     y += fieldHeight + fieldGap;

@@ -72,6 +72,9 @@ void addFields(kit::View& root, NewUserViewController& screen)
     screen.newEmailTextField->setKeyboardType(kit::KeyboardType::emailAddress);
     screen.birthdayTextField->addAction(kit::ControlEvent::editingDidBegin,
                                         screenAction(screen, &NewUserViewController::birthdayTextFieldEditing));
+    // The return key in the last field signs up.
+    screen.birthdayTextField->addAction(kit::ControlEvent::editingDidEndOnExit,
+                                        screenAction(screen, &NewUserViewController::signUpButton));
 }
 
 void addBar(NewUserViewController& screen)

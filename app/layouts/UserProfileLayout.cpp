@@ -84,12 +84,16 @@ void addFields(kit::View& root, UserProfileViewController& screen)
     }
     screen.emailTextField->setKeyboardType(kit::KeyboardType::emailAddress);
     screen.passwordTextField->setSecureTextEntry(true);
+    // It opens the reset dialog; a keyboard rings it and opens it with Enter or Space.
+    screen.passwordTextField->setAccessibilityTraits(kit::AccessibilityTraits::button);
     std::weak_ptr<kit::ViewController> weakScreen = screen.weak_from_this();
     kit::TextField* birthday = screen.birthdayTextField;
     birthday->addAction(kit::ControlEvent::editingDidBegin, [weakScreen, birthday] {
         if (auto alive = weakScreen.lock())
             static_cast<UserProfileViewController&>(*alive).birthdayFieldEditing(*birthday);
     });
+    // The return key in the last field that takes a value saves.
+    birthday->addAction(kit::ControlEvent::editingDidEndOnExit, screenAction(screen, &UserProfileViewController::saveButton));
     screen.passwordTextField->addAction(kit::ControlEvent::editingDidBegin,
                                         screenAction(screen, &UserProfileViewController::passwordTextFieldAction));
 }

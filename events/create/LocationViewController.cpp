@@ -1,6 +1,7 @@
 #include "events/create/LocationViewController.h"
 
 #include "app/toolkit/ScreenAction.h"
+#include "app/toolkit/StatusPanel.h"
 
 #include "events/create/NewEventViewController.h"
 
@@ -15,12 +16,22 @@ void LocationViewController::viewDidLoad()
     searchCompleter.setDelegate(this);
 }
 
+// The person came to type a place: the bar takes the keyboard at once.
+void LocationViewController::viewDidAppear(kit::Animated animated)
+{
+    ViewController::viewDidAppear(animated);
+    (void)searchBar->becomeFirstResponder();
+}
+
 void LocationViewController::textDidChange(kit::SearchBar&, const std::string& text) { searchCompleter.setQueryFragment(text); }
 
 void LocationViewController::completerDidUpdateResults(kit::LocalSearchCompleter& completer)
 {
     searchResults = completer.results();
     searchResultsTableView->reloadData();
+    bool nothingFound = searchResults.empty() && !searchBar->text().empty();
+    searchResultsTableView->setBackgroundView(
+        nothingFound ? makeStatusPanel(searchResultsTableView->bounds(), noPlacesText) : nullptr);
 }
 
 void LocationViewController::completerDidFailWithError(kit::LocalSearchCompleter&, const base::Error&) {}

@@ -7,7 +7,9 @@
 //
 //   auto search = makeLocationScreen(store);        // app/assembly/EventNavigation: with its layout and transitions
 //
-// The layout comes from app/layouts/LocationLayout (a search bar over the results table).
+// The layout comes from app/layouts/LocationLayout (a search bar over the results table). The bar
+// takes the keyboard when the screen appears. A text the completer finds nothing for says
+// "No places match your search." in place of the rows.
 //
 // Every change of the search bar's text becomes the completer's whole query fragment,
 // also the empty text; the list changes only when the completer reports, and a failed
@@ -35,6 +37,8 @@ class LocationViewController : public kit::ViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate {
 public:
+    static constexpr const char* noPlacesText = "No places match your search.";
+
     LocationViewController() = default;
 
     // State.
@@ -63,6 +67,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(kit::Animated animated) override;
     void prepare(kit::Segue& segue, const std::any& sender) override;
 
 private:

@@ -3,20 +3,28 @@
 // reset dialog sends the reset and Escape cancels it, sending nothing; the birthday field
 // stays in sight while its date picker is open, and the picker turns by keys and drags.
 
-#ifdef ZELVIO_SHELL_TESTS_WITH_APP
-
 #include "ShellTestSupport.h"
 #include "shell/support/ScreenPixels.h"
 
 #include "accounts/LoginViewController.h"
 #include "accounts/NewUserViewController.h"
+#include "app/assembly/EventNavigation.h"
 #include "app/assembly/Navigation.h"
+#include "events/create/LocationViewController.h"
+#include "events/create/NewEventViewController.h"
+#include "events/discover/MainViewController.h"
 #include "support/Polling.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
 
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
+#include "kit/Image.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/SearchBar.h"
+#include "kit/Switch.h"
+#include "kit/TableView.h"
+#include "kit/TextView.h"
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
 #include "kit/UserDriver.h"
@@ -29,6 +37,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -61,6 +70,33 @@ protected:
     }
 
     LoginViewController& login() { return static_cast<LoginViewController&>(*first->topViewController()); }
+
+    // An account made through a client of its own, as another device makes it.
+    void signUpElsewhere(const std::string& username)
+    {
+        testsupport::TemporaryFolder folder;
+        store::RecordStore other;
+        other.configureStore(configuration(folder.path()));
+        auto account = std::make_shared<store::UserAccount>();
+        account->setUsername(username);
+        account->setPassword("secret");
+        account->setEmail(username + "@example.org");
+        std::optional<base::Result<void>> done;
+        other.signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
+        ASSERT_TRUE(*done) << done->error().message;
+    }
+
+    void logInHere(const std::string& username)
+    {
+        std::optional<base::Result<store::UserAccountPtr>> done;
+        recordStore->logIn(username, "secret", [&](auto answer) { done = std::move(answer); });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
+        ASSERT_TRUE(*done);
+        store::AccessRights defaults;
+        defaults.publicRead = true;
+        recordStore->setDefaultAccess(defaults, store::GrantCurrentUser::yes);
+    }
 
     void clickOn(const kit::View& view)
     {
@@ -188,6 +224,145 @@ TEST_F(AppKeyboardTest, APersonLogsInWithTheKeyboardAlone)
         << "Enter on the ringed \"Log in\" logged in";
 }
 
+TEST_F(AppKeyboardTest, EnterInThePasswordLogsInEscapeClosesAnAlertWithOnlyOKAndEscapeEndsAWait)
+{
+    signUpElsewhere("ana");
+    canvas.renderImage();
+    // Enter with the fields empty: the alert says so, and its one action, "OK", is Escape's.
+    shelltest::key(canvas, Qt::Key_Tab);
+    shelltest::key(canvas, Qt::Key_Tab);
+    ASSERT_EQ(kit::View::firstResponder(), login().passwordTextField);
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    ASSERT_NE(waitForAlert("Authentication failed"), nullptr);
+    shelltest::key(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() == nullptr; }, 5s)) << "Escape closed it";
+
+    // A store that does not answer: Enter in the password starts the wait, Escape ends it.
+    server.pause();
+    clickOn(*login().userTextField);
+    shelltest::typeText(canvas, "ana");
+    shelltest::key(canvas, Qt::Key_Tab);
+    shelltest::typeText(canvas, "secret");
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    ASSERT_TRUE(kit::Application::shared().isIgnoringInteractionEvents()) << "Enter in the last field logged in";
+    shelltest::key(canvas, Qt::Key_Escape);
+    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents()) << "Escape ended the wait";
+    EXPECT_EQ(login().userTextField->text(), "ana");
+    EXPECT_EQ(login().passwordTextField->text(), "secret");
+    EXPECT_EQ(user.visibleScreen(), &login());
+
+    server.resume();
+    recordStore->logOut([](base::Result<void>) {});
+    clickOn(*login().passwordTextField);
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return recordStore->currentUser() != nullptr; }, 20s))
+        << "Enter in the password logged in once the store answered";
+}
+
+// The new-event form and its place search with the keyboard alone: Tab reaches every
+// control without leaving the form, the place field opens the search only on Enter, the
+// search takes typing at once, Down and Enter choose a place, and Enter on "Create" saves.
+TEST_F(AppKeyboardTest, APersonCreatesAnEventWithThePlaceSearchByKeyboardAlone)
+{
+    signUpElsewhere("ana");
+    logInHere("ana");
+    kit::Application::shared().setPhotoLibrary(
+        std::make_shared<kit::PhotoLibrary>(std::vector{kit::Image::solid(64, 48, kit::Color::rgb(0.9, 0.1, 0.1))}));
+    auto navigation = std::make_shared<kit::NavigationController>(makeMainScreen(*recordStore));
+    window.setRootViewController(navigation);
+    navigation->pushViewController(makeNewEventScreen(*recordStore), kit::Animated::no);
+    auto* form = dynamic_cast<NewEventViewController*>(user.visibleScreen());
+    ASSERT_NE(form, nullptr);
+    canvas.renderImage();
+
+    // Tab goes round every control of the form and stays on it; the place field is ringed.
+    std::set<std::string> reached;
+    for (int stop = 0; stop < 16; ++stop) {
+        shelltest::key(canvas, Qt::Key_Tab);
+        ASSERT_EQ(user.visibleScreen(), form) << "Tab never leaves the form";
+        if (auto* editing = kit::View::firstResponder())
+            reached.insert(editing->accessibilityIdentifier());
+        for (kit::View* view : {form->view().viewWithIdentifier("uploadButton"), static_cast<kit::View*>(form->eventSwitch),
+                                static_cast<kit::View*>(form->locationTextField)})
+            if (auto ring = canvas.input().ringFrame(); ring && ring->intersects(onScreen(*view)) && !kit::View::firstResponder())
+                reached.insert(view->accessibilityIdentifier());
+    }
+    for (const char* control : {"uploadButton", "titleTextField", "descriptionTextView", "categoryTextView", "datePicker",
+                                "locationTextField", "eventSwitch"})
+        EXPECT_TRUE(reached.contains(control)) << control;
+
+    auto tabTo = [&](kit::View& target) {
+        for (int stop = 0; stop < 16; ++stop) {
+            auto ring = canvas.input().ringFrame();
+            if (kit::View::firstResponder() == &target || (ring && !kit::View::firstResponder() && ring->intersects(onScreen(target))))
+                return true;
+            shelltest::key(canvas, Qt::Key_Tab);
+        }
+        return false;
+    };
+    // The photo: Space on "Choose photo", Enter on the sheet's "Library"; the file dialog
+    // that follows is the desktop's own, so the picture is chosen through the driver.
+    ASSERT_TRUE(tabTo(*form->view().viewWithIdentifier("uploadButton")));
+    shelltest::key(canvas, Qt::Key_Space, " ");
+    ASSERT_NE(waitForAlert("Select image"), nullptr);
+    for (int stop = 0; stop < 4 && !(canvas.input().ringFrame() && user.presentedAlert()); ++stop)
+        shelltest::key(canvas, Qt::Key_Tab);
+    ASSERT_TRUE(user.chooseAlertAction("Library"));
+    kit::RunLoop::main().runPending();
+    ASSERT_TRUE(user.pickPhoto(0));
+    kit::RunLoop::main().runPending();
+
+    ASSERT_TRUE(tabTo(*form->titleTextField));
+    shelltest::typeText(canvas, "Keyboard fair");
+    ASSERT_TRUE(tabTo(*form->descriptionTextView));
+    shelltest::typeText(canvas, "Without a mouse");
+    ASSERT_TRUE(tabTo(*form->categoryTextView));
+    shelltest::key(canvas, Qt::Key_Down);
+    EXPECT_FALSE(form->categoryTextView->text().empty()) << "the picker's keys chose a category";
+    ASSERT_TRUE(tabTo(*form->datePicker));
+    shelltest::key(canvas, Qt::Key_Down);
+    EXPECT_FALSE(form->datePicker->text().empty());
+    ASSERT_TRUE(tabTo(*form->locationTextField));
+    EXPECT_EQ(user.visibleScreen(), form) << "ringed, the place field waits for Enter";
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    auto* search = dynamic_cast<LocationViewController*>(user.visibleScreen());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(kit::View::firstResponder(), search->searchBar) << "the search bar takes the keyboard at once";
+    shelltest::typeText(canvas, "giron");
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !search->searchResults.empty(); }, 10s));
+    shelltest::key(canvas, Qt::Key_Down);
+    ASSERT_EQ(search->searchResultsTableView->indexPathForSelectedRow(), kit::IndexPath(0, 0));
+    std::string chosen = search->searchResults.front().title;
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    NewEventViewController* filled = nullptr;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] {
+        filled = dynamic_cast<NewEventViewController*>(user.visibleScreen());
+        return filled && filled->isViewLoaded() && !filled->locationTextField->text().empty();
+    }, 10s));
+    EXPECT_EQ(filled->titleTextField->text(), "Keyboard fair") << "the form came back with its values";
+    canvas.renderImage();
+
+    ASSERT_TRUE(tabTo(*filled->eventSwitch));
+    shelltest::key(canvas, Qt::Key_Space, " ");
+    EXPECT_TRUE(filled->eventSwitch->isOn());
+    // "Create" is the bar's: round to it and press Enter.
+    for (int stop = 0; stop < 16; ++stop) {
+        auto ring = canvas.input().ringFrame();
+        if (ring && ring->top() < 64 && ring->left() > 187)
+            break;
+        shelltest::key(canvas, Qt::Key_Tab);
+    }
+    shelltest::key(canvas, Qt::Key_Return, "\r");
+    auto saved = [&] {
+        std::optional<base::Result<std::vector<store::RecordPtr>>> found;
+        recordStore->findRecords(store::RecordQuery("Event").equals("title", std::string("Keyboard fair")),
+                                 [&](auto answer) { found = std::move(answer); });
+        kit::RunLoop::main().runUntil([&] { return found.has_value(); }, 20s);
+        return found && *found && !found->value().empty();
+    };
+    EXPECT_TRUE(testsupport::pollUntil(saved, 30s)) << "Enter on \"Create\" saved the event";
+}
+
 TEST_F(AppKeyboardTest, EnterInTheResetDialogSendsTheResetAndEscapeCancelsItSendingNothing)
 {
     {
@@ -271,5 +446,3 @@ TEST_F(AppKeyboardTest, TheBirthdayFieldStaysInSightWhileItsPickerIsOpenAndThePi
 }
 
 }
-
-#endif

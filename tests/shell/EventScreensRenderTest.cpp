@@ -4,8 +4,6 @@
 // the wheel. Checked by pixels where it matters, not against golden images.
 // ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
-#ifdef ZELVIO_SHELL_TESTS_WITH_APP
-
 #include "ShellTestSupport.h"
 #include "shell/support/ScreenPixels.h"
 
@@ -156,5 +154,3 @@ TEST_F(EventScreensRenderTest, TheFormShowsTheChosenPictureAndThePlaceSearchItsS
 }
 
 }
-
-#endif

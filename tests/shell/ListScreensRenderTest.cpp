@@ -3,8 +3,6 @@
 // a row swiped to show its action in its red, the users with round photos, and the shared
 // list. ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
-#ifdef ZELVIO_SHELL_TESTS_WITH_APP
-
 #include "ShellTestSupport.h"
 #include "shell/support/ScreenPixels.h"
 
@@ -143,5 +141,3 @@ TEST_F(ListScreensRenderTest, TheSharedListDrawsItsRowsAndTheirDeleteInItsOwnRed
 }
 
 }
-
-#endif

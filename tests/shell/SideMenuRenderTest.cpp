@@ -2,8 +2,6 @@
 // over the search screen by the bar button and by a drag that follows the pointer, and
 // the profile shows its round photo. ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the PNGs.
 
-#ifdef ZELVIO_SHELL_TESTS_WITH_APP
-
 #include "ShellTestSupport.h"
 #include "shell/support/ScreenPixels.h"
 
@@ -201,5 +199,3 @@ TEST_F(SideMenuRenderTest, TheProfileChosenInTheMenuShowsItsRoundPhotoAndTheName
 }
 
 }
-
-#endif
