@@ -10,8 +10,10 @@
 # Either window may close first; the store stays up for the other.
 #
 # How the windows share the store: each run holds a shared lock on a file named after the
-# store's address (in TMPDIR) while its window is open. A run that started the store
-# notes its process id beside the lock. On leaving, a run that can take the lock
+# store's address while its window is open, in the user's runtime folder (XDG_RUNTIME_DIR,
+# else /run/user/UID, else /tmp: never TMPDIR, which may be each person's own), so that
+# every window of that store finds it. A run that started the store notes its process id
+# beside the lock. On leaving, a run that can take the lock
 # exclusively is the last user, and stops the store if a run command started it; a run
 # arriving meanwhile waits for the lock, so it never adopts a store that is stopping.
 #
@@ -53,7 +55,9 @@ client_key=$(setting ZELVIO_CLIENT_KEY)
 server_url=${ZELVIO_SERVER_URL:-$(setting ZELVIO_SERVER_URL)}
 listen=$(printf '%s' "$server_url" | sed -E 's#^[a-z]+://([^/]+)/.*$#\1#')
 
-users_lock="${TMPDIR:-/tmp}/zelvio-store-${listen//[^A-Za-z0-9]/-}.lock"
+runtime_dir=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}
+[ -d "$runtime_dir" ] && [ -w "$runtime_dir" ] || runtime_dir=/tmp
+users_lock="$runtime_dir/zelvio-store-${listen//[^A-Za-z0-9]/-}.lock"
 store_pid_file="${users_lock%.lock}.pid"
 [ -e "$users_lock" ] || { touch "$users_lock" && chmod 644 "$users_lock"; }
 exec 9<"$users_lock"

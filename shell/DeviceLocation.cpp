@@ -1,11 +1,12 @@
 #include "shell/DeviceLocation.h"
 
+#include "kit/AlertController.h"
 #include "kit/Application.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
 #include "kit/RunLoop.h"
 
 #include <QGeoPositionInfoSource>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -51,7 +52,7 @@ void NmeaPositionSource::stop()
     m_source->stopUpdates();
 }
 
-DeviceLocation::DeviceLocation(QWidget* window, kit::UserDriver& driver) : m_window(window), m_driver(driver) {}
+DeviceLocation::DeviceLocation(kit::UserDriver& driver) : m_driver(driver) {}
 
 std::filesystem::path DeviceLocation::answerFile()
 {
@@ -124,22 +125,24 @@ void DeviceLocation::install()
     service.setAuthorizationQuestionHandler([this] { ask(); });
 }
 
+// Asked as the phone's system asks: an alert over the screen, drawn in the window like the
+// app's own (it wraps and fits, and Enter and Escape answer it), not a desktop dialog that
+// can spill past the window's edges.
 void DeviceLocation::ask()
 {
-    // Not modal on the kit's loop: the answer comes back as the person's input.
-    auto* box = new QMessageBox(QMessageBox::Question, "Your position",
-                                "Zelvio would like to show where you are on the map of events. "
-                                "Your position stays on this computer.",
-                                QMessageBox::NoButton, m_window);
-    auto* allow = box->addButton("Allow", QMessageBox::AcceptRole);
-    box->addButton("Don't allow", QMessageBox::RejectRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box, [this, box, allow](int) {
-        bool allowed = box->clickedButton() == allow;
-        remember(allowed);
-        (void)m_driver.answerLocationQuestion(allowed);
-    });
-    box->open();
+    kit::ViewController* top = kit::Application::shared().window().topPresentedViewController();
+    if (!top)
+        return;
+    auto alert = kit::AlertController::make(std::string(questionTitle), std::string(questionMessage), kit::AlertControllerStyle::alert);
+    auto answer = [this](bool allowed) {
+        return [this, allowed] {
+            remember(allowed);
+            (void)m_driver.answerLocationQuestion(allowed);
+        };
+    };
+    alert->addAction(kit::AlertAction::make("Don't allow", kit::AlertActionStyle::cancel, answer(false)));
+    alert->addAction(kit::AlertAction::make("Allow", kit::AlertActionStyle::defaultStyle, answer(true)));
+    top->present(alert, kit::Animated::yes);
 }
 
 }

@@ -5,7 +5,7 @@
 // use the position, remembering the answer in the user's data folder
 // ($XDG_DATA_HOME/zelvio/location-permission, else ~/.local/share/zelvio/...).
 //
-//   shell::DeviceLocation location(&window, window.canvas().input().driver());
+//   shell::DeviceLocation location(window.canvas().input().driver());
 //   location.install();
 //
 // Where the position comes from:
@@ -29,7 +29,6 @@
 #include <optional>
 
 class QGeoPositionInfoSource;
-class QWidget;
 
 namespace shell {
 
@@ -51,7 +50,13 @@ private:
 
 class DeviceLocation {
 public:
-    DeviceLocation(QWidget* window, kit::UserDriver& driver);
+    // The question, in an alert over whatever screen asked, with "Don't allow" (Escape) and
+    // "Allow" (Enter).
+    static constexpr const char* questionTitle = "Your position";
+    static constexpr const char* questionMessage =
+        "Zelvio would like to show where you are on the map of events. Your position stays on this computer.";
+
+    explicit DeviceLocation(kit::UserDriver& driver);
 
     void install();
 
@@ -66,7 +71,6 @@ private:
     void ask();
     static void remember(bool allowed);
 
-    QWidget* m_window;
     kit::UserDriver& m_driver;
 };
 

@@ -56,7 +56,7 @@ private:
     Scene m_scene;
     Canvas m_canvas;
     PhotoChooser m_photos;
-    DeviceLocation m_location{this, m_canvas.input().driver()};
+    DeviceLocation m_location{m_canvas.input().driver()};
     kit::RenderHub::Subscription m_subscription;
 };
 

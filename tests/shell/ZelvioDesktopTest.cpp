@@ -331,7 +331,7 @@ void configureTestClient(store::RecordStore& client, const std::string& url, con
     client.configureStore(configuration);
 }
 
-TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndClosingTheSecondStopsIt)
+TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsWithTemporaryFoldersOfTheirOwnLeavesTheStoreToTheSecondAndClosingTheSecondStopsIt)
 {
     shelltest::qtApplication();
     std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
@@ -342,12 +342,16 @@ TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsLeavesTheStoreToTheSecondAndC
 
     std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
     std::map<std::string, std::string> run{{"ZELVIO_SERVER_URL", url}, {"ZELVIO_RUN_NO_BUILD", "1"},
-        {"ZELVIO_BUILD_DIR", testsupport::binaryDir().string()}, {"TMPDIR", desktop.folder().string()},
+        {"ZELVIO_BUILD_DIR", testsupport::binaryDir().string()},
         {"ZELVIO_STORE_DATA", (desktop.folder() / "store").string()}};
     std::string script = (testsupport::sourceDir() / "scripts" / "run.sh").string();
+    // Each person with a temporary folder of their own: the runs still find each other.
     auto environmentOf = [&](const std::string& person) {
         auto environment = personEnvironment(desktop, person);
         environment.insert(run.begin(), run.end());
+        std::filesystem::path temporary = desktop.folder() / (person + "-tmp");
+        std::filesystem::create_directories(temporary);
+        environment["TMPDIR"] = temporary.string();
         return environment;
     };
 
@@ -791,5 +795,119 @@ TEST(ZelvioDesktopTest, AnOwnerSharesAnEventFromTheirWindowAndTheOtherPersonSees
     EXPECT_TRUE(testsupport::pollUntil([&] { return ::kill(storePid, 0) != 0; }, 20s))
         << "the store stopped with the last window:\n" << contentsOf(desktop.folder() / "bea.log");
 }
+
+}
+
+namespace {
+
+// Closing the window from each screen, the map with its location manager among them: the
+// program ends with status 0 (under the sanitizers, with nothing reported), its screens
+// gone before the services they use.
+struct ClosingScreen {
+    const char* name;
+    // From the search screen, where a kept login lands, to the screen; whether it showed.
+    std::function<bool(const Desktop&, const std::string& window)> reach;
+};
+
+constexpr kit::Color lightGrey = kit::Color::rgb(2.0 / 3, 2.0 / 3, 2.0 / 3);
+constexpr kit::Color closingPhoto = kit::Color::rgb(0.95, 0.55, 0.1);
+
+bool showResults(const Desktop& desktop, const std::string& window)
+{
+    desktop.click(window, {187, 298});
+    return desktop.waitForShade(window, {40, 104}, {{kit::Color::rgb(0.92, 0.92, 0.92), 3}, {closingPhoto, 30}}, 30s);
+}
+
+std::vector<ClosingScreen> closingScreens()
+{
+    return {
+        {"Search", [](const Desktop&, const std::string&) { return true; }},
+        {"Results", showResults},
+        {"Map", [](const Desktop& desktop, const std::string& window) {
+             if (!showResults(desktop, window))
+                 return false;
+             desktop.click(window, {340, 42});
+             // The position question shows its panel over the map; Enter allows, the panel
+             // goes, and the map's location manager follows the device.
+             Desktop::Shade panel{kit::Color::rgb(248.0 / 255, 248.0 / 255, 248.0 / 255), 3};
+             if (!desktop.waitForShade(window, {187, 333}, {panel}, 30s))
+                 return false;
+             desktop.keys(window, "Return");
+             return testsupport::pollUntil([&] {
+                 auto seen = desktop.colourAt(window, {187, 333});
+                 return seen && !panel.matches(*seen);
+             }, 20s);
+         }},
+        {"Detail", [](const Desktop& desktop, const std::string& window) {
+             if (!showResults(desktop, window))
+                 return false;
+             desktop.click(window, {220, 104});
+             return desktop.waitForColour(window, {340, 150}, closingPhoto, 30, 30s);
+         }},
+        {"NewEvent", [](const Desktop& desktop, const std::string& window) {
+             desktop.click(window, {187, 352});
+             return desktop.waitForColour(window, {80, 119}, lightGrey, 4, 30s);
+         }},
+        {"PlaceSearch", [](const Desktop& desktop, const std::string& window) {
+             desktop.click(window, {187, 352});
+             if (!desktop.waitForColour(window, {80, 119}, lightGrey, 4, 30s))
+                 return false;
+             desktop.click(window, {187, 418});
+             return desktop.waitForColour(window, {80, 150}, kit::Color::white(), 4, 30s);
+         }},
+        {"MyEvents", [](const Desktop& desktop, const std::string& window) {
+             return chooseMenuRow(desktop, window, 95) &&
+                    desktop.waitForColour(window, {300, 78}, kit::Color::rgb(247.0 / 255, 247.0 / 255, 247.0 / 255), 3, 30s);
+         }},
+        {"SharedWithMe", [](const Desktop& desktop, const std::string& window) {
+             return chooseMenuRow(desktop, window, 145) && desktop.waitForText(window, kit::Rect(40, 205, 300, 30), 30s);
+         }},
+        {"Profile", [](const Desktop& desktop, const std::string& window) {
+             return chooseMenuRow(desktop, window, 195) && desktop.waitForColour(window, {90, 144}, lightGrey, 4, 30s);
+         }},
+    };
+}
+
+class ClosingTest : public ::testing::TestWithParam<ClosingScreen> {};
+
+TEST_P(ClosingTest, ClosingTheWindowFromTheScreenEndsTheProgramCleanly)
+{
+    shelltest::qtApplication();
+    std::filesystem::path zelvio = testsupport::binaryDir() / "shell" / "zelvio";
+    if (!std::filesystem::exists(zelvio) || !hasXdotool() || !std::filesystem::exists("/usr/bin/xwd"))
+        GTEST_SKIP() << "needs the zelvio program, xdotool and xwd";
+    Desktop desktop("800x900x24");
+    ASSERT_TRUE(desktop.ready());
+    std::unique_ptr<Child> storeProcess;
+    auto url = startStore(storeProcess, desktop);
+    ASSERT_TRUE(url) << contentsOf(desktop.folder() / "store.log");
+    auto environment = personEnvironment(desktop, "dan");
+    environment["ZELVIO_SERVER_URL"] = *url;
+    // Logged in on this computer before, with an event of their own to open.
+    {
+        auto person = signedUpClient(*url, std::filesystem::path(environment["XDG_DATA_HOME"]) / "zelvio", "dan", "secret");
+        ASSERT_TRUE(person);
+        ASSERT_TRUE(saveEvent(*person, "Jazz in the square", closingPhoto));
+    }
+
+    Child app({zelvio.string()}, environment, desktop.folder() / "zelvio.log");
+    std::string window = desktop.windowOf(app.pid());
+    ASSERT_FALSE(window.empty()) << contentsOf(desktop.folder() / "zelvio.log");
+    ASSERT_TRUE(desktop.waitForColour(window, {300, 40}, kit::Color::rgb(247.0 / 255, 247.0 / 255, 247.0 / 255), 4, 30s))
+        << "the kept login leads to the search screen:\n" << contentsOf(desktop.folder() / "zelvio.log");
+    ASSERT_TRUE(GetParam().reach(desktop, window)) << "the screen showed:\n" << contentsOf(desktop.folder() / "zelvio.log");
+
+    desktop.keys(window, "ctrl+q");
+    auto ended = app.waitForExit(60s);
+    ASSERT_TRUE(ended) << "Ctrl+Q ends the program";
+    std::string output = contentsOf(desktop.folder() / "zelvio.log");
+    EXPECT_TRUE(WIFEXITED(*ended)) << "ended by signal " << (WIFSIGNALED(*ended) ? WTERMSIG(*ended) : 0) << ":\n" << output;
+    EXPECT_EQ(WIFEXITED(*ended) ? WEXITSTATUS(*ended) : -1, 0) << output;
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEachScreen, ClosingTest, ::testing::ValuesIn(closingScreens()),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }
