@@ -30,6 +30,22 @@ QFont titleFont(kit::AlertControllerStyle style)
 
 QFont messageFont() { return toQFont(kit::Font::systemFont(13)); }
 
+kit::Font buttonFont(kit::AlertActionStyle style)
+{
+    return style == kit::AlertActionStyle::cancel ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17);
+}
+
+// Two actions go side by side only when both titles fit in half the panel, as on the
+// platform; otherwise they are stacked, each on a line of the panel's whole width.
+bool fitSideBySide(const std::vector<kit::AlertActionPtr>& actions, double width)
+{
+    if (actions.size() != 2)
+        return false;
+    return std::all_of(actions.begin(), actions.end(), [&](const kit::AlertActionPtr& action) {
+        return textWidth(buttonFont(action->style()), action->title()) <= width / 2 - 2 * 8;
+    });
+}
+
 constexpr double screenMargin = 20;
 
 // Lines break between words, and inside a word longer than the panel (an address, say)
@@ -82,7 +98,7 @@ void AlertPanel::layoutAlert()
         fieldsBottom = fields.back()->frame().maxY() + padding;
     }
     const auto& actions = m_alert.actions();
-    bool sideBySide = actions.size() == 2;
+    bool sideBySide = fitSideBySide(actions, alertWidth);
     double buttonsHeight = actions.empty() ? 0 : (sideBySide ? buttonHeight : buttonHeight * double(actions.size()));
     // The panel grows with its text up to the screen; beyond that the message is cut.
     double room = fields.empty() ? kit::screenSize.height - 2 * screenMargin - buttonsHeight - 2 * padding - titleHeight - 4
@@ -175,10 +191,11 @@ void AlertPanel::paint(QPainter& painter) const
         QColor colour = button.style == kit::AlertActionStyle::destructive ? QColor(255, 59, 48) : toQColor(kit::Color::systemBlue());
         if (!button.enabled)
             colour = QColor(160, 160, 160);
-        kit::Font font = button.style == kit::AlertActionStyle::cancel ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17);
-        painter.setFont(toQFont(font));
+        painter.setFont(toQFont(buttonFont(button.style)));
         painter.setPen(colour);
-        painter.drawText(button.frame, Qt::AlignCenter, QString::fromStdString(button.title));
+        // A title longer than its whole line wraps rather than running past the panel.
+        painter.drawText(button.frame.adjusted(8, 0, -8, 0), int(Qt::AlignCenter | Qt::TextWordWrap),
+                         QString::fromStdString(button.title));
     }
     painter.restore();
 }

@@ -8,8 +8,8 @@
 //
 // An alert is a 270-point panel in the middle of the screen: title (bold), message, the
 // alert's text fields (which the kit places in the middle of the screen; the panel is
-// built around them), then its action buttons, side by side when there are two, stacked
-// otherwise. An action sheet is a panel at the bottom: title and message, the actions
+// built around them), then its action buttons, side by side when there are two whose
+// titles fit in half the panel, stacked otherwise. An action sheet is a panel at the bottom: title and message, the actions
 // stacked, and the cancel action in a separate panel below. The screen behind is dimmed.
 //
 // The layout is computed from the alert's state each time, so drawing and clicking always

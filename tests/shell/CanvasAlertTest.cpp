@@ -1,13 +1,19 @@
 // Alerts on the canvas read whole and answer the keyboard: a long title and message wrap
 // inside the panel (a word longer than a line breaks too) and the panel grows to hold
 // them; Enter chooses the one action that does not cancel, Escape the cancel action, and
-// Escape closes an action sheet that has none.
+// Escape closes an action sheet that has none, and an alert whose only action is "OK"; two
+// actions whose titles do not fit side by side are stacked.
 
 #include "ShellTestSupport.h"
+
+#include "shell/AlertPanel.h"
+#include "shell/QtConversions.h"
 
 #include "kit/AlertController.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +102,38 @@ TEST_F(CanvasAlertTest, EnterLeavesAChoiceOfSeveralAloneAndEscapeClosesAnActionS
     shelltest::key(canvas, Qt::Key_Escape);
     EXPECT_TRUE(closed());
     EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(CanvasAlertTest, EscapeClosesAnAlertWhoseOnlyActionIsOK)
+{
+    show("Invalid username and password. Try again.", kit::AlertControllerStyle::alert, {{"OK", kit::AlertActionStyle::defaultStyle}});
+    shelltest::key(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return chosen.size() == 1; }, 2s));
+    EXPECT_EQ(chosen.front(), "OK");
+}
+
+TEST_F(CanvasAlertTest, TwoActionsTooLongForHalfThePanelAreStackedAndEveryTitleStaysInside)
+{
+    auto alert = show("Sure?", kit::AlertControllerStyle::alert,
+                      {{"Keep it for now", kit::AlertActionStyle::cancel}, {"Delete for everyone", kit::AlertActionStyle::destructive}});
+    shell::AlertPanel panel(*alert);
+    ASSERT_EQ(panel.buttons().size(), 2u);
+    QRectF box = panel.panels().front();
+    for (const auto& button : panel.buttons()) {
+        EXPECT_EQ(button.frame.width(), box.width()) << button.title << " has a line of its own";
+        EXPECT_GE(button.frame.width() - 16, QFontMetricsF(shell::toQFont(kit::Font::systemFont(17))).horizontalAdvance(
+                                                  QString::fromStdString(button.title)));
+    }
+    EXPECT_GT(panel.buttons()[1].frame.top(), panel.buttons()[0].frame.top());
+    EXPECT_TRUE(box.contains(panel.buttons()[1].frame));
+    shelltest::key(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+
+    auto shortOnes = show("Sure?", kit::AlertControllerStyle::alert,
+                          {{"Cancel", kit::AlertActionStyle::cancel}, {"Delete", kit::AlertActionStyle::destructive}});
+    shell::AlertPanel sideBySide(*shortOnes);
+    EXPECT_EQ(sideBySide.buttons()[0].frame.top(), sideBySide.buttons()[1].frame.top()) << "short titles share a line";
 }
 
 }
