@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libgl-dev
   python3 python3-aiosmtpd
   xvfb xauth xdotool x11-apps
+  fonts-noto-color-emoji
   chromium
   nginx-light wrk
   openssl curl

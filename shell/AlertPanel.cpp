@@ -42,7 +42,7 @@ bool fitSideBySide(const std::vector<kit::AlertActionPtr>& actions, double width
     if (actions.size() != 2)
         return false;
     return std::all_of(actions.begin(), actions.end(), [&](const kit::AlertActionPtr& action) {
-        return textWidth(buttonFont(action->style()), action->title()) <= width / 2 - 2 * 8;
+        return textWidth(buttonFont(action->style()), action->title()) <= width / 2;
     });
 }
 
@@ -194,7 +194,7 @@ void AlertPanel::paint(QPainter& painter) const
         painter.setFont(toQFont(buttonFont(button.style)));
         painter.setPen(colour);
         // A title longer than its whole line wraps rather than running past the panel.
-        painter.drawText(button.frame.adjusted(8, 0, -8, 0), int(Qt::AlignCenter | Qt::TextWordWrap),
+        painter.drawText(button.frame, int(Qt::AlignCenter | Qt::TextWordWrap),
                          QString::fromStdString(button.title));
     }
     painter.restore();

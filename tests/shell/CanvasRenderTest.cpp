@@ -46,6 +46,24 @@ TEST_F(CanvasRenderTest, ALabelsTextIsDrawnInsideItsFrameAndNowhereElse)
     EXPECT_EQ(darkPixelsIn(image, QRect(230, 100, 140, 30)), 0);
 }
 
+// A title's emoji is drawn from the colour emoji font, not as an empty box: its pixels
+// are coloured, which no glyph of the text font is.
+TEST_F(CanvasRenderTest, AnEmojiInATitleIsDrawnInColour)
+{
+    auto label = std::make_shared<kit::Label>(kit::Rect(20, 100, 200, 40));
+    label->setFont(kit::Font::boldSystemFont(28));
+    label->setText("\xF0\x9F\x8E\xB7\xF0\x9F\x8C\xB3 Jazz");   // saxophone, tree
+    root->addSubview(label);
+    QImage image = render();
+    int coloured = 0;
+    for (int y = 100; y < 140; ++y)
+        for (int x = 20; x < 220; ++x) {
+            QColor pixel(image.pixel(x, y));
+            coloured += pixel.saturation() > 120 && pixel.value() > 60 ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 100) << "the emoji are drawn, in colour";
+}
+
 TEST_F(CanvasRenderTest, AHiddenViewAndItsSubtreeAreNotDrawn)
 {
     auto box = std::make_shared<kit::View>(kit::Rect(50, 50, 100, 100));
