@@ -3,6 +3,7 @@
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/CurrentUser.h"
+#include "app/toolkit/StatusPanel.h"
 
 #include "kit/AlertController.h"
 #include "kit/Button.h"
@@ -72,6 +73,7 @@ std::optional<double> EventDetailScreen::heightForRow(kit::TableView&, kit::Inde
 void EventDetailScreen::setJoinLook(JoinLook look)
 {
     bool joined = look == JoinLook::joined;
+    m_lookShown = true;
     joinButton->setTitle(joined ? "Not Join" : "Join", kit::ControlState::normal);
     joinButton->setBackgroundColor(joined ? joinedColor : notJoinedColor);
 }
@@ -92,14 +94,28 @@ void EventDetailScreen::isJoin()
         [screen = sharedScreen(*this)](base::Result<std::vector<store::RecordPtr>> found) {
             if (!found) {
                 base::log(found.error().message);
-                return;
+                return screen->showJoinLookFailed();
             }
             screen->setJoinLook(found->empty() ? JoinLook::notJoined : JoinLook::joined);
         });
 }
 
+// Grey as before any answer, but saying what a tap does now: nothing is known of the join.
+void EventDetailScreen::showJoinLookFailed()
+{
+    if (m_lookShown)
+        return;
+    m_lookFailed = true;
+    joinButton->setTitle(statusText::tryAgain, kit::ControlState::normal);
+}
+
 void EventDetailScreen::joinButtonPressed()
 {
+    if (m_lookFailed && !m_lookShown) {
+        m_lookFailed = false;
+        joinButton->setTitle(std::nullopt, kit::ControlState::normal);
+        return isJoin();
+    }
     if (m_toggling || !canJoin("join or leave"))
         return;
     m_toggling = true;

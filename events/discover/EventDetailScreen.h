@@ -31,7 +31,9 @@
 // answer to the one before is ignored, so two quick taps write one join. No busy
 // indicator: failures are logged and the button keeps its last look. An event deleted
 // meanwhile is told in an alert, "This event no longer exists.", and leaves no join
-// behind. Before the first answer the button is grey and untitled.
+// behind. Before the first answer the button is grey and untitled; when the lookup fails
+// before any look, it says "Try again", and a tap then looks the join state up again
+// instead of joining or leaving on a guess.
 //
 // Without an event (a row transition with no selected row hands none over) the rows stay
 // empty and no lookup or tap reaches the store; both are logged.
@@ -109,8 +111,12 @@ private:
     void leave(const std::vector<store::RecordPtr>& joins);
     void join();
     void showJoinAnswer(const base::Result<JoinOutcome>& joined);
+    void showJoinLookFailed();
 
     store::RecordStore& m_recordStore;
     // A tap's lookup, join or leave is on its way.
     bool m_toggling = false;
+    // Whether the button has shown a look, and whether the lookup before any look failed.
+    bool m_lookShown = false;
+    bool m_lookFailed = false;
 };

@@ -227,6 +227,27 @@ TEST_F(EventDetailViewControllerTest, AFailedLookupIsLoggedAndTheButtonKeepsItsL
     EXPECT_TRUE(looks(*detail, JoinLook::notJoined));
 }
 
+TEST_F(EventDetailViewControllerTest, AFirstLookupTheStoreDoesNotAnswerSaysTryAgainAndATapLooksAgainWithoutJoining)
+{
+    auto event = saveEvent({.title = "Paused"});
+    waitAtMost(1s);
+    auto& search = showSearchScreen();
+    auto* result = tapFind(search);
+    ASSERT_NE(result, nullptr);
+    server.pause();
+    ASSERT_TRUE(user.selectRow(result->tableView(), {0, 0}));
+    auto* detail = dynamic_cast<EventDetailViewController*>(user.visibleScreen());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return detail->joinButton->title(kit::ControlState::normal) == "Try again"; }, 20s));
+    EXPECT_EQ(detail->joinButton->backgroundColor(), kit::Color::lightGray());
+
+    server.resume();
+    ASSERT_TRUE(user.tap(joinButton(*detail)));
+    ASSERT_TRUE(waitForLook(*detail, JoinLook::notJoined)) << "the tap asked the store what the look is";
+    EXPECT_EQ(joinCount(event->objectId()), 0u) << "and joined nothing on a guess";
+}
+
 TEST_F(EventDetailViewControllerTest, AFailedSaveIsLoggedAndTheButtonStaysJoin)
 {
     auto event = saveEvent({.title = "Refused"});
