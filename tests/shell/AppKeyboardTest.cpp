@@ -325,8 +325,13 @@ TEST_F(AppKeyboardTest, APersonCreatesAnEventWithThePlaceSearchByKeyboardAlone)
     ASSERT_TRUE(tabTo(*form->locationTextField));
     EXPECT_EQ(user.visibleScreen(), form) << "ringed, the place field waits for Enter";
     shelltest::key(canvas, Qt::Key_Return, "\r");
+    ASSERT_NE(dynamic_cast<LocationViewController*>(user.visibleScreen()), nullptr);
+    shelltest::key(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.visibleScreen() == form; }, 5s)) << "Escape goes back";
+    ASSERT_TRUE(tabTo(*form->locationTextField));
+    shelltest::key(canvas, Qt::Key_Space, " ");
     auto* search = dynamic_cast<LocationViewController*>(user.visibleScreen());
-    ASSERT_NE(search, nullptr);
+    ASSERT_NE(search, nullptr) << "Space opens the search too";
     EXPECT_EQ(kit::View::firstResponder(), search->searchBar) << "the search bar takes the keyboard at once";
     shelltest::typeText(canvas, "giron");
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !search->searchResults.empty(); }, 10s));
