@@ -110,6 +110,23 @@ TEST_F(TableViewTest, ALongTableMakesCellsOnlyForTheRowsInViewAndReusesThemWhile
     EXPECT_EQ(table->visibleCells().size() + table->reusePoolSize(), created.size());
 }
 
+TEST_F(TableViewTest, TheBackgroundViewLiesBehindTheRowsAndCoversTheVisibleAreaWhereverItScrolls)
+{
+    make({30});
+    table->layoutIfNeeded();
+    auto background = std::make_shared<kit::View>();
+    table->setBackgroundView(background);
+    EXPECT_EQ(table->subviews().front(), background) << "drawn first, behind the cells";
+    EXPECT_EQ(background->frame(), kit::Rect(0, 0, 375, 440));
+    table->setContentOffset({0, 200});
+    table->layoutIfNeeded();
+    EXPECT_EQ(background->frame(), kit::Rect(0, 200, 375, 440)) << "it stays where the table shows";
+    EXPECT_EQ(table->subviews().front(), background);
+
+    table->setBackgroundView(nullptr);
+    EXPECT_EQ(background->superview(), nullptr);
+}
+
 TEST_F(TableViewTest, ACellThatScrollsOutOfViewIsPreparedForReuseWhenHandedOutAgain)
 {
     make({100});

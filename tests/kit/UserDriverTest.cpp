@@ -76,6 +76,26 @@ TEST_F(UserDriverTest, TapsAreRefusedWhileTouchesAreIgnoredAndAcceptedAfter)
     EXPECT_EQ(form->taps, 1);
 }
 
+TEST_F(UserDriverTest, AWayOutTakesTapsWhileTouchesAreIgnoredAndStopsBeingOneWhenItGoes)
+{
+    Application& app = Application::shared();
+    auto cancel = std::make_shared<Button>(Rect(20, 300, 120, 40));
+    int cancelled = 0;
+    cancel->addAction(ControlEvent::touchUpInside, [&] { ++cancelled; });
+    form->view().addSubview(cancel);
+    app.addWayOut(cancel);
+    app.beginIgnoringInteractionEvents();
+    EXPECT_EQ(app.latestWayOut(), cancel.get());
+    EXPECT_FALSE(user.tap(*form->loginButton)) << "the rest of the screen waits";
+    ASSERT_TRUE(user.tap(*cancel));
+    EXPECT_EQ(cancelled, 1);
+
+    cancel->removeFromSuperview();
+    EXPECT_EQ(app.latestWayOut(), nullptr);
+    EXPECT_FALSE(app.isWayOut(*cancel)) << "a way out off the screen is none";
+    app.endIgnoringInteractionEvents();
+}
+
 TEST_F(UserDriverTest, TypingGoesIntoTheFieldAndReturnGivesUpTheKeyboard)
 {
     ASSERT_TRUE(user.type(*form->userTextField, "ana"));
