@@ -2,6 +2,7 @@
 
 #include "backend/PhotoUpload.h"
 #include "support/StoreCaller.h"
+#include "support/StoreFailures.h"
 
 #include "kit/Button.h"
 #include "kit/DeviceSettings.h"
@@ -339,24 +340,11 @@ TEST_F(UserProfileViewControllerTest, ThePasswordFieldOnlyOffersTheLoginScreensR
 // answers again, "Try again" fills the fields.
 TEST_F(UserProfileViewControllerTest, AProfileTheStoreCannotLoadSaysSoInPlaceOfItsFieldsAndTryAgainFillsThem)
 {
-    struct Failure {
-        const char* name;
-        std::function<void(testsupport::StoreServer&)> fail;
-        std::function<void(testsupport::StoreServer&)> mend;
-        const char* message;
-    };
-    const std::vector<Failure> failures{
-        {"paused", [](auto& store) { store.pause(); }, [](auto& store) { store.resume(); },
-         "The store took too long to answer. Try again in a moment."},
-        {"killed", [](auto& store) { store.kill(); },
-         [](auto& store) { store.startOn("127.0.0.1:" + std::to_string(store.port())); },
-         "Zelvio could not reach the store. Check your connection and try again."},
-    };
     signUpThroughForm("ana");
     auto configuration = StoreClientFixture::configurationFor(server(), dataFolder.path());
     configuration.loadWait = std::chrono::seconds(1);
     recordStore->configureStore(configuration);
-    for (const auto& failure : failures) {
+    for (const auto& failure : testsupport::storeFailures()) {
         SCOPED_TRACE(failure.name);
         chooseMenuRow("searchRow");
         ASSERT_TRUE(waitUntilTouchable());

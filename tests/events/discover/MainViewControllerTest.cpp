@@ -5,6 +5,8 @@
 
 #include "DiscoverFixture.h"
 
+#include "support/StoreFailures.h"
+
 #include "events/create/NewEventViewController.h"
 
 #include "app/toolkit/DateConventions.h"
@@ -269,23 +271,11 @@ TEST_F(MainViewControllerTest, PicturesStillLoadingFromTheFirstSearchReachOnlyTh
 // again, "Try again" finds.
 TEST_F(MainViewControllerTest, AFailedSearchStaysOnTheFormSaysWhyAndTryAgainFindsOnceTheStoreAnswers)
 {
-    struct Case {
-        const char* what;
-        std::function<void(testsupport::StoreServer&)> fail;
-        std::function<void(testsupport::StoreServer&)> mend;
-        const char* message;
-    };
-    const std::vector<Case> cases{
-        {"paused", [](auto& store) { store.pause(); }, [](auto& store) { store.resume(); },
-         "The store took too long to answer. Try again in a moment."},
-        {"killed", [](auto& store) { store.kill(); }, [](auto& store) { store.start(); },
-         "Zelvio could not reach the store. Check your connection and try again."},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.what);
+    for (const auto& each : testsupport::storeFailures()) {
+        SCOPED_TRACE(each.name);
         kit::Application::shared().reset();
         transitions.transitions.clear();
-        saveEvent({.title = std::string("found when ") + each.what});
+        saveEvent({.title = std::string("found when ") + each.name});
         waitAtMost(1s);
         auto& search = showSearchScreen();
         pickCategory(search, "Music");
@@ -300,13 +290,11 @@ TEST_F(MainViewControllerTest, AFailedSearchStaysOnTheFormSaysWhyAndTryAgainFind
         EXPECT_EQ(search.categoryTextField->text(), "Music");
 
         each.mend(server);
-        // A store started again may listen elsewhere; the client follows it.
-        waitAtMost(1s);
         ASSERT_TRUE(user.chooseAlertAction("Try again"));
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !transitions.transitions.empty(); }, 20s));
         auto* result = dynamic_cast<ResultTableViewController*>(user.visibleScreen());
         ASSERT_NE(result, nullptr);
-        EXPECT_THAT(shownTitles(*result), testing::Contains(std::string("found when ") + each.what));
+        EXPECT_THAT(shownTitles(*result), testing::Contains(std::string("found when ") + each.name));
         EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
     }
 }

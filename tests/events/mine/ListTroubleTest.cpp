@@ -10,6 +10,7 @@
 #include "events/mine/SharedEventsViewController.h"
 #include "events/mine/UserEventsInfoViewController.h"
 #include "events/mine/UsersViewController.h"
+#include "support/StoreFailures.h"
 
 #include "kit/Button.h"
 
@@ -87,19 +88,6 @@ protected:
 
 TEST_F(ListTroubleTest, AStoreThatDoesNotAnswerOrIsGoneIsToldInPlaceOfTheRowsAndTryAgainShowsThemOnceItIsBack)
 {
-    struct Failure {
-        const char* name;
-        std::function<void(testsupport::StoreServer&)> fail;
-        std::function<void(testsupport::StoreServer&)> mend;
-        const char* message;
-    };
-    const std::vector<Failure> failures{
-        {"paused", [](auto& store) { store.pause(); }, [](auto& store) { store.resume(); },
-         "The store took too long to answer. Try again in a moment."},
-        {"killed", [](auto& store) { store.kill(); },
-         [](auto& store) { store.startOn("127.0.0.1:" + std::to_string(store.port())); },
-         "Zelvio could not reach the store. Check your connection and try again."},
-    };
     Person& ana = signUp("ana", "Ana", "Puig");
     Person& ben = signUp("ben", "Ben", "Roca");
     std::string picnic = createEvent(ben, "Picnic");
@@ -108,7 +96,7 @@ TEST_F(ListTroubleTest, AStoreThatDoesNotAnswerOrIsGoneIsToldInPlaceOfTheRowsAnd
     waitAtMost(ana, 1s);
 
     for (const auto& screenCase : screens()) {
-        for (const auto& failure : failures) {
+        for (const auto& failure : testsupport::storeFailures()) {
             SCOPED_TRACE(std::string(screenCase.name) + ", store " + failure.name);
             kit::Application::shared().reset();
             failure.fail(server);
