@@ -868,6 +868,8 @@ std::vector<ClosingScreen> closingScreens()
     };
 }
 
+void PrintTo(const ClosingScreen& screen, std::ostream* out) { *out << screen.name; }
+
 class ClosingTest : public ::testing::TestWithParam<ClosingScreen> {};
 
 TEST_P(ClosingTest, ClosingTheWindowFromTheScreenEndsTheProgramCleanly)
