@@ -20,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,11 @@ inline std::vector<std::string> processesNaming(const std::string& text)
         if (std::atoi(entry.path().filename().c_str()) <= 0 || entry.path().filename() == std::to_string(::getpid()))
             continue;
         std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A process that ends between the listing and the read fails the read (ESRCH):
+        // copied through the stream, that is an empty line rather than an exception.
+        std::ostringstream read;
+        read << file.rdbuf();
+        std::string line = read.str();
         std::replace(line.begin(), line.end(), '\0', ' ');
         if (line.find(text) != std::string::npos)
             found.push_back(entry.path().filename().string() + ": " + line);
