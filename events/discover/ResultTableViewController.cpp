@@ -17,8 +17,6 @@
 #include "kit/RefreshControl.h"
 #include "kit/Segue.h"
 
-#include <algorithm>
-
 void ResultTableViewController::viewDidLoad()
 {
     kit::TableViewController::viewDidLoad();
@@ -37,12 +35,8 @@ void ResultTableViewController::viewDidLoad()
 void ResultTableViewController::redrawRowsWhenPicturesArrive(const std::vector<EventPtr>& shown)
 {
     for (const auto& event : shown) {
-        redrawRowsWhenPictureArrives(*this, tableView(), event, [this, event = std::weak_ptr(event)] {
-            auto found = std::find(events.begin(), events.end(), event.lock());
-            if (found == events.end())
-                return std::vector<kit::IndexPath>{};
-            return std::vector<kit::IndexPath>{{0, int(found - events.begin())}};
-        });
+        redrawRowsWhenPictureArrives(*this, tableView(), event,
+                                     [this, shown = std::weak_ptr(event)] { return rowShowing(events, shown.lock()); });
     }
 }
 

@@ -14,8 +14,6 @@
 
 #include "kit/Segue.h"
 
-#include <algorithm>
-
 namespace {
 
 // Its own red, not the one of my events' actions.
@@ -66,12 +64,8 @@ void SharedEventsViewController::loadMore()
 void SharedEventsViewController::addEvents(std::vector<EventPtr>& added)
 {
     for (const auto& event : added) {
-        redrawRowsWhenPictureArrives(*this, tableView(), event, [this, shown = std::weak_ptr(event)] {
-            auto found = std::find(m_sharedEvents.begin(), m_sharedEvents.end(), shown.lock());
-            if (found == m_sharedEvents.end())
-                return std::vector<kit::IndexPath>{};
-            return std::vector<kit::IndexPath>{{0, int(found - m_sharedEvents.begin())}};
-        });
+        redrawRowsWhenPictureArrives(*this, tableView(), event,
+                                     [this, shown = std::weak_ptr(event)] { return rowShowing(m_sharedEvents, shown.lock()); });
     }
     m_sharedEvents.insert(m_sharedEvents.end(), added.begin(), added.end());
     tableView().reloadData();

@@ -116,13 +116,9 @@ void UserEventsInfoViewController::addEvents(int sectionIndex, std::vector<Event
 
 std::vector<kit::IndexPath> UserEventsInfoViewController::rowsOf(const EventPtr& event)
 {
-    std::vector<kit::IndexPath> rows;
-    for (int index : {joinedSection, createdSection}) {
-        const auto& events = section(index)->events;
-        for (std::size_t row = 0; row < events.size(); ++row)
-            if (events[row] == event)
-                rows.push_back({index, int(row)});
-    }
+    auto rows = rowShowing(m_joined.events, event, joinedSection);
+    for (kit::IndexPath created : rowShowing(m_created.events, event, createdSection))
+        rows.push_back(created);
     return rows;
 }
 

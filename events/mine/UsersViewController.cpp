@@ -12,8 +12,6 @@
 
 #include "store/client/UserAccount.h"
 
-#include <algorithm>
-
 UsersViewController::UsersViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
 
@@ -48,12 +46,8 @@ void UsersViewController::showUsers(std::vector<UserPtr>& users)
 {
     m_users = std::move(users);
     for (const auto& user : m_users) {
-        redrawRowsWhenPictureArrives(*this, *tableView, user, [this, shown = std::weak_ptr(user)] {
-            auto found = std::find(m_users.begin(), m_users.end(), shown.lock());
-            if (found == m_users.end())
-                return std::vector<kit::IndexPath>{};
-            return std::vector<kit::IndexPath>{{0, int(found - m_users.begin())}};
-        });
+        redrawRowsWhenPictureArrives(*this, *tableView, user,
+                                     [this, shown = std::weak_ptr(user)] { return rowShowing(m_users, shown.lock()); });
     }
     tableView->reloadData();
 }
