@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <thread>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -175,10 +178,38 @@ void StoreServer::kill()
     reap();
 }
 
+namespace {
+
+// True once every thread of `pid` is stopped ("T" in its stat line).
+bool everyThreadStopped(pid_t pid)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error)
+        return false;
+    for (const auto& task : tasks) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        auto end = line.rfind(')');
+        if (end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'T')
+            return false;
+    }
+    return true;
+}
+
+}
+
 void StoreServer::pause()
 {
-    if (m_pid > 0)
-        ::kill(m_pid, SIGSTOP);
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGSTOP);
+    // The stop reaches each thread when it next runs; on a loaded machine that is later, so
+    // wait until the service can answer nothing (without running the caller's run loop).
+    auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!everyThreadStopped(m_pid) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(1ms);
 }
 
 void StoreServer::resume()

@@ -239,7 +239,7 @@ TEST_F(EventDetailViewControllerTest, AFirstLookupTheStoreDoesNotAnswerSaysTryAg
     auto* detail = dynamic_cast<EventDetailViewController*>(user.visibleScreen());
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(kit::RunLoop::main().runUntil(
-        [&] { return detail->joinButton->title(kit::ControlState::normal) == "Try again"; }, 20s));
+        [&] { return detail->joinButton->title(kit::ControlState::normal) == "Try again"; }, 20s)) << "title: " << detail->joinButton->title(kit::ControlState::normal).value_or("(none)");
     EXPECT_EQ(detail->joinButton->backgroundColor(), kit::Color::lightGray());
 
     server.resume();
