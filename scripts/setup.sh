@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libgl-dev
   python3 python3-aiosmtpd
   xvfb xauth xdotool x11-apps
-  fonts-noto-color-emoji
+  fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
   chromium
   nginx-light wrk
   openssl curl

@@ -280,6 +280,8 @@ TEST_F(CanvasInputViewTest, ATextViewDrawsItsTextInItsColourInsideItsInsetsAndIt
 
     shelltest::click(canvas, {187, 420});
     ASSERT_TRUE(text->isEditing()) << "a click reaches the text view through the driver";
+    // Where the click put the caret depends on how the desktop's font wrapped the text.
+    shelltest::chord(canvas, Qt::Key_End, Qt::ControlModifier);
     shelltest::typeText(canvas, "!");
     EXPECT_EQ(text->text().back(), '!');
 }

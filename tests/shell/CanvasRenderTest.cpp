@@ -64,6 +64,48 @@ TEST_F(CanvasRenderTest, AnEmojiInATitleIsDrawnInColour)
     EXPECT_GT(coloured, 100) << "the emoji are drawn, in colour";
 }
 
+// A title may hold any script people write in. A glyph no installed font has is drawn as
+// the same empty box whatever the character, so two different letters of a script that
+// draw the same pixels were not drawn at all.
+TEST_F(CanvasRenderTest, LettersOfEveryCommonScriptAreDrawnAsThemselvesNotAsBoxes)
+{
+    struct Script {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Script scripts[] = {
+        {"Arabic", "\xD8\xB9", "\xD8\xA8"},
+        {"Hebrew", "\xD7\x90", "\xD7\x91"},
+        {"Cyrillic", "\xD0\x96", "\xD0\xAE"},
+        {"Greek", "\xCE\xA9", "\xCE\xA3"},
+        {"Devanagari", "\xE0\xA4\x95", "\xE0\xA4\x96"},
+        {"Bengali", "\xE0\xA6\x95", "\xE0\xA6\x96"},
+        {"Thai", "\xE0\xB8\x81", "\xE0\xB8\x82"},
+        {"Georgian", "\xE1\x83\x90", "\xE1\x83\x91"},
+        {"Armenian", "\xD4\xB1", "\xD4\xB2"},
+        {"Ethiopic", "\xE1\x88\x80", "\xE1\x88\x88"},
+        {"Han", "\xE4\xB8\xAD", "\xE6\x96\x87"},
+        {"Hiragana", "\xE3\x81\x82", "\xE3\x81\x84"},
+        {"Hangul", "\xED\x95\x9C", "\xEA\xB5\xAD"},
+    };
+    auto drawn = [&](const char* text) {
+        auto label = std::make_shared<kit::Label>(kit::Rect(20, 100, 80, 40));
+        label->setFont(kit::Font::systemFont(28));
+        label->setText(text);
+        root->addSubview(label);
+        QImage image = render().copy(QRect(20, 100, 80, 40));
+        label->removeFromSuperview();
+        return image;
+    };
+    for (const auto& script : scripts) {
+        QImage first = drawn(script.first);
+        QImage second = drawn(script.second);
+        EXPECT_GT(darkPixelsIn(first, first.rect()), 10) << script.name << ": something is drawn";
+        EXPECT_NE(first, second) << script.name << ": two different letters are drawn alike, as missing glyphs";
+    }
+}
+
 TEST_F(CanvasRenderTest, AHiddenViewAndItsSubtreeAreNotDrawn)
 {
     auto box = std::make_shared<kit::View>(kit::Rect(50, 50, 100, 100));
