@@ -32,6 +32,12 @@ public:
     // The spinner's own size: 37 points for whiteLarge, 20 for the others.
     Size sizeThatFits(Size available) const override;
 
+protected:
+    // While it turns, a screen reader hears that the app is busy.
+    bool isAccessibilityElementByDefault() const override { return m_animating; }
+    std::string defaultAccessibilityLabel() const override { return "Busy"; }
+    AccessibilityTraits defaultAccessibilityTraits() const override { return AccessibilityTraits::updatesFrequently; }
+
 private:
     void updateHidden();
 

@@ -46,6 +46,18 @@ public:
 
     virtual void prepareForReuse();
 
+    // A screen reader hears the annotation's subtitle after its title.
+    std::string accessibilityValue() const override { return m_annotation ? m_annotation->subtitle() : std::string(); }
+
+protected:
+    // Named by its annotation's title; selected while its callout is open.
+    bool isAccessibilityElementByDefault() const override { return true; }
+    std::string defaultAccessibilityLabel() const override { return m_annotation ? m_annotation->title() : std::string(); }
+    AccessibilityTraits defaultAccessibilityTraits() const override
+    {
+        return m_selected ? AccessibilityTraits::button | AccessibilityTraits::selected : AccessibilityTraits::button;
+    }
+
 private:
     AnnotationPtr m_annotation;
     std::string m_reuseIdentifier;

@@ -110,4 +110,14 @@ Size Button::sizeThatFits(Size) const
     return {text.width + picture.width, std::max(text.height, picture.height)};
 }
 
+AccessibilityTraits Button::defaultAccessibilityTraits() const
+{
+    AccessibilityTraits traits = AccessibilityTraits::button;
+    if (!isEnabled())
+        traits = traits | AccessibilityTraits::notEnabled;
+    if (isSelected())
+        traits = traits | AccessibilityTraits::selected;
+    return traits;
+}
+
 }

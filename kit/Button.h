@@ -53,6 +53,13 @@ public:
 
     Size sizeThatFits(Size available) const override;
 
+protected:
+    // A screen reader says the title shown now; a button with only an image needs a label
+    // from its layout. Its traits say whether it is disabled or selected now.
+    bool isAccessibilityElementByDefault() const override { return true; }
+    std::string defaultAccessibilityLabel() const override { return currentTitle().value_or(""); }
+    AccessibilityTraits defaultAccessibilityTraits() const override;
+
 private:
     std::map<ControlState, std::string> m_titles;
     std::map<ControlState, Color> m_titleColors;

@@ -40,6 +40,12 @@ public:
     // The picture's own size; zero without one.
     Size sizeThatFits(Size available) const override;
 
+protected:
+    // A picture is a screen reader's stop only once its layout describes it (a label);
+    // without one it is decoration.
+    bool isAccessibilityElementByDefault() const override { return !accessibilityLabel().empty(); }
+    AccessibilityTraits defaultAccessibilityTraits() const override { return AccessibilityTraits::image; }
+
 private:
     ImagePtr m_image;
     ContentMode m_contentMode = ContentMode::scaleToFill;

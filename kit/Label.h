@@ -44,6 +44,12 @@ public:
 
     Size sizeThatFits(Size available) const override;
 
+protected:
+    // A screen reader reads a label's text; an empty label is no stop.
+    bool isAccessibilityElementByDefault() const override { return !m_text.empty(); }
+    std::string defaultAccessibilityLabel() const override { return m_text; }
+    AccessibilityTraits defaultAccessibilityTraits() const override { return AccessibilityTraits::staticText; }
+
 private:
     std::string m_text;
     Font m_font;

@@ -111,6 +111,8 @@ public:
 
 protected:
     void boundsDidChange() override;
+    // A container of pins to a screen reader, called a map.
+    std::string defaultAccessibilityLabel() const override { return "Map"; }
 
 private:
     friend class MapUserLocationClient;

@@ -57,7 +57,13 @@ public:
     const View& textInputView() const override { return *this; }
     bool isEditingText() const override { return isEditing(); }
 
+    std::string accessibilityValue() const override { return text(); }
+
 protected:
+    // Named by the placeholder unless the layout labels it.
+    bool isAccessibilityElementByDefault() const override { return true; }
+    std::string defaultAccessibilityLabel() const override { return m_placeholder.value_or(""); }
+    AccessibilityTraits defaultAccessibilityTraits() const override { return AccessibilityTraits::searchField; }
     bool allowsTextChange(TextRange, std::string_view) override { return true; }
     void textChanged() override;
     void selectionChanged() override { setNeedsDisplay(); }

@@ -31,6 +31,14 @@ public:
 
     Size sizeThatFits(Size available) const override;
 
+protected:
+    // Named by its layout's label; whether it is on is its state.
+    bool isAccessibilityElementByDefault() const override { return true; }
+    AccessibilityTraits defaultAccessibilityTraits() const override
+    {
+        return isEnabled() ? AccessibilityTraits::none : AccessibilityTraits::notEnabled;
+    }
+
 private:
     bool m_on = false;
     std::optional<Color> m_onTintColor;

@@ -94,4 +94,33 @@ void TableViewCell::layoutContent()
     }
 }
 
+namespace {
+
+void collectLabels(const View& view, std::string& said)
+{
+    for (const auto& subview : view.subviews()) {
+        if (subview->isHidden())
+            continue;
+        if (!subview->isAccessibilityElement()) {
+            collectLabels(*subview, said);
+            continue;
+        }
+        std::string label = subview->accessibilityLabel();
+        if (label.empty())
+            continue;
+        if (!said.empty())
+            said += ", ";
+        said += label;
+    }
+}
+
+}
+
+std::string TableViewCell::defaultAccessibilityLabel() const
+{
+    std::string said;
+    collectLabels(*this, said);
+    return said;
+}
+
 }

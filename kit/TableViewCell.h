@@ -57,6 +57,14 @@ public:
 
 protected:
     void boundsDidChange() override;
+    // A screen reader stops at the row as one: it says what the row's elements say (its
+    // labels, its described pictures), in order, joined by commas.
+    bool isAccessibilityElementByDefault() const override { return true; }
+    std::string defaultAccessibilityLabel() const override;
+    AccessibilityTraits defaultAccessibilityTraits() const override
+    {
+        return m_selected ? AccessibilityTraits::selected : AccessibilityTraits::none;
+    }
 
 private:
     void layoutContent();

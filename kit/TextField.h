@@ -138,7 +138,17 @@ public:
     bool isEditingText() const override { return m_editing; }
     bool isSecureTextInput() const override { return m_secureTextEntry; }
 
+    // A screen reader hears the text, never that of a secure field.
+    std::string accessibilityValue() const override { return m_secureTextEntry ? std::string() : text(); }
+
 protected:
+    // Named by the placeholder unless the layout labels it.
+    bool isAccessibilityElementByDefault() const override { return true; }
+    std::string defaultAccessibilityLabel() const override { return placeholder().value_or(""); }
+    AccessibilityTraits defaultAccessibilityTraits() const override
+    {
+        return isEnabled() ? AccessibilityTraits::none : AccessibilityTraits::notEnabled;
+    }
     bool hasKeys() const override { return !m_inputView; }
     bool allowsTextChange(TextRange range, std::string_view replacement) override;
     void textChanged() override;

@@ -98,7 +98,11 @@ public:
     bool isEditingText() const override { return isEditing(); }
     bool isMultiLineTextInput() const override { return true; }
 
+    std::string accessibilityValue() const override { return text(); }
+
 protected:
+    // Named by its layout's label.
+    bool isAccessibilityElementByDefault() const override { return true; }
     bool allowsTextChange(TextRange range, std::string_view replacement) override;
     void textChanged() override;
     void selectionChanged() override { setNeedsDisplay(); }

@@ -140,6 +140,43 @@ View* View::viewWithIdentifier(const std::string& identifier)
     return nullptr;
 }
 
+void View::setIsAccessibilityElement(bool isElement)
+{
+    if (m_isAccessibilityElement == isElement)
+        return;
+    m_isAccessibilityElement = isElement;
+    setNeedsDisplay();
+}
+
+std::string View::accessibilityLabel() const
+{
+    return m_accessibilityLabel ? *m_accessibilityLabel : defaultAccessibilityLabel();
+}
+
+void View::setAccessibilityLabel(std::optional<std::string> label)
+{
+    if (label == m_accessibilityLabel)
+        return;
+    m_accessibilityLabel = std::move(label);
+    setNeedsDisplay();
+}
+
+void View::setAccessibilityHint(std::string hint)
+{
+    if (hint == m_accessibilityHint)
+        return;
+    m_accessibilityHint = std::move(hint);
+    setNeedsDisplay();
+}
+
+void View::setAccessibilityTraits(AccessibilityTraits traits)
+{
+    if (m_accessibilityTraits == traits)
+        return;
+    m_accessibilityTraits = traits;
+    setNeedsDisplay();
+}
+
 void View::setHidden(bool hidden)
 {
     if (hidden == m_hidden)

@@ -15,7 +15,20 @@
 // Responders: a view that can take the keyboard (a text field) overrides
 // canBecomeFirstResponder(). There is one first responder in the process, as there is one
 // keyboard on a phone.
+//
+// Accessibility: what a screen reader says of a view, as the phone platform has it. An
+// accessibility element is one stop of the reader; a view that is none (a plain
+// container) lets the reader through to the elements inside it. The label names the
+// element, the hint says what acting on it does, the value is what it holds now (a
+// field's text), the traits say what it is beyond its kind. Each kind of view answers
+// them itself (a label its text, a button its title, a field its placeholder and text,
+// a cell what its labels say); a layout sets a label where the visible text is not
+// enough (a picture) and the setters override the kind's answers.
+//
+//   photo->setAccessibilityLabel("Event photo");
+//   field->setAccessibilityTraits(kit::AccessibilityTraits::button);
 
+#include "kit/AccessibilityTraits.h"
 #include "kit/Color.h"
 #include "kit/Geometry.h"
 #include "kit/Layer.h"
@@ -27,9 +40,6 @@
 #include <vector>
 
 namespace kit {
-
-enum class AccessibilityTraits { none, button };
-
 
 class GestureRecognizer;
 class View;
@@ -77,12 +87,20 @@ public:
     // A name that tests and the shell use to find an element ("loginButton").
     const std::string& accessibilityIdentifier() const { return m_accessibilityIdentifier; }
     void setAccessibilityIdentifier(std::string identifier) { m_accessibilityIdentifier = std::move(identifier); }
-    // What the view acts as, for assistive technology and a keyboard: a text field marked
-    // `button` opens something when touched (another screen, a dialog) rather than taking
-    // typing, so a keyboard rings it and presses it like a button.
-    AccessibilityTraits accessibilityTraits() const { return m_accessibilityTraits; }
-    void setAccessibilityTraits(AccessibilityTraits traits) { m_accessibilityTraits = traits; }
     View* viewWithIdentifier(const std::string& identifier);
+
+    // Accessibility (see the file comment). A setter's value wins over the kind's own
+    // answer; a label set to none gives the kind's answer back.
+    bool isAccessibilityElement() const { return m_isAccessibilityElement.value_or(isAccessibilityElementByDefault()); }
+    void setIsAccessibilityElement(bool isElement);
+    std::string accessibilityLabel() const;
+    void setAccessibilityLabel(std::optional<std::string> label);
+    const std::string& accessibilityHint() const { return m_accessibilityHint; }
+    void setAccessibilityHint(std::string hint);
+    AccessibilityTraits accessibilityTraits() const { return m_accessibilityTraits.value_or(defaultAccessibilityTraits()); }
+    void setAccessibilityTraits(AccessibilityTraits traits);
+    // What the element holds now; empty for most kinds.
+    virtual std::string accessibilityValue() const { return {}; }
 
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
@@ -126,6 +144,10 @@ public:
 
 protected:
     virtual void boundsDidChange() {}
+    // Each kind's own accessibility answers.
+    virtual bool isAccessibilityElementByDefault() const { return false; }
+    virtual std::string defaultAccessibilityLabel() const { return {}; }
+    virtual AccessibilityTraits defaultAccessibilityTraits() const { return AccessibilityTraits::none; }
     // Hooks for responders: return false to refuse.
     virtual bool willBecomeFirstResponder() { return true; }
     virtual bool willResignFirstResponder() { return true; }
@@ -141,7 +163,10 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     int m_tag = 0;
     std::string m_accessibilityIdentifier;
-    AccessibilityTraits m_accessibilityTraits = AccessibilityTraits::none;
+    std::optional<bool> m_isAccessibilityElement;
+    std::optional<std::string> m_accessibilityLabel;
+    std::string m_accessibilityHint;
+    std::optional<AccessibilityTraits> m_accessibilityTraits;
     bool m_hidden = false;
     std::optional<Color> m_backgroundColor;
     bool m_userInteractionEnabled = true;

@@ -35,7 +35,7 @@ void collectViews(kit::View& root, const kit::UserDriver& driver, std::vector<Ke
     auto* control = dynamic_cast<kit::Control*>(&root);
     bool pressable = dynamic_cast<kit::Button*>(&root) || dynamic_cast<kit::Switch*>(&root);
     // A field that opens something when touched is pressed like a button, not typed into.
-    bool opensWhenTouched = control && root.accessibilityTraits() == kit::AccessibilityTraits::button;
+    bool opensWhenTouched = control && kit::has(root.accessibilityTraits(), kit::AccessibilityTraits::button);
     if (entry || pressable) {
         if (driver.canTouch(root) && (!control || control->isEnabled()) && (!entry || root.canBecomeFirstResponder())) {
             KeyboardFocus::Stop stop;
