@@ -16,6 +16,7 @@ packages=(
   python3 python3-aiosmtpd
   xvfb xauth xdotool x11-apps
   fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   chromium
   nginx-light wrk
   openssl curl

@@ -146,6 +146,34 @@ kit::DatePicker::TimePoint DatePickerPanel::stepped(std::size_t column, int step
     return toTimePoint(withPart(localTime(m_picker.date()), m_parts[column], steps));
 }
 
+DatePickerPanel::Wheel DatePickerPanel::wheel(std::size_t column) const
+{
+    if (column >= m_parts.size())
+        return {};
+    constexpr int yearsAround = 100;
+    QDateTime now = localTime(m_picker.date());
+    Part part = m_parts[column];
+    Wheel shown{partValue(now, part), partText(now, part), 0, 0};
+    switch (part) {
+    case Part::day:
+        shown.minimum = 1, shown.maximum = now.date().daysInMonth();
+        break;
+    case Part::month:
+        shown.minimum = 1, shown.maximum = 12;
+        break;
+    case Part::year:
+        shown.minimum = shown.value - yearsAround, shown.maximum = shown.value + yearsAround;
+        break;
+    case Part::hour:
+        shown.maximum = 23;
+        break;
+    case Part::minute:
+        shown.maximum = 59;
+        break;
+    }
+    return shown;
+}
+
 void DatePickerPanel::paint(QPainter& painter, QPointF origin, std::optional<std::size_t> focused) const
 {
     QRectF area(origin, QSizeF(m_picker.frame().width(), m_picker.frame().height()));

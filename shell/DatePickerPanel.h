@@ -44,13 +44,24 @@ public:
     // The picker's date with spinner `column` moved by `steps`.
     kit::DatePicker::TimePoint stepped(std::size_t column, int steps) const;
 
+    // What spinner `column` shows now: its value as a number (day of the month, month
+    // 1-12, year, hour, minute), as drawn ("Mar" for March), and the values it turns
+    // through (a year has no end of its own: a hundred years either way).
+    struct Wheel {
+        int value = 0;
+        QString text;
+        int minimum = 0;
+        int maximum = 0;
+    };
+    Wheel wheel(std::size_t column) const;
+    // The spinner's place in the picker's own coordinates.
+    QRectF columnRect(std::size_t column) const;
+
     // Draws the panel with its top left at `origin` (in the painter's coordinates); the
     // wheel `focused` (the one the keys turn), when given, has its band outlined.
     void paint(QPainter& painter, QPointF origin, std::optional<std::size_t> focused = std::nullopt) const;
 
 private:
-    QRectF columnRect(std::size_t column) const;
-
     const kit::DatePicker& m_picker;
     std::vector<Part> m_parts;
 };

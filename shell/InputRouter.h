@@ -127,6 +127,10 @@ public:
     std::optional<base::Result<void>> pressRinged();
     // Where the ring is on the screen, to draw it; none when nothing is ringed.
     std::optional<QRectF> ringFrame();
+    // The stop the ring is on; none when nothing is ringed.
+    std::optional<KeyboardFocus::Stop> ringedStop() { return m_focus.ringed(m_scene, m_driver); }
+    // The keyboard straight to `stop`, as a screen reader moves it there.
+    base::Result<void> focusOn(const KeyboardFocus::Stop& stop) { return m_focus.moveTo(m_scene, m_driver, stop); }
     // Enter and Escape in an alert; none when no alert shows.
     std::optional<base::Result<void>> alertReturn();
     std::optional<base::Result<void>> alertEscape();

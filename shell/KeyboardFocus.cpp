@@ -139,7 +139,25 @@ base::Result<void> KeyboardFocus::move(Scene& scene, kit::UserDriver& driver, Di
     auto count = std::ptrdiff_t(all.size());
     std::ptrdiff_t index = current == all.end() ? (direction == Direction::forward ? 0 : count - 1)
                          : (current - all.begin() + (direction == Direction::forward ? 1 : count - 1)) % count;
-    const Stop& next = all[std::size_t(index)];
+    return take(driver, all[std::size_t(index)]);
+}
+
+base::Result<void> KeyboardFocus::moveTo(Scene& scene, kit::UserDriver& driver, const Stop& wanted)
+{
+    for (const Stop& stop : stops(scene, driver)) {
+        bool entry = wanted.entry && stop.entry == wanted.entry;
+        bool control = wanted.control && stop.control == wanted.control;
+        bool barItem = wanted.barItem && stop.barItem == wanted.barItem;
+        bool back = wanted.backOf && stop.backOf == wanted.backOf;
+        bool action = wanted.alert && stop.alert == wanted.alert && stop.actionTitle == wanted.actionTitle;
+        if (entry || control || barItem || back || action)
+            return take(driver, stop);
+    }
+    return base::Error{base::ErrorCode::notFound, "nothingThere", "That does not take the keyboard on this screen"};
+}
+
+base::Result<void> KeyboardFocus::take(kit::UserDriver& driver, const Stop& next)
+{
     m_ring.reset();
     if (next.entry)
         return driver.beginEditing(*next.entry);

@@ -56,6 +56,10 @@ public:
     static std::vector<Stop> stops(Scene& scene, kit::UserDriver& driver);
 
     base::Result<void> move(Scene& scene, kit::UserDriver& driver, Direction direction);
+    // Straight to the stop of the current screen that is `wanted` (the same control, bar
+    // item, back button or alert action), as a screen reader moves there; refused when
+    // the current screen has no such stop.
+    base::Result<void> moveTo(Scene& scene, kit::UserDriver& driver, const Stop& wanted);
     // The ringed stop, while it is still on the current screen.
     std::optional<Stop> ringed(Scene& scene, kit::UserDriver& driver) const;
     bool hasRing() const { return m_ring.has_value(); }
@@ -71,6 +75,7 @@ private:
         std::string actionTitle;
     };
     static bool same(const Ring& ring, const Stop& stop);
+    base::Result<void> take(kit::UserDriver& driver, const Stop& next);
 
     std::optional<Ring> m_ring;
 };

@@ -7,12 +7,14 @@
 // the same aspect where the screen's available area is smaller, and at the size and place
 // it had when it last closed (WindowPlacement, in the desktop's settings). It may be
 // resized; the canvas keeps the phone's aspect and draws at the screen's pixel density.
-// Ctrl+W (the desktop's Close) and Ctrl+Q (Quit) close it.
+// Ctrl+W (the desktop's Close) and Ctrl+Q (Quit) close it. A screen reader reads and
+// drives every screen through the AccessibilityBridge.
 //
 // saveFirstFrameTo(path) writes what the screen shows of the window, once its first frame
 // is out, to a PNG at `path` (written beside it and renamed, so a reader never sees half a
 // file); main() asks for it when ZELVIO_SHELL_SCREENSHOT names a file.
 
+#include "shell/AccessibilityBridge.h"
 #include "shell/Canvas.h"
 #include "shell/DeviceLocation.h"
 #include "shell/PhotoChooser.h"
@@ -55,6 +57,8 @@ private:
     QElapsedTimer m_slideClock;
     Scene m_scene;
     Canvas m_canvas;
+    // Before anything asks for the canvas's accessible interface.
+    AccessibilityBridge m_accessibility{m_canvas, m_scene};
     PhotoChooser m_photos;
     DeviceLocation m_location{m_canvas.input().driver()};
     kit::RenderHub::Subscription m_subscription;

@@ -52,6 +52,7 @@ void addPicture(kit::TableView& table, EventDetailScreen& screen)
     picture->layer().setMasksToBounds(true);
     picture->setBackgroundColor(kit::Color::rgb(0.92, 0.92, 0.92));
     picture->setAccessibilityIdentifier(screen.pictureElementName());
+    picture->setAccessibilityLabel("Event photo");
     screen.pictureElement() = picture.get();
     table.setTableHeaderView(picture);
 }
@@ -116,6 +117,8 @@ void buildDetailCellLayout(DetailRowCell& cell)
 std::shared_ptr<kit::View> buildEventDetailLayout(EventDetailScreen& screen)
 {
     auto root = makeScreenRoot();
+    // The screen's name to a screen reader; its bar shows no title.
+    root->setAccessibilityLabel("Event");
     addTable(*root, screen);
     addJoinButton(*root, screen);
     return root;

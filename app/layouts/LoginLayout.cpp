@@ -23,6 +23,7 @@ std::shared_ptr<kit::Label> makeTitle()
     title->setFont(kit::Font::boldSystemFont(36));
     title->setTextAlignment(kit::TextAlignment::center);
     title->setAccessibilityIdentifier("titleLabel");
+    title->setAccessibilityTraits(kit::AccessibilityTraits::header);
     return title;
 }
 
@@ -47,6 +48,8 @@ std::shared_ptr<kit::Button> makeButton(double y, std::string title, std::string
 std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
 {
     auto root = makeScreenRoot();
+    // The screen's name to a screen reader; it shows no bar.
+    root->setAccessibilityLabel("Log in");
     root->addSubview(makeTitle());
 
     auto user = makeField(220, "User", "userTextField");

@@ -45,6 +45,7 @@ void addPhoto(kit::View& root, NewEventViewController& screen)
     image->setBackgroundColor(kit::Color::lightGray());
     image->layer().setMasksToBounds(true);
     image->setAccessibilityIdentifier("eventImageView");
+    image->setAccessibilityLabel("Event photo");
     screen.eventImageView = image.get();
     root.addSubview(image);
     root.addSubview(makeActionButton(kit::Rect(margin + 130, top + 40, width - 130, 30), "Choose photo",

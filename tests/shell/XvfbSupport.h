@@ -1,8 +1,8 @@
 #pragma once
 
 // Running real programs for the shell's tests: a child process with its own environment
-// and output file, ended and reaped when the object dies, and the display number an Xvfb
-// server reports once it listens.
+// and output file, ended and reaped when the object dies, the display number an Xvfb
+// server reports once it listens, and an Xvfb server of the test's own.
 
 #include "support/Polling.h"
 
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -130,5 +131,29 @@ inline std::optional<std::string> readDisplay(int descriptor)
     return ":" + number;
 }
 
+// An X server of the test's own on a free display (Xvfb, `screen` as "800x900x24"), its
+// log in `folder`; ended with the object.
+class Xvfb {
+public:
+    Xvfb(const std::filesystem::path& folder, const std::string& screen)
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        m_server = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen,
+                                                                    "-nolisten", "tcp"},
+                                           std::map<std::string, std::string>{}, folder / "xvfb.log", pipe[1]);
+        ::close(pipe[1]);
+        m_display = readDisplay(pipe[0]);
+        ::close(pipe[0]);
+    }
+
+    // ":N" once it listens; none when it did not start.
+    const std::optional<std::string>& display() const { return m_display; }
+
+private:
+    std::unique_ptr<Child> m_server;
+    std::optional<std::string> m_display;
+};
 
 }

@@ -7,6 +7,7 @@
 // side, each started by scripts/run.sh, one person shares an event of theirs with the
 // other, whose window then lists it, opens it and, swiped, removes it.
 
+#include "DesktopStore.h"
 #include "ShellTestSupport.h"
 #include "XvfbSupport.h"
 
@@ -47,8 +48,11 @@ using namespace std::chrono_literals;
 using shelltest::Child;
 using shelltest::contentsOf;
 
-constexpr const char* applicationId = "zelvioLocalApplicationIdentifier00000001";
-constexpr const char* clientKey = "zelvioLocalClientKey00000000000000000001";
+using shelltest::applicationId;
+using shelltest::clientKey;
+using shelltest::saveEvent;
+using shelltest::signedUpClient;
+using shelltest::Visibility;
 
 // What `command` prints, run by the shell.
 std::string outputOf(const std::string& command)
@@ -148,15 +152,15 @@ private:
 
 class Desktop {
 public:
-    explicit Desktop(const std::string& screen) { start(screen); }
+    explicit Desktop(const std::string& screen) : m_xvfb(m_folder.path(), screen) {}
 
-    bool ready() const { return m_display.has_value(); }
-    const std::string& display() const { return *m_display; }
+    bool ready() const { return m_xvfb.display().has_value(); }
+    const std::string& display() const { return *m_xvfb.display(); }
     const std::filesystem::path& folder() const { return m_folder.path(); }
 
     std::string xdotool(const std::string& arguments) const
     {
-        return outputOf("DISPLAY=" + *m_display + " xdotool " + arguments + " 2>&1");
+        return outputOf("DISPLAY=" + *m_xvfb.display() + " xdotool " + arguments + " 2>&1");
     }
 
     // The window that process `pid` shows, once it is mapped.
@@ -217,7 +221,7 @@ public:
     std::optional<WindowPixels> pixelsOf(const std::string& window) const
     {
         std::filesystem::path dump = m_folder.path() / ("window-" + window + ".xwd");
-        outputOf("xwd -silent -display " + *m_display + " -id " + window + " -out " + dump.string() + " 2>&1");
+        outputOf("xwd -silent -display " + *m_xvfb.display() + " -id " + window + " -out " + dump.string() + " 2>&1");
         return WindowPixels::read(contentsOf(dump));
     }
 
@@ -287,22 +291,8 @@ public:
     }
 
 private:
-    void start(const std::string& screen)
-    {
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return;
-        m_xvfb = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen,
-                                                                  "-nolisten", "tcp"},
-                                         std::map<std::string, std::string>{}, m_folder.path() / "xvfb.log", pipe[1]);
-        ::close(pipe[1]);
-        m_display = shelltest::readDisplay(pipe[0]);
-        ::close(pipe[0]);
-    }
-
     testsupport::TemporaryFolder m_folder;
-    std::optional<std::string> m_display;
-    std::unique_ptr<Child> m_xvfb;
+    shelltest::Xvfb m_xvfb;
 };
 
 bool hasXdotool() { return std::filesystem::exists("/usr/bin/xdotool"); }
@@ -478,85 +468,11 @@ TEST(ZelvioDesktopTest, OnASmallScreenAtAScaleOfOneAndAHalfTheWindowOpensInsideI
     EXPECT_GT(geometry["HEIGHT"], 600) << "as large as the screen allows";
 }
 
-// A zelvio-store of the test's own on a port it picks itself, with the keys the program
-// is built with; its base URL once it listens.
+// A zelvio-store of the test's own beside the desktop's windows; its base URL once it
+// listens.
 std::optional<std::string> startStore(std::unique_ptr<Child>& store, const Desktop& desktop)
 {
-    std::filesystem::path output = desktop.folder() / "store.log";
-    std::filesystem::path binary = testsupport::binaryDir() / "store" / "server" / "zelvio-store";
-    store = std::make_unique<Child>(std::vector<std::string>{binary.string(), "serve", "--listen", "127.0.0.1:0",
-        "--data", (desktop.folder() / "store").string(), "--application-id", applicationId, "--client-key", clientKey},
-        std::map<std::string, std::string>{}, output);
-    const std::string line = "zelvio-store listening on 127.0.0.1:";
-    std::string port;
-    testsupport::pollUntil([&] {
-        std::string text = contentsOf(output);
-        auto found = text.find(line);
-        if (found == std::string::npos || text.find('\n', found) == std::string::npos)
-            return false;
-        port = std::to_string(std::stoi(text.substr(found + line.size())));
-        return true;
-    }, 20s);
-    if (port.empty())
-        return std::nullopt;
-    return "http://127.0.0.1:" + port + "/";
-}
-
-// A client of the store at `url`, keeping its login in `folder`, giving what it saves the
-// app's default rights (everyone reads, its creator writes), signed up as `username`;
-// `describe` adds fields (name, photo ...) to the account before it is sent.
-std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const std::filesystem::path& folder,
-                                                   const std::string& username, const std::string& password,
-                                                   const std::function<void(store::UserAccount&)>& describe = {})
-{
-    auto client = std::make_unique<store::RecordStore>();
-    store::StoreConfiguration configuration;
-    configuration.applicationIdentifier = applicationId;
-    configuration.clientKey = clientKey;
-    configuration.serverUrl = url;
-    configuration.dataFolder = folder;
-    configuration.timeout = 20s;
-    client->configureStore(configuration);
-    store::AccessRights defaults;
-    defaults.publicRead = true;
-    client->setDefaultAccess(defaults, store::GrantCurrentUser::yes);
-    auto account = std::make_shared<store::UserAccount>();
-    account->setUsername(username);
-    account->setPassword(password);
-    account->setEmail(username + "@example.org");
-    if (describe)
-        describe(*account);
-    std::optional<base::Result<void>> done;
-    client->signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
-    if (!kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s) || !*done)
-        return nullptr;
-    return client;
-}
-
-enum class Visibility { everyone, invited };
-
-// An event saved as the new-event form saves it, photo included; public unless `invited`.
-store::RecordPtr saveEvent(store::RecordStore& client, const std::string& title, kit::Color photo,
-                           Visibility visibility = Visibility::everyone)
-{
-    auto record = client.newRecord(schema::eventClass);
-    record->setField(schema::key::userId, store::FieldValue(client.currentUser()->objectId()));
-    record->setField(schema::key::title, store::FieldValue(title));
-    record->setField(schema::key::description, store::FieldValue(std::string("Open air, bring a chair")));
-    record->setField(schema::key::category, store::FieldValue(std::string("Music")));
-    record->setField(schema::key::location, store::FieldValue(std::string("Plaça Major, Lleida")));
-    record->setField(schema::key::latitude, store::FieldValue(41.6148));
-    record->setField(schema::key::longitude, store::FieldValue(0.6267));
-    record->setField(schema::key::isPrivate, store::FieldValue(visibility == Visibility::invited));
-    auto tomorrow = std::chrono::system_clock::now() + std::chrono::hours(24);
-    record->setField(schema::key::date, store::FieldValue(std::chrono::time_point_cast<store::Date::duration>(tomorrow)));
-    auto jpeg = kit::Image::solid(64, 48, photo)->jpegData(0.0);
-    record->setField(schema::key::image, std::make_shared<store::StoredFile>(schema::imageFileName, *jpeg));
-    std::optional<base::Result<void>> saved;
-    client.saveRecord(record, [&](base::Result<void> answer) { saved = std::move(answer); });
-    if (!kit::RunLoop::main().runUntil([&] { return saved.has_value(); }, 20s) || !*saved)
-        return nullptr;
-    return record;
+    return shelltest::startStore(store, desktop.folder());
 }
 
 TEST(ZelvioDesktopTest, APersonLogsInFindsAnEventWithNoConstraintsOpensItAndJoinsIt)
