@@ -230,6 +230,11 @@ private:
             node.state.focusable = node.state.checkable = true;
             node.state.checked = flick->isOn();
             node.actions = {QAccessibleActionInterface::toggleAction(), setFocus()};
+        } else if (entry && !button && !view.isUserInteractionEnabled()) {
+            // A field that takes no touches only shows its text.
+            node.role = QAccessible::StaticText;
+            if (node.name.isEmpty())
+                node.name = node.value;
         } else if (entry && !button) {
             describeEntry(*entry, traits, node);
         } else if (button) {

@@ -24,7 +24,8 @@
 //   text field        an entry, named by its label or placeholder; its text is read
 //                     through AccessibleElement (a secure field's as bullets); editable
 //                     while keys reach it, read-only with a popup while a picker stands in
-//                     for the keyboard; a password field for secure entry
+//                     for the keyboard; a password field for secure entry; a field that
+//                     takes no touches is a label of its text
 //   check box         a switch (Qt has no role of its own for one): checked while on; toggle
 //   label, heading    text (a header trait makes a heading); a described picture is an image
 //   progress bar      a turning busy indicator, "Busy", in the busy state

@@ -56,9 +56,12 @@ void addDescription(kit::View& root, NewEventViewController& screen, double y)
 {
     auto decoration = makeField<kit::TextField>(root, screen, y, nullptr, "descriptionTextField");
     decoration->setFrame(kit::Rect(margin, y, width, 80));
+    // Only the border behind the text view: a screen reader stops at the text view.
+    decoration->setIsAccessibilityElement(false);
     screen.descriptionTextField = decoration.get();
     auto description = std::make_shared<kit::TextView>(kit::Rect(margin, y, width, 80));
     description->setAccessibilityIdentifier("descriptionTextView");
+    description->setAccessibilityLabel("Description");
     description->setDelegate(&screen);
     screen.descriptionTextView = description.get();
     root.addSubview(description);
@@ -74,6 +77,7 @@ void addPrivacy(kit::View& root, NewEventViewController& screen, double y)
     root.addSubview(privacy);
     auto toggle = std::make_shared<kit::Switch>(kit::Rect(margin + width - 56, y + 4, 51, 31));
     toggle->setAccessibilityIdentifier("eventSwitch");
+    toggle->setAccessibilityLabel("Private");
     toggle->addAction(kit::ControlEvent::valueChanged, screenAction(screen, &NewEventViewController::eventSwitchChanged));
     screen.eventSwitch = toggle.get();
     root.addSubview(toggle);

@@ -14,10 +14,13 @@
 #include "support/StoreCaller.h"
 #include "support/TestPaths.h"
 
+#include "backend/Schema.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,8 +75,15 @@ protected:
     std::string said() const
     {
         std::string heard = reader ? reader->heardText() : std::string();
-        return "\nthe reader heard focus on:\n" + heard + "the program said:\n" + contentsOf(folder.path() / "zelvio.log")
-            + "the reader said:\n" + (reader ? reader->errors() : std::string());
+        std::string outline;
+        if (auto tree = reader ? reader->tree() : std::nullopt)
+            shelltest::forEachNode(*tree, [&](const json& node, const std::string& path) {
+                outline += std::string(std::size_t(std::count(path.begin(), path.end(), '/')) * 2, ' ')
+                    + node["role"].get<std::string>() + " '" + node["name"].get<std::string>() + "' "
+                    + node["actions"].dump() + "\n";
+            });
+        return "\nthe reader heard focus on:\n" + heard + "the reader finds now:\n" + outline + "the program said:\n"
+            + contentsOf(folder.path() / "zelvio.log") + "the reader said:\n" + (reader ? reader->errors() : std::string());
     }
 
     // The screen shown now, once the reader hears it announced.
@@ -151,6 +161,157 @@ TEST_F(ZelvioScreenReaderTest, AFailedLogInIsAnnouncedAsAnAlertWhoseOKLeadsBackT
     ASSERT_TRUE(reader->act("push button", "Log in", "Press")) << said();
     EXPECT_TRUE(reader->waitForFocus("alert", "Login Error", 30s)) << said();
     EXPECT_FALSE(std::filesystem::exists(loginFolder() / "store-login.json"));
+}
+
+// The node named `name` among the descendants of `tree` with `role`; none when absent.
+std::optional<json> nodeIn(const json& tree, const std::string& role, const std::string& name)
+{
+    std::optional<json> found;
+    shelltest::forEachNode(tree, [&](const json& node, const std::string&) {
+        if (!found && node["role"] == role && node["name"] == name)
+            found = node;
+    });
+    return found;
+}
+
+bool has(const json& list, const std::string& item) { return std::find(list.begin(), list.end(), item) != list.end(); }
+
+TEST_F(ZelvioScreenReaderTest, EveryScreenNamesEveryControlAPersonCanActOn)
+{
+    // Logged in on this computer before, with an event of their own; the map may use the
+    // position.
+    {
+        auto person = shelltest::signedUpClient(*url, loginFolder(), "dan", "s3cret-pass");
+        ASSERT_TRUE(person);
+        ASSERT_TRUE(shelltest::saveEvent(*person, "Jazz in the square", photo));
+    }
+    std::ofstream(loginFolder() / "location-permission") << "allowed\n";
+    ASSERT_TRUE(startProgram()) << said();
+    ASSERT_TRUE(hearScreen("Search")) << said();
+    expectEveryControlNamed("the search screen");
+
+    ASSERT_TRUE(reader->act("push button", "Find", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Results")) << said();
+    auto row = reader->waitFor([](const json& node) {
+        return node["role"] == "list item" && node["name"].get<std::string>().starts_with("Jazz in the square");
+    }, 30s);
+    ASSERT_TRUE(row) << "the result row says the event's title first" << said();
+    auto list = reader->waitFor([](const json& node) { return node["role"] == "list" && node["description"] == "1 row"; }, 10s);
+    EXPECT_TRUE(list) << "the list tells how many rows it has" << said();
+    expectEveryControlNamed("the result list");
+
+    ASSERT_TRUE(reader->act("list item", (*row)["name"], "Press")) << said();
+    ASSERT_TRUE(hearScreen("Event")) << said();
+    EXPECT_TRUE(reader->waitFor("push button", "Join", 30s)) << "the join button is named once the screen knows" << said();
+    auto detail = reader->tree();
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(nodeIn(*detail, "image", "Event photo")) << "the picture is described";
+    EXPECT_TRUE(nodeIn(*detail, "list item", "Title:, Jazz in the square")) << detail->dump(1);
+    expectEveryControlNamed("the event's detail");
+
+    ASSERT_TRUE(reader->act("push button", "Results", "Press")) << "the back button is named after where it leads" << said();
+    ASSERT_TRUE(hearScreen("Results")) << said();
+    ASSERT_TRUE(reader->act("push button", "Map", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Map")) << said();
+    auto pin = reader->waitFor([](const json& node) {
+        return node["role"] == "list item" && node["name"] == "Jazz in the square" && node["description"] == "Music";
+    }, 30s);
+    ASSERT_TRUE(pin) << "the map's pin says the event's title and category" << said();
+    ASSERT_TRUE(reader->act("list item", "Jazz in the square", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) {
+        return node["name"] == "Jazz in the square" && has(node["states"], "selected");
+    }, 20s)) << "pressing the pin opens its callout" << said();
+    expectEveryControlNamed("the map");
+
+    ASSERT_TRUE(reader->act("push button", "Results", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Results")) << said();
+    ASSERT_TRUE(reader->act("push button", "Search", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Search")) << said();
+    ASSERT_TRUE(reader->act("push button", "New event", "Press")) << said();
+    ASSERT_TRUE(hearScreen("New event")) << said();
+    auto form = reader->tree();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(nodeIn(*form, "check box", "Private")) << "the switch is a check box named for what it turns on";
+    EXPECT_TRUE(nodeIn(*form, "label", "Public")) << "the text beside the switch is read as text";
+    EXPECT_TRUE(nodeIn(*form, "text", "Description"));
+    expectEveryControlNamed("the new-event form");
+
+    ASSERT_TRUE(reader->act("push button", "Search", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Search")) << said();
+    for (std::string screen : {"My events", "Shared with me", "Profile"}) {
+        ASSERT_TRUE(reader->act("push button", "Menu", "Press")) << said();
+        ASSERT_TRUE(reader->waitForFocus("popup menu", "Menu", 30s)) << "opening the side menu is announced" << said();
+        ASSERT_TRUE(reader->act("menu item", screen, "Press")) << said();
+        ASSERT_TRUE(hearScreen(screen)) << said();
+        expectEveryControlNamed(screen);
+    }
+
+    ASSERT_TRUE(reader->act("push button", "Log off", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Log in")) << said();
+    expectEveryControlNamed("the log-in screen");
+    ASSERT_TRUE(reader->act("push button", "New user", "Press")) << said();
+    ASSERT_TRUE(hearScreen("New user")) << said();
+    expectEveryControlNamed("the sign-up form");
+    ASSERT_TRUE(reader->grabFocus("text", "Birthday")) << said();
+    auto year = reader->waitFor("spin button", "Year", 20s);
+    ASSERT_TRUE(year) << "the birthday's date picker offers its wheels" << said();
+    EXPECT_TRUE(has((*year)["actions"], "Increase")) << year->dump();
+    expectEveryControlNamed("the sign-up form's date picker");
+}
+
+// The JoinEvent records of `userId` the store holds, asked over HTTP.
+std::size_t joinsOf(const std::string& url, const std::string& userId)
+{
+    testsupport::HttpClient http(url.substr(0, url.size() - 1));
+    http.setHeader("X-Zelvio-Application-Id", shelltest::applicationId);
+    http.setHeader("X-Zelvio-Client-Key", shelltest::clientKey);
+    json query = {{"where", {testsupport::equals(schema::key::userId, userId)}}};
+    return testsupport::objectIds(http.post(std::string("/classes/") + schema::joinEventClass + "/query", query.dump())).size();
+}
+
+TEST_F(ZelvioScreenReaderTest, APersonJoinsAnEventAndLeavesItFromMyEventsWithTheRowsNamedAction)
+{
+    testsupport::TemporaryFolder organizerFolder;
+    auto organizer = shelltest::signedUpClient(*url, organizerFolder.path(), "eve", "organizer secret");
+    ASSERT_TRUE(organizer);
+    ASSERT_TRUE(shelltest::saveEvent(*organizer, "Sardanes a la plaça", photo));
+    std::string personId;
+    {
+        auto person = shelltest::signedUpClient(*url, loginFolder(), "dan", "s3cret-pass");
+        ASSERT_TRUE(person);
+        personId = person->currentUser()->objectId();
+    }
+    ASSERT_TRUE(startProgram()) << said();
+    ASSERT_TRUE(hearScreen("Search")) << said();
+
+    ASSERT_TRUE(reader->act("push button", "Find", "Press")) << said();
+    auto row = reader->waitFor([](const json& node) {
+        return node["role"] == "list item" && node["name"].get<std::string>().starts_with("Sardanes a la plaça");
+    }, 30s);
+    ASSERT_TRUE(row) << said();
+    ASSERT_TRUE(reader->act("list item", (*row)["name"], "Press")) << said();
+    ASSERT_TRUE(reader->waitFor("push button", "Join", 30s)) << said();
+    ASSERT_TRUE(reader->act("push button", "Join", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor("push button", "Not Join", 30s)) << "the button's new name reaches the reader" << said();
+    EXPECT_TRUE(testsupport::pollUntil([&] { return joinsOf(*url, personId) == 1; }, 30s));
+
+    ASSERT_TRUE(reader->act("push button", "Results", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Results")) << said();
+    ASSERT_TRUE(reader->act("push button", "Search", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Search")) << said();
+    ASSERT_TRUE(reader->act("push button", "Menu", "Press")) << said();
+    ASSERT_TRUE(reader->act("menu item", "My events", "Press")) << said();
+    ASSERT_TRUE(hearScreen("My events")) << said();
+    auto joined = reader->waitFor([](const json& node) {
+        return node["role"] == "list item" && node["name"].get<std::string>().starts_with("Sardanes a la plaça");
+    }, 30s);
+    ASSERT_TRUE(joined) << said();
+    EXPECT_TRUE(reader->waitFor("heading", "JOINED", 5s)) << "the section's header is read before its rows" << said();
+    ASSERT_TRUE(has((*joined)["actions"], "Not Join")) << "the row's swipe action is an action of its own" << joined->dump();
+    ASSERT_TRUE(reader->act("list item", (*joined)["name"], "Not Join")) << said();
+    EXPECT_TRUE(testsupport::pollUntil([&] { return joinsOf(*url, personId) == 0; }, 30s)) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["role"] == "list" && node["description"] == "0 rows"; }, 30s))
+        << "the row has left the list" << said();
 }
 
 }

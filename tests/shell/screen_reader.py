@@ -2,8 +2,9 @@
 """A screen reader's hold on one program, over AT-SPI with pyatspi, for the shell's tests.
 
 It reads one JSON command a line on standard input and answers each with one JSON line on
-standard output, while it listens for the program's focus events as a screen reader does
-(the events arrive between commands, on the same main loop). A node is found by its role
+standard output, while it listens for the program's events as a screen reader does (they
+arrive between commands, on the same main loop, and keep the client's cache current) and
+keeps the focus events. A node is found by its role
 and name (the first in reading order, or the `index`th), in the application whose process
 is `pid`:
 
@@ -143,7 +144,14 @@ def on_command(source, condition):
     return True
 
 
+def on_change(event):
+    """As a screen reader does, hears what changes, so that the program tells it and the
+    client library's cache of names, states and children stays true."""
+
+
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+for kind in ("object:property-change", "object:children-changed", "object:state-changed", "object:text-changed"):
+    pyatspi.Registry.registerEventListener(on_change, kind)
 GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_command)
 sys.stdout.write(json.dumps({"ready": True}) + "\n")
 sys.stdout.flush()
