@@ -127,4 +127,10 @@ base::Result<void> ImagePickerController::finishPicking(ImagePtr original, std::
     return {};
 }
 
+void ImagePickerController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    view().setAccessibilityLabel(m_sourceType == ImagePickerSourceType::camera ? "Camera" : "Photos");
+}
+
 }

@@ -73,6 +73,10 @@ public:
     base::Result<void> takePicture(std::optional<Rect> crop = std::nullopt);
     void cancel();
 
+protected:
+    // A screen reader calls the picker's screen by its source: "Photos" or "Camera".
+    void viewDidLoad() override;
+
 private:
     base::Result<void> finishPicking(ImagePtr original, std::optional<Rect> crop);
 

@@ -118,6 +118,10 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, Clock::duration t
     assert(isMainThread());
     auto deadline = Clock::now() + timeout;
     while (!condition()) {
+        // Work that never stops coming (a timer due again by the time the condition is
+        // asked) must not hold the deadline off.
+        if (Clock::now() >= deadline)
+            return false;
         if (runOne())
             continue;
         if (!waitForWork(deadline))

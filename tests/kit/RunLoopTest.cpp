@@ -68,6 +68,21 @@ TEST(RunLoopTest, WaitingForAConditionThatNeverHoldsTimesOut)
     EXPECT_GE(kit::RunLoop::Clock::now() - start, 50ms);
 }
 
+TEST(RunLoopTest, WaitingTimesOutEvenWhileWorkNeverStopsComing)
+{
+    bool keepPosting = true;
+    std::function<void()> again = [&] {
+        if (keepPosting)
+            loop().post(again);
+    };
+    loop().post(again);
+    auto start = kit::RunLoop::Clock::now();
+    EXPECT_FALSE(loop().runUntil([] { return false; }, 50ms));
+    EXPECT_LT(kit::RunLoop::Clock::now() - start, 5s);
+    keepPosting = false;
+    loop().runFor(10ms);
+}
+
 TEST(RunLoopTest, TimersFireInDueOrderAndCancelledOnesNever)
 {
     std::vector<std::string> fired;

@@ -89,6 +89,16 @@ protected:
     // The screen shown now, once the reader hears it announced.
     bool hearScreen(const std::string& name) { return reader->waitForFocus("panel", name, 30s); }
 
+    // A photo for the form `screen` through its "Choose photo": the sheet's "Library", then
+    // the desktop's own file dialog; whether the form came back.
+    bool choosePhoto(const std::string& screen, const std::filesystem::path& picture)
+    {
+        return reader->act("push button", "Choose photo", "Press")
+            && reader->waitForFocus("popup menu", "Select image", 30s) && reader->act("menu item", "Library", "Press")
+            && reader->waitFor("text", "File name:", 30s) && reader->setText("text", "File name:", picture.string())
+            && reader->act("push button", "Open", "Press") && hearScreen(screen);
+    }
+
     void expectEveryControlNamed(const std::string& screen)
     {
         auto tree = reader->tree();
@@ -259,6 +269,15 @@ TEST_F(ZelvioScreenReaderTest, EveryScreenNamesEveryControlAPersonCanActOn)
     expectEveryControlNamed("the sign-up form's date picker");
 }
 
+// A JPEG of one colour in `folder`, for the file dialog.
+std::filesystem::path photoFile(const std::filesystem::path& folder)
+{
+    std::filesystem::path path = folder / "photo.jpg";
+    auto jpeg = kit::Image::solid(64, 48, photo)->jpegData(0.8);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
+    return path;
+}
+
 // The JoinEvent records of `userId` the store holds, asked over HTTP.
 std::size_t joinsOf(const std::string& url, const std::string& userId)
 {
@@ -312,6 +331,105 @@ TEST_F(ZelvioScreenReaderTest, APersonJoinsAnEventAndLeavesItFromMyEventsWithThe
     EXPECT_TRUE(testsupport::pollUntil([&] { return joinsOf(*url, personId) == 0; }, 30s)) << said();
     EXPECT_TRUE(reader->waitFor([](const json& node) { return node["role"] == "list" && node["description"] == "0 rows"; }, 30s))
         << "the row has left the list" << said();
+}
+
+}
+
+namespace {
+
+// The Event records titled `title` the store holds, asked over HTTP.
+std::size_t eventsTitled(const std::string& url, const std::string& title)
+{
+    testsupport::HttpClient http(url.substr(0, url.size() - 1));
+    http.setHeader("X-Zelvio-Application-Id", shelltest::applicationId);
+    http.setHeader("X-Zelvio-Client-Key", shelltest::clientKey);
+    json query = {{"where", {testsupport::equals(schema::key::title, title)}}};
+    return testsupport::objectIds(http.post(std::string("/classes/") + schema::eventClass + "/query", query.dump())).size();
+}
+
+TEST_F(ZelvioScreenReaderTest, APersonCreatesAnEventWithThePhotoPickerTheListPickerTheDateWheelsAndThePlaceSearch)
+{
+    {
+        auto person = shelltest::signedUpClient(*url, loginFolder(), "dan", "s3cret-pass");
+        ASSERT_TRUE(person);
+    }
+    std::filesystem::path picture = photoFile(folder.path());
+    ASSERT_TRUE(startProgram()) << said();
+    ASSERT_TRUE(hearScreen("Search")) << said();
+    ASSERT_TRUE(reader->act("push button", "New event", "Press")) << said();
+    ASSERT_TRUE(hearScreen("New event")) << said();
+
+    ASSERT_TRUE(choosePhoto("New event", picture)) << said();
+
+    ASSERT_TRUE(reader->setText("text", "Title", "Concert de Nadal")) << said();
+    ASSERT_TRUE(reader->setText("text", "Description", "Cors i orquestra")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["name"] == "Description" && node.value("text", "") == "Cors i orquestra"; },
+                                20s)) << "the description's placeholder made way for the text" << said();
+
+    // The category from the list picker that stands in for the keyboard.
+    ASSERT_TRUE(reader->grabFocus("text", "Category")) << said();
+    ASSERT_TRUE(reader->waitFor("list item", "Music", 20s)) << said();
+    ASSERT_TRUE(reader->act("list item", "Music", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) {
+        return node["role"] == "list item" && node["name"] == "Music" && has(node["states"], "selected");
+    }, 20s)) << said();
+    ASSERT_TRUE(reader->act("push button", "Save", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["name"] == "Category" && node.value("text", "") == "Music"; }, 20s))
+        << said();
+
+    // The date from the wheels: a year on.
+    ASSERT_TRUE(reader->grabFocus("text", "Date")) << said();
+    auto year = reader->waitFor("spin button", "Year", 20s);
+    ASSERT_TRUE(year) << said();
+    ASSERT_TRUE(reader->setValue("spin button", "Year", (*year)["value"].get<double>() + 1)) << said();
+    EXPECT_TRUE(reader->waitFor([&](const json& node) {
+        return node["name"] == "Year" && node["value"].get<double>() == (*year)["value"].get<double>() + 1;
+    }, 20s)) << said();
+    ASSERT_TRUE(reader->act("push button", "Save", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["name"] == "Date" && !node.value("text", "").empty(); }, 20s))
+        << said();
+
+    // The place from the place search, whose choice comes back to a fresh form.
+    ASSERT_TRUE(reader->act("push button", "Place", "Press") || reader->grabFocus("text", "Place")) << said();
+    ASSERT_TRUE(hearScreen("Place")) << said();
+    ASSERT_TRUE(reader->setText("text", "Search a place", "Lleida")) << said();
+    auto suggestion = reader->waitFor([](const json& node) {
+        return node["role"] == "list item" && node["name"].get<std::string>().starts_with("Lleida");
+    }, 30s);
+    ASSERT_TRUE(suggestion) << said();
+    ASSERT_TRUE(reader->act("list item", (*suggestion)["name"], "Press")) << said();
+    ASSERT_TRUE(hearScreen("New event")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["name"] == "Place" && !node.value("text", "").empty(); }, 20s))
+        << said();
+
+    ASSERT_TRUE(reader->act("push button", "Create", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Search")) << "saved, the form goes back to the search" << said();
+    EXPECT_EQ(eventsTitled(*url, "Concert de Nadal"), 1u);
+}
+
+TEST_F(ZelvioScreenReaderTest, APersonSignsUpWithTheReadersValuesAndActionsAndArrivesLoggedIn)
+{
+    std::filesystem::path picture = photoFile(folder.path());
+    ASSERT_TRUE(startProgram()) << said();
+    ASSERT_TRUE(hearScreen("Log in")) << said();
+    ASSERT_TRUE(reader->act("push button", "New user", "Press")) << said();
+    ASSERT_TRUE(hearScreen("New user")) << said();
+
+    ASSERT_TRUE(choosePhoto("New user", picture)) << said();
+    for (auto [field, text] : std::map<std::string, std::string>{{"Name", "Bea"}, {"Surname", "Puig"}, {"User", "bea"},
+                                                                 {"Email", "bea@example.org"}})
+        ASSERT_TRUE(reader->setText("text", field, text)) << field << said();
+    ASSERT_TRUE(reader->setText("password text", "Password", "bea secret")) << said();
+    ASSERT_TRUE(reader->grabFocus("text", "Birthday")) << said();
+    ASSERT_TRUE(reader->waitFor("spin button", "Year", 20s)) << said();
+    ASSERT_TRUE(reader->act("spin button", "Year", "Decrease")) << said();
+    ASSERT_TRUE(reader->act("push button", "Save", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["name"] == "Birthday" && !node.value("text", "").empty(); }, 20s))
+        << said();
+
+    ASSERT_TRUE(reader->act("push button", "Sign up", "Press")) << said();
+    EXPECT_TRUE(hearScreen("Search")) << "signed up, the person is logged in" << said();
+    EXPECT_TRUE(std::filesystem::exists(loginFolder() / "store-login.json"));
 }
 
 }
