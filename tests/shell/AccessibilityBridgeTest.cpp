@@ -1,7 +1,8 @@
 // The canvas's accessible tree on Qt's offscreen platform, read through Qt's own
 // accessibility interfaces as the AT-SPI bridge reads them: a long table offers its
 // visible rows and counts them all; a secure field hands out bullets and no value; a
-// reader's actions are a person's and are refused as theirs are; a switch is a check box
+// reader's actions are a person's and are refused as theirs are; a turning busy indicator
+// says "Busy"; a switch is a check box
 // it toggles; an alert hides the screen behind it; the reader's focus and the keyboard's
 // move together; a list picker and a date picker are driven by their rows and wheels; the
 // interfaces of what has gone are dropped. (Qt's offscreen platform has no accessibility
@@ -13,6 +14,7 @@
 #include "shell/AccessibilityBridge.h"
 #include "shell/AccessibleElement.h"
 
+#include "kit/ActivityIndicatorView.h"
 #include "kit/AlertController.h"
 #include "kit/Button.h"
 #include "kit/DatePicker.h"
@@ -222,6 +224,18 @@ TEST_F(AccessibilityBridgeTest, AReadersActionsArePersonsAndAreRefusedAsTheirsAr
     kit::Application::shared().endIgnoringInteractionEvents();
     act(this->find(QAccessible::Button, "Find"), QAccessibleActionInterface::pressAction());
     EXPECT_EQ(pressed, std::vector<std::string>{"Find"});
+}
+
+TEST_F(AccessibilityBridgeTest, ATurningBusyIndicatorSaysBusyAndGoesWhenItStops)
+{
+    auto spinner = add(std::make_shared<kit::ActivityIndicatorView>(kit::Rect(162, 308, 50, 50)));
+    EXPECT_EQ(find(QAccessible::ProgressBar, "Busy"), nullptr) << "a stopped indicator is hidden and says nothing";
+    spinner->startAnimating();
+    QAccessibleInterface* busy = find(QAccessible::ProgressBar, "Busy");
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->state().busy);
+    spinner->stopAnimating();
+    EXPECT_EQ(find(QAccessible::ProgressBar, "Busy"), nullptr);
 }
 
 TEST_F(AccessibilityBridgeTest, ASwitchIsACheckBoxThatAReaderToggles)
