@@ -6,7 +6,7 @@
 // (tests/shell/screen_reader.py, with Debian's python3-pyatspi) that holds one program:
 // it reads the program's accessible tree, acts on it and hears its focus events.
 //
-//   shelltest::AccessibilityBus bus(folder);
+//   shelltest::AccessibilityBus bus(folder, display);
 //   environment.insert(bus.environment().begin(), bus.environment().end());
 //   Child app({zelvio}, environment, folder / "zelvio.log");
 //   shelltest::ScreenReader reader(app.pid(), bus, folder);
@@ -20,11 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -99,17 +99,24 @@ inline std::optional<std::string> readLine(int descriptor, std::string& pending,
 
 }
 
-// A session bus of the test's own and at-spi-bus-launcher on it.
+// A session bus of the test's own and at-spi-bus-launcher on it, for the programs on
+// `display`. The launcher names the accessibility bus's socket after the runtime folder
+// and marks the display's root window with its address, so each bus has a runtime
+// folder of its own (tests run side by side) and is told its display.
 class AccessibilityBus {
 public:
-    explicit AccessibilityBus(const std::filesystem::path& folder)
+    AccessibilityBus(const std::filesystem::path& folder, const std::string& display)
+        : m_runtime(folder / "runtime"), m_display(display)
     {
+        std::filesystem::create_directories(m_runtime);
+        std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         int pipe[2];
         if (::pipe(pipe) != 0)
             return;
         m_session = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
                                                                      "--print-address=3"},
-                                            std::map<std::string, std::string>{}, folder / "session-bus.log", pipe[1]);
+                                            std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", m_runtime.string()}},
+                                            folder / "session-bus.log", pipe[1]);
         ::close(pipe[1]);
         std::string pending;
         auto address = detail::readLine(pipe[0], pending, std::chrono::seconds(20));
@@ -118,10 +125,9 @@ public:
             return;
         m_address = *address;
         m_launcher = std::make_unique<Child>(std::vector<std::string>{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
-                                             std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", m_address}},
-                                             folder / "bus-launcher.log");
+                                             environment(), folder / "bus-launcher.log");
         // The accessibility bus answers once the launcher has it running.
-        std::string ask = "DBUS_SESSION_BUS_ADDRESS='" + m_address
+        std::string ask = "XDG_RUNTIME_DIR='" + m_runtime.string() + "' DBUS_SESSION_BUS_ADDRESS='" + m_address
             + "' /usr/bin/dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress"
               " >/dev/null 2>&1";
         m_ready = testsupport::pollUntil([&] { return std::system(ask.c_str()) == 0; }, std::chrono::seconds(20));
@@ -129,12 +135,18 @@ public:
 
     bool ready() const { return m_ready; }
 
+    // What a program on this bus needs in its environment: the session bus, the runtime
+    // folder and the display, and Qt's accessibility on whether or not a reader has asked
+    // for it yet.
     std::map<std::string, std::string> environment() const
     {
-        return {{"DBUS_SESSION_BUS_ADDRESS", m_address}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+        return {{"DBUS_SESSION_BUS_ADDRESS", m_address}, {"XDG_RUNTIME_DIR", m_runtime.string()}, {"DISPLAY", m_display},
+                {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
     }
 
 private:
+    std::filesystem::path m_runtime;
+    std::string m_display;
     // The launcher goes before the bus it is on.
     std::unique_ptr<Child> m_session;
     std::unique_ptr<Child> m_launcher;

@@ -42,7 +42,7 @@ protected:
         if (!std::filesystem::exists(zelvio) || !shelltest::hasScreenReaderBus())
             GTEST_SKIP() << "needs the zelvio program, at-spi2-core and python3-pyatspi";
         ASSERT_TRUE(xvfb.display()) << contentsOf(folder.path() / "xvfb.log");
-        bus = std::make_unique<shelltest::AccessibilityBus>(folder.path());
+        bus = std::make_unique<shelltest::AccessibilityBus>(folder.path(), *xvfb.display());
         ASSERT_TRUE(bus->ready()) << contentsOf(folder.path() / "session-bus.log") << contentsOf(folder.path() / "bus-launcher.log");
         url = shelltest::startStore(storeProcess, folder.path());
         ASSERT_TRUE(url) << contentsOf(folder.path() / "store.log");
