@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -57,6 +58,9 @@ protected:
             {"ZELVIO_SERVER_URL", *url}};
         for (const auto& [name, value] : bus->environment())
             variables[name] = value;
+        // Qt's own string handling trips the strict checks, as in ZelvioDesktopTest.
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+            variables["ASAN_OPTIONS"] = std::string(sanitizer) + ":strict_string_checks=0";
         return variables;
     }
 
