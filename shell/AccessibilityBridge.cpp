@@ -245,8 +245,10 @@ void AccessibilityBridge::reportNode(const AccessibleNode& before, const Accessi
         tell(QAccessible::NameChanged);
     if (before.description != now.description)
         tell(QAccessible::DescriptionChanged);
-    if (before.range != now.range)
-        tell(QAccessible::ValueChanged);
+    if (before.range != now.range && now.range) {
+        QAccessibleValueChangeEvent event(interface, now.range->value);
+        QAccessible::updateAccessibility(&event);
+    }
     if (before.state.selected != now.state.selected)
         tell(QAccessible::Selection);
     QAccessible::State changes;

@@ -22,6 +22,18 @@ using Part = AccessibleKey::Part;
 
 namespace {
 
+// A node for one item of `view` (a row, a wheel) that the reader's focus can be on.
+AccessibleNode itemNode(kit::View& view, Part part, int first, int second, QAccessible::Role role, QString name)
+{
+    AccessibleNode node;
+    node.key = keyFor(view.weak_from_this(), part, first, second);
+    node.view = view.weak_from_this();
+    node.role = role;
+    node.name = std::move(name);
+    node.state = focusable();
+    return node;
+}
+
 QString rowCount(int rows) { return rows == 1 ? QString("1 row") : QString("%1 rows").arg(rows); }
 
 const char* wheelName(DatePickerPanel::Part part)
@@ -56,13 +68,9 @@ void AccessibleTreeBuilder::addTable(kit::TableView& table, QRectF frame, QPoint
 {
     table.layoutIfNeeded();
     bool menu = isInMenu(table);
-    AccessibleNode node;
-    node.key = AccessibleTree::keyOf(table);
-    node.view = table.weak_from_this();
-    node.role = menu ? QAccessible::PopupMenu : QAccessible::List;
     std::string label = table.accessibilityLabel();
-    node.name = menu && label.empty() ? QString("Menu") : qt(label);
-    node.frame = frame;
+    QString name = menu && label.empty() ? QString("Menu") : qt(label);
+    AccessibleNode node = viewNode(table, menu ? QAccessible::PopupMenu : QAccessible::List, name, frame);
     int rows = 0;
     for (int section = 0; section < table.numberOfSections(); ++section)
         rows += table.numberOfRows(section);
@@ -113,13 +121,9 @@ void AccessibleTreeBuilder::addRow(kit::TableView& table, kit::IndexPath path, b
     kit::TableViewCellPtr cell = table.cellForRow(path);
     if (!cell)
         return;
-    AccessibleNode node;
-    node.key = keyFor(table.weak_from_this(), Part::tableRow, path.section, path.row);
-    node.view = table.weak_from_this();
+    AccessibleNode node = itemNode(table, Part::tableRow, path.section, path.row,
+                                   menu ? QAccessible::MenuItem : QAccessible::ListItem, qt(cell->accessibilityLabel()));
     node.indexPath = path;
-    node.role = menu ? QAccessible::MenuItem : QAccessible::ListItem;
-    node.name = qt(cell->accessibilityLabel());
-    node.state = focusable();
     node.state.selectable = true;
     node.state.selected = table.indexPathForSelectedRow() == path || cell->isSelected();
     node.frame = toQRectF(cell->frame()).translated(inside);
@@ -135,13 +139,8 @@ void AccessibleTreeBuilder::addRow(kit::TableView& table, kit::IndexPath path, b
 
 void AccessibleTreeBuilder::addMap(kit::MapView& map, QRectF frame, QPointF inside, const Parent& parent, Keys& into)
 {
-    AccessibleNode node;
-    node.key = AccessibleTree::keyOf(map);
-    node.view = map.weak_from_this();
-    node.role = QAccessible::List;
-    node.name = qt(map.accessibilityLabel());
+    AccessibleNode node = viewNode(map, QAccessible::List, qt(map.accessibilityLabel()), frame);
     node.description = qt(map.accessibilityHint());
-    node.frame = frame;
     AccessibleKey key = node.key;
     add(std::move(node), parent, into);
     Keys children;
@@ -176,25 +175,16 @@ void AccessibleTreeBuilder::addPin(kit::MapView& map, kit::AnnotationView& pin, 
 void AccessibleTreeBuilder::addPicker(kit::PickerView& picker, QRectF frame, const std::string& name,
                                       const Parent& parent, Keys& into)
 {
-    AccessibleNode node;
-    node.key = AccessibleTree::keyOf(picker);
-    node.view = picker.weak_from_this();
-    node.role = QAccessible::List;
-    node.name = qt(name);
-    node.frame = frame;
+    AccessibleNode node = viewNode(picker, QAccessible::List, qt(name), frame);
     AccessibleKey key = node.key;
     add(std::move(node), parent, into);
     Keys children;
     int selected = std::max(0, picker.selectedRow(0));
     double middleTop = frame.top() + frame.height() / 2 - Scene::pickerRowHeight / 2;
     for (int row = 0; row < picker.numberOfRows(0); ++row) {
-        AccessibleNode item;
-        item.key = keyFor(picker.weak_from_this(), Part::pickerRow, row);
-        item.view = picker.weak_from_this();
+        AccessibleNode item = itemNode(picker, Part::pickerRow, row, 0, QAccessible::ListItem,
+                                       qt(picker.title(row, 0).value_or("")));
         item.row = row;
-        item.role = QAccessible::ListItem;
-        item.name = qt(picker.title(row, 0).value_or(""));
-        item.state = focusable();
         item.state.selectable = true;
         item.state.selected = row == picker.selectedRow(0);
         item.frame = QRectF(frame.left(), middleTop + (row - selected) * Scene::pickerRowHeight, frame.width(),
@@ -209,27 +199,18 @@ void AccessibleTreeBuilder::addPicker(kit::PickerView& picker, QRectF frame, con
 void AccessibleTreeBuilder::addDatePicker(kit::DatePicker& picker, QRectF frame, const std::string& name,
                                           const Parent& parent, Keys& into)
 {
-    AccessibleNode node;
-    node.key = AccessibleTree::keyOf(picker);
-    node.view = picker.weak_from_this();
-    node.role = QAccessible::Grouping;
-    node.name = qt(name);
-    node.frame = frame;
+    AccessibleNode node = viewNode(picker, QAccessible::Grouping, qt(name), frame);
     AccessibleKey key = node.key;
     add(std::move(node), parent, into);
     Keys children;
     DatePickerPanel panel(picker);
     for (std::size_t column = 0; column < panel.parts().size(); ++column) {
-        AccessibleNode wheel;
-        wheel.key = keyFor(picker.weak_from_this(), Part::dateWheel, int(column));
-        wheel.view = picker.weak_from_this();
+        AccessibleNode wheel = itemNode(picker, Part::dateWheel, int(column), 0, QAccessible::SpinBox,
+                                        wheelName(panel.parts()[column]));
         wheel.column = column;
-        wheel.role = QAccessible::SpinBox;
-        wheel.name = wheelName(panel.parts()[column]);
         DatePickerPanel::Wheel shown = panel.wheel(column);
         wheel.value = shown.text;
         wheel.range = AccessibleNode::Range{double(shown.value), double(shown.minimum), double(shown.maximum)};
-        wheel.state = focusable();
         wheel.state.disabled = !picker.isEnabled();
         wheel.frame = panel.columnRect(column).translated(frame.topLeft());
         wheel.actions = {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
@@ -241,12 +222,7 @@ void AccessibleTreeBuilder::addDatePicker(kit::DatePicker& picker, QRectF frame,
 
 void AccessibleTreeBuilder::addToolbar(kit::Toolbar& toolbar, QRectF frame, const Parent& parent, Keys& into)
 {
-    AccessibleNode node;
-    node.key = AccessibleTree::keyOf(toolbar);
-    node.view = toolbar.weak_from_this();
-    node.role = QAccessible::ToolBar;
-    node.name = qt(toolbar.accessibilityLabel());
-    node.frame = frame;
+    AccessibleNode node = viewNode(toolbar, QAccessible::ToolBar, qt(toolbar.accessibilityLabel()), frame);
     AccessibleKey key = node.key;
     add(std::move(node), parent, into);
     Keys children;

@@ -44,6 +44,17 @@ QAccessible::State focusable()
     return state;
 }
 
+AccessibleNode viewNode(kit::View& view, QAccessible::Role role, QString name, QRectF frame)
+{
+    AccessibleNode node;
+    node.key = AccessibleTree::keyOf(view);
+    node.view = view.weak_from_this();
+    node.role = role;
+    node.name = std::move(name);
+    node.frame = frame;
+    return node;
+}
+
 QPointF superviewOrigin(const kit::View& view)
 {
     QPointF origin;
@@ -174,13 +185,10 @@ void AccessibleTreeBuilder::walk(kit::View& view, QPointF offset, const Accessib
 
 void AccessibleTreeBuilder::addElement(kit::View& view, QRectF frame, const Parent& parent, Keys& into)
 {
-    AccessibleNode node;
-    node.key = AccessibleTree::keyOf(view);
-    node.view = view.weak_from_this();
-    node.name = qt(view.accessibilityLabel());
+    // The role follows from the kind (describeKind).
+    AccessibleNode node = viewNode(view, QAccessible::NoRole, qt(view.accessibilityLabel()), frame);
     node.description = qt(view.accessibilityHint());
     node.value = qt(view.accessibilityValue());
-    node.frame = frame;
     kit::AccessibilityTraits traits = view.accessibilityTraits();
     node.state.disabled = kit::has(traits, kit::AccessibilityTraits::notEnabled);
     node.state.selected = kit::has(traits, kit::AccessibilityTraits::selected);

@@ -44,6 +44,8 @@ AccessibleKey keyFor(std::weak_ptr<const void> owner, AccessibleKey::Part part, 
 const QString& press();
 const QString& setFocus();
 QAccessible::State focusable();
+// A node that stands for `view` itself.
+AccessibleNode viewNode(kit::View& view, QAccessible::Role role, QString name, QRectF frame);
 // The screen position of a point of `view`'s superview, through its ancestors.
 QPointF superviewOrigin(const kit::View& view);
 // Top to bottom, then left to right, as a person reads.

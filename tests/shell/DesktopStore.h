@@ -59,21 +59,27 @@ inline std::optional<std::string> startStore(std::unique_ptr<Child>& store, cons
     return "http://127.0.0.1:" + port + "/";
 }
 
-// A client of the store at `url`, keeping its login in `folder`, giving what it saves the
-// app's default rights (everyone reads, its creator writes), signed up as `username`;
-// `describe` adds fields (name, photo ...) to the account before it is sent.
-inline std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const std::filesystem::path& folder,
-                                                   const std::string& username, const std::string& password,
-                                                   const std::function<void(store::UserAccount&)>& describe = {})
+// A store client of the test's own on the store at `url`, keeping its login in `folder`.
+inline void configureTestClient(store::RecordStore& client, const std::string& url, const std::filesystem::path& folder)
 {
-    auto client = std::make_unique<store::RecordStore>();
     store::StoreConfiguration configuration;
     configuration.applicationIdentifier = applicationId;
     configuration.clientKey = clientKey;
     configuration.serverUrl = url;
     configuration.dataFolder = folder;
     configuration.timeout = 20s;
-    client->configureStore(configuration);
+    client.configureStore(configuration);
+}
+
+// A client of the store at `url`, keeping its login in `folder`, giving what it saves the
+// app's default rights (everyone reads, its creator writes), signed up as `username`;
+// `describe` adds fields (name, photo ...) to the account before it is sent.
+inline std::unique_ptr<store::RecordStore> signedUpClient(const std::string& url, const std::filesystem::path& folder,
+                                                          const std::string& username, const std::string& password,
+                                                          const std::function<void(store::UserAccount&)>& describe = {})
+{
+    auto client = std::make_unique<store::RecordStore>();
+    configureTestClient(*client, url, folder);
     store::AccessRights defaults;
     defaults.publicRead = true;
     client->setDefaultAccess(defaults, store::GrantCurrentUser::yes);

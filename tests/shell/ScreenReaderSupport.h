@@ -32,9 +32,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace shelltest {
@@ -159,55 +158,25 @@ public:
     ScreenReader(pid_t program, const AccessibilityBus& bus, const std::filesystem::path& folder)
         : m_errors(folder / "screen-reader.log")
     {
-        int toReader[2], fromReader[2];
-        if (::pipe(toReader) != 0 || ::pipe(fromReader) != 0)
+        // One socket both ways: a reader that has died is a refused send, not a SIGPIPE. The
+        // end this process keeps is closed in every other child.
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return;
         std::string script = (testsupport::sourceDir() / "tests" / "shell" / "screen_reader.py").string();
-        std::vector<std::string> arguments{"/usr/bin/python3", script, std::to_string(program)};
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry; ++entry)
-            variables.push_back(*entry);
-        for (const auto& [name, value] : bus.environment())
-            variables.push_back(name + "=" + value);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toReader[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromReader[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addclose(&actions, toReader[1]);
-        posix_spawn_file_actions_addclose(&actions, fromReader[0]);
-        std::vector<char*> argv, envp;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (auto& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(toReader[0]);
-        ::close(fromReader[1]);
-        m_toReader = toReader[1];
-        m_fromReader = fromReader[0];
-        auto hello = detail::readLine(m_fromReader, m_pending, std::chrono::seconds(20));
-        m_ready = m_pid > 0 && hello && hello->find("ready") != std::string::npos;
+        m_process = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/python3", script, std::to_string(program)},
+                                            bus.environment(), m_errors, std::nullopt, Pipes{ends[1], ends[1]});
+        ::close(ends[1]);
+        m_socket = ends[0];
+        auto hello = detail::readLine(m_socket, m_pending, std::chrono::seconds(20));
+        m_ready = m_process->started() && hello && hello->find("ready") != std::string::npos;
     }
 
     ~ScreenReader()
     {
-        if (m_toReader >= 0)
-            ::close(m_toReader);
-        if (m_pid > 0) {
-            // Its standard input closed, the reader ends its loop; a stuck one is ended.
-            bool ended = testsupport::pollUntil([&] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::seconds(5));
-            if (!ended) {
-                ::kill(m_pid, SIGKILL);
-                waitpid(m_pid, nullptr, 0);
-            }
-        }
-        if (m_fromReader >= 0)
-            ::close(m_fromReader);
+        m_process.reset();
+        if (m_socket >= 0)
+            ::close(m_socket);
     }
 
     ScreenReader(const ScreenReader&) = delete;
@@ -218,9 +187,9 @@ public:
     std::optional<nlohmann::json> ask(const nlohmann::json& command, std::chrono::seconds timeout = std::chrono::seconds(20))
     {
         std::string line = command.dump() + "\n";
-        if (!m_ready || ::write(m_toReader, line.data(), line.size()) != ssize_t(line.size()))
+        if (!m_ready || ::send(m_socket, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
             return std::nullopt;
-        auto reply = detail::readLine(m_fromReader, m_pending, timeout);
+        auto reply = detail::readLine(m_socket, m_pending, timeout);
         if (!reply)
             return std::nullopt;
         auto parsed = nlohmann::json::parse(*reply, nullptr, false);
@@ -319,9 +288,8 @@ private:
     }
 
     std::filesystem::path m_errors;
-    pid_t m_pid = -1;
-    int m_toReader = -1;
-    int m_fromReader = -1;
+    std::unique_ptr<Child> m_process;
+    int m_socket = -1;
     std::string m_pending;
     bool m_ready = false;
     std::vector<nlohmann::json> m_heard;

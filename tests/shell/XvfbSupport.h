@@ -29,11 +29,18 @@ namespace shelltest {
 
 using namespace std::chrono_literals;
 
+// A child's standard input and output from the caller's pipes, instead of nothing to read
+// and the output file (which then takes only the standard error).
+struct Pipes {
+    int input = -1;
+    int output = -1;
+};
+
 // A child process, ended (SIGTERM, then SIGKILL) and reaped when the object dies.
 class Child {
 public:
     Child(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-          const std::filesystem::path& output, std::optional<int> keepOpen = std::nullopt)
+          const std::filesystem::path& output, std::optional<int> keepOpen = std::nullopt, Pipes pipes = {})
     {
         std::vector<std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
@@ -46,9 +53,15 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // No terminal to answer on, as for a program started from the desktop's menu.
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (pipes.input >= 0)
+            posix_spawn_file_actions_adddup2(&actions, pipes.input, 0);
+        else
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (pipes.output >= 0)
+            posix_spawn_file_actions_adddup2(&actions, pipes.output, 1);
+        else
+            posix_spawn_file_actions_adddup2(&actions, 2, 1);
         if (keepOpen)
             posix_spawn_file_actions_adddup2(&actions, *keepOpen, 3);
         std::vector<char*> argv, envp;

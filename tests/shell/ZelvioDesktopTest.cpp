@@ -50,6 +50,7 @@ using shelltest::contentsOf;
 
 using shelltest::applicationId;
 using shelltest::clientKey;
+using shelltest::configureTestClient;
 using shelltest::saveEvent;
 using shelltest::signedUpClient;
 using shelltest::Visibility;
@@ -307,18 +308,6 @@ std::map<std::string, std::string> personEnvironment(const Desktop& desktop, con
     if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
         environment["ASAN_OPTIONS"] = std::string(sanitizer) + ":strict_string_checks=0";
     return environment;
-}
-
-// A store client of the test's own, beside the windows, on the store at `url`.
-void configureTestClient(store::RecordStore& client, const std::string& url, const std::filesystem::path& folder)
-{
-    store::StoreConfiguration configuration;
-    configuration.applicationIdentifier = applicationId;
-    configuration.clientKey = clientKey;
-    configuration.serverUrl = url;
-    configuration.dataFolder = folder;
-    configuration.timeout = 20s;
-    client.configureStore(configuration);
 }
 
 TEST(ZelvioDesktopTest, ClosingTheFirstOfTwoWindowsWithTemporaryFoldersOfTheirOwnLeavesTheStoreToTheSecondAndClosingTheSecondStopsIt)

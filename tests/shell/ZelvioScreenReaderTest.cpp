@@ -282,14 +282,15 @@ std::filesystem::path photoFile(const std::filesystem::path& folder)
     return path;
 }
 
-// The JoinEvent records of `userId` the store holds, asked over HTTP.
-std::size_t joinsOf(const std::string& url, const std::string& userId)
+// How many records of `className` with `key` equal to `value` the store holds, asked over
+// HTTP as anyone may.
+std::size_t recordsWhere(const std::string& url, const char* className, const char* key, const std::string& value)
 {
     testsupport::HttpClient http(url.substr(0, url.size() - 1));
     http.setHeader("X-Zelvio-Application-Id", shelltest::applicationId);
     http.setHeader("X-Zelvio-Client-Key", shelltest::clientKey);
-    json query = {{"where", {testsupport::equals(schema::key::userId, userId)}}};
-    return testsupport::objectIds(http.post(std::string("/classes/") + schema::joinEventClass + "/query", query.dump())).size();
+    json query = {{"where", {testsupport::equals(key, value)}}};
+    return testsupport::objectIds(http.post(std::string("/classes/") + className + "/query", query.dump())).size();
 }
 
 TEST_F(ZelvioScreenReaderTest, APersonJoinsAnEventAndLeavesItFromMyEventsWithTheRowsNamedAction)
@@ -316,7 +317,8 @@ TEST_F(ZelvioScreenReaderTest, APersonJoinsAnEventAndLeavesItFromMyEventsWithThe
     ASSERT_TRUE(reader->waitFor("push button", "Join", 30s)) << said();
     ASSERT_TRUE(reader->act("push button", "Join", "Press")) << said();
     EXPECT_TRUE(reader->waitFor("push button", "Not Join", 30s)) << "the button's new name reaches the reader" << said();
-    EXPECT_TRUE(testsupport::pollUntil([&] { return joinsOf(*url, personId) == 1; }, 30s));
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] { return recordsWhere(*url, schema::joinEventClass, schema::key::userId, personId) == 1; }, 30s));
 
     ASSERT_TRUE(reader->act("push button", "Results", "Press")) << said();
     ASSERT_TRUE(hearScreen("Results")) << said();
@@ -332,23 +334,10 @@ TEST_F(ZelvioScreenReaderTest, APersonJoinsAnEventAndLeavesItFromMyEventsWithThe
     EXPECT_TRUE(reader->waitFor("heading", "JOINED", 5s)) << "the section's header is read before its rows" << said();
     ASSERT_TRUE(has((*joined)["actions"], "Not Join")) << "the row's swipe action is an action of its own" << joined->dump();
     ASSERT_TRUE(reader->act("list item", (*joined)["name"], "Not Join")) << said();
-    EXPECT_TRUE(testsupport::pollUntil([&] { return joinsOf(*url, personId) == 0; }, 30s)) << said();
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] { return recordsWhere(*url, schema::joinEventClass, schema::key::userId, personId) == 0; }, 30s)) << said();
     EXPECT_TRUE(reader->waitFor([](const json& node) { return node["role"] == "list" && node["description"] == "0 rows"; }, 30s))
         << "the row has left the list" << said();
-}
-
-}
-
-namespace {
-
-// The Event records titled `title` the store holds, asked over HTTP.
-std::size_t eventsTitled(const std::string& url, const std::string& title)
-{
-    testsupport::HttpClient http(url.substr(0, url.size() - 1));
-    http.setHeader("X-Zelvio-Application-Id", shelltest::applicationId);
-    http.setHeader("X-Zelvio-Client-Key", shelltest::clientKey);
-    json query = {{"where", {testsupport::equals(schema::key::title, title)}}};
-    return testsupport::objectIds(http.post(std::string("/classes/") + schema::eventClass + "/query", query.dump())).size();
 }
 
 TEST_F(ZelvioScreenReaderTest, APersonCreatesAnEventWithThePhotoPickerTheListPickerTheDateWheelsAndThePlaceSearch)
@@ -408,7 +397,7 @@ TEST_F(ZelvioScreenReaderTest, APersonCreatesAnEventWithThePhotoPickerTheListPic
 
     ASSERT_TRUE(reader->act("push button", "Create", "Press")) << said();
     ASSERT_TRUE(hearScreen("Search")) << "saved, the form goes back to the search" << said();
-    EXPECT_EQ(eventsTitled(*url, "Concert de Nadal"), 1u);
+    EXPECT_EQ(recordsWhere(*url, schema::eventClass, schema::key::title, "Concert de Nadal"), 1u);
 }
 
 TEST_F(ZelvioScreenReaderTest, APersonSignsUpWithTheReadersValuesAndActionsAndArrivesLoggedIn)
