@@ -20,7 +20,8 @@
 //
 // Kinds, and what a screen reader is told of each (name, description, state, actions):
 //   button            a button, a bar button, a back button, an alert's action, a field
-//                     marked as a button (it opens a screen): its title or label; press
+//                     marked as a button (it opens a screen; its text as the description):
+//                     its title or label; press
 //   text field        an entry, named by its label or placeholder; its text is read
 //                     through AccessibleElement (a secure field's as bullets); editable
 //                     while keys reach it, read-only with a popup while a picker stands in
@@ -32,7 +33,8 @@
 //   list              a table: its visible rows as items (each says what its labels say,
 //                     selected when selected; press activates it, and the row's swipe
 //                     actions are actions of their own, by title), section headers as
-//                     headings, its header and footer views' elements; the description
+//                     headings, the elements of its background view (what stands in for
+//                     the rows), header and footer views; the description
 //                     counts every row ("24 rows"); scroll up and down move by a page. The
 //                     side menu's table is a menu of menu items instead.
 //   list (map)        a map, named "Map": the pins it shows as items, each saying its title

@@ -85,6 +85,9 @@ void AccessibleTreeBuilder::addTable(kit::TableView& table, QRectF frame, QPoint
         m_tree.openMenu = key;
     add(std::move(node), parent, into);
     Keys children;
+    // What stands in place of the rows (loading, none, a failed load and its Try again).
+    if (table.backgroundView())
+        walk(*table.backgroundView(), inside, key, children);
     if (table.tableHeaderView())
         walk(*table.tableHeaderView(), inside, key, children);
     int headerShown = -1;

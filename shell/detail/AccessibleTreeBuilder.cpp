@@ -216,6 +216,10 @@ void AccessibleTreeBuilder::describeKind(kit::View& view, kit::AccessibilityTrai
         node.role = QAccessible::Button;
         node.state.focusable = true;
         node.actions = {press(), setFocus()};
+        // A field that opens a screen still holds a text (the place chosen); a button has no
+        // value for a reader to read, so it says it after the name.
+        if (entry && node.description.isEmpty())
+            node.description = node.value;
     } else if (dynamic_cast<kit::ActivityIndicatorView*>(&view)) {
         node.role = QAccessible::ProgressBar;
         node.state.busy = true;

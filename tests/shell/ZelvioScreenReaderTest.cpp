@@ -259,6 +259,11 @@ TEST_F(ZelvioScreenReaderTest, EveryScreenNamesEveryControlAPersonCanActOn)
         ASSERT_TRUE(hearScreen(screen)) << said();
         expectEveryControlNamed(screen);
     }
+    // The words in place of no rows are read within the list.
+    EXPECT_TRUE(reader->act("push button", "Menu", "Press") && reader->act("menu item", "Shared with me", "Press")) << said();
+    EXPECT_TRUE(reader->waitFor("label", "No one has shared an event with you yet.", 30s)) << said();
+    ASSERT_TRUE(reader->act("push button", "Menu", "Press") && reader->act("menu item", "Profile", "Press")) << said();
+    ASSERT_TRUE(hearScreen("Profile")) << said();
 
     ASSERT_TRUE(reader->act("push button", "Log off", "Press")) << said();
     ASSERT_TRUE(hearScreen("Log in")) << said();
@@ -383,7 +388,7 @@ TEST_F(ZelvioScreenReaderTest, APersonCreatesAnEventWithThePhotoPickerTheListPic
         << said();
 
     // The place from the place search, whose choice comes back to a fresh form.
-    ASSERT_TRUE(reader->act("push button", "Place", "Press") || reader->grabFocus("text", "Place")) << said();
+    ASSERT_TRUE(reader->act("push button", "Place", "Press")) << "the place field opens the place search" << said();
     ASSERT_TRUE(hearScreen("Place")) << said();
     ASSERT_TRUE(reader->setText("text", "Search a place", "Lleida")) << said();
     auto suggestion = reader->waitFor([](const json& node) {
@@ -392,8 +397,9 @@ TEST_F(ZelvioScreenReaderTest, APersonCreatesAnEventWithThePhotoPickerTheListPic
     ASSERT_TRUE(suggestion) << said();
     ASSERT_TRUE(reader->act("list item", (*suggestion)["name"], "Press")) << said();
     ASSERT_TRUE(hearScreen("New event")) << said();
-    EXPECT_TRUE(reader->waitFor([](const json& node) { return node["name"] == "Place" && !node.value("text", "").empty(); }, 20s))
-        << said();
+    EXPECT_TRUE(reader->waitFor([](const json& node) {
+        return node["role"] == "push button" && node["name"] == "Place" && node["description"].get<std::string>().starts_with("Lleida");
+    }, 20s)) << "the place chosen is said after the field's name" << said();
 
     ASSERT_TRUE(reader->act("push button", "Create", "Press")) << said();
     ASSERT_TRUE(hearScreen("Search")) << "saved, the form goes back to the search" << said();
