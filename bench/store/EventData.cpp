@@ -1,8 +1,8 @@
 #include "store/EventData.h"
 
-#include "store/server/Database.h"
-#include "store/server/FileStore.h"
-#include "store/server/RecordTable.h"
+#include "store/server/sqlite/SqliteDatabase.h"
+#include "store/server/sqlite/SqliteFiles.h"
+#include "store/server/sqlite/SqliteRecordTable.h"
 #include "support/TestPaths.h"
 
 #include <fstream>
@@ -118,17 +118,17 @@ const std::vector<std::string>& townNames()
 base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& serviceFile,
     const std::filesystem::path& plainFile, int count)
 {
-    auto database = Database::open(serviceFile);
+    auto database = SqliteDatabase::open(serviceFile);
     if (!database)
         return database.error();
     MigrationList migrations;
-    RecordTable::addMigrations(migrations);
-    FileStore::addMigrations(migrations);
+    SqliteRecordTable::addMigrations(migrations);
+    SqliteFiles::addMigrations(migrations);
     if (auto done = (*database)->migrate(migrations); !done)
         return done.error();
-    if (auto done = (*database)->run([](SqlConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
+    if (auto done = (*database)->run([](SqliteConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
         return done.error();
-    RecordTable records(**database);
+    SqliteRecordTable records(**database);
     PlainWriter plain(plainFile);
     const auto& towns = townNames();
     std::mt19937 random(7);

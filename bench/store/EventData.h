@@ -3,7 +3,7 @@
 // EventData: the benchmark's Event and JoinEvent records, and the hand-indexed plain
 // table that holds the same events as the baseline.
 //
-// Events are written through the service's own write path (server::RecordTable::create,
+// Events are written through the service's own write path (server::SqliteRecordTable::create,
 // the service's schema and settings; only synchronous is off while loading, which changes
 // what a crash may lose, not how the rows are laid out or indexed). Nothing is ANALYZEd
 // for the service: it sees its tables as it would in use. The mix: 124 towns (the search
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "store/server/SqliteHandles.h"
+#include "store/server/sqlite/SqliteHandles.h"
 
 
 namespace storebench {

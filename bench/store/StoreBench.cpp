@@ -17,7 +17,7 @@
 #include "store/WrkLoad.h"
 
 #include "net/CurlHandles.h"
-#include "store/server/HttpServer.h"
+#include "store/server/http/HttpServer.h"
 #include "store/common/QueryDescription.h"
 #include "store/common/ValueCodec.h"
 #include "support/HttpClient.h"

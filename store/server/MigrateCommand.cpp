@@ -1,5 +1,6 @@
 #include "store/server/MigrateCommand.h"
 
+#include "store/server/StorageEngines.h"
 #include "store/server/StoreCopy.h"
 
 #include <chrono>
@@ -29,7 +30,7 @@ base::Result<std::filesystem::path> sourceFile(const std::string& from)
 // The source storage, and a handle of its file for reading its tables.
 struct Source {
     std::unique_ptr<SqliteStorage> storage;
-    std::unique_ptr<Database> database;
+    std::unique_ptr<SqliteDatabase> database;
 };
 
 base::Result<Source> openSource(const MigrateOptions& options)
@@ -43,7 +44,7 @@ base::Result<Source> openSource(const MigrateOptions& options)
         return storage.error();
     if (auto migrated = (*storage)->migrate(); !migrated)
         return migrated.error();
-    auto database = Database::open(*file);
+    auto database = SqliteDatabase::open(*file);
     if (!database)
         return database.error();
     return Source{std::move(*storage), std::move(*database)};
@@ -51,7 +52,7 @@ base::Result<Source> openSource(const MigrateOptions& options)
 
 base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options, std::filesystem::path& data)
 {
-    if (auto checked = Storage::checkLocation(options.to); !checked)
+    if (auto checked = checkStorageLocation(options.to); !checked)
         return checked.error();
     data = options.toData;
     if (options.to.starts_with(sqlitePrefix)) {
@@ -62,7 +63,7 @@ base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options,
         if (data.empty())
             data = file.parent_path();
     }
-    auto target = Storage::open(options.to, data, StatementLimits::none);
+    auto target = openStorage(options.to, data, StatementLimits::none);
     if (!target)
         return target.error();
     if (auto migrated = (*target)->migrate(); !migrated)
@@ -75,7 +76,7 @@ base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options,
 base::Result<ExportedCounts> migrateStore(const MigrateOptions& options, std::ostream& log)
 {
     // Both locations are checked before either database is opened.
-    if (auto checked = Storage::checkLocation(options.to); !checked)
+    if (auto checked = checkStorageLocation(options.to); !checked)
         return checked.error();
     if (auto file = sourceFile(options.from); !file)
         return file.error();

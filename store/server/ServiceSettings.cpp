@@ -1,6 +1,6 @@
 #include "store/server/ServiceSettings.h"
 
-#include "store/server/Storage.h"
+#include "store/server/StorageEngines.h"
 
 #include <charconv>
 
@@ -36,7 +36,7 @@ base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
 
 base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings)
 {
-    if (auto checked = Storage::checkLocation(text); !checked)
+    if (auto checked = checkStorageLocation(text); !checked)
         return checked;
     settings.storage = std::string(text);
     return {};

@@ -3,9 +3,9 @@
 // ServiceSettings: everything `zelvio-store serve` is started with (flags or
 // ZELVIO_STORE_* environment variables, see main.cpp and docs/api.md).
 
-#include "store/server/AccountOptions.h"
-#include "store/server/HttpServer.h"
-#include "store/server/RequestPipeline.h"
+#include "store/server/accounts/AccountOptions.h"
+#include "store/server/http/HttpServer.h"
+#include "store/server/http/RequestPipeline.h"
 
 #include <filesystem>
 #include <optional>

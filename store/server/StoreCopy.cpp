@@ -1,7 +1,7 @@
 #include "store/server/StoreCopy.h"
 
-#include "store/server/RandomId.h"
-#include "store/server/SecretToken.h"
+#include "store/server/accounts/SecretToken.h"
+#include "store/server/database/RandomId.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -14,8 +14,8 @@
 // own transaction, as the service writes them). A failure stops the copy and is returned;
 // the target then holds part of the store, and must be emptied before another attempt.
 
-#include "store/server/SqliteExport.h"
-#include "store/server/StoreImport.h"
+#include "store/server/sqlite/SqliteExport.h"
+#include "store/server/storage/StoreImport.h"
 
 #include <functional>
 

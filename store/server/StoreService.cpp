@@ -1,6 +1,8 @@
 #include "store/server/StoreService.h"
 
-#include "store/server/AccountOptions.h"
+#include "store/server/StorageEngines.h"
+
+#include "store/server/accounts/AccountOptions.h"
 
 #include "base/Log.h"
 
@@ -70,7 +72,7 @@ base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings 
     auto mailer = Mailer::fromSettings(accountSettings->mail);
     if (!mailer)
         return mailer.error();
-    auto storage = Storage::open(settings.storage, settings.dataFolder);
+    auto storage = openStorage(settings.storage, settings.dataFolder);
     if (!storage)
         return storage.error();
 

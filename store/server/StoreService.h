@@ -14,15 +14,15 @@
 // service (whose shutdown still sends the queued reset mails) before its settings and
 // the storage.
 
-#include "store/server/AccountService.h"
-#include "store/server/AccountSettings.h"
-#include "store/server/FileRoutes.h"
-#include "store/server/HttpServer.h"
-#include "store/server/RecordRoutes.h"
-#include "store/server/RequestPipeline.h"
-#include "store/server/RouteTable.h"
 #include "store/server/ServiceSettings.h"
-#include "store/server/Storage.h"
+#include "store/server/accounts/AccountService.h"
+#include "store/server/accounts/AccountSettings.h"
+#include "store/server/files/FileRoutes.h"
+#include "store/server/http/HttpServer.h"
+#include "store/server/http/RequestPipeline.h"
+#include "store/server/http/RouteTable.h"
+#include "store/server/records/RecordRoutes.h"
+#include "store/server/storage/Storage.h"
 
 #include <memory>
 

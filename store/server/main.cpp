@@ -2,10 +2,10 @@
 // Once it listens it prints one line "zelvio-store listening on ADDRESS:PORT" to standard
 // output (with the real port when --listen asks for port 0).
 
-#include "store/server/ClientAddress.h"
 #include "store/server/MigrateCommand.h"
-#include "store/server/PostgresTimeLimits.h"
 #include "store/server/StoreService.h"
+#include "store/server/http/ClientAddress.h"
+#include "store/server/postgresql/PostgresTimeLimits.h"
 
 #include <iostream>
 

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "store/server/PostgresStorage.h"
+#include "store/server/postgresql/PostgresStorage.h"
 
 #include <libpq-fe.h>
 

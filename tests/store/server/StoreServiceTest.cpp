@@ -1,7 +1,7 @@
 // The service as one object: what its parts do while it shuts down.
 
-#include "store/server/Database.h"
 #include "store/server/StoreService.h"
+#include "store/server/sqlite/SqliteDatabase.h"
 
 #include "support/HttpClient.h"
 #include "support/SilentListener.h"
@@ -32,9 +32,9 @@ ServiceSettings settingsFor(const std::filesystem::path& folder, const std::stri
 
 std::int64_t resetLinkCount(const std::filesystem::path& databaseFile)
 {
-    auto database = Database::open(databaseFile);
+    auto database = SqliteDatabase::open(databaseFile);
     EXPECT_TRUE(database) << database.error().message;
-    auto count = (*database)->read([](SqlConnection& sql) -> base::Result<std::int64_t> {
+    auto count = (*database)->read([](SqliteConnection& sql) -> base::Result<std::int64_t> {
         auto statement = sql.prepare("SELECT count(*) FROM password_reset");
         auto row = statement.step();
         if (!row)

@@ -1,0 +1,62 @@
+#include "store/server/StorageEngines.h"
+
+#include "store/server/postgresql/PostgresImport.h"
+#include "store/server/postgresql/PostgresStorage.h"
+#include "store/server/sqlite/SqliteImport.h"
+#include "store/server/sqlite/SqliteStorage.h"
+
+namespace store::server {
+
+namespace {
+
+constexpr std::string_view sqlitePrefix = "sqlite:";
+
+bool isPostgresLocation(std::string_view location)
+{
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+}
+
+base::Result<void> checkStorageLocation(std::string_view location)
+{
+    bool sqlite = location.starts_with(sqlitePrefix) && location.size() > sqlitePrefix.size();
+    if (sqlite || isPostgresLocation(location))
+        return {};
+    return base::Error{base::ErrorCode::invalidArgument, "invalid_storage",
+        "--storage takes sqlite:PATH or postgresql://[USER@]HOST[:PORT]/DATABASE"};
+}
+
+base::Result<std::unique_ptr<Storage>> openStorage(std::string_view location, const std::filesystem::path& dataFolder,
+    StatementLimits limits)
+{
+    if (auto checked = checkStorageLocation(location); !checked)
+        return checked.error();
+    if (isPostgresLocation(location)) {
+        auto opened = PostgresStorage::open(std::string(location), limits);
+        if (!opened)
+            return opened.error();
+        return std::unique_ptr<Storage>(std::move(*opened));
+    }
+    auto opened = SqliteStorage::open(std::string(location.substr(sqlitePrefix.size())), dataFolder / "files");
+    if (!opened)
+        return opened.error();
+    return std::unique_ptr<Storage>(std::move(*opened));
+}
+
+base::Result<std::unique_ptr<StoreImport>> importerFor(Storage& storage, std::string_view location,
+    const std::filesystem::path& dataFolder)
+{
+    if (dynamic_cast<SqliteStorage*>(&storage) && location.starts_with(sqlitePrefix)) {
+        auto database = SqliteDatabase::open(std::string(location.substr(sqlitePrefix.size())));
+        if (!database)
+            return database.error();
+        return std::unique_ptr<StoreImport>(std::make_unique<SqliteImport>(std::move(*database), dataFolder / "files"));
+    }
+    if (auto* postgres = dynamic_cast<PostgresStorage*>(&storage))
+        return std::unique_ptr<StoreImport>(std::make_unique<PostgresImport>(*postgres));
+    return base::Error{base::ErrorCode::invalidArgument, "invalid_storage",
+        "A store cannot be moved into " + storage.description() + "."};
+}
+
+}

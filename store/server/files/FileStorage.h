@@ -1,0 +1,44 @@
+#pragma once
+
+// FileStorage: uploaded files, whatever keeps them (SqliteFiles: a folder beside the
+// SQLite database; PostgresFiles: rows of the database itself, so that every instance
+// of the service serves every file).
+//
+//   auto stored = files.save("image.jpg", "image/jpeg", bytes);   // Result<FileReference>
+//   auto loaded = files.load(stored->id);                          // Result<StoredBytes>
+//
+// A file's id is 256 random bits (randomId(32)); the name it was uploaded under is a
+// display string only. save() returns once the bytes and their row are committed.
+
+#include <string>
+#include <string_view>
+
+#include "base/Result.h"
+#include "store/common/FieldValue.h"
+
+namespace store::server {
+
+struct StoredBytes {
+    std::string name;
+    std::string contentType;
+    std::string bytes;
+};
+
+class FileStorage {
+public:
+    virtual ~FileStorage() = default;
+
+    // Errors: "invalid_file_name" (see isValidFileName), "file_error" (disk), "database_error".
+    virtual base::Result<FileReference> save(std::string_view name, std::string_view contentType,
+        std::string_view bytes) = 0;
+    // Errors: "not_found", "file_error", "database_error".
+    virtual base::Result<StoredBytes> load(std::string_view id) = 0;
+
+    // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
+    // not "." or "..".
+    static bool isValidFileName(std::string_view name);
+    static base::Error invalidFileName();
+    static constexpr std::size_t idBytes = 32;
+};
+
+}

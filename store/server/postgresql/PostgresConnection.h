@@ -1,0 +1,130 @@
+#pragma once
+
+// PostgresConnection: one libpq connection of the PostgreSQL storage. Values are always
+// bound as parameters ($1, $2 ...), never pasted into SQL text; statements whose text
+// comes from the service are prepared once per connection and kept.
+//
+//   auto rows = connection.query("SELECT user_id FROM account_session WHERE token_digest = $1", {digest});
+//   if (!rows) return rows.error();
+//   if (rows->count() == 1) return rows->text(0, 0);
+//
+// Parameters: text, a double, a 64-bit integer, NULL, or bytes (PgBytes, sent in binary,
+// for bytea). Results come as text unless asked for in binary (ResultFormat::binary:
+// text columns as they are, bytea as its bytes). Errors are base::Errors: "database_error"
+// (internal) for what the server refused, "database_unavailable" (unavailable) for a lost
+// connection, "database_timeout" (unavailable) for a statement past its time limit or a
+// server that stopped answering (PostgresTimeLimits.h; the connection is then dropped and
+// made again on next use); a unique violation is code conflict, so callers can tell a
+// taken name. The server's own words for an unavailable database go to the log.
+
+#include "store/server/database/StatementLimits.h"
+#include "store/server/postgresql/PostgresHandles.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "base/Result.h"
+
+namespace store::server {
+
+struct PgBytes {
+    std::string_view bytes;
+};
+
+using PgValue = std::variant<std::nullptr_t, std::string, double, std::int64_t, PgBytes>;
+
+enum class ResultFormat { text = 0, binary = 1 };
+
+// The rows of one statement's answer.
+class PgRows {
+public:
+    explicit PgRows(PgResultHandle result) : m_result(std::move(result)) {}
+
+    int count() const;
+    bool isNull(int row, int column) const;
+    std::string text(int row, int column) const;
+    std::int64_t integer(int row, int column) const;
+    double number(int row, int column) const;
+    // Rows an INSERT, UPDATE or DELETE changed.
+    std::int64_t changed() const;
+    // The command's tag ("COMMIT").
+    std::string command() const;
+
+private:
+    PgResultHandle m_result;
+};
+
+class PostgresConnection {
+public:
+    // Connects to `url` (a libpq connection URI or keyword string), with the time limits
+    // of `limits` (PostgresTimeLimits.h).
+    static base::Result<std::unique_ptr<PostgresConnection>> open(const std::string& url,
+        StatementLimits limits = StatementLimits::service);
+
+    base::Result<PgRows> query(const std::string& sql, const std::vector<PgValue>& values = {},
+        ResultFormat format = ResultFormat::text);
+    // Runs SQL text that carries no values from outside (schema, BEGIN, COMMIT); may hold
+    // several statements.
+    base::Result<void> execute(const std::string& sql);
+
+    // The tag of the last execute()'s command ("COMMIT", or "ROLLBACK" for a COMMIT of a
+    // transaction that had failed).
+    const std::string& lastCommand() const { return m_lastCommand; }
+
+    // Whether the connection is usable and outside any transaction; repairs what it can
+    // (rolls back a transaction left open, reconnects a lost connection).
+    bool makeReady();
+
+private:
+    PostgresConnection(PgConnectionHandle handle, StatementLimits limits) : m_handle(std::move(handle)), m_limits(limits) {}
+    // The session settings every connection of the service has.
+    base::Result<void> configure();
+    // The answer to what was just sent (`sent`: whether libpq took it), waiting at most
+    // m_answerLimit for each word from the server.
+    base::Result<PgRows> awaitAnswer(int sent);
+    // Whether the socket became ready for `events` within the answer limit.
+    bool waitForServer(short events);
+    base::Result<PgRows> answer(pg_result* result);
+    // The name of the prepared statement for `sql`, preparing it first; nullopt when
+    // the cache is full (the statement then runs unprepared).
+    base::Result<std::optional<std::string>> prepared(const std::string& sql);
+
+    static constexpr std::size_t preparedCapacity = 512;
+
+    PgConnectionHandle m_handle;
+    StatementLimits m_limits;
+    std::optional<std::chrono::milliseconds> m_answerLimit;
+    // The server stopped answering: nothing more is sent until makeReady() reconnects.
+    bool m_abandoned = false;
+    std::unordered_map<std::string, std::string> m_prepared;
+    std::string m_lastCommand;
+};
+
+// A transaction on `connection`: BEGIN now, COMMIT in commit() (on a server with fsync
+// and synchronous_commit on, the write is on disk when it returns), ROLLBACK when the
+// object dies uncommitted, so an early return leaves nothing half-written.
+class PostgresTransaction {
+public:
+    explicit PostgresTransaction(PostgresConnection& connection);
+    ~PostgresTransaction();
+    PostgresTransaction(const PostgresTransaction&) = delete;
+    PostgresTransaction& operator=(const PostgresTransaction&) = delete;
+
+    base::Result<void> commit();
+    // Ends the transaction now, undoing it (to run more on the connection after a failure).
+    void rollback();
+
+private:
+    PostgresConnection& m_connection;
+    base::Result<void> m_begun;
+    bool m_finished = false;
+};
+
+}

@@ -1,0 +1,48 @@
+#include "store/server/postgresql/PostgresFiles.h"
+
+#include "store/server/database/RandomId.h"
+#include "store/server/database/WallClock.h"
+
+namespace store::server {
+
+const char* PostgresFiles::schema()
+{
+    return "CREATE TABLE stored_file (id TEXT COLLATE \"C\" PRIMARY KEY, name TEXT NOT NULL,"
+           " content_type TEXT NOT NULL, size BIGINT NOT NULL, created_at BIGINT NOT NULL, bytes BYTEA NOT NULL);";
+}
+
+base::Result<FileReference> PostgresFiles::save(std::string_view name, std::string_view contentType,
+    std::string_view bytes)
+{
+    if (!isValidFileName(name))
+        return invalidFileName();
+    FileReference reference{std::string(name), randomId(idBytes)};
+    auto stored = m_pool.use([&](PostgresConnection& pg) {
+        return pg.query("INSERT INTO stored_file(id, name, content_type, size, created_at, bytes)"
+                        " VALUES ($1, $2, $3, $4, $5, $6)",
+            {reference.id, reference.name, std::string(contentType), static_cast<std::int64_t>(bytes.size()),
+                nowMilliseconds(), PgBytes{bytes}});
+    });
+    if (!stored)
+        return stored.error();
+    return reference;
+}
+
+base::Result<StoredBytes> PostgresFiles::load(std::string_view id)
+{
+    base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
+    if (!looksLikeRandomId(id, idBytes))
+        return notFound;
+    // In binary, the texts come as they are and the bytes without hex.
+    auto rows = m_pool.use([&](PostgresConnection& pg) {
+        return pg.query("SELECT name, content_type, bytes FROM stored_file WHERE id = $1", {std::string(id)},
+            ResultFormat::binary);
+    });
+    if (!rows)
+        return rows.error();
+    if (rows->count() == 0)
+        return notFound;
+    return StoredBytes{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2)};
+}
+
+}

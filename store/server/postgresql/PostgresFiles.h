@@ -1,0 +1,27 @@
+#pragma once
+
+// PostgresFiles: the FileStorage on PostgreSQL: each file a row of `stored_file` with its
+// bytes (bytea), so that any instance of the service serves any file and a file is
+// acknowledged once its row is committed. Nothing is left outside the database by an
+// interrupted upload: its transaction simply never commits.
+
+#include "store/server/files/FileStorage.h"
+#include "store/server/postgresql/PostgresPool.h"
+
+namespace store::server {
+
+class PostgresFiles : public FileStorage {
+public:
+    explicit PostgresFiles(PostgresPool& pool) : m_pool(pool) {}
+
+    static const char* schema();
+
+    base::Result<FileReference> save(std::string_view name, std::string_view contentType,
+        std::string_view bytes) override;
+    base::Result<StoredBytes> load(std::string_view id) override;
+
+private:
+    PostgresPool& m_pool;
+};
+
+}

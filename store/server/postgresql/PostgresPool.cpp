@@ -1,0 +1,65 @@
+#include "store/server/postgresql/PostgresPool.h"
+
+#include "base/Log.h"
+
+namespace store::server {
+
+namespace {
+
+base::Error unavailable(const std::string& cause)
+{
+    base::log("zelvio-store: PostgreSQL cannot be reached: " + cause);
+    return {base::ErrorCode::unavailable, "database_unavailable",
+        "The database cannot be reached just now; please try again in a moment."};
+}
+
+}
+
+base::Result<std::unique_ptr<PostgresPool>> PostgresPool::open(std::string url, std::size_t size, StatementLimits limits)
+{
+    std::unique_ptr<PostgresPool> pool(new PostgresPool(std::move(url), size == 0 ? 1 : size, limits));
+    auto first = PostgresConnection::open(pool->m_url, limits);
+    if (!first)
+        return first.error();
+    pool->m_idle.push_back(std::move(*first));
+    pool->m_open = 1;
+    return pool;
+}
+
+base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
+{
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [&] { return !m_idle.empty() || m_open < m_size; });
+    if (m_idle.empty()) {
+        ++m_open;
+        lock.unlock();
+        auto opened = PostgresConnection::open(m_url, m_limits);
+        if (!opened) {
+            {
+                std::lock_guard relock(m_mutex);
+                --m_open;
+                m_released.notify_one();
+            }
+            if (opened.error().code == base::ErrorCode::unavailable)
+                return unavailable(opened.error().message);
+        }
+        return opened;
+    }
+    auto connection = std::move(m_idle.back());
+    m_idle.pop_back();
+    lock.unlock();
+    if (!connection->makeReady()) {
+        release(std::move(connection));
+        return unavailable("the connection is lost and cannot be made again");
+    }
+    return connection;
+}
+
+void PostgresPool::release(std::unique_ptr<PostgresConnection> connection)
+{
+    std::lock_guard lock(m_mutex);
+    m_idle.push_back(std::move(connection));
+    m_released.notify_one();
+}
+
+}

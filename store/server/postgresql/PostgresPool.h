@@ -1,0 +1,77 @@
+#pragma once
+
+// PostgresPool: the connections of the PostgreSQL storage, opened as they are needed up
+// to `size`, each used by one caller at a time.
+//
+//   auto pool = PostgresPool::open(url, 16);               // Result: the first connection
+//   auto rows = pool->use([&](PostgresConnection& pg) { return pg.query(...); });
+//
+// use() waits for a free connection when all are busy. A connection goes back to the
+// pool outside any transaction; one that was lost is reconnected when next handed out.
+// A connection that cannot be made then is an unavailable error ("database_unavailable",
+// its cause in the log); the first one, made by open(), says why.
+
+#include "store/server/postgresql/PostgresConnection.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/Result.h"
+
+namespace store::server {
+
+class PostgresPool {
+public:
+    static base::Result<std::unique_ptr<PostgresPool>> open(std::string url, std::size_t size,
+        StatementLimits limits = StatementLimits::service);
+
+    template<typename Work>
+    auto use(Work&& work) -> std::invoke_result_t<Work, PostgresConnection&>
+    {
+        using Answer = std::invoke_result_t<Work, PostgresConnection&>;
+        auto lease = acquire();
+        if (!lease) {
+            if constexpr (IsResult<Answer>::value)
+                return lease.error();
+            else
+                return Answer{};
+        }
+        Lease held(*this, std::move(*lease));
+        return work(*held.connection);
+    }
+
+private:
+    template<typename T>
+    struct IsResult : std::false_type {};
+    template<typename T>
+    struct IsResult<base::Result<T>> : std::true_type {};
+
+    // Gives its connection back when it goes.
+    struct Lease {
+        Lease(PostgresPool& pool, std::unique_ptr<PostgresConnection> held) : pool(pool), connection(std::move(held)) {}
+        ~Lease() { pool.release(std::move(connection)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        PostgresPool& pool;
+        std::unique_ptr<PostgresConnection> connection;
+    };
+
+    PostgresPool(std::string url, std::size_t size, StatementLimits limits)
+        : m_url(std::move(url)), m_size(size), m_limits(limits) {}
+    base::Result<std::unique_ptr<PostgresConnection>> acquire();
+    void release(std::unique_ptr<PostgresConnection> connection);
+
+    std::string m_url;
+    std::size_t m_size;
+    StatementLimits m_limits;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    std::vector<std::unique_ptr<PostgresConnection>> m_idle;
+    std::size_t m_open = 0;
+};
+
+}

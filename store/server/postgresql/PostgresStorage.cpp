@@ -1,0 +1,152 @@
+#include "store/server/postgresql/PostgresStorage.h"
+
+#include "store/server/postgresql/PostgresAttemptCounter.h"
+
+#include "base/Log.h"
+
+#include <ctime>
+
+#include <libpq-fe.h>
+
+namespace store::server {
+
+namespace {
+
+// Connections per instance: enough for the request lanes (RouteTable.h) at once.
+constexpr std::size_t poolSize = 24;
+// The advisory lock migrations hold, so that instances starting together apply each step once.
+constexpr std::int64_t migrationLock = 0x7a656c76696f;
+
+// "database zelvio on db.example" from the URL, without its password.
+std::string describe(const std::string& url)
+{
+    PQconninfoOption* options = PQconninfoParse(url.c_str(), nullptr);
+    if (!options)
+        return "PostgreSQL database";
+    std::string database, host;
+    for (auto* option = options; option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        if (std::string_view(option->keyword) == "dbname")
+            database = option->val;
+        else if (std::string_view(option->keyword) == "host")
+            host = option->val;
+    }
+    PQconninfoFree(options);
+    return "PostgreSQL database " + database + (host.empty() ? "" : " on " + host);
+}
+
+base::Result<bool> isApplied(PostgresConnection& pg, const std::string& id)
+{
+    auto rows = pg.query("SELECT 1 FROM schema_migration WHERE id = $1", {id});
+    if (!rows)
+        return rows.error();
+    return rows->count() > 0;
+}
+
+base::Result<void> apply(PostgresConnection& pg, const PostgresMigration& step)
+{
+    auto failed = [&](const base::Error& error) {
+        return base::Error{error.code, error.reason, "migration " + step.id + ": " + error.message};
+    };
+    PostgresTransaction transaction(pg);
+    if (!step.sql.empty())
+        if (auto done = pg.execute(step.sql); !done)
+            return failed(done.error());
+    if (step.code)
+        if (auto done = step.code(pg); !done)
+            return failed(done.error());
+    auto recorded = pg.query("INSERT INTO schema_migration(id, applied_at) VALUES ($1, $2)",
+        {step.id, static_cast<std::int64_t>(std::time(nullptr))});
+    if (!recorded)
+        return recorded.error();
+    return transaction.commit();
+}
+
+base::Result<void> applyAll(PostgresConnection& pg, const std::vector<PostgresMigration>& steps)
+{
+    if (auto done = pg.execute("CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY,"
+                               " applied_at BIGINT NOT NULL)");
+        !done)
+        return done;
+    for (const auto& step : steps) {
+        auto applied = isApplied(pg, step.id);
+        if (!applied)
+            return applied.error();
+        if (*applied)
+            continue;
+        if (auto done = apply(pg, step); !done)
+            return done;
+    }
+    return {};
+}
+
+}
+
+base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::string& url, StatementLimits limits)
+{
+    auto pool = PostgresPool::open(url, poolSize, limits);
+    if (!pool) {
+        auto error = pool.error();
+        error.message = describe(url) + ": " + error.message;
+        return error;
+    }
+    return std::unique_ptr<PostgresStorage>(new PostgresStorage(url, std::move(*pool), describe(url)));
+}
+
+PostgresStorage::PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description)
+    : m_url(std::move(url))
+    , m_pool(std::move(pool))
+    , m_description(std::move(description))
+    , m_records(*m_pool)
+    , m_files(*m_pool)
+    , m_accounts(*m_pool)
+{
+}
+
+std::vector<PostgresMigration> PostgresStorage::migrations()
+{
+    return {
+        {"extensions-1", "CREATE EXTENSION IF NOT EXISTS pg_trgm;"},
+        {"records-1", "", PostgresRecordTable::createSchema},
+        {"files-1", PostgresFiles::schema()},
+        {"accounts-1", PostgresAccounts::schema()},
+        {"attempts-1", PostgresAttemptCounter::schema()},
+        {"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresClassTables::narrowSearchIndexes},
+    };
+}
+
+base::Result<void> PostgresStorage::migrate()
+{
+    auto connection = PostgresConnection::open(m_url, StatementLimits::none);
+    if (!connection)
+        return connection.error();
+    auto& pg = **connection;
+    // A session lock: held across the steps' own transactions, released at the end (or
+    // with the connection).
+    if (auto locked = pg.query("SELECT pg_advisory_lock($1)", {migrationLock}); !locked)
+        return locked.error();
+    auto done = applyAll(pg, migrations());
+    (void)pg.query("SELECT pg_advisory_unlock($1)", {migrationLock});
+    return done;
+}
+
+base::Result<void> PostgresStorage::prepareToServe()
+{
+    auto syncing = m_pool->use([](PostgresConnection& pg) { return pg.query("SELECT current_setting('fsync')"); });
+    if (syncing && syncing->text(0, 0) != "on")
+        base::log("zelvio-store: the PostgreSQL server runs with fsync off: acknowledged writes may not survive a crash");
+    return m_records.refreshStatistics();
+}
+
+std::unique_ptr<AttemptCounter> PostgresStorage::attemptCounter(const std::string& name, const AttemptLimit& limit)
+{
+    return std::make_unique<PostgresAttemptCounter>(*m_pool, name, limit);
+}
+
+std::string PostgresStorage::description() const
+{
+    return m_description;
+}
+
+}

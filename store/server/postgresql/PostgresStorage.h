@@ -1,0 +1,64 @@
+#pragma once
+
+// PostgresStorage: the Storage of several stateless instances: one PostgreSQL database
+// (15 or later, with the pg_trgm and btree_gin extensions) holds the records, accounts, sessions, reset
+// links, files and attempt counts, reached through a pool of libpq connections.
+//
+//   auto storage = PostgresStorage::open("postgresql://zelvio@db.example/zelvio");
+//   (*storage)->migrate();     // under an advisory lock: instances starting at once wait
+//
+// Requests run with the time limits of PostgresTimeLimits.h; migrate() runs on a
+// connection of its own without them, as a schema step on a big store, or the wait for
+// another instance's steps, may rightly take long.
+//
+// Its schema steps (recorded in schema_migration, as SQLite's are) create the same tables
+// and indexes as the SQLite storage's, with GIN indexes (pg_trgm, btree_gin) for the
+// searched texts and tables of its own for files and attempt counts.
+
+#include "store/server/postgresql/PostgresAccounts.h"
+#include "store/server/postgresql/PostgresFiles.h"
+#include "store/server/postgresql/PostgresPool.h"
+#include "store/server/postgresql/PostgresRecordTable.h"
+#include "store/server/storage/Storage.h"
+
+#include <functional>
+#include <vector>
+
+namespace store::server {
+
+struct PostgresMigration {
+    std::string id;  // unique, stable ("records-1")
+    std::string sql; // statements with no values from outside
+    std::function<base::Result<void>(PostgresConnection&)> code = {};
+};
+
+class PostgresStorage : public Storage {
+public:
+    static base::Result<std::unique_ptr<PostgresStorage>> open(const std::string& url,
+        StatementLimits limits = StatementLimits::service);
+
+    // Every schema step of this engine, in order.
+    static std::vector<PostgresMigration> migrations();
+
+    base::Result<void> migrate() override;
+    base::Result<void> prepareToServe() override;
+    RecordStorage& records() override { return m_records; }
+    AccountStore& accounts() override { return m_accounts; }
+    FileStorage& files() override { return m_files; }
+    std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
+    std::string description() const override;
+
+    PostgresPool& pool() { return *m_pool; }
+
+private:
+    PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description);
+
+    std::string m_url;
+    std::unique_ptr<PostgresPool> m_pool;
+    std::string m_description;
+    PostgresRecordTable m_records;
+    PostgresFiles m_files;
+    PostgresAccounts m_accounts;
+};
+
+}

@@ -1,0 +1,417 @@
+#include "store/server/records/RecordQuerySql.h"
+
+#include <algorithm>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+namespace store::server {
+
+namespace {
+
+constexpr const char* resultColumns = "SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id";
+
+// Trigrams need three characters; a shorter text is matched by instr() alone.
+bool longEnoughForTrigrams(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (unsigned char byte : text)
+        if ((byte & 0xC0) != 0x80)
+            ++characters;
+    return characters >= 3;
+}
+
+// The text as one FTS5 phrase: in double quotes, inner quotes doubled.
+std::string phrase(const std::string& text)
+{
+    return sqlName(text);
+}
+
+class Builder {
+public:
+    Builder(const QueryDescription& query, const AccessRules::Caller& caller, const ClassShape& shape,
+        SqlDialect dialect)
+        : m_query(query)
+        , m_dialect(dialect)
+        , m_caller(caller)
+        , m_shape(shape)
+        , m_table(sqlName(classTableName(query.className)))
+        , m_hasEquality(std::any_of(query.constraints.begin(), query.constraints.end(),
+              [](const Constraint& c) { return c.op == ConstraintOp::equals; }))
+    {
+    }
+
+    RecordQuerySql build()
+    {
+        // The class table holds every column a constraint or the order may use, so it drives
+        // (SQLite picks its index); only a lookup by objectId starts from the record row.
+        bool byObjectId = std::any_of(m_query.constraints.begin(), m_query.constraints.end(), [](const Constraint& c) {
+            return c.key == "objectId" && (c.op == ConstraintOp::equals || c.op == ConstraintOp::in);
+        });
+        // CROSS JOIN keeps SQLite from reordering; PostgreSQL plans the join order itself.
+        const char* join = m_dialect == SqlDialect::sqlite ? " c CROSS JOIN record r" : " c JOIN record r";
+        m_sql.text = std::string(resultColumns)
+            + (byObjectId ? " FROM record r JOIN " + m_table + " c ON c.id = r.id WHERE "
+                          : " FROM " + m_table + join + " ON r.id = c.id WHERE ");
+        for (const auto& constraint : m_query.constraints) {
+            if (!addConstraint(constraint))
+                return nothing();
+            m_sql.text += " AND ";
+        }
+        if (!m_query.after.empty() && !addPastPosition())
+            return nothing();
+        append(AccessRules::readableCondition(), {m_caller ? SqlValue(*m_caller) : SqlValue(nullptr)});
+        orderBy();
+        append(" LIMIT ? OFFSET ?", {static_cast<std::int64_t>(m_query.effectiveLimit()),
+                                        static_cast<std::int64_t>(m_query.skip)});
+        if (m_dialect == SqlDialect::postgres)
+            numberParameters();
+        return std::move(m_sql);
+    }
+
+    static RecordQuerySql nothing()
+    {
+        RecordQuerySql empty;
+        empty.text = std::string(resultColumns) + " FROM record r WHERE 1 = 0";
+        empty.matchesNothing = true;
+        return empty;
+    }
+
+private:
+    void append(const std::string& text, const std::vector<SqlValue>& values)
+    {
+        m_sql.text += text;
+        m_sql.values.insert(m_sql.values.end(), values.begin(), values.end());
+    }
+
+    // False when the constraint can match no record of this class.
+    bool addConstraint(const Constraint& constraint)
+    {
+        if (constraint.op == ConstraintOp::in)
+            return addIn(constraint);
+        if (constraint.key == "objectId" && constraint.op == ConstraintOp::equals) {
+            auto* id = std::get_if<std::string>(&constraint.value);
+            if (holdsNul(constraint.value))
+                return false;
+            append("r.object_id = ?", {id ? SqlValue(*id) : SqlValue(nullptr)});
+            return true;
+        }
+        auto kind = kindOf(constraint.value);
+        if (!m_shape.hasColumn(constraint.key, kind) || holdsNul(constraint.value))
+            return false;
+        auto column = "c." + sqlName(columnName(constraint.key, kind));
+        auto value = columnValue(constraint.value);
+        switch (constraint.op) {
+        case ConstraintOp::equals: append(column + " = ?", {value}); break;
+        case ConstraintOp::atLeast: append(column + " >= ?", {value}); break;
+        case ConstraintOp::containsText: addContains(constraint, column, value); break;
+        case ConstraintOp::in: break; // addIn() took it
+        }
+        return true;
+    }
+
+    // The values go as one JSON array per kind, so that one prepared statement serves a
+    // list of any length; a kind without a column, and a text holding a NUL, match nothing.
+    bool addIn(const Constraint& constraint)
+    {
+        std::map<ValueKind, nlohmann::json> lists;
+        bool isId = constraint.key == "objectId";
+        for (const auto& value : constraint.values) {
+            if (holdsNul(value) || (isId && !std::holds_alternative<std::string>(value)))
+                continue;
+            if (!isId && !m_shape.hasColumn(constraint.key, kindOf(value)))
+                continue;
+            auto& list = lists.try_emplace(kindOf(value), nlohmann::json::array()).first->second;
+            std::visit([&](const auto& bound) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(bound)>, std::nullptr_t>)
+                    list.push_back(bound);
+            }, columnValue(value));
+        }
+        if (lists.empty())
+            return false;
+        m_sql.text += "(";
+        bool first = true;
+        for (const auto& [kind, list] : lists) {
+            auto column = isId ? std::string("r.object_id") : "c." + sqlName(columnName(constraint.key, kind));
+            append((first ? "" : " OR ") + column + " IN " + jsonListSelect(kind),
+                {list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+            first = false;
+        }
+        m_sql.text += ")";
+        return true;
+    }
+
+    // The elements of a JSON array bound as one parameter, as the kind's column holds them.
+    std::string jsonListSelect(ValueKind kind) const
+    {
+        if (m_dialect == SqlDialect::sqlite)
+            return "(SELECT value FROM json_each(?))";
+        switch (kind) {
+        case ValueKind::number: return "(SELECT json_array_elements_text(?::json)::double precision)";
+        case ValueKind::boolean:
+        case ValueKind::date: return "(SELECT json_array_elements_text(?::json)::bigint)";
+        case ValueKind::text:
+        case ValueKind::file: break;
+        }
+        return "(SELECT json_array_elements_text(?::json))";
+    }
+
+    // One term of the order as the position sees it: the order's expression, and the value
+    // the position's record has there (none: it lacks it, and sorts first). `unmatched`: the
+    // value's group of kinds has no column, so every record sorts before it there.
+    struct PositionTerm {
+        std::string expression;
+        std::optional<SqlValue> value;
+        bool unmatched = false;
+    };
+
+    // Records strictly past the position in the query's order, which ends with objectId:
+    // past it on the first term, or level with it there and past it on the next, and so
+    // on, with "level" and "past" read as the order sorts (a record without a value first).
+    // False when nothing can lie past it.
+    bool addPastPosition()
+    {
+        auto terms = positionTerms();
+        // Nothing sorts before a missing value, so a first term with a value bounds the
+        // range from below, which an index on it can seek to.
+        if (!terms.empty() && terms.front().value && !terms.front().unmatched)
+            append(terms.front().expression + " >= ? AND ", {*terms.front().value});
+        m_sql.text += "(";
+        bool any = false;
+        std::vector<const PositionTerm*> level;
+        for (const auto& term : terms) {
+            if (term.unmatched)
+                break; // every record sorts before the position here, so none is past it later
+            m_sql.text += any ? " OR (" : "(";
+            for (const auto* earlier : level) {
+                appendLevel(*earlier);
+                m_sql.text += " AND ";
+            }
+            appendPast(term);
+            m_sql.text += ")";
+            any = true;
+            level.push_back(&term);
+        }
+        m_sql.text += ") AND ";
+        return any;
+    }
+
+    void appendLevel(const PositionTerm& term)
+    {
+        if (term.value)
+            append(term.expression + " = ?", {*term.value});
+        else
+            m_sql.text += term.expression + " IS NULL";
+    }
+
+    void appendPast(const PositionTerm& term)
+    {
+        if (term.value)
+            append(term.expression + " > ?", {*term.value});
+        else
+            m_sql.text += term.expression + " IS NOT NULL";
+    }
+
+    std::vector<PositionTerm> positionTerms() const
+    {
+        std::vector<PositionTerm> terms;
+        for (std::size_t i = 0; i < m_query.order.size(); ++i) {
+            const auto& key = m_query.order[i];
+            const auto& value = m_query.after[i];
+            if (key == "objectId" || key == "createdAt" || key == "updatedAt") {
+                auto expression = key == "objectId" ? "r.object_id" : key == "createdAt" ? "c.created_at" : "r.updated_at";
+                terms.push_back({expression, columnValue(*value)});
+                continue;
+            }
+            for (auto& term : fieldTerms(key, value))
+                terms.push_back(std::move(term));
+        }
+        return terms;
+    }
+
+    // A field orders as its numeric group, then its textual group (fieldOrder); the
+    // position's value stands in the group of its kind, and is missing from the other.
+    std::vector<PositionTerm> fieldTerms(const std::string& key, const std::optional<FieldValue>& value) const
+    {
+        std::vector<PositionTerm> terms;
+        auto groups = fieldGroups(key);
+        std::optional<bool> valueIsTextual;
+        if (value)
+            valueIsTextual = isTextual(kindOf(*value));
+        for (bool textual : {false, true}) {
+            bool holdsValue = valueIsTextual == textual;
+            const auto& group = textual ? groups.second : groups.first;
+            if (group.empty()) {
+                if (holdsValue)
+                    terms.push_back({"", columnValue(*value), true});
+                continue;
+            }
+            std::optional<SqlValue> bound;
+            if (holdsValue)
+                bound = groupValue(*value, group.size() > 1 && !textual);
+            terms.push_back({groupExpression(group, textual), bound});
+        }
+        return terms;
+    }
+
+    // PostgreSQL compares a coalesce of numeric columns as doubles (groupExpression).
+    SqlValue groupValue(const FieldValue& value, bool coalesced) const
+    {
+        auto bound = columnValue(value);
+        if (coalesced && m_dialect == SqlDialect::postgres)
+            if (const auto* integer = std::get_if<std::int64_t>(&bound))
+                return static_cast<double>(*integer);
+        return bound;
+    }
+
+    // PostgreSQL numbers its parameters: every "?" (names never hold one) becomes $n.
+    void numberParameters()
+    {
+        std::string numbered;
+        int index = 0;
+        for (char c : m_sql.text) {
+            if (c == '?')
+                numbered += "$" + std::to_string(++index);
+            else
+                numbered += c;
+        }
+        m_sql.text = std::move(numbered);
+    }
+
+    void addContains(const Constraint& constraint, const std::string& column, const SqlValue& value)
+    {
+        const auto* text = std::get_if<std::string>(&constraint.value);
+        if (m_dialect == SqlDialect::postgres) {
+            // LIKE with the pattern characters escaped is the literal, case-sensitive test the
+            // trigram index serves. A text too short for trigrams would make that index read
+            // all its entries (a prepared statement's generic plan may still pick it), so it
+            // is tested with strpos(), which no index serves, on the rows the rest narrows.
+            if (text && !longEnoughForTrigrams(*text))
+                append("strpos(" + column + ", ?) > 0", {value});
+            else
+                append(column + " LIKE ?", {text ? SqlValue("%" + likeEscaped(*text) + "%") : value});
+            return;
+        }
+        if (text && !m_hasEquality && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
+            auto search = sqlName(searchTableName(m_query.className, constraint.key));
+            append("c.id IN (SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?) AND ", {phrase(*text)});
+        }
+        // instr() compares bytes: literal and case-sensitive, no pattern characters.
+        append("instr(" + column + ", ?) > 0", {value});
+    }
+
+    static bool isTextual(ValueKind kind) { return kind == ValueKind::text || kind == ValueKind::file; }
+
+    // The columns of `key`, numeric kinds first, then texts and file ids.
+    std::pair<std::vector<std::string>, std::vector<std::string>> fieldGroups(const std::string& key) const
+    {
+        std::pair<std::vector<std::string>, std::vector<std::string>> groups;
+        for (auto kind : m_shape.kindsOf(key))
+            (isTextual(kind) ? groups.second : groups.first).push_back("c." + sqlName(columnName(key, kind)));
+        return groups;
+    }
+
+    // One group's columns as one expression (a record holds a value in one of them at most).
+    std::string groupExpression(const std::vector<std::string>& group, bool textual) const
+    {
+        if (group.size() == 1)
+            return group.front();
+        // PostgreSQL's coalesce wants one type: numbers, 0/1 and milliseconds as doubles.
+        bool cast = m_dialect == SqlDialect::postgres && !textual;
+        std::string expression = "coalesce(";
+        for (std::size_t i = 0; i < group.size(); ++i)
+            expression += (i ? ", " : "") + (cast ? "(" + group[i] + ")::double precision" : group[i]);
+        return expression + ")";
+    }
+
+    // A field's order: numbers, booleans and dates by value, then texts and file ids
+    // (records without the field first), as one expression per group of kinds.
+    std::string fieldOrder(const std::string& key) const
+    {
+        auto groups = fieldGroups(key);
+        std::string order;
+        if (!groups.first.empty())
+            order += groupExpression(groups.first, false) + nullsFirst();
+        if (!groups.second.empty())
+            order += groupExpression(groups.second, true) + nullsFirst();
+        return order;
+    }
+
+    // SQLite sorts NULL first; PostgreSQL is told to.
+    std::string nullsFirst() const
+    {
+        return m_dialect == SqlDialect::postgres ? " NULLS FIRST, " : ", ";
+    }
+
+    void orderBy()
+    {
+        m_sql.text += " ORDER BY ";
+        for (const auto& key : m_query.order) {
+            if (key == "objectId")
+                m_sql.text += "r.object_id, ";
+            else if (key == "createdAt")
+                m_sql.text += "c.created_at, ";
+            else if (key == "updatedAt")
+                m_sql.text += "r.updated_at, ";
+            else
+                m_sql.text += fieldOrder(key);
+        }
+        m_sql.text += "c.created_at, c.id";
+    }
+
+    const QueryDescription& m_query;
+    SqlDialect m_dialect;
+    const AccessRules::Caller& m_caller;
+    const ClassShape& m_shape;
+    std::string m_table;
+    // An equality leads an index, which narrows the rows more cheaply than a trigram
+    // lookup of a common word: the substring is then tested on those rows only.
+    bool m_hasEquality;
+    RecordQuerySql m_sql;
+};
+
+}
+
+SqlValue columnValue(const FieldValue& value)
+{
+    struct Visitor {
+        SqlValue operator()(const std::string& text) const { return text; }
+        SqlValue operator()(double number) const { return number; }
+        SqlValue operator()(bool flag) const { return static_cast<std::int64_t>(flag ? 1 : 0); }
+        SqlValue operator()(const Date& date) const
+        {
+            return static_cast<std::int64_t>(date.time_since_epoch().count());
+        }
+        SqlValue operator()(const FileReference& file) const { return file.id; }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
+    const ClassShape* shape, SqlDialect dialect)
+{
+    if (!shape)
+        return Builder::nothing();
+    return Builder(query, caller, *shape, dialect).build();
+}
+
+RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
+    SqlDialect dialect)
+{
+    const auto& shapes = declaredShapes();
+    auto found = shapes.find(query.className);
+    return compile(query, caller, found == shapes.end() ? nullptr : &found->second, dialect);
+}
+
+std::string likeEscaped(std::string_view text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+}

@@ -1,0 +1,69 @@
+#include "store/server/sqlite/SqliteConnection.h"
+
+#include "store/server/sqlite/SqliteHandles.h"
+#include "store/server/sqlite/SqliteStatementCache.h"
+
+#include <sqlite3.h>
+
+namespace store::server {
+
+SqliteConnection::~SqliteConnection()
+{
+    for (auto* statement : m_used)
+        statement->reset();
+}
+
+SqliteStatement& SqliteConnection::cached(std::string_view sql)
+{
+    if (!m_cache)
+        return m_uncached.emplace_back(m_handle, sql);
+    SqliteStatement& statement = m_cache->statement(sql);
+    m_used.push_back(&statement);
+    return statement;
+}
+
+void SqliteConnection::afterCommit(std::function<void()> callback)
+{
+    if (!m_afterCommit || sqlite3_get_autocommit(m_handle))
+        return callback();
+    m_afterCommit->push_back(std::move(callback));
+}
+
+base::Result<void> SqliteConnection::beforeCommit(Deferred work)
+{
+    if (!m_beforeCommit || sqlite3_get_autocommit(m_handle))
+        return work(*this);
+    m_beforeCommit->push_back(std::move(work));
+    return {};
+}
+
+base::Result<void> SqliteConnection::runDeferred()
+{
+    if (!m_beforeCommit)
+        return {};
+    auto works = std::move(*m_beforeCommit);
+    m_beforeCommit->clear();
+    for (auto& work : works)
+        if (auto done = work(*this); !done)
+            return done;
+    return {};
+}
+
+void SqliteConnection::dropDeferredAfter(std::size_t kept)
+{
+    if (m_beforeCommit && m_beforeCommit->size() > kept)
+        m_beforeCommit->resize(kept);
+}
+
+base::Result<void> SqliteConnection::execute(const char* sql)
+{
+    char* written = nullptr;
+    int code = sqlite3_exec(m_handle, sql, nullptr, nullptr, &written);
+    SqliteText message(written);
+    if (code == SQLITE_OK)
+        return {};
+    return base::Error{base::ErrorCode::internal, "database_error",
+        std::string(sqlite3_errstr(code)) + ": " + (message ? message.get() : "")};
+}
+
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+// SqliteDatabase: the service's SQLite database file, opened in WAL mode with
+// synchronous=FULL so that a write acknowledged to a caller survives a kill -9 or a
+// power cut, foreign keys on and a busy timeout.
+//
+// Checkpoints run on a thread of their own (WalCheckpointer), never inside a commit.
+//
+// One connection writes, with group commit: run() queues its work; whichever waiting
+// caller finds the writer free runs every queued work in one transaction (each work's
+// own SqliteTransaction a savepoint in it) and commits, so one sync serves them all, then
+// each run() returns, its write on disk. A work alone runs by itself, as it always did.
+// The work the group's writes deferred (SqliteConnection::beforeCommit) runs after the last
+// of them, just before the commit. If that or the group's commit fails, every work in it
+// was undone, and a run() whose work returns a base::Result gets that error instead of
+// its result. Works never overlap;
+// a work must not call run() itself. read() hands out one of a few more connections that
+// only read (WAL lets them run beside each other and beside the writer, each seeing the
+// last committed state). Keep slow work (password hashing, file I/O) outside both.
+//
+//   auto database = SqliteDatabase::open(dataFolder / "store.sqlite");
+//   if (!database) return database.error();
+//   (*database)->migrate(migrations);
+//   auto count = (*database)->run([&](SqliteConnection& sql) -> base::Result<int> { ... });
+
+#include "store/server/database/Migration.h"
+#include "store/server/sqlite/SqliteConnection.h"
+#include "store/server/sqlite/SqliteHandles.h"
+#include "store/server/sqlite/SqliteStatementCache.h"
+#include "store/server/sqlite/WalCheckpointer.h"
+
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/Result.h"
+
+struct sqlite3;
+
+namespace store::server {
+
+class SqliteDatabase {
+public:
+    static base::Result<std::unique_ptr<SqliteDatabase>> open(const std::filesystem::path& file);
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Applies the steps not applied yet, in order.
+    base::Result<void> migrate(const MigrationList& migrations);
+
+    // Calls work(SqliteConnection&) on the writing connection and returns what it returns,
+    // once it is committed (see above).
+    template<typename Work>
+    auto run(Work&& work) -> std::invoke_result_t<Work, SqliteConnection&>
+    {
+        using Answer = std::invoke_result_t<Work, SqliteConnection&>;
+        std::optional<Answer> answer;
+        Write write;
+        write.work = [&](SqliteConnection& sql) { answer.emplace(work(sql)); };
+        write.undone = [&](const base::Error& error) {
+            if constexpr (IsResult<Answer>::value) {
+                answer.reset();
+                answer.emplace(error);
+            }
+        };
+        runWrite(write);
+        if (write.exception)
+            std::rethrow_exception(write.exception);
+        return std::move(*answer);
+    }
+
+    // As run(), on a connection that refuses writes (PRAGMA query_only).
+    template<typename Work>
+    auto read(Work&& work) -> std::invoke_result_t<Work, SqliteConnection&>
+    {
+        auto [connection, lock] = lockedReader();
+        SqliteConnection handle(connection->handle.get(), &connection->cache);
+        return work(handle);
+    }
+
+private:
+    template<typename T>
+    struct IsResult : std::false_type {};
+    template<typename T>
+    struct IsResult<base::Result<T>> : std::true_type {};
+
+    // The cache is declared after the handle, so its statements are finalized before the
+    // connection closes.
+    struct Connection {
+        explicit Connection(SqliteConnectionHandle opened) : handle(std::move(opened)), cache(handle.get()) {}
+        SqliteConnectionHandle handle;
+        SqliteStatementCache cache;
+        std::mutex mutex;
+        std::vector<std::function<void()>> afterCommit; // the writer's, for the open group
+        std::vector<SqliteConnection::Deferred> beforeCommit; // the writer's, for the open group
+    };
+
+    // One caller's work for the writer.
+    struct Write {
+        std::function<void(SqliteConnection&)> work;
+        std::function<void(const base::Error&)> undone; // its changes were rolled back
+        std::exception_ptr exception;
+        bool done = false;
+    };
+
+    // Queues `write` and returns when it is committed, leading a group when the writer is free.
+    void runWrite(Write& write);
+    void runGroup(const std::vector<Write*>& group);
+
+    SqliteDatabase() = default;
+    static base::Result<SqliteConnectionHandle> openConnection(const std::filesystem::path& file);
+    // A reader connection, already locked for the caller.
+    std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
+
+    // Declared first, so it goes after the writer whose commits wake it.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
+    std::unique_ptr<Connection> m_writer;
+    std::vector<std::unique_ptr<Connection>> m_readers;
+    std::mutex m_writesMutex;
+    std::condition_variable m_writesDone;
+    std::vector<Write*> m_waitingWrites;
+    bool m_leadingGroup = false;
+};
+
+}

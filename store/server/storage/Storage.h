@@ -1,0 +1,58 @@
+#pragma once
+
+// Storage: everything the service keeps, behind one seam: records and their queries,
+// accounts with their sessions and reset links, files, and the counters of the log-in,
+// sign-up and reset limits. Two engines implement it:
+//
+//   "sqlite:PATH"        SqliteStorage: one database file (WAL) and a files folder beside
+//                        the data folder, for one machine; the limits count in memory.
+//   "postgresql://..."   PostgresStorage: one PostgreSQL database holds everything, files
+//   "postgres://..."     and limits included, so that several stateless instances of the
+//                        service can serve one store behind a load balancer.
+//
+//   auto storage = openStorage("postgresql:///zelvio?host=/run/postgresql", dataFolder);   // StorageEngines.h
+//   if (!storage) return storage.error();
+//   if (auto done = (*storage)->migrate(); !done) return done.error();
+//   if (auto done = (*storage)->prepareToServe(); !done) return done.error();
+//   auto created = (*storage)->records().create("Event", fields, rights);
+//
+// Each engine has its own schema steps, applied once each by migrate(), which several
+// instances may call at once. Nothing outside an engine sees its handles or its error
+// codes: every failure is a base::Error of the codes in base/Error.h ("database_error"
+// for the database's own failures).
+
+#include "store/server/accounts/AccountStore.h"
+#include "store/server/accounts/AttemptCounter.h"
+#include "store/server/database/StatementLimits.h"
+#include "store/server/files/FileStorage.h"
+#include "store/server/records/RecordStorage.h"
+
+#include <memory>
+#include <string>
+
+#include "base/Result.h"
+
+namespace store::server {
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Applies the engine's schema steps not applied yet.
+    virtual base::Result<void> migrate() = 0;
+    // Once migrated, before requests are served: fresh planner statistics, and what an
+    // interrupted upload left behind removed.
+    virtual base::Result<void> prepareToServe() = 0;
+
+    virtual RecordStorage& records() = 0;
+    virtual AccountStore& accounts() = 0;
+    virtual FileStorage& files() = 0;
+    // A counter of attempts named `name` ("login-account"); counters of one name share
+    // their counts wherever the engine keeps them.
+    virtual std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) = 0;
+
+    // "SQLite database /srv/zelvio/store.sqlite", for the log (no password).
+    virtual std::string description() const = 0;
+};
+
+}

@@ -1,0 +1,143 @@
+// The PostgreSQL engine's own parts, used as the service uses them: two PostgresStorage
+// objects on one database stand for two instances.
+
+#include "store/server/postgresql/PostgresStorage.h"
+
+#include "support/PostgresServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace store;
+using namespace store::server;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::unique_ptr<PostgresStorage> openStorage(const std::string& url)
+{
+    auto opened = PostgresStorage::open(url);
+    EXPECT_TRUE(opened) << opened.error().message;
+    EXPECT_TRUE((*opened)->migrate());
+    return std::move(*opened);
+}
+
+class PostgresStorageTest : public testing::Test {
+protected:
+    std::string url = testsupport::PostgresServer::shared().createDatabase();
+    std::unique_ptr<PostgresStorage> first = openStorage(url);
+    std::unique_ptr<PostgresStorage> second = openStorage(url);
+};
+
+}
+
+TEST_F(PostgresStorageTest, FilesKeepEveryByteAndTheirTypeAndAreServedByEveryInstance)
+{
+    std::string everyByte;
+    for (int value = 0; value < 256; ++value)
+        everyByte += static_cast<char>(value);
+    for (const std::string& bytes : {everyByte + everyByte, std::string(), std::string(3 << 20, '\xff')}) {
+        auto saved = first->files().save("photo.jpg", "image/jpeg", bytes);
+        ASSERT_TRUE(saved) << saved.error().message;
+        auto loaded = second->files().load(saved->id);
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        EXPECT_EQ(loaded->bytes, bytes);
+        EXPECT_EQ(loaded->name, "photo.jpg");
+        EXPECT_EQ(loaded->contentType, "image/jpeg");
+    }
+    auto unknown = second->files().load(std::string(43, 'A'));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().code, base::ErrorCode::notFound);
+    EXPECT_EQ(first->files().save("../x", "text/plain", "x").error().reason, "invalid_file_name");
+}
+
+// A create sends its grants as arrays: user ids with the characters an array literal
+// quotes reach their user, on another instance too, and no one else.
+TEST_F(PostgresStorageTest, AGrantReachesItsUserWhateverTheCharactersOfTheUserId)
+{
+    AccessRights warmUp;
+    warmUp.publicRead = true;
+    ASSERT_TRUE(first->records().create("Event", {{"title", std::string("first of its class")}}, warmUp));
+    for (std::string userId : {"plainUser7", "with \"quotes\"", "back\\slash", "{braces,comma}", "NULL", " spaced ",
+             "N\xc3\xbaria"}) {
+        AccessRights rights;
+        rights.grant(userId, Access::read);
+        rights.grant("owner", Access::readWrite);
+        auto created = first->records().create("Event", {{"title", "for " + userId}}, rights);
+        ASSERT_TRUE(created) << userId << ": " << created.error().message;
+        auto objectId = nlohmann::json::parse(*created)["objectId"].get<std::string>();
+        QueryDescription query{"Event", {{"title", ConstraintOp::equals, "for " + userId}}, {}, std::nullopt, 0};
+        auto found = second->records().query(query, userId);
+        ASSERT_TRUE(found) << found.error().message;
+        EXPECT_NE(found->find(objectId), std::string::npos) << userId;
+        auto hidden = second->records().query(query, std::string("someoneElse"));
+        ASSERT_TRUE(hidden);
+        EXPECT_EQ(hidden->find(objectId), std::string::npos) << userId;
+        EXPECT_TRUE(second->records().read("Event", objectId, userId)) << userId;
+        auto update = second->records().update("Event", objectId, {}, std::nullopt, userId);
+        ASSERT_FALSE(update) << userId << " may only read";
+        EXPECT_EQ(update.error().code, base::ErrorCode::permissionDenied) << userId;
+        EXPECT_TRUE(second->records().update("Event", objectId, {}, std::nullopt, std::string("owner"))) << userId;
+    }
+}
+
+TEST_F(PostgresStorageTest, AnAttemptLimitCountsTheAttemptsOfEveryInstance)
+{
+    AttemptLimit limit{.limit = 3, .window = 10min};
+    auto onFirst = first->attemptCounter("login-account", limit);
+    auto onSecond = second->attemptCounter("login-account", limit);
+    auto otherCounter = second->attemptCounter("reset-account", limit);
+    onFirst->count("user:ana");
+    onSecond->count("user:ana");
+    EXPECT_TRUE(onFirst->allows("user:ana"));
+    onFirst->count("user:ana");
+    auto wait = onSecond->waitFor("user:ana");
+    EXPECT_GT(wait, 9min);
+    EXPECT_LE(wait, 10min);
+    EXPECT_TRUE(onSecond->allows("user:bea")) << "keys count apart";
+    EXPECT_TRUE(otherCounter->allows("user:ana")) << "counters count apart";
+    EXPECT_FALSE(second->attemptCounter("signup-address", {.limit = 0, .window = 1min})->allows("address:1"))
+        << "a limit of none refuses every attempt";
+}
+
+TEST_F(PostgresStorageTest, AnAccountAndItsSessionsAreOneOnEveryInstance)
+{
+    SessionGrant session{"token", "digest-1", "account-1", 1000, 10'000};
+    ASSERT_TRUE(first->accounts().create({"account-1", "ana", "Ana@Example.org", "hash"}, session));
+    auto taken = second->accounts().create({"account-2", "ana", "bea@example.org", "hash"},
+        {"token", "digest-2", "account-2", 1000, 10'000});
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().reason, "username_taken");
+    auto sameAddress = second->accounts().create({"account-3", "bea", "ana@EXAMPLE.org", "hash"},
+        {"token", "digest-3", "account-3", 1000, 10'000});
+    ASSERT_FALSE(sameAddress);
+    EXPECT_EQ(sameAddress.error().reason, "email_taken");
+    EXPECT_FALSE(*second->accounts().sessionUser("digest-3", 2000)) << "a refused sign-up leaves no session";
+
+    EXPECT_EQ(*second->accounts().sessionUser("digest-1", 2000), std::optional<std::string>("account-1"));
+    EXPECT_FALSE(*second->accounts().sessionUser("digest-1", 10'000)) << "expired";
+    ASSERT_TRUE(second->accounts().storeResetLink("account-1", "link-1", 2000, 5000));
+    EXPECT_EQ(*first->accounts().resetLinkOwner("link-1", 3000), std::optional<std::string>("account-1"));
+    EXPECT_TRUE(*first->accounts().spendResetLink("link-1", "account-1", "new hash", 3000));
+    EXPECT_FALSE(*second->accounts().spendResetLink("link-1", "account-1", "other hash", 3001)) << "spent once";
+    EXPECT_EQ((*second->accounts().findByUsername("ana"))->passwordHash, "new hash");
+    EXPECT_FALSE(*second->accounts().sessionUser("digest-1", 3000)) << "a new password ends the sessions";
+}
+
+TEST(PostgresDurabilityTest, ACommitIsFlushedEvenWhereTheDatabaseSaysNotToWait)
+{
+    auto url = testsupport::PostgresServer::shared().createDatabase();
+    {
+        auto setup = PostgresStorage::open(url);
+        ASSERT_TRUE(setup) << setup.error().message;
+        auto name = (*setup)->pool().use([](PostgresConnection& pg) { return pg.query("SELECT current_database()"); });
+        ASSERT_TRUE(name);
+        ASSERT_TRUE((*setup)->pool().use([&](PostgresConnection& pg) {
+            return pg.execute("ALTER DATABASE " + name->text(0, 0) + " SET synchronous_commit = off");
+        }));
+    }
+    auto storage = PostgresStorage::open(url);
+    ASSERT_TRUE(storage) << storage.error().message;
+    auto mode = (*storage)->pool().use([](PostgresConnection& pg) { return pg.query("SHOW synchronous_commit"); });
+    ASSERT_TRUE(mode) << mode.error().message;
+    EXPECT_EQ(mode->text(0, 0), "on");
+}
