@@ -56,7 +56,7 @@ private:
         const std::string& email, const std::string& token);
 
     AccountStore& m_accounts;
-    RecordStorage& m_records;
+    RecordTable& m_records;
     Sessions& m_sessions;
     PasswordHasher& m_hasher;
     std::unique_ptr<AttemptCounter> m_failuresPerAccount;

@@ -19,7 +19,7 @@
 // (conflict), "database_error" (internal) for anything else.
 //
 // The application's own fields of an account are a record of the internal class
-// "_User" with the same objectId in the RecordStorage (see SqliteAccountTable.h).
+// "_User" with the same objectId in the RecordTable (see SqliteAccountTable.h).
 
 #include <cstdint>
 #include <optional>

@@ -108,6 +108,46 @@ struct Parameters {
     std::vector<int> formats;
 };
 
+// One row of PgRows, as the seam reads rows.
+class PgRow : public SqlRow {
+public:
+    PgRow(const PgRows& rows, int row) : m_rows(rows), m_row(row) {}
+    bool isNull(int column) const override { return m_rows.isNull(m_row, column); }
+    std::string text(int column) const override { return m_rows.text(m_row, column); }
+    std::int64_t integer(int column) const override { return m_rows.integer(m_row, column); }
+    double number(int column) const override { return m_rows.number(m_row, column); }
+
+private:
+    const PgRows& m_rows;
+    int m_row;
+};
+
+}
+
+PgValue pgValue(const SqlValue& value)
+{
+    return std::visit([](const auto& bound) -> PgValue { return bound; }, value);
+}
+
+std::string numberedParameters(std::string_view sql)
+{
+    std::string numbered;
+    numbered.reserve(sql.size() + 16);
+    int index = 0;
+    char quote = 0;
+    for (char c : sql) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            numbered += "$" + std::to_string(++index);
+            continue;
+        }
+        numbered += c;
+    }
+    return numbered;
 }
 
 int PgRows::count() const
@@ -282,7 +322,7 @@ base::Result<std::optional<std::string>> PostgresConnection::prepared(const std:
     if (m_prepared.size() >= preparedCapacity)
         return std::optional<std::string>();
     std::string name = "z" + std::to_string(m_prepared.size() + 1);
-    auto done = awaitAnswer(PQsendPrepare(m_handle.get(), name.c_str(), sql.c_str(), 0, nullptr));
+    auto done = awaitAnswer(PQsendPrepare(m_handle.get(), name.c_str(), numberedParameters(sql).c_str(), 0, nullptr));
     if (!done)
         return done.error();
     m_prepared.emplace(sql, name);
@@ -307,8 +347,24 @@ base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std
         return awaitAnswer(PQsendQueryPrepared(m_handle.get(), (*name)->c_str(), parameters.count(),
             parameters.pointers.data(), parameters.lengths.data(), parameters.formats.data(), resultFormat));
     }
-    return awaitAnswer(PQsendQueryParams(m_handle.get(), sql.c_str(), parameters.count(), nullptr,
+    return awaitAnswer(PQsendQueryParams(m_handle.get(), numberedParameters(sql).c_str(), parameters.count(), nullptr,
         parameters.pointers.data(), parameters.lengths.data(), parameters.formats.data(), resultFormat));
+}
+
+base::Result<std::int64_t> PostgresConnection::run(std::string_view sql, const SqlValues& values, const RowReader& reader)
+{
+    std::vector<PgValue> bound;
+    bound.reserve(values.size());
+    for (const auto& value : values)
+        bound.push_back(pgValue(value));
+    auto rows = query(std::string(sql), bound);
+    if (!rows)
+        return rows.error();
+    if (reader) {
+        for (int row = 0; row < rows->count(); ++row)
+            reader(PgRow(*rows, row));
+    }
+    return rows->changed();
 }
 
 base::Result<void> PostgresConnection::execute(const std::string& sql)

@@ -17,6 +17,7 @@
 // made again on next use); a unique violation is code conflict, so callers can tell a
 // taken name. The server's own words for an unavailable database go to the log.
 
+#include "store/server/database/SqlSession.h"
 #include "store/server/database/StatementLimits.h"
 #include "store/server/postgresql/PostgresHandles.h"
 
@@ -42,6 +43,13 @@ using PgValue = std::variant<std::nullptr_t, std::string, double, std::int64_t, 
 
 enum class ResultFormat { text = 0, binary = 1 };
 
+// A seam's value (SqlValue.h) as libpq binds it.
+PgValue pgValue(const SqlValue& value);
+
+// `sql` with each "?" outside quotes numbered as PostgreSQL's parameters ($1, $2 ...);
+// text already numbered is returned as it is.
+std::string numberedParameters(std::string_view sql);
+
 // The rows of one statement's answer.
 class PgRows {
 public:
@@ -61,7 +69,7 @@ private:
     PgResultHandle m_result;
 };
 
-class PostgresConnection {
+class PostgresConnection : public SqlSession {
 public:
     // Connects to `url` (a libpq connection URI or keyword string), with the time limits
     // of `limits` (PostgresTimeLimits.h).
@@ -72,7 +80,12 @@ public:
         ResultFormat format = ResultFormat::text);
     // Runs SQL text that carries no values from outside (schema, BEGIN, COMMIT); may hold
     // several statements.
-    base::Result<void> execute(const std::string& sql);
+    base::Result<void> execute(const std::string& sql) override;
+
+    // The seam (SqlSession.h): "?" marks become $1, $2 ... as the statement is prepared.
+    base::Result<std::int64_t> run(std::string_view sql, const SqlValues& values = {},
+        const RowReader& reader = nullptr) override;
+    base::Result<void> deferToCommit(std::function<base::Result<void>(SqlSession&)> work) override { return work(*this); }
 
     // The tag of the last execute()'s command ("COMMIT", or "ROLLBACK" for a COMMIT of a
     // transaction that had failed).

@@ -1,6 +1,6 @@
 #include "store/server/postgresql/PostgresImport.h"
 
-#include "store/server/postgresql/PostgresClassTables.h"
+#include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/records/ClassLayout.h"
 
 #include <map>
@@ -108,7 +108,7 @@ base::Result<void> PostgresImport::setRecordTimes(const std::vector<RecordTimes>
 base::Result<void> PostgresImport::start()
 {
     return m_storage.pool().use([](PostgresConnection& pg) -> base::Result<void> {
-        for (const auto& index : PostgresClassTables::searchIndexes())
+        for (const auto& index : PostgresRecordDialect::searchIndexes())
             if (auto done = pg.execute("ALTER INDEX " + index + " SET (fastupdate = on)"); !done)
                 return done;
         return {};
@@ -118,7 +118,7 @@ base::Result<void> PostgresImport::start()
 base::Result<void> PostgresImport::finish()
 {
     return m_storage.pool().use([](PostgresConnection& pg) -> base::Result<void> {
-        for (const auto& index : PostgresClassTables::searchIndexes()) {
+        for (const auto& index : PostgresRecordDialect::searchIndexes()) {
             if (auto done = pg.execute("ALTER INDEX " + index + " SET (fastupdate = off)"); !done)
                 return done;
             if (auto merged = pg.query("SELECT gin_clean_pending_list($1::regclass)", {index}); !merged)

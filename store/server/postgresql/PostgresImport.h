@@ -19,7 +19,7 @@ public:
     base::Result<void> start() override;
     base::Result<void> addFile(const ExportedFile& file) override;
     base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
-    // The search indexes' pending lists merged and switched off again (PostgresClassTables.h),
+    // The search indexes' pending lists merged and switched off again (PostgresRecordDialect.h),
     // then VACUUM (ANALYZE): statistics, and the visibility map that lets reads skip rows'
     // visibility checks, made once rather than by the first queries.
     base::Result<void> finish() override;

@@ -62,4 +62,22 @@ void PostgresPool::release(std::unique_ptr<PostgresConnection> connection)
     m_released.notify_one();
 }
 
+base::Result<void> PostgresPool::writeUnit(const std::function<base::Result<void>(SqlSession&)>& work)
+{
+    return use([&](PostgresConnection& pg) -> base::Result<void> {
+        PostgresTransaction transaction(pg);
+        if (auto done = work(pg); !done)
+            return done;
+        return transaction.commit();
+    });
+}
+
+base::Result<void> PostgresPool::readUnit(const std::function<void(SqlSession&)>& work)
+{
+    return use([&](PostgresConnection& pg) -> base::Result<void> {
+        work(pg);
+        return {};
+    });
+}
+
 }

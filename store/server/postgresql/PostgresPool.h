@@ -1,6 +1,6 @@
 #pragma once
 
-// PostgresPool: the connections of the PostgreSQL storage, opened as they are needed up
+// PostgresPool: the PostgreSQL storage's Database: its connections, opened as they are needed up
 // to `size`, each used by one caller at a time.
 //
 //   auto pool = PostgresPool::open(url, 16);               // Result: the first connection
@@ -11,6 +11,7 @@
 // A connection that cannot be made then is an unavailable error ("database_unavailable",
 // its cause in the log); the first one, made by open(), says why.
 
+#include "store/server/database/Database.h"
 #include "store/server/postgresql/PostgresConnection.h"
 
 #include <condition_variable>
@@ -24,7 +25,7 @@
 
 namespace store::server {
 
-class PostgresPool {
+class PostgresPool : public Database {
 public:
     static base::Result<std::unique_ptr<PostgresPool>> open(std::string url, std::size_t size,
         StatementLimits limits = StatementLimits::service);
@@ -43,6 +44,12 @@ public:
         Lease held(*this, std::move(*lease));
         return work(*held.connection);
     }
+
+protected:
+    // The seam (Database.h): a write is a PostgresTransaction on a pooled connection, a read
+    // a statement or more on one.
+    base::Result<void> writeUnit(const std::function<base::Result<void>(SqlSession&)>& work) override;
+    base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) override;
 
 private:
     template<typename T>

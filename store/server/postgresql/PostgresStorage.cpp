@@ -1,6 +1,7 @@
 #include "store/server/postgresql/PostgresStorage.h"
 
 #include "store/server/postgresql/PostgresAttemptCounter.h"
+#include "store/server/postgresql/PostgresRecordDialect.h"
 
 #include "base/Log.h"
 
@@ -112,7 +113,7 @@ std::vector<PostgresMigration> PostgresStorage::migrations()
         {"files-1", PostgresFiles::schema()},
         {"accounts-1", PostgresAccounts::schema()},
         {"attempts-1", PostgresAttemptCounter::schema()},
-        {"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresClassTables::narrowSearchIndexes},
+        {"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresRecordDialect::narrowSearchIndexes},
     };
 }
 

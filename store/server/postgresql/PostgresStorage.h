@@ -42,7 +42,7 @@ public:
 
     base::Result<void> migrate() override;
     base::Result<void> prepareToServe() override;
-    RecordStorage& records() override { return m_records; }
+    RecordTable& records() override { return m_records; }
     AccountStore& accounts() override { return m_accounts; }
     FileStorage& files() override { return m_files; }
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;

@@ -1,7 +1,7 @@
 #pragma once
 
 // ClassLayout: how the records of each class map onto typed columns, whatever the engine
-// (SqliteClassTables.h on SQLite, PostgresClassTables.h on PostgreSQL): the kinds of values, the
+// (ClassTables.h, with each engine's RecordDialect): the kinds of values, the
 // names of tables and columns, what one class's table holds (ClassShape), and the app's
 // declared classes with the indexes their queries need.
 //

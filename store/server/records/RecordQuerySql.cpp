@@ -11,26 +11,10 @@ namespace {
 
 constexpr const char* resultColumns = "SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id";
 
-// Trigrams need three characters; a shorter text is matched by instr() alone.
-bool longEnoughForTrigrams(const std::string& text)
-{
-    std::size_t characters = 0;
-    for (unsigned char byte : text)
-        if ((byte & 0xC0) != 0x80)
-            ++characters;
-    return characters >= 3;
-}
-
-// The text as one FTS5 phrase: in double quotes, inner quotes doubled.
-std::string phrase(const std::string& text)
-{
-    return sqlName(text);
-}
-
 class Builder {
 public:
     Builder(const QueryDescription& query, const AccessRules::Caller& caller, const ClassShape& shape,
-        SqlDialect dialect)
+        const RecordDialect& dialect)
         : m_query(query)
         , m_dialect(dialect)
         , m_caller(caller)
@@ -48,11 +32,9 @@ public:
         bool byObjectId = std::any_of(m_query.constraints.begin(), m_query.constraints.end(), [](const Constraint& c) {
             return c.key == "objectId" && (c.op == ConstraintOp::equals || c.op == ConstraintOp::in);
         });
-        // CROSS JOIN keeps SQLite from reordering; PostgreSQL plans the join order itself.
-        const char* join = m_dialect == SqlDialect::sqlite ? " c CROSS JOIN record r" : " c JOIN record r";
         m_sql.text = std::string(resultColumns)
             + (byObjectId ? " FROM record r JOIN " + m_table + " c ON c.id = r.id WHERE "
-                          : " FROM " + m_table + join + " ON r.id = c.id WHERE ");
+                          : " FROM " + m_table + " c" + m_dialect.classThenRecord() + " record r ON r.id = c.id WHERE ");
         for (const auto& constraint : m_query.constraints) {
             if (!addConstraint(constraint))
                 return nothing();
@@ -64,8 +46,7 @@ public:
         orderBy();
         append(" LIMIT ? OFFSET ?", {static_cast<std::int64_t>(m_query.effectiveLimit()),
                                         static_cast<std::int64_t>(m_query.skip)});
-        if (m_dialect == SqlDialect::postgres)
-            numberParameters();
+        m_sql.text = m_dialect.parameters(std::move(m_sql.text));
         return std::move(m_sql);
     }
 
@@ -78,10 +59,9 @@ public:
     }
 
 private:
-    void append(const std::string& text, const std::vector<SqlValue>& values)
+    void append(const std::string& text, SqlValues values)
     {
-        m_sql.text += text;
-        m_sql.values.insert(m_sql.values.end(), values.begin(), values.end());
+        m_sql.append(text, std::move(values));
     }
 
     // False when the constraint can match no record of this class.
@@ -102,9 +82,14 @@ private:
         auto column = "c." + sqlName(columnName(constraint.key, kind));
         auto value = columnValue(constraint.value);
         switch (constraint.op) {
-        case ConstraintOp::equals: append(column + " = ?", {value}); break;
+        case ConstraintOp::equals:
+            if (kind == ValueKind::text || kind == ValueKind::file)
+                m_dialect.appendTextEquals(m_sql, column, std::get<std::string>(value));
+            else
+                append(column + " = ?", {value});
+            break;
         case ConstraintOp::atLeast: append(column + " >= ?", {value}); break;
-        case ConstraintOp::containsText: addContains(constraint, column, value); break;
+        case ConstraintOp::containsText: addContains(constraint, column); break;
         case ConstraintOp::in: break; // addIn() took it
         }
         return true;
@@ -133,27 +118,12 @@ private:
         bool first = true;
         for (const auto& [kind, list] : lists) {
             auto column = isId ? std::string("r.object_id") : "c." + sqlName(columnName(constraint.key, kind));
-            append((first ? "" : " OR ") + column + " IN " + jsonListSelect(kind),
+            append((first ? "" : " OR ") + column + " IN " + m_dialect.valuesOfJsonArray(kind),
                 {list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
             first = false;
         }
         m_sql.text += ")";
         return true;
-    }
-
-    // The elements of a JSON array bound as one parameter, as the kind's column holds them.
-    std::string jsonListSelect(ValueKind kind) const
-    {
-        if (m_dialect == SqlDialect::sqlite)
-            return "(SELECT value FROM json_each(?))";
-        switch (kind) {
-        case ValueKind::number: return "(SELECT json_array_elements_text(?::json)::double precision)";
-        case ValueKind::boolean:
-        case ValueKind::date: return "(SELECT json_array_elements_text(?::json)::bigint)";
-        case ValueKind::text:
-        case ValueKind::file: break;
-        }
-        return "(SELECT json_array_elements_text(?::json))";
     }
 
     // One term of the order as the position sees it: the order's expression, and the value
@@ -254,50 +224,22 @@ private:
         return terms;
     }
 
-    // PostgreSQL compares a coalesce of numeric columns as doubles (groupExpression).
-    SqlValue groupValue(const FieldValue& value, bool coalesced) const
+    // A coalesce of numeric columns is compared as a double (groupExpression).
+    static SqlValue groupValue(const FieldValue& value, bool coalesced)
     {
         auto bound = columnValue(value);
-        if (coalesced && m_dialect == SqlDialect::postgres)
+        if (coalesced)
             if (const auto* integer = std::get_if<std::int64_t>(&bound))
                 return static_cast<double>(*integer);
         return bound;
     }
 
-    // PostgreSQL numbers its parameters: every "?" (names never hold one) becomes $n.
-    void numberParameters()
-    {
-        std::string numbered;
-        int index = 0;
-        for (char c : m_sql.text) {
-            if (c == '?')
-                numbered += "$" + std::to_string(++index);
-            else
-                numbered += c;
-        }
-        m_sql.text = std::move(numbered);
-    }
 
-    void addContains(const Constraint& constraint, const std::string& column, const SqlValue& value)
+    // The query's shape is checked (QueryDescription.h): a substring is always a text.
+    void addContains(const Constraint& constraint, const std::string& column)
     {
-        const auto* text = std::get_if<std::string>(&constraint.value);
-        if (m_dialect == SqlDialect::postgres) {
-            // LIKE with the pattern characters escaped is the literal, case-sensitive test the
-            // trigram index serves. A text too short for trigrams would make that index read
-            // all its entries (a prepared statement's generic plan may still pick it), so it
-            // is tested with strpos(), which no index serves, on the rows the rest narrows.
-            if (text && !longEnoughForTrigrams(*text))
-                append("strpos(" + column + ", ?) > 0", {value});
-            else
-                append(column + " LIKE ?", {text ? SqlValue("%" + likeEscaped(*text) + "%") : value});
-            return;
-        }
-        if (text && !m_hasEquality && m_shape.searchKeys.count(constraint.key) && longEnoughForTrigrams(*text)) {
-            auto search = sqlName(searchTableName(m_query.className, constraint.key));
-            append("c.id IN (SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?) AND ", {phrase(*text)});
-        }
-        // instr() compares bytes: literal and case-sensitive, no pattern characters.
-        append("instr(" + column + ", ?) > 0", {value});
+        m_dialect.appendContains(m_sql, {m_query.className, constraint.key, column, std::get<std::string>(constraint.value),
+                                             m_shape.searchKeys.count(constraint.key) > 0, m_hasEquality});
     }
 
     static bool isTextual(ValueKind kind) { return kind == ValueKind::text || kind == ValueKind::file; }
@@ -316,11 +258,10 @@ private:
     {
         if (group.size() == 1)
             return group.front();
-        // PostgreSQL's coalesce wants one type: numbers, 0/1 and milliseconds as doubles.
-        bool cast = m_dialect == SqlDialect::postgres && !textual;
+        // One type for the coalesce: numbers, 0/1 and milliseconds as doubles.
         std::string expression = "coalesce(";
         for (std::size_t i = 0; i < group.size(); ++i)
-            expression += (i ? ", " : "") + (cast ? "(" + group[i] + ")::double precision" : group[i]);
+            expression += (i ? ", " : "") + (textual ? group[i] : m_dialect.asDouble(group[i]));
         return expression + ")";
     }
 
@@ -331,16 +272,10 @@ private:
         auto groups = fieldGroups(key);
         std::string order;
         if (!groups.first.empty())
-            order += groupExpression(groups.first, false) + nullsFirst();
+            order += m_dialect.orderKey(groupExpression(groups.first, false), ValueKind::number);
         if (!groups.second.empty())
-            order += groupExpression(groups.second, true) + nullsFirst();
+            order += m_dialect.orderKey(groupExpression(groups.second, true), ValueKind::text);
         return order;
-    }
-
-    // SQLite sorts NULL first; PostgreSQL is told to.
-    std::string nullsFirst() const
-    {
-        return m_dialect == SqlDialect::postgres ? " NULLS FIRST, " : ", ";
     }
 
     void orderBy()
@@ -360,7 +295,7 @@ private:
     }
 
     const QueryDescription& m_query;
-    SqlDialect m_dialect;
+    const RecordDialect& m_dialect;
     const AccessRules::Caller& m_caller;
     const ClassShape& m_shape;
     std::string m_table;
@@ -388,7 +323,7 @@ SqlValue columnValue(const FieldValue& value)
 }
 
 RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
-    const ClassShape* shape, SqlDialect dialect)
+    const ClassShape* shape, const RecordDialect& dialect)
 {
     if (!shape)
         return Builder::nothing();
@@ -396,11 +331,20 @@ RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const Acce
 }
 
 RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const AccessRules::Caller& caller,
-    SqlDialect dialect)
+    const RecordDialect& dialect)
 {
     const auto& shapes = declaredShapes();
     auto found = shapes.find(query.className);
     return compile(query, caller, found == shapes.end() ? nullptr : &found->second, dialect);
+}
+
+bool longEnoughForTrigrams(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (unsigned char byte : text)
+        if ((byte & 0xC0) != 0x80)
+            ++characters;
+    return characters >= 3;
 }
 
 std::string likeEscaped(std::string_view text)

@@ -1,68 +1,56 @@
 #pragma once
 
 // RecordQuerySql: turns a checked QueryDescription into one SELECT over the class's own
-// table (SqliteClassTables.h) joined to the record rows, with every value as a bound parameter.
+// table (ClassTables.h) joined to the record rows, with every value as a bound parameter.
 // Keys and class names reach the SQL text only as the quoted names of the class table and
 // its typed columns, which exist (the shape says which); values never do.
 //
-// Each constraint is a plain condition on the typed column of its value's kind, so SQLite
-// chooses the index from the statistics of every constraint (ANALYZE, kept fresh by
-// SqliteRecordTable) rather than from their order in the request: equality and ranges through
-// the class's composite and single-column indexes; a substring of three or more
-// characters on a searched field through its trigram table when no equality narrows the
-// rows first (the literal match always confirmed with instr(), letter case significant). The order's columns lead the indexes
-// too, with created_at and the row id as the tie-break, so date ordering is read from an
-// index rather than sorted. The access rule filters in the same statement, so limit and
-// skip count readable rows.
+// Each constraint is a plain condition on the typed column of its value's kind, so the
+// planner chooses the index from the statistics of every constraint rather than from
+// their order in the request: equality and ranges through the class's composite and
+// single-column indexes, a substring through the engine's search (RecordDialect.h: on
+// SQLite a trigram table, when no equality narrows the rows first; on PostgreSQL the
+// column's pg_trgm index), the literal match always confirmed, letter case significant.
+// The order's columns lead the indexes too, with created_at and the row id as the
+// tie-break, so date ordering is read from an index rather than sorted; records without
+// an ordered field come first. The access rule filters in the same statement, so limit
+// and skip count readable rows.
 //
-// An `in` list is bound as one JSON array per kind of value (json_each() in SQLite,
-// json_array_elements_text() in PostgreSQL), so one prepared statement serves any length;
-// on objectId it starts from the record rows, as an equality does. A position to continue
-// after ("after") becomes the order's comparison spelled out term by term, records
-// without a value sorting first, with the first term's lower bound in front so that an
-// index on it seeks there.
+// An `in` list is bound as one JSON array per kind of value (as the dialect reads one),
+// so one prepared statement serves any length; on objectId it starts from the record
+// rows, as an equality does. A position to continue after ("after") becomes the order's
+// comparison spelled out term by term, records without a value sorting first, with the
+// first term's lower bound in front so that an index on it seeks there.
 //
-//   auto sql = RecordQuerySql::compile(query, callerId, tables.shape(query.className).get());
-//   auto& statement = connection.cached(sql.text);
-//   statement.bindAll(sql.values);
+//   auto sql = RecordQuerySql::compile(query, callerId, shape.get(), dialect);
+//   auto found = session.run(sql.text, sql.values, readRecord);
 //
 // A constraint on a column the class does not have (no record ever held that field with a
 // value of that kind) matches nothing; so does a class without a table.
 //
 // Result columns: objectId, createdAt (ms), updatedAt (ms), ACL JSON, fields JSON, row id.
-//
-// For PostgreSQL (SqlDialect::postgres) the same query reads the same tables (SqliteClassTables.h
-// says how they map): parameters are $1, $2 ..., a substring test is a LIKE with `%`, `_`
-// and `\` escaped (served by the column's pg_trgm GIN index, letter case significant; a
-// text of fewer than three characters, which has no trigrams, is tested by strpos()), and
-// records without an ordered field come first (NULLS FIRST) as in SQLite.
 
 #include "store/server/database/SqlValue.h"
 #include "store/server/records/AccessRules.h"
 #include "store/server/records/ClassLayout.h"
+#include "store/server/records/RecordDialect.h"
 
-#include <cstdint>
 #include <string>
-#include <variant>
-#include <vector>
+#include <string_view>
 
 #include "store/common/QueryDescription.h"
 
 namespace store::server {
 
-enum class SqlDialect { sqlite, postgres };
-
-class RecordQuerySql {
+class RecordQuerySql : public SqlText {
 public:
     // With the class's committed shape (nullptr: the class has no table).
     static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller,
-        const ClassShape* shape, SqlDialect dialect = SqlDialect::sqlite);
+        const ClassShape* shape, const RecordDialect& dialect);
     // With the shape every database gives the app's declared classes (declaredShapes()).
     static RecordQuerySql compile(const QueryDescription& query, const AccessRules::Caller& caller,
-        SqlDialect dialect = SqlDialect::sqlite);
+        const RecordDialect& dialect);
 
-    std::string text;
-    std::vector<SqlValue> values;
     bool matchesNothing = false; // the answer is known to be empty without running it
 };
 
@@ -72,5 +60,8 @@ std::string likeEscaped(std::string_view text);
 // How a field value is bound against its typed column: text and file id as text, number
 // as a double, boolean as 0 or 1, date as milliseconds since 1970.
 SqlValue columnValue(const FieldValue& value);
+
+// Whether `text` has the three characters a trigram needs.
+bool longEnoughForTrigrams(const std::string& text);
 
 }

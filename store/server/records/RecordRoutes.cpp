@@ -107,7 +107,7 @@ Response recordReply(int status, base::Result<std::string>&& record, const Reque
 
 }
 
-RecordRoutes::RecordRoutes(RecordStorage& records)
+RecordRoutes::RecordRoutes(RecordTable& records)
     : m_records(records)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// RecordRoutes: the HTTP face of the RecordStorage.
+// RecordRoutes: the HTTP face of the RecordTable.
 //
 //   POST   /classes/{className}              create   201 the record
 //   GET    /classes/{className}/{objectId}   read     200 the record | 404
@@ -15,13 +15,13 @@
 // in, writable by the caller only.
 
 #include "store/server/http/RouteTable.h"
-#include "store/server/records/RecordStorage.h"
+#include "store/server/records/RecordTable.h"
 
 namespace store::server {
 
 class RecordRoutes {
 public:
-    explicit RecordRoutes(RecordStorage& records);
+    explicit RecordRoutes(RecordTable& records);
 
     void addTo(RouteTable& routes);
 
@@ -52,7 +52,7 @@ private:
         const std::vector<std::pair<std::size_t, std::string>>& wanted, std::map<std::string, std::string>& found,
         std::vector<BatchAnswer>& answers);
 
-    RecordStorage& m_records;
+    RecordTable& m_records;
 };
 
 }

@@ -22,6 +22,34 @@ SqliteStatement& SqliteConnection::cached(std::string_view sql)
     return statement;
 }
 
+base::Result<std::int64_t> SqliteConnection::run(std::string_view sql, const SqlValues& values, const RowReader& reader)
+{
+    SqliteStatement& statement = m_cache ? m_cache->statement(sql) : m_uncached.emplace_back(m_handle, sql);
+    statement.bindAll(values);
+    base::Result<std::int64_t> outcome = std::int64_t{0};
+    while (true) {
+        auto row = statement.step();
+        if (!row) {
+            outcome = row.error();
+            break;
+        }
+        if (!*row) {
+            outcome = static_cast<std::int64_t>(statement.changes());
+            break;
+        }
+        if (reader)
+            reader(statement);
+    }
+    // Reset at once: a statement left stepping would keep its read snapshot open.
+    statement.reset();
+    return outcome;
+}
+
+base::Result<void> SqliteConnection::deferToCommit(std::function<base::Result<void>(SqlSession&)> work)
+{
+    return beforeCommit([work = std::move(work)](SqliteConnection& connection) { return work(connection); });
+}
+
 void SqliteConnection::afterCommit(std::function<void()> callback)
 {
     if (!m_afterCommit || sqlite3_get_autocommit(m_handle))

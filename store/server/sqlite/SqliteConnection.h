@@ -22,6 +22,7 @@
 // commit each write is a savepoint, so a search entry written in each would cost a new
 // index segment per write; deferred, the group's entries go out as one.
 
+#include "store/server/database/SqlSession.h"
 #include "store/server/sqlite/SqliteStatement.h"
 
 #include <deque>
@@ -37,7 +38,7 @@ namespace store::server {
 
 class SqliteStatementCache;
 
-class SqliteConnection {
+class SqliteConnection : public SqlSession {
 public:
     using Deferred = std::function<base::Result<void>(SqliteConnection&)>;
 
@@ -49,7 +50,7 @@ public:
         , m_beforeCommit(beforeCommit)
     {
     }
-    ~SqliteConnection();
+    ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
@@ -59,6 +60,12 @@ public:
     SqliteStatement& cached(std::string_view sql);
     // Runs SQL text that carries no values from outside (schema, pragmas, BEGIN).
     base::Result<void> execute(const char* sql);
+
+    // The seam (SqlSession.h): a statement from the cache, reset once it has run.
+    base::Result<std::int64_t> run(std::string_view sql, const SqlValues& values = {},
+        const RowReader& reader = nullptr) override;
+    base::Result<void> execute(const std::string& sql) override { return execute(sql.c_str()); }
+    base::Result<void> deferToCommit(std::function<base::Result<void>(SqlSession&)> work) override;
 
     sqlite3* handle() const { return m_handle; }
 

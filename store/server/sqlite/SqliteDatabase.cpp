@@ -174,6 +174,22 @@ void SqliteDatabase::runGroup(const std::vector<Write*>& group)
         callback();
 }
 
+base::Result<void> SqliteDatabase::writeUnit(const std::function<base::Result<void>(SqlSession&)>& work)
+{
+    return run([&](SqliteConnection& sql) -> base::Result<void> {
+        SqliteTransaction transaction(sql);
+        if (auto done = work(sql); !done)
+            return done;
+        return transaction.commit();
+    });
+}
+
+base::Result<void> SqliteDatabase::readUnit(const std::function<void(SqlSession&)>& work)
+{
+    read([&](SqliteConnection& sql) { work(sql); });
+    return {};
+}
+
 base::Result<void> SqliteDatabase::migrate(const MigrationList& migrations)
 {
     return run([&](SqliteConnection& sql) -> base::Result<void> {

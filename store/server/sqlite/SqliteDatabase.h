@@ -23,6 +23,7 @@
 //   (*database)->migrate(migrations);
 //   auto count = (*database)->run([&](SqliteConnection& sql) -> base::Result<int> { ... });
 
+#include "store/server/database/Database.h"
 #include "store/server/database/Migration.h"
 #include "store/server/sqlite/SqliteConnection.h"
 #include "store/server/sqlite/SqliteHandles.h"
@@ -46,7 +47,7 @@ struct sqlite3;
 
 namespace store::server {
 
-class SqliteDatabase {
+class SqliteDatabase : public Database {
 public:
     static base::Result<std::unique_ptr<SqliteDatabase>> open(const std::filesystem::path& file);
     SqliteDatabase(const SqliteDatabase&) = delete;
@@ -84,6 +85,12 @@ public:
         SqliteConnection handle(connection->handle.get(), &connection->cache);
         return work(handle);
     }
+
+protected:
+    // The seam (Database.h): a write is a SqliteTransaction inside run(), so that it joins
+    // the group commit as a savepoint; a read runs on a reader.
+    base::Result<void> writeUnit(const std::function<base::Result<void>(SqlSession&)>& work) override;
+    base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) override;
 
 private:
     template<typename T>

@@ -1,6 +1,6 @@
 #include "store/server/sqlite/SqliteImport.h"
 
-#include "store/server/sqlite/SqliteClassTables.h"
+#include "store/server/records/ClassLayout.h"
 
 #include "store/common/AtomicFile.h"
 

@@ -15,6 +15,7 @@
 // A failing prepare or bind is remembered and reported by the next step(), so callers
 // check one Result per statement. reset() makes the statement ready to run again.
 
+#include "store/server/database/SqlSession.h"
 #include "store/server/database/SqlValue.h"
 #include "store/server/sqlite/SqliteHandles.h"
 
@@ -30,7 +31,7 @@ struct sqlite3_stmt;
 
 namespace store::server {
 
-class SqliteStatement {
+class SqliteStatement : public SqlRow {
 public:
     SqliteStatement(sqlite3* connection, std::string_view sql);
     SqliteStatement(SqliteStatement&& other) noexcept = default;
@@ -54,10 +55,10 @@ public:
     base::Result<void> run();
     void reset();
 
-    bool isNull(int column) const;
-    std::string text(int column) const;
-    double number(int column) const;
-    std::int64_t integer(int column) const;
+    bool isNull(int column) const override;
+    std::string text(int column) const override;
+    double number(int column) const override;
+    std::int64_t integer(int column) const override;
 
     // The number of rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
@@ -70,7 +71,8 @@ private:
     void noteBind(int code);
 };
 
-// The error for SQLite result code `code` on `connection`, with its message.
+// The error for SQLite result code `code` on `connection`, with its message; a unique or
+// primary key violation is a conflict.
 base::Error sqlError(sqlite3* connection, int code);
 
 }

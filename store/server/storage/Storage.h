@@ -25,7 +25,7 @@
 #include "store/server/accounts/AttemptCounter.h"
 #include "store/server/database/StatementLimits.h"
 #include "store/server/files/FileStorage.h"
-#include "store/server/records/RecordStorage.h"
+#include "store/server/records/RecordTable.h"
 
 #include <memory>
 #include <string>
@@ -44,7 +44,7 @@ public:
     // interrupted upload left behind removed.
     virtual base::Result<void> prepareToServe() = 0;
 
-    virtual RecordStorage& records() = 0;
+    virtual RecordTable& records() = 0;
     virtual AccountStore& accounts() = 0;
     virtual FileStorage& files() = 0;
     // A counter of attempts named `name` ("login-account"); counters of one name share

@@ -42,7 +42,7 @@ public:
     virtual base::Result<void> start() { return {}; }
     // Keeps the file under its id, with its name, type, bytes and time.
     virtual base::Result<void> addFile(const ExportedFile& file) = 0;
-    // Gives records created through the storage's RecordStorage their times, many in one
+    // Gives records created through the storage's RecordTable their times, many in one
     // transaction.
     virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) = 0;
     // Once everything is in: what the engine does after a bulk load, so that the first

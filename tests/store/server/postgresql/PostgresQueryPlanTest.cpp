@@ -8,6 +8,7 @@
 // category is narrowed in the same index, beside the place.
 
 #include "store/server/postgresql/PostgresImport.h"
+#include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/postgresql/PostgresStorage.h"
 #include "store/server/records/RecordQuerySql.h"
 
@@ -134,7 +135,7 @@ TEST(PostgresQueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
     ASSERT_TRUE((*storage)->prepareToServe());
 
     for (const auto& appQuery : appQueries()) {
-        auto compiled = RecordQuerySql::compile(appQuery.query, std::string("user7"), SqlDialect::postgres);
+        auto compiled = RecordQuerySql::compile(appQuery.query, std::string("user7"), postgresRecordDialect());
         auto plan = (*storage)->pool().use([&](PostgresConnection& pg) -> base::Result<PgRows> {
             std::string scans = appQuery.trigramIndex ? "off" : "on";
             if (auto off = pg.execute("SET enable_seqscan = off; SET enable_indexscan = " + scans); !off)
@@ -249,7 +250,7 @@ TEST(PostgresQueryPlanTest, AShortSubstringIsNeverLookedUpInTheTrigramIndex)
         QueryDescription search{"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
                                              {"location", ConstraintOp::containsText, place},
                                              {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0};
-        auto compiled = RecordQuerySql::compile(search, std::string("user7"), SqlDialect::postgres);
+        auto compiled = RecordQuerySql::compile(search, std::string("user7"), postgresRecordDialect());
         std::string arguments;
         for (const auto& value : compiled.values)
             arguments += (arguments.empty() ? "" : ", ") + literal(value);

@@ -3,6 +3,7 @@
 
 #include "store/server/records/RecordQuerySql.h"
 #include "store/server/sqlite/SqliteDatabase.h"
+#include "store/server/sqlite/SqliteRecordDialect.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
 
 #include "support/TestPaths.h"
@@ -63,7 +64,7 @@ std::vector<AppQuery> appQueries()
 
 std::vector<std::string> planOf(SqliteDatabase& database, const QueryDescription& query)
 {
-    auto compiled = RecordQuerySql::compile(query, std::string("user7"));
+    auto compiled = RecordQuerySql::compile(query, std::string("user7"), sqliteRecordDialect());
     return database.run([&](SqliteConnection& sql) {
         auto explain = sql.prepare("EXPLAIN QUERY PLAN " + compiled.text);
         explain.bindAll(compiled.values);

@@ -1,0 +1,78 @@
+#pragma once
+
+// Database: what the record table, the accounts and the files ask of a storage engine:
+// units of work, each on one connection (a SqlSession) for as long as it runs. A write
+// is one transaction: what it did is committed once write() returns its answer, and an
+// error it returns (or a failed commit) undoes all of it. Reads see the last committed
+// state and may run beside each other and beside writes.
+//
+//   auto stored = database.write([&](SqlSession& sql) -> base::Result<void> {
+//       if (auto done = sql.run("DELETE FROM password_reset WHERE user_id = ?", {userId}); !done)
+//           return done.error();
+//       return succeeded(sql.run("INSERT INTO password_reset ... VALUES (?, ?, ?, ?)", {...}));
+//   });
+//   auto user = database.read([&](SqlSession& sql) { return firstRow(sql, "SELECT ...", {digest}, readUser); });
+//
+// Works return a base::Result.
+//
+// SqliteDatabase commits the writes that wait together as one group on its one writer,
+// each a savepoint of its own, and reads on connections of their own; PostgresPool runs
+// each unit on a pooled connection. Keep slow work (password hashing, file I/O) outside
+// both. A unit must not start another.
+
+#include "store/server/database/SqlSession.h"
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "base/Result.h"
+
+namespace store::server {
+
+class Database {
+public:
+    virtual ~Database() = default;
+
+    // Calls work(SqlSession&) -> base::Result<T> in a transaction, and returns its answer
+    // once committed, or the error that undid it.
+    template<typename Work>
+    auto write(Work&& work) -> std::invoke_result_t<Work, SqlSession&>
+    {
+        using Answer = std::invoke_result_t<Work, SqlSession&>;
+        std::optional<Answer> answer;
+        auto unit = writeUnit([&](SqlSession& session) -> base::Result<void> {
+            answer.emplace(work(session));
+            if (!*answer)
+                return answer->error();
+            return {};
+        });
+        if (!unit)
+            return unit.error();
+        return std::move(*answer);
+    }
+
+    // Calls work(SqlSession&) -> base::Result<T> on a connection that reads, and returns
+    // its answer (or why no connection could be had).
+    template<typename Work>
+    auto read(Work&& work) -> std::invoke_result_t<Work, SqlSession&>
+    {
+        using Answer = std::invoke_result_t<Work, SqlSession&>;
+        std::optional<Answer> answer;
+        auto unit = readUnit([&](SqlSession& session) { answer.emplace(work(session)); });
+        if (!unit)
+            return unit.error();
+        return std::move(*answer);
+    }
+
+protected:
+    // `work` in one transaction, committed when it succeeds; its error or the commit's
+    // is the answer.
+    virtual base::Result<void> writeUnit(const std::function<base::Result<void>(SqlSession&)>& work) = 0;
+    // `work` on a reading connection; an error when none could be had (then `work` did
+    // not run).
+    virtual base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) = 0;
+};
+
+}

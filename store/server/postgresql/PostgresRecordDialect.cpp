@@ -1,0 +1,135 @@
+#include "store/server/postgresql/PostgresRecordDialect.h"
+
+#include "store/server/postgresql/PostgresConnection.h"
+#include "store/server/records/RecordQuerySql.h"
+
+#include <algorithm>
+
+namespace store::server {
+
+namespace {
+
+std::string searchIndexName(const std::string& className, const std::string& key)
+{
+    return sqlName(classTableName(className) + "_search_" + columnName(key, ValueKind::text));
+}
+
+// The text columns that lead a declared index into the searched `key` (the search form's
+// category before its place): the equalities a substring test of `key` comes with.
+std::vector<std::string> equalitiesBefore(const DeclaredClass& declared, const std::string& key)
+{
+    std::vector<std::string> columns;
+    for (const auto& index : declared.indexes) {
+        if (index.columns.empty() || index.columns.back() != std::pair{key, ValueKind::text})
+            continue;
+        for (std::size_t i = 0; i + 1 < index.columns.size(); ++i) {
+            const auto& [field, kind] = index.columns[i];
+            auto column = sqlName(columnName(field, kind));
+            if (kind == ValueKind::text && std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+}
+
+const PostgresRecordDialect& postgresRecordDialect()
+{
+    static const PostgresRecordDialect dialect;
+    return dialect;
+}
+
+const char* PostgresRecordDialect::columnType(ValueKind kind) const
+{
+    switch (kind) {
+    case ValueKind::text:
+    case ValueKind::file: return "TEXT COLLATE \"C\"";
+    case ValueKind::number: return "DOUBLE PRECISION";
+    case ValueKind::boolean:
+    case ValueKind::date: return "BIGINT";
+    }
+    return "";
+}
+
+std::string PostgresRecordDialect::indexKey(const std::string& column, ValueKind) const
+{
+    return column + " NULLS FIRST";
+}
+
+const char* PostgresRecordDialect::tableColumnsQuery() const
+{
+    // The catalogue's rows as of this statement: a name looked up through to_regclass() may
+    // come from the session's cache of an earlier look-up, which another instance's new
+    // table does not reach before this session takes a lock on it.
+    return "SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid"
+           " WHERE t.relname = ? AND t.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"
+           " AND a.attnum > 0 AND NOT a.attisdropped";
+}
+
+void PostgresRecordDialect::appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const
+{
+    sql.append(column + " = ?", {text});
+}
+
+std::string PostgresRecordDialect::orderKey(const std::string& column, ValueKind) const
+{
+    return column + " NULLS FIRST, ";
+}
+
+std::string PostgresRecordDialect::parameters(std::string sql) const
+{
+    return numberedParameters(sql);
+}
+
+base::Result<void> PostgresRecordDialect::createSearch(SqlSession& sql, const std::string& className,
+    const std::string& key) const
+{
+    auto column = columnName(key, ValueKind::text);
+    return sql.execute("CREATE INDEX " + sqlName(classTableName(className) + "_search_" + column) + " ON "
+        + sqlName(classTableName(className)) + " USING gin (" + sqlName(column) + " gin_trgm_ops)");
+}
+
+void PostgresRecordDialect::appendContains(SqlText& sql, const ContainsTest& test) const
+{
+    // LIKE with the pattern characters escaped is the literal, case-sensitive test the
+    // trigram index serves. A text too short for trigrams would make that index read all
+    // its entries (a prepared statement's generic plan may still pick it), so it is tested
+    // with strpos(), which no index serves, on the rows the rest narrows.
+    if (!longEnoughForTrigrams(test.text))
+        sql.append("strpos(" + test.column + ", ?) > 0", {test.text});
+    else
+        sql.append(test.column + " LIKE ?", {"%" + likeEscaped(test.text) + "%"});
+}
+
+std::vector<std::string> PostgresRecordDialect::searchIndexes()
+{
+    std::vector<std::string> names;
+    for (const auto& declared : declaredLayout())
+        for (const auto& key : declared.searchKeys)
+            names.push_back(searchIndexName(declared.className, key));
+    return names;
+}
+
+base::Result<void> PostgresRecordDialect::narrowSearchIndexes(SqlSession& sql)
+{
+    for (const auto& declared : declaredLayout()) {
+        auto table = classTableName(declared.className);
+        for (const auto& key : declared.searchKeys) {
+            auto name = searchIndexName(declared.className, key);
+            std::string columns;
+            for (const auto& column : equalitiesBefore(declared, key))
+                columns += column + ", ";
+            // fastupdate off: a pending list of new entries would be read whole by every search
+            // until a vacuum merged it, which costs each search more than the insert saves.
+            if (auto done = sql.execute("DROP INDEX IF EXISTS " + name + "; CREATE INDEX " + name + " ON "
+                    + sqlName(table) + " USING gin (" + columns + sqlName(columnName(key, ValueKind::text))
+                    + " gin_trgm_ops) WITH (fastupdate = off)");
+                !done)
+                return done;
+        }
+    }
+    return {};
+}
+
+}

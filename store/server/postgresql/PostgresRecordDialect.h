@@ -1,0 +1,65 @@
+#pragma once
+
+// PostgresRecordDialect: the record table's SQL on PostgreSQL (RecordDialect.h): text
+// columns COLLATE "C", so that ordering and comparison are by bytes as in SQLite; doubles
+// and bigints; index keys NULLS FIRST, so that an index scan yields a query's order with
+// records without the field first; the catalogue read through to_regclass; a
+// transaction-scoped advisory lock per class table while its columns change, since
+// several instances share the database; rows locked FOR UPDATE while a write changes
+// them; and parameters numbered $1, $2 ....
+//
+// The substring search is a pg_trgm GIN index on each searched text column; a test is a
+// LIKE with `%`, `_` and `\` escaped (literal, letter case significant), or for a text of
+// fewer than three characters, which has no trigrams, strpos(). After the schema step
+// search-2 the index also holds the text fields whose equality the declared indexes put
+// before the searched one (btree_gin), so that the search form's category and place are
+// narrowed in one index, and keeps no pending list (narrowSearchIndexes()).
+
+#include "store/server/records/RecordDialect.h"
+
+#include <vector>
+
+namespace store::server {
+
+class PostgresRecordDialect : public RecordDialect {
+public:
+    const char* columnType(ValueKind kind) const override;
+    const char* integerType() const override { return "BIGINT"; }
+    std::string indexKey(const std::string& column, ValueKind kind) const override;
+    const char* tableColumnsQuery() const override;
+    const char* schemaLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(?))"; }
+
+    const char* classThenRecord() const override { return " JOIN"; }
+    void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const override;
+    std::string orderKey(const std::string& column, ValueKind kind) const override;
+    std::string asDouble(const std::string& column) const override { return "(" + column + ")::double precision"; }
+    const char* textsOfJsonArray() const override { return "SELECT json_array_elements_text(?::json)"; }
+    std::string valuesOfJsonArray(ValueKind kind) const override
+    {
+        return std::string("(SELECT json_array_elements_text(?::json)::") + columnType(kind) + ")";
+    }
+    const char* lockRow() const override { return " FOR UPDATE"; }
+    std::string parameters(std::string sql) const override;
+
+    base::Result<void> createSearch(SqlSession& sql, const std::string& className, const std::string& key) const override;
+    base::Result<void> searchTextAdded(SqlSession&, const std::string&, const std::string&, std::int64_t,
+        const std::string&) const override
+    {
+        return {};
+    }
+    base::Result<void> searchTextRemoved(SqlSession&, const std::string&, const std::string&, std::int64_t) const override
+    {
+        return {};
+    }
+    void appendContains(SqlText& sql, const ContainsTest& test) const override;
+
+    // The searched columns' GIN indexes made again with their leading equalities and
+    // without a pending list (a schema step after the declared classes' tables).
+    static base::Result<void> narrowSearchIndexes(SqlSession& sql);
+    // The names of the declared classes' search indexes, quoted for SQL.
+    static std::vector<std::string> searchIndexes();
+};
+
+const PostgresRecordDialect& postgresRecordDialect();
+
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// RecordDialect: how one engine's SQL says what the record table (RecordTable.h), its
+// class tables (ClassTables.h) and its queries (RecordQuerySql.h) need: column types and
+// index keys, the engine's catalogue and locks, a few spellings of the queries, and the
+// substring search, which each engine keeps its own way (SQLite: an FTS5 trigram table
+// per searched field; PostgreSQL: a pg_trgm index on the column itself). Everything else
+// about records is written once, over the Database seam.
+//
+//   SqliteRecordDialect and PostgresRecordDialect implement it; both are stateless:
+//   auto sql = RecordQuerySql::compile(query, caller, shape, postgresRecordDialect());
+
+#include "store/server/database/SqlSession.h"
+#include "store/server/database/SqlValue.h"
+#include "store/server/records/ClassLayout.h"
+
+#include <cstdint>
+#include <string>
+
+#include "base/Result.h"
+
+namespace store::server {
+
+// SQL text with its values, built in order.
+struct SqlText {
+    std::string text;
+    SqlValues values;
+
+    void append(const std::string& more, SqlValues bound = {})
+    {
+        text += more;
+        values.insert(values.end(), std::make_move_iterator(bound.begin()), std::make_move_iterator(bound.end()));
+    }
+};
+
+// A substring test of a searched field, as a query asks it.
+struct ContainsTest {
+    std::string className;
+    std::string key;
+    std::string column;      // "c.\"text_location\""
+    std::string text;        // the literal text searched for
+    bool searched = false;   // the class keeps a search of `key` (ClassShape::searchKeys)
+    bool narrowed = false;   // an equality of the same query narrows the rows first
+};
+
+class RecordDialect {
+public:
+    virtual ~RecordDialect() = default;
+
+    // Schema.
+    // The type of a class table's column for values of `kind`, and of its integer columns.
+    virtual const char* columnType(ValueKind kind) const = 0;
+    virtual const char* integerType() const = 0;
+    // `column` (quoted) as a key of an index, in index order.
+    virtual std::string indexKey(const std::string& column, ValueKind kind) const = 0;
+    // The statement whose rows are the column names of the table whose name is bound to
+    // its one parameter (no rows: no such table).
+    virtual const char* tableColumnsQuery() const = 0;
+    // The statement that keeps every other writer from changing the class table whose name
+    // is bound to its one parameter until this transaction ends; nullptr where one writer
+    // makes every change.
+    virtual const char* schemaLockStatement() const = 0;
+
+    // Queries.
+    // The class table `c` joined to the record rows `r`, in that order.
+    virtual const char* classThenRecord() const = 0;
+    // A text column equal to a bound text, as the column's indexes can find it.
+    virtual void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const = 0;
+    // An ORDER BY key of `column` (of `kind`, or of numeric kinds coalesced when `column`
+    // is an expression), records without a value first, followed by ", ".
+    virtual std::string orderKey(const std::string& column, ValueKind kind) const = 0;
+    // `column` as a double, for coalescing numbers, 0/1 and milliseconds.
+    virtual std::string asDouble(const std::string& column) const = 0;
+    // The rows of a bound JSON array of texts, for "object_id IN (...)".
+    virtual const char* textsOfJsonArray() const = 0;
+    // A subquery of the values of a bound JSON array, as a column of `kind` holds them.
+    virtual std::string valuesOfJsonArray(ValueKind kind) const = 0;
+    // What a SELECT of a row ends with to lock it until the write's transaction ends.
+    virtual const char* lockRow() const = 0;
+    // `sql` with its "?" marks as the engine numbers parameters (the text a test may
+    // prepare by hand); the engines' sessions take either.
+    virtual std::string parameters(std::string sql) const { return sql; }
+
+    // The substring search.
+    // Makes the search of `key` in `className`'s table (a schema step).
+    virtual base::Result<void> createSearch(SqlSession& sql, const std::string& className,
+        const std::string& key) const = 0;
+    // Keeps the search in step with a record's text: added, or removed.
+    virtual base::Result<void> searchTextAdded(SqlSession& sql, const std::string& className, const std::string& key,
+        std::int64_t recordId, const std::string& text) const = 0;
+    virtual base::Result<void> searchTextRemoved(SqlSession& sql, const std::string& className,
+        const std::string& key, std::int64_t recordId) const = 0;
+    // The condition that the record holds the test's text in its column, literally and
+    // with letter case as it is.
+    virtual void appendContains(SqlText& sql, const ContainsTest& test) const = 0;
+};
+
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// RecordTable: records of named classes, whatever database keeps them. Every engine
+// gives the same answers: the record JSON of docs/api.md, the same ordering, limits and
+// skip, access rights applied inside the query so that a limit counts readable records
+// only, and a write returns only once it is committed.
+//
+// A record is a row of `record` (class, objectId, times, access rights, the fields as the
+// JSON the API sends, which answers are made of) plus a row of its class's table with one
+// typed column per field (ClassTables.h), which queries filter and sort through the
+// database's indexes; the grants of the access rights are rows of `record_grant`, which
+// the read rule joins. Each write is one transaction: a record is stored whole or not at
+// all. The tables are each engine's schema steps; what differs in the SQL is its
+// RecordDialect.
+//
+//   RecordTable records(database, dialect);
+//   auto created = records.create("Event", fields, rights);      // Result<std::string>
+//   auto found = records.query(query, request.userId);            // {"results": [...]}
+//
+// Errors: notFound (no such record, or the caller may not read it), permissionDenied
+// (readable but not writable), internal (the database failed), invalidArgument (a query
+// the store cannot run, a text holding a NUL). Class names are checked by the routes, not
+// here, which also lets the service keep internal classes whose names start with "_".
+//
+// An engine may do one step its own way (SqliteRecordTable, PostgresRecordTable): how the
+// planner's statistics are kept, or a create in fewer round trips.
+
+#include "store/server/database/Database.h"
+#include "store/server/records/AccessRules.h"
+#include "store/server/records/ClassTables.h"
+#include "store/server/records/RecordDialect.h"
+#include "store/server/records/StoredRecord.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Result.h"
+#include "store/common/AccessRights.h"
+#include "store/common/FieldValue.h"
+#include "store/common/QueryDescription.h"
+#include "store/common/ValueCodec.h"
+
+namespace store::server {
+
+class RecordTable {
+public:
+    RecordTable(Database& database, const RecordDialect& dialect);
+    virtual ~RecordTable() = default;
+    RecordTable(const RecordTable&) = delete;
+    RecordTable& operator=(const RecordTable&) = delete;
+
+    // A new record with a fresh objectId (or `objectId` when given, for internal classes).
+    virtual base::Result<std::string> create(const std::string& className, const FieldMap& fields,
+        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt);
+    base::Result<std::string> read(const std::string& className, const std::string& objectId,
+        const AccessRules::Caller& caller);
+    // Applies `changes` (absent value: remove the key) and, when given, replaces the rights.
+    base::Result<std::string> update(const std::string& className, const std::string& objectId,
+        const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller);
+    base::Result<void> remove(const std::string& className, const std::string& objectId,
+        const AccessRules::Caller& caller);
+    // {"results": [records]}, only records the caller may read.
+    base::Result<std::string> query(const QueryDescription& query, const AccessRules::Caller& caller);
+    // The records of `className` among `objectIds` that the caller may read, by objectId,
+    // in one statement: what a query by objectId answers, for many ids at once.
+    base::Result<std::map<std::string, std::string>> readableByObjectId(const std::string& className,
+        const std::vector<std::string>& objectIds, const AccessRules::Caller& caller);
+
+    // Brings the query planner's statistics up to date (bounded work); the service calls
+    // it at start.
+    virtual base::Result<void> refreshStatistics() = 0;
+
+    // The record's row in its class table, and its searched texts (a write's step, also
+    // of an engine's own schema steps). Creates what the fields need first.
+    static base::Result<void> insertClassRow(SqlSession& sql, ClassTables& tables, ClassAdditions& added,
+        std::int64_t recordId, const std::string& className, std::int64_t createdAt, const FieldMap& fields);
+
+protected:
+    // After each write that succeeded.
+    virtual void wrote() {}
+
+    Database& database() { return m_database; }
+    ClassTables& tables() { return m_tables; }
+
+private:
+    base::Result<std::optional<StoredRecord>> writableRecord(SqlSession& sql, const std::string& className,
+        const std::string& objectId, const AccessRules::Caller& caller);
+
+    Database& m_database;
+    const RecordDialect& m_dialect;
+    ClassTables m_tables;
+};
+
+}

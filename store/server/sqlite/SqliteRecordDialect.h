@@ -1,0 +1,41 @@
+#pragma once
+
+// SqliteRecordDialect: the record table's SQL on SQLite (RecordDialect.h): SQLite's own
+// types (an INTEGER PRIMARY KEY is the row id), its catalogue (pragma_table_info), no
+// schema lock (one connection writes), CROSS JOIN to keep the planner to the class table
+// first, and the substring search as an FTS5 table per searched field,
+// "search_CLASS_KEY" (the trigram tokenizer, letter case kept, rowid = the record row's
+// id), written just before each commit (SqliteConnection::beforeCommit) and asked only
+// when no equality of the query narrows the rows first; instr() confirms every match.
+
+#include "store/server/records/RecordDialect.h"
+
+namespace store::server {
+
+class SqliteRecordDialect : public RecordDialect {
+public:
+    const char* columnType(ValueKind kind) const override;
+    const char* integerType() const override { return "INTEGER"; }
+    std::string indexKey(const std::string& column, ValueKind) const override { return column; }
+    const char* tableColumnsQuery() const override { return "SELECT name FROM pragma_table_info(?)"; }
+    const char* schemaLockStatement() const override { return nullptr; }
+
+    const char* classThenRecord() const override { return " CROSS JOIN"; }
+    void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const override;
+    std::string orderKey(const std::string& column, ValueKind) const override { return column + ", "; }
+    std::string asDouble(const std::string& column) const override { return column; }
+    const char* textsOfJsonArray() const override { return "SELECT value FROM json_each(?)"; }
+    std::string valuesOfJsonArray(ValueKind) const override { return "(SELECT value FROM json_each(?))"; }
+    const char* lockRow() const override { return ""; }
+
+    base::Result<void> createSearch(SqlSession& sql, const std::string& className, const std::string& key) const override;
+    base::Result<void> searchTextAdded(SqlSession& sql, const std::string& className, const std::string& key,
+        std::int64_t recordId, const std::string& text) const override;
+    base::Result<void> searchTextRemoved(SqlSession& sql, const std::string& className, const std::string& key,
+        std::int64_t recordId) const override;
+    void appendContains(SqlText& sql, const ContainsTest& test) const override;
+};
+
+const SqliteRecordDialect& sqliteRecordDialect();
+
+}
