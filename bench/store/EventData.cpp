@@ -3,6 +3,7 @@
 #include "store/server/sqlite/SqliteDatabase.h"
 #include "store/server/sqlite/SqliteFiles.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
+#include "store/server/sqlite/SqliteSchema.h"
 #include "support/TestPaths.h"
 
 #include <fstream>
@@ -122,8 +123,7 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
     if (!database)
         return database.error();
     MigrationList migrations;
-    SqliteRecordTable::addMigrations(migrations);
-    SqliteFiles::addMigrations(migrations);
+    addSqliteSchemaSteps(migrations);
     if (auto done = (*database)->migrate(migrations); !done)
         return done.error();
     if (auto done = (*database)->run([](SqliteConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)

@@ -124,7 +124,7 @@ Response busyReply()
     return errorReply(ErrorCode::unavailable, "busy", "The service is busy; please try again in a moment.");
 }
 
-AccountRoutes::AccountRoutes(Storage& storage, Sessions& sessions, PasswordHasher& hasher,
+AccountRoutes::AccountRoutes(AccountStorage& storage, Sessions& sessions, PasswordHasher& hasher,
     const AccountSettings& settings)
     : m_accounts(storage.accounts())
     , m_records(storage.records())
@@ -199,7 +199,7 @@ Response AccountRoutes::signUp(const Request& request)
     if (!existing)
         return internalErrorReply("sign-up", existing.error());
     if (*existing)
-        return errorReply(ErrorCode::conflict, "username_taken", "Account already exists for this username.");
+        return errorReply(AccountStore::usernameTaken());
     auto sameEmail = m_accounts.findByEmail(**email);
     if (!sameEmail)
         return internalErrorReply("sign-up", sameEmail.error());

@@ -19,10 +19,10 @@
 // correct password included. A full hashing queue answers 503 "busy".
 
 #include "store/server/accounts/AccountSettings.h"
+#include "store/server/accounts/AccountStorage.h"
 #include "store/server/accounts/PasswordHasher.h"
 #include "store/server/accounts/Sessions.h"
 #include "store/server/http/RouteTable.h"
-#include "store/server/storage/Storage.h"
 
 #include <memory>
 
@@ -32,7 +32,7 @@ namespace store::server {
 
 class AccountRoutes {
 public:
-    AccountRoutes(Storage& storage, Sessions& sessions, PasswordHasher& hasher, const AccountSettings& settings);
+    AccountRoutes(AccountStorage& storage, Sessions& sessions, PasswordHasher& hasher, const AccountSettings& settings);
 
     void addTo(RouteTable& routes);
 

@@ -2,7 +2,7 @@
 
 namespace store::server {
 
-AccountService::AccountService(Storage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer)
+AccountService::AccountService(AccountStorage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer)
     : m_hasher(settings.hashing)
     , m_mail(std::move(mailer))
     , m_sessions(storage.accounts(), {.lifetime = settings.sessionLifetime})

@@ -2,11 +2,10 @@
 
 // AccountService: the account side of zelvio-store in one object: the password hasher's
 // workers, the mail queue, sessions, the account and reset routes. StoreService owns one,
-// made after the database and the SqliteRecordTable and before the HTTP server:
+// made after the storage and before the HTTP server:
 //
-//   AccountService::addMigrations(migrations);
 //   auto mailer = Mailer::fromSettings(accountSettings.mail);   // Result: the settings are checked
-//   AccountService accounts(database, records, accountSettings, std::move(*mailer));
+//   AccountService accounts(storage, accountSettings, std::move(*mailer));
 //   accounts.addTo(routes);
 //   RequestPipeline pipeline(routes, keys, accounts.sessions());
 //
@@ -33,7 +32,7 @@ public:
     Sessions& sessions() { return m_sessions; }
     const Mailer& mailer() const { return m_mail.mailer(); }
 
-    AccountService(Storage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer);
+    AccountService(AccountStorage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer);
     ~AccountService();
     AccountService(const AccountService&) = delete;
     AccountService& operator=(const AccountService&) = delete;

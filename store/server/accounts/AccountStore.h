@@ -1,8 +1,8 @@
 #pragma once
 
 // AccountStore: the credentials of the user accounts, their sessions and their password
-// reset links, whatever database keeps them (SqliteAccounts, PostgresAccounts). Sessions
-// and links are kept as digests of their tokens only (SecretToken), never the tokens.
+// reset links, in whichever database keeps the store (Database.h). Sessions and links
+// are kept as digests of their tokens only (SecretToken), never the tokens.
 //
 //   auto grant = sessions.grantFor(userId);                  // Sessions.h
 //   accounts.create({objectId, "ana", "ana@example.org", hash}, grant);
@@ -14,12 +14,22 @@
 // the account's sessions and makes its other links stale together. Times are
 // milliseconds since 1970 (WallClock.h).
 //
-// User names are unique and compared exactly as typed; e-mail addresses are unique
-// without regard to ASCII letter case. Errors: "username_taken", "email_taken"
-// (conflict), "database_error" (internal) for anything else.
+// The tables: `account` (objectId, user name, e-mail address as typed plus a lower-case
+// form for look-ups, the Argon2id hash of the password, the times), `account_session`
+// and `password_reset`, each engine's schema steps. User names are unique and compared
+// exactly as typed (a unique index); e-mail addresses are unique without regard to ASCII
+// letter case: checked before each write, and on PostgreSQL, where instances write side
+// by side, a unique index as well. Errors: "username_taken", "email_taken" (conflict),
+// "database_error" (internal) for anything else.
 //
-// The application's own fields of an account are a record of the internal class
-// "_User" with the same objectId in the RecordTable (see SqliteAccountTable.h).
+// The application's own fields of an account ("name", "surname", "birthday", "image",
+// any typed field) are a record of the internal class "_User" with the same objectId in
+// the RecordTable, so that queries over accounts work exactly like queries over records.
+// That record is readable by everyone with the app keys and writable by its own user.
+// Only an objectId that has an `account` row is an account: a "_User" record left by an
+// interrupted sign-up is never listed.
+
+#include "store/server/database/Database.h"
 
 #include <cstdint>
 #include <optional>
@@ -51,49 +61,50 @@ public:
     // The class name of the records that hold the accounts' own fields.
     static constexpr const char* fieldsClass = "_User";
 
-    virtual ~AccountStore() = default;
+    explicit AccountStore(Database& database) : m_database(database) {}
 
     // The account and its first session, in one transaction.
-    virtual base::Result<void> create(const Account& account, const SessionGrant& session) = 0;
+    base::Result<void> create(const Account& account, const SessionGrant& session);
 
-    virtual base::Result<std::optional<Account>> findByUsername(const std::string& username) = 0;
-    virtual base::Result<std::optional<Account>> findById(const std::string& objectId) = 0;
+    base::Result<std::optional<Account>> findByUsername(const std::string& username);
+    base::Result<std::optional<Account>> findById(const std::string& objectId);
     // Every account whose address equals `email` without regard to ASCII letter case.
-    virtual base::Result<std::vector<Account>> findByEmail(const std::string& email) = 0;
+    base::Result<std::vector<Account>> findByEmail(const std::string& email);
 
     // Changes the user name and/or the e-mail address (absent: unchanged).
-    virtual base::Result<void> updateIdentity(const std::string& objectId, const std::optional<std::string>& username,
-        const std::optional<std::string>& email) = 0;
+    base::Result<void> updateIdentity(const std::string& objectId, const std::optional<std::string>& username,
+        const std::optional<std::string>& email);
 
     // Stores a session (and drops the account's expired ones).
-    virtual base::Result<void> startSession(const SessionGrant& session) = 0;
+    base::Result<void> startSession(const SessionGrant& session);
     // Ends the session of `digest`; an unknown one is no error.
-    virtual base::Result<void> endSession(const std::string& digest) = 0;
+    base::Result<void> endSession(const std::string& digest);
     // The account of a live session.
-    virtual base::Result<std::optional<std::string>> sessionUser(const std::string& digest, std::int64_t now) = 0;
+    base::Result<std::optional<std::string>> sessionUser(const std::string& digest, std::int64_t now);
 
     // Stores a reset link valid until `expiresAt` (and drops the account's unusable ones).
-    virtual base::Result<void> storeResetLink(const std::string& userId, const std::string& digest, std::int64_t now,
-        std::int64_t expiresAt) = 0;
+    base::Result<void> storeResetLink(const std::string& userId, const std::string& digest, std::int64_t now,
+        std::int64_t expiresAt);
     // The account of an unspent, unexpired link.
-    virtual base::Result<std::optional<std::string>> resetLinkOwner(const std::string& digest, std::int64_t now) = 0;
+    base::Result<std::optional<std::string>> resetLinkOwner(const std::string& digest, std::int64_t now);
     // Spends the link and sets the account's password hash, ends its sessions and spends
     // its other links. False when the link was no longer usable (another submission got
     // there first): then nothing changed.
-    virtual base::Result<bool> spendResetLink(const std::string& digest, const std::string& userId,
-        const std::string& passwordHash, std::int64_t now) = 0;
+    base::Result<bool> spendResetLink(const std::string& digest, const std::string& userId,
+        const std::string& passwordHash, std::int64_t now);
 
-protected:
-    static base::Error usernameTaken()
-    {
-        return {base::ErrorCode::conflict, "username_taken", "Account already exists for this username."};
-    }
+    // The conflicts of a taken user name and a taken address.
+    static base::Error usernameTaken();
+    static base::Error emailTaken();
 
-public:
-    static base::Error emailTaken()
-    {
-        return {base::ErrorCode::conflict, "email_taken", "Account already exists for this e-mail address."};
-    }
+private:
+    // The account whose `column` ("username", "object_id") is `value`.
+    base::Result<std::optional<Account>> findOne(const char* column, const std::string& value);
+    // Which uniqueness a write that conflicted broke: the user name if another account
+    // has it, else the address.
+    base::Error takenError(const std::string& objectId, const std::optional<std::string>& username);
+
+    Database& m_database;
 };
 
 }

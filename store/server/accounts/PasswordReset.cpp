@@ -34,7 +34,7 @@ Response unusableLink()
 
 }
 
-PasswordReset::PasswordReset(Storage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings)
+PasswordReset::PasswordReset(AccountStorage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings)
     : m_accounts(storage.accounts())
     , m_hasher(hasher)
     , m_mail(mail)

@@ -21,10 +21,10 @@
 // `resetWindow`), so the service cannot be used to flood a mailbox.
 
 #include "store/server/accounts/AccountSettings.h"
+#include "store/server/accounts/AccountStorage.h"
 #include "store/server/accounts/MailQueue.h"
 #include "store/server/accounts/PasswordHasher.h"
 #include "store/server/http/RouteTable.h"
-#include "store/server/storage/Storage.h"
 
 #include <memory>
 
@@ -32,7 +32,7 @@ namespace store::server {
 
 class PasswordReset {
 public:
-    PasswordReset(Storage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings);
+    PasswordReset(AccountStorage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings);
 
     void addTo(RouteTable& routes);
 

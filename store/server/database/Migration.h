@@ -1,16 +1,19 @@
 #pragma once
 
-// Migration: one step of the service's schema, applied once and recorded by its id in
-// the table schema_migration. Steps run in list order; each runs in its own
-// transaction, so a failing step leaves the schema as it was before it.
+// Migration: one step of an engine's schema, applied once and recorded by its id in the
+// table schema_migration. Steps run in list order; each runs in its own transaction, so
+// a failing step leaves the schema as it was before it. Each engine has its own list
+// (SqliteSchema.h, PostgresSchema.h), as its SQL is its own.
 //
 // A step that has shipped is never edited: a later change is a new step.
 //
 //   MigrationList migrations;
 //   migrations.add({"records-1", "CREATE TABLE record (...); CREATE INDEX ...;"});
 //   migrations.add({"accounts-1", "CREATE TABLE account (...);"});
-//   migrations.add({"records-2", "", [](SqliteConnection& sql) { return moveRows(sql); }});
+//   migrations.add({"records-2", "", [](SqlSession& sql) { return moveRows(sql); }});
 //   database.migrate(migrations);
+
+#include "store/server/database/SqlSession.h"
 
 #include <functional>
 #include <string>
@@ -20,13 +23,11 @@
 
 namespace store::server {
 
-class SqliteConnection;
-
 struct Migration {
     std::string id;  // unique, stable ("records-1")
     std::string sql; // one or more statements, no values from outside
     // A step that moves data: runs after `sql`, in the same transaction.
-    std::function<base::Result<void>(SqliteConnection&)> code = {};
+    std::function<base::Result<void>(SqlSession&)> code = {};
 };
 
 class MigrationList {

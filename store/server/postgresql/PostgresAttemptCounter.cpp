@@ -13,13 +13,6 @@ PostgresAttemptCounter::PostgresAttemptCounter(PostgresPool& pool, std::string n
 {
 }
 
-const char* PostgresAttemptCounter::schema()
-{
-    return "CREATE TABLE attempt (counter TEXT COLLATE \"C\" NOT NULL, key TEXT COLLATE \"C\" NOT NULL,"
-           " at BIGINT NOT NULL);"
-           "CREATE INDEX attempt_by_key ON attempt(counter, key, at);";
-}
-
 std::chrono::milliseconds PostgresAttemptCounter::waitFor(const std::string& key)
 {
     if (m_limit.limit == 0)

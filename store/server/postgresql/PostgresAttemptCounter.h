@@ -21,8 +21,6 @@ class PostgresAttemptCounter : public AttemptCounter {
 public:
     PostgresAttemptCounter(PostgresPool& pool, std::string name, AttemptLimit limit);
 
-    static const char* schema();
-
     std::chrono::milliseconds waitFor(const std::string& key) override;
     void count(const std::string& key) override;
 

@@ -5,12 +5,6 @@
 
 namespace store::server {
 
-const char* PostgresFiles::schema()
-{
-    return "CREATE TABLE stored_file (id TEXT COLLATE \"C\" PRIMARY KEY, name TEXT NOT NULL,"
-           " content_type TEXT NOT NULL, size BIGINT NOT NULL, created_at BIGINT NOT NULL, bytes BYTEA NOT NULL);";
-}
-
 base::Result<FileReference> PostgresFiles::save(std::string_view name, std::string_view contentType,
     std::string_view bytes)
 {

@@ -14,8 +14,6 @@ class PostgresFiles : public FileStorage {
 public:
     explicit PostgresFiles(PostgresPool& pool) : m_pool(pool) {}
 
-    static const char* schema();
-
     base::Result<FileReference> save(std::string_view name, std::string_view contentType,
         std::string_view bytes) override;
     base::Result<StoredBytes> load(std::string_view id) override;

@@ -10,29 +10,6 @@ namespace store::server {
 
 namespace {
 
-const char* schema = R"sql(
-CREATE TABLE record (
-    id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    object_id TEXT COLLATE "C" NOT NULL UNIQUE,
-    class TEXT COLLATE "C" NOT NULL,
-    created_at BIGINT NOT NULL,
-    updated_at BIGINT NOT NULL,
-    public_read SMALLINT NOT NULL,
-    public_write SMALLINT NOT NULL,
-    acl TEXT NOT NULL,
-    fields TEXT NOT NULL
-);
-CREATE INDEX record_by_class ON record(class, created_at);
-CREATE TABLE record_grant (
-    record_id BIGINT NOT NULL REFERENCES record(id) ON DELETE CASCADE,
-    user_id TEXT COLLATE "C" NOT NULL,
-    can_read SMALLINT NOT NULL,
-    can_write SMALLINT NOT NULL,
-    PRIMARY KEY (record_id, user_id)
-);
-CREATE TABLE class_search (class TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (class, key));
-)sql";
-
 std::int64_t flag(bool value)
 {
     return value ? 1 : 0;
@@ -130,13 +107,6 @@ PostgresRecordTable::PostgresRecordTable(PostgresPool& pool)
     : RecordTable(pool, postgresRecordDialect())
     , m_pool(pool)
 {
-}
-
-base::Result<void> PostgresRecordTable::createSchema(PostgresConnection& pg)
-{
-    if (auto done = pg.execute(schema); !done)
-        return done;
-    return ClassTables::createDeclared(pg, postgresRecordDialect());
 }
 
 base::Result<std::string> PostgresRecordTable::create(const std::string& className, const FieldMap& fields,

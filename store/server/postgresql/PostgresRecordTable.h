@@ -3,7 +3,8 @@
 // PostgresRecordTable: the record table (RecordTable.h) on PostgreSQL, with PostgreSQL's
 // own ways: a create whose class table already has its columns goes as one statement,
 // its own transaction, in one round trip rather than five; the planner's statistics are
-// the record tables' ANALYZE at start, then autovacuum's; and the schema of its tables.
+// the record tables' ANALYZE at start, then autovacuum's. Its tables are the engine's
+// schema steps (PostgresSchema.h).
 //
 //   PostgresRecordTable records(pool);
 //   auto created = records.create("Event", fields, rights);
@@ -16,9 +17,6 @@ namespace store::server {
 class PostgresRecordTable : public RecordTable {
 public:
     explicit PostgresRecordTable(PostgresPool& pool);
-
-    // The record tables and the declared classes' tables (a schema step).
-    static base::Result<void> createSchema(PostgresConnection& pg);
 
     base::Result<std::string> create(const std::string& className, const FieldMap& fields,
         const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt) override;

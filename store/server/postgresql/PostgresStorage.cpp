@@ -1,7 +1,7 @@
 #include "store/server/postgresql/PostgresStorage.h"
 
 #include "store/server/postgresql/PostgresAttemptCounter.h"
-#include "store/server/postgresql/PostgresRecordDialect.h"
+#include "store/server/postgresql/PostgresSchema.h"
 
 #include "base/Log.h"
 
@@ -45,7 +45,7 @@ base::Result<bool> isApplied(PostgresConnection& pg, const std::string& id)
     return rows->count() > 0;
 }
 
-base::Result<void> apply(PostgresConnection& pg, const PostgresMigration& step)
+base::Result<void> apply(PostgresConnection& pg, const Migration& step)
 {
     auto failed = [&](const base::Error& error) {
         return base::Error{error.code, error.reason, "migration " + step.id + ": " + error.message};
@@ -64,13 +64,13 @@ base::Result<void> apply(PostgresConnection& pg, const PostgresMigration& step)
     return transaction.commit();
 }
 
-base::Result<void> applyAll(PostgresConnection& pg, const std::vector<PostgresMigration>& steps)
+base::Result<void> applyAll(PostgresConnection& pg, const MigrationList& steps)
 {
     if (auto done = pg.execute("CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY,"
                                " applied_at BIGINT NOT NULL)");
         !done)
         return done;
-    for (const auto& step : steps) {
+    for (const auto& step : steps.steps()) {
         auto applied = isApplied(pg, step.id);
         if (!applied)
             return applied.error();
@@ -105,18 +105,6 @@ PostgresStorage::PostgresStorage(std::string url, std::unique_ptr<PostgresPool> 
 {
 }
 
-std::vector<PostgresMigration> PostgresStorage::migrations()
-{
-    return {
-        {"extensions-1", "CREATE EXTENSION IF NOT EXISTS pg_trgm;"},
-        {"records-1", "", PostgresRecordTable::createSchema},
-        {"files-1", PostgresFiles::schema()},
-        {"accounts-1", PostgresAccounts::schema()},
-        {"attempts-1", PostgresAttemptCounter::schema()},
-        {"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresRecordDialect::narrowSearchIndexes},
-    };
-}
-
 base::Result<void> PostgresStorage::migrate()
 {
     auto connection = PostgresConnection::open(m_url, StatementLimits::none);
@@ -127,7 +115,7 @@ base::Result<void> PostgresStorage::migrate()
     // with the connection).
     if (auto locked = pg.query("SELECT pg_advisory_lock($1)", {migrationLock}); !locked)
         return locked.error();
-    auto done = applyAll(pg, migrations());
+    auto done = applyAll(pg, postgresSchemaSteps());
     (void)pg.query("SELECT pg_advisory_unlock($1)", {migrationLock});
     return done;
 }

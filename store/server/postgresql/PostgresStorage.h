@@ -11,34 +11,20 @@
 // connection of its own without them, as a schema step on a big store, or the wait for
 // another instance's steps, may rightly take long.
 //
-// Its schema steps (recorded in schema_migration, as SQLite's are) create the same tables
-// and indexes as the SQLite storage's, with GIN indexes (pg_trgm, btree_gin) for the
-// searched texts and tables of its own for files and attempt counts.
+// Its schema steps are PostgresSchema.h's.
 
-#include "store/server/postgresql/PostgresAccounts.h"
+#include "store/server/accounts/AccountStore.h"
 #include "store/server/postgresql/PostgresFiles.h"
 #include "store/server/postgresql/PostgresPool.h"
 #include "store/server/postgresql/PostgresRecordTable.h"
 #include "store/server/storage/Storage.h"
 
-#include <functional>
-#include <vector>
-
 namespace store::server {
-
-struct PostgresMigration {
-    std::string id;  // unique, stable ("records-1")
-    std::string sql; // statements with no values from outside
-    std::function<base::Result<void>(PostgresConnection&)> code = {};
-};
 
 class PostgresStorage : public Storage {
 public:
     static base::Result<std::unique_ptr<PostgresStorage>> open(const std::string& url,
         StatementLimits limits = StatementLimits::service);
-
-    // Every schema step of this engine, in order.
-    static std::vector<PostgresMigration> migrations();
 
     base::Result<void> migrate() override;
     base::Result<void> prepareToServe() override;
@@ -58,7 +44,7 @@ private:
     std::string m_description;
     PostgresRecordTable m_records;
     PostgresFiles m_files;
-    PostgresAccounts m_accounts;
+    AccountStore m_accounts;
 };
 
 }

@@ -107,10 +107,9 @@ base::Result<void> SqliteExport::forEachAccount(
             byId[rows.text(0)] = accounts.size();
             accounts.push_back({Account{rows.text(0), rows.text(1), rows.text(2), rows.text(3)}, {}});
         }
-        // The session table keeps seconds; grants carry milliseconds.
-        auto sessions = sql.prepare("SELECT token_digest, user_id, created_at * 1000, expires_at * 1000"
+        auto sessions = sql.prepare("SELECT token_digest, user_id, created_at, expires_at"
                                     " FROM account_session WHERE expires_at > ? ORDER BY created_at");
-        sessions.bind(1, now / 1000);
+        sessions.bind(1, now);
         while (true) {
             auto row = sessions.step();
             if (!row)

@@ -52,12 +52,6 @@ SqliteFiles::SqliteFiles(SqliteDatabase& database, std::filesystem::path folder)
     std::filesystem::create_directories(m_folder, ignored);
 }
 
-void SqliteFiles::addMigrations(MigrationList& migrations)
-{
-    migrations.add({"files-1", "CREATE TABLE stored_file (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
-                               " content_type TEXT NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL);"});
-}
-
 base::Result<void> SqliteFiles::removeLeftovers()
 {
     std::error_code error;

@@ -14,7 +14,6 @@
 //   auto stored = files.save("image.jpg", "image/jpeg", bytes);   // Result<FileReference>
 //   auto loaded = files.load(stored->id);                          // Result<StoredBytes>
 
-#include "store/server/database/Migration.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/sqlite/SqliteDatabase.h"
 
@@ -30,8 +29,6 @@ namespace store::server {
 class SqliteFiles : public FileStorage {
 public:
     SqliteFiles(SqliteDatabase& database, std::filesystem::path folder);
-
-    static void addMigrations(MigrationList& migrations);
 
     // Removes what a crash can leave in the folder: hidden temporary files and files no
     // database row names. Every acknowledged file has a row, so none of them goes. Call

@@ -1,6 +1,7 @@
 #include "store/server/sqlite/SqliteStorage.h"
 
 #include "store/server/accounts/RateLimiter.h"
+#include "store/server/sqlite/SqliteSchema.h"
 
 namespace store::server {
 
@@ -23,18 +24,10 @@ SqliteStorage::SqliteStorage(std::unique_ptr<SqliteDatabase> database, std::file
 {
 }
 
-void SqliteStorage::addMigrations(MigrationList& migrations)
-{
-    // The order the steps shipped in: existing data folders have them recorded by id.
-    SqliteRecordTable::addMigrations(migrations);
-    SqliteFiles::addMigrations(migrations);
-    SqliteAccounts::addMigrations(migrations);
-}
-
 base::Result<void> SqliteStorage::migrate()
 {
     MigrationList migrations;
-    addMigrations(migrations);
+    addSqliteSchemaSteps(migrations);
     return m_database->migrate(migrations);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // SqliteStorage: the Storage of one machine: the service's SQLite database (SqliteDatabase.h),
-// its SqliteRecordTable, the files folder (SqliteFiles) and the accounts (SqliteAccounts). The
+// its SqliteRecordTable, the files folder (SqliteFiles) and the AccountStore over it. The
 // attempt counters count in the process (RateLimiter): one machine runs one instance.
 //
 //   auto storage = SqliteStorage::open(dataFolder / "store.sqlite", dataFolder / "files");
 
-#include "store/server/sqlite/SqliteAccounts.h"
+#include "store/server/accounts/AccountStore.h"
 #include "store/server/sqlite/SqliteDatabase.h"
 #include "store/server/sqlite/SqliteFiles.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
@@ -18,9 +18,6 @@ class SqliteStorage : public Storage {
 public:
     static base::Result<std::unique_ptr<SqliteStorage>> open(const std::filesystem::path& file,
         const std::filesystem::path& filesFolder);
-
-    // Every schema step of this engine, in order.
-    static void addMigrations(MigrationList& migrations);
 
     base::Result<void> migrate() override;
     base::Result<void> prepareToServe() override;
@@ -37,7 +34,7 @@ private:
     std::filesystem::path m_file;
     SqliteRecordTable m_records;
     SqliteFiles m_files;
-    SqliteAccounts m_accounts;
+    AccountStore m_accounts;
 };
 
 }

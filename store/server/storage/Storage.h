@@ -21,8 +21,7 @@
 // codes: every failure is a base::Error of the codes in base/Error.h ("database_error"
 // for the database's own failures).
 
-#include "store/server/accounts/AccountStore.h"
-#include "store/server/accounts/AttemptCounter.h"
+#include "store/server/accounts/AccountStorage.h"
 #include "store/server/database/StatementLimits.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/records/RecordTable.h"
@@ -34,7 +33,7 @@
 
 namespace store::server {
 
-class Storage {
+class Storage : public AccountStorage {
 public:
     virtual ~Storage() = default;
 
@@ -44,12 +43,8 @@ public:
     // interrupted upload left behind removed.
     virtual base::Result<void> prepareToServe() = 0;
 
-    virtual RecordTable& records() = 0;
-    virtual AccountStore& accounts() = 0;
+    // And, as AccountStorage: records(), accounts(), attemptCounter().
     virtual FileStorage& files() = 0;
-    // A counter of attempts named `name` ("login-account"); counters of one name share
-    // their counts wherever the engine keeps them.
-    virtual std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) = 0;
 
     // "SQLite database /srv/zelvio/store.sqlite", for the log (no password).
     virtual std::string description() const = 0;

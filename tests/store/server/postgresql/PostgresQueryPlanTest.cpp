@@ -9,6 +9,7 @@
 
 #include "store/server/postgresql/PostgresImport.h"
 #include "store/server/postgresql/PostgresRecordDialect.h"
+#include "store/server/postgresql/PostgresSchema.h"
 #include "store/server/postgresql/PostgresStorage.h"
 #include "store/server/records/RecordQuerySql.h"
 
@@ -294,7 +295,7 @@ TEST(PostgresQueryPlanTest, TheSchemaStepsRunOnceAndInstancesStartingTogetherWai
         return pg.query("SELECT count(*), count(DISTINCT id) FROM schema_migration");
     });
     ASSERT_TRUE(steps);
-    EXPECT_EQ(steps->integer(0, 0), static_cast<std::int64_t>(PostgresStorage::migrations().size()));
+    EXPECT_EQ(steps->integer(0, 0), static_cast<std::int64_t>(postgresSchemaSteps().steps().size()));
     EXPECT_EQ(steps->integer(0, 1), steps->integer(0, 0));
     EXPECT_TRUE(instances[2]->migrate()) << "a store already migrated starts as it is";
 }

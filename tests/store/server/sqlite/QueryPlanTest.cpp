@@ -5,6 +5,7 @@
 #include "store/server/sqlite/SqliteDatabase.h"
 #include "store/server/sqlite/SqliteRecordDialect.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
+#include "store/server/sqlite/SqliteSchema.h"
 
 #include "support/TestPaths.h"
 
@@ -87,7 +88,7 @@ TEST(QueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
     auto database = SqliteDatabase::open(folder.path() / "store.sqlite");
     ASSERT_TRUE(database) << database.error().message;
     MigrationList migrations;
-    SqliteRecordTable::addMigrations(migrations);
+    addSqliteSchemaSteps(migrations);
     ASSERT_TRUE((*database)->migrate(migrations));
     SqliteRecordTable records(**database);
     AccessRights rights;

@@ -3,6 +3,7 @@
 // every record, right and account answers as that version answered, queries on every
 // kind of field find what they found, and the migrated records can be changed.
 
+#include "store/server/accounts/SecretToken.h"
 #include "store/server/sqlite/SqliteHandles.h"
 #include "support/HttpClient.h"
 #include "support/StoreCaller.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +44,17 @@ void writeLegacyDatabase(const std::filesystem::path& file)
     ASSERT_EQ(code, SQLITE_OK);
     char* message = nullptr;
     code = sqlite3_exec(handle.get(), readText(fixture("records-1-store.sql")).c_str(), nullptr, nullptr, &message);
+    store::server::SqliteText error(message);
+    ASSERT_EQ(code, SQLITE_OK) << (error ? error.get() : "");
+}
+
+void executeOn(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &opened), SQLITE_OK);
+    store::server::SqliteConnectionHandle handle(opened);
+    char* message = nullptr;
+    int code = sqlite3_exec(handle.get(), sql.c_str(), nullptr, nullptr, &message);
     store::server::SqliteText error(message);
     ASSERT_EQ(code, SQLITE_OK) << (error ? error.get() : "");
 }
@@ -206,4 +219,34 @@ TEST_F(RecordsMigrationTest, MigratedRecordsCanBeChangedAndRemoved)
     auto left = idsOf(results(*http, "Event", {{"order", {"createdAt"}}, {"limit", 1000}}));
     EXPECT_EQ(std::count(left.begin(), left.end(), mine[1]), 0);
     EXPECT_EQ(left.size(), expected["answers"]["ana"]["Event"].size() - 1);
+}
+
+// That version kept session times in seconds; the sessions it handed out still open their
+// accounts, and the expired ones still do not.
+TEST(SessionTimesMigrationTest, ASessionOfTheVersionThatCountedSecondsStillOpensItsAccount)
+{
+    testsupport::TemporaryFolder folder;
+    auto file = folder.path() / "store.sqlite";
+    writeLegacyDatabase(file);
+    auto users = nlohmann::json::parse(readText(fixture("records-1-expected.json")))["users"];
+    std::string ana = users["ana"]["objectId"];
+    auto live = store::server::SecretToken::generate();
+    auto expired = store::server::SecretToken::generate();
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    executeOn(file, "INSERT INTO account_session VALUES ('" + live.digest + "', '" + ana + "', " + std::to_string(now - 60) + ", "
+            + std::to_string(now + 3600) + "), ('" + expired.digest + "', '" + ana + "', " + std::to_string(now - 7200) + ", "
+            + std::to_string(now - 60) + ")");
+    StoreServer::Options options;
+    options.arguments = {"--storage", "sqlite:" + file.string()};
+    StoreServer store(options);
+    for (const auto& [token, status] : {std::pair{live.text, 200}, std::pair{expired.text, 401}}) {
+        testsupport::HttpClient http(store.baseUrl());
+        store.authorize(http);
+        http.setHeader("X-Zelvio-Session", token);
+        auto me = http.get("/users/me");
+        EXPECT_EQ(me.status, status) << me.body;
+        if (status == 200) {
+            EXPECT_EQ(me.json()["objectId"], ana);
+        }
+    }
 }
