@@ -1,7 +1,6 @@
 #include "store/EventData.h"
 
 #include "store/server/sqlite/SqliteDatabase.h"
-#include "store/server/sqlite/SqliteFiles.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
 #include "store/server/sqlite/SqliteSchema.h"
 #include "support/TestPaths.h"

@@ -1,7 +1,8 @@
 #include "store/server/MigrateCommand.h"
 
 #include "store/server/StorageEngines.h"
-#include "store/server/StoreCopy.h"
+#include "store/server/sqlite/SqliteStorage.h"
+#include "store/server/storage/StoreCopy.h"
 
 #include <chrono>
 
@@ -27,13 +28,7 @@ base::Result<std::filesystem::path> sourceFile(const std::string& from)
     return file;
 }
 
-// The source storage, and a handle of its file for reading its tables.
-struct Source {
-    std::unique_ptr<SqliteStorage> storage;
-    std::unique_ptr<SqliteDatabase> database;
-};
-
-base::Result<Source> openSource(const MigrateOptions& options)
+base::Result<std::unique_ptr<SqliteStorage>> openSource(const MigrateOptions& options)
 {
     auto file = sourceFile(options.from);
     if (!file)
@@ -44,10 +39,7 @@ base::Result<Source> openSource(const MigrateOptions& options)
         return storage.error();
     if (auto migrated = (*storage)->migrate(); !migrated)
         return migrated.error();
-    auto database = SqliteDatabase::open(*file);
-    if (!database)
-        return database.error();
-    return Source{std::move(*storage), std::move(*database)};
+    return storage;
 }
 
 base::Result<std::unique_ptr<Storage>> openTarget(const MigrateOptions& options, std::filesystem::path& data)
@@ -87,20 +79,18 @@ base::Result<ExportedCounts> migrateStore(const MigrateOptions& options, std::os
     auto target = openTarget(options, targetData);
     if (!target)
         return target.error();
-    auto importer = importerFor(**target, options.to, targetData);
-    if (!importer)
-        return importer.error();
-    SqliteExport exported(*source->storage, *source->database);
+    auto importer = importerFor(**target);
+    StoreExport exported(**source);
     auto total = exported.counts();
     if (!total)
         return total.error();
     log << "Moving " << total->accounts << " accounts, " << total->records << " records and " << total->files
-        << " files from " << source->storage->description() << " to " << (*target)->description() << "..." << std::endl;
+        << " files from " << (*source)->description() << " to " << (*target)->description() << "..." << std::endl;
     auto started = std::chrono::steady_clock::now();
     CopyOptions copy{options.workers, [&](std::size_t records) {
         log << "  " << records << " of " << total->records << " records" << std::endl;
     }};
-    auto copied = copyStore(exported, **target, **importer, copy);
+    auto copied = copyStore(exported, **target, *importer, copy);
     if (!copied)
         return copied.error();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

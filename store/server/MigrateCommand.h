@@ -12,7 +12,7 @@
 // of no engine, a source that is not SQLite, the same database twice), "not_found" (no
 // store at the source path), "target_not_empty", and the storages' own.
 
-#include "store/server/sqlite/SqliteExport.h"
+#include "store/server/storage/StoreContents.h"
 
 #include <filesystem>
 #include <ostream>

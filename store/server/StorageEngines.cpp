@@ -44,19 +44,11 @@ base::Result<std::unique_ptr<Storage>> openStorage(std::string_view location, co
     return std::unique_ptr<Storage>(std::move(*opened));
 }
 
-base::Result<std::unique_ptr<StoreImport>> importerFor(Storage& storage, std::string_view location,
-    const std::filesystem::path& dataFolder)
+std::unique_ptr<StoreImport> importerFor(Storage& storage)
 {
-    if (dynamic_cast<SqliteStorage*>(&storage) && location.starts_with(sqlitePrefix)) {
-        auto database = SqliteDatabase::open(std::string(location.substr(sqlitePrefix.size())));
-        if (!database)
-            return database.error();
-        return std::unique_ptr<StoreImport>(std::make_unique<SqliteImport>(std::move(*database), dataFolder / "files"));
-    }
     if (auto* postgres = dynamic_cast<PostgresStorage*>(&storage))
-        return std::unique_ptr<StoreImport>(std::make_unique<PostgresImport>(*postgres));
-    return base::Error{base::ErrorCode::invalidArgument, "invalid_storage",
-        "A store cannot be moved into " + storage.description() + "."};
+        return std::make_unique<PostgresImport>(*postgres);
+    return std::make_unique<SqliteImport>(dynamic_cast<SqliteStorage&>(storage));
 }
 
 }

@@ -10,7 +10,7 @@
 //
 //   auto storage = openStorage("postgresql:///zelvio?host=/run/postgresql", dataFolder);
 //   if (!storage) return storage.error();
-//   auto importer = importerFor(**storage, location, dataFolder);   // zelvio-store migrate
+//   auto importer = importerFor(**storage);   // zelvio-store migrate
 
 #include "store/server/database/StatementLimits.h"
 #include "store/server/storage/Storage.h"
@@ -36,9 +36,7 @@ base::Result<void> checkStorageLocation(std::string_view location);
 base::Result<std::unique_ptr<Storage>> openStorage(std::string_view location, const std::filesystem::path& dataFolder,
     StatementLimits limits = StatementLimits::service);
 
-// The importer of `storage`'s engine, opened at `location` (as openStorage() was); an
-// SQLite storage keeps its files in `dataFolder` / "files".
-base::Result<std::unique_ptr<StoreImport>> importerFor(Storage& storage, std::string_view location,
-    const std::filesystem::path& dataFolder);
+// The importer of `storage`'s engine.
+std::unique_ptr<StoreImport> importerFor(Storage& storage);
 
 }

@@ -8,7 +8,7 @@
 //   if (failures->waitFor("user:" + name) > 0ms) reply(429, ...);
 //   if (wrongPassword) failures->count("user:" + name);
 //
-// RateLimiter counts in the process (one machine); PostgresAttemptCounter counts in the
+// RateLimiter counts in the process (one machine); DatabaseAttemptCounter counts in the
 // database, so a limit holds across every instance of the service. Thread-safe.
 
 #include <chrono>

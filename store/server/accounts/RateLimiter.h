@@ -14,7 +14,7 @@
 //
 // The counts live in this process only, which suits the one machine of the SQLite
 // storage; several instances on PostgreSQL count in the database instead
-// (PostgresAttemptCounter), so that a limit holds across them.
+// (DatabaseAttemptCounter), so that a limit holds across them.
 // Memory is bounded: at most `maxKeys` keys are tracked; past that the key seen least
 // recently is forgotten first.
 

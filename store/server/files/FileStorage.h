@@ -1,6 +1,6 @@
 #pragma once
 
-// FileStorage: uploaded files, whatever keeps them (SqliteFiles: a folder beside the
+// FileStorage: uploaded files, whatever keeps them (FolderFiles: a folder beside the
 // SQLite database; PostgresFiles: rows of the database itself, so that every instance
 // of the service serves every file).
 //
@@ -10,6 +10,7 @@
 // A file's id is 256 random bits (randomId(32)); the name it was uploaded under is a
 // display string only. save() returns once the bytes and their row are committed.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ public:
         std::string_view bytes) = 0;
     // Errors: "not_found", "file_error", "database_error".
     virtual base::Result<StoredBytes> load(std::string_view id) = 0;
+    // Keeps a file moved from another store under its id there, with its time
+    // (milliseconds since 1970). Errors: "file_error", "database_error".
+    virtual base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt) = 0;
 
     // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
     // not "." or "..".

@@ -11,15 +11,28 @@ base::Result<FileReference> PostgresFiles::save(std::string_view name, std::stri
     if (!isValidFileName(name))
         return invalidFileName();
     FileReference reference{std::string(name), randomId(idBytes)};
+    if (auto stored = store(reference.id, reference.name, contentType, bytes, nowMilliseconds()); !stored)
+        return stored.error();
+    return reference;
+}
+
+base::Result<void> PostgresFiles::keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt)
+{
+    return store(id, file.name, file.contentType, file.bytes, createdAt);
+}
+
+base::Result<void> PostgresFiles::store(const std::string& id, std::string_view name, std::string_view contentType,
+    std::string_view bytes, std::int64_t createdAt)
+{
     auto stored = m_pool.use([&](PostgresConnection& pg) {
         return pg.query("INSERT INTO stored_file(id, name, content_type, size, created_at, bytes)"
                         " VALUES ($1, $2, $3, $4, $5, $6)",
-            {reference.id, reference.name, std::string(contentType), static_cast<std::int64_t>(bytes.size()),
-                nowMilliseconds(), PgBytes{bytes}});
+            {id, std::string(name), std::string(contentType), static_cast<std::int64_t>(bytes.size()), createdAt,
+                PgBytes{bytes}});
     });
     if (!stored)
         return stored.error();
-    return reference;
+    return {};
 }
 
 base::Result<StoredBytes> PostgresFiles::load(std::string_view id)

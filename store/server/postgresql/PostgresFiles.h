@@ -17,8 +17,12 @@ public:
     base::Result<FileReference> save(std::string_view name, std::string_view contentType,
         std::string_view bytes) override;
     base::Result<StoredBytes> load(std::string_view id) override;
+    base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt) override;
 
 private:
+    base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
+        std::string_view bytes, std::int64_t createdAt);
+
     PostgresPool& m_pool;
 };
 

@@ -39,30 +39,6 @@ base::Result<void> inTransaction(PostgresConnection& pg, const std::function<bas
 
 }
 
-base::Result<bool> PostgresImport::isEmpty()
-{
-    auto rows = m_storage.pool().use([](PostgresConnection& pg) {
-        return pg.query("SELECT (EXISTS (SELECT 1 FROM account) OR EXISTS (SELECT 1 FROM record)"
-                        " OR EXISTS (SELECT 1 FROM stored_file))::int");
-    });
-    if (!rows)
-        return rows.error();
-    return rows->integer(0, 0) == 0;
-}
-
-base::Result<void> PostgresImport::addFile(const ExportedFile& file)
-{
-    auto stored = m_storage.pool().use([&](PostgresConnection& pg) {
-        return pg.query("INSERT INTO stored_file(id, name, content_type, size, created_at, bytes)"
-                        " VALUES ($1, $2, $3, $4, $5, $6)",
-            {file.id, file.stored.name, file.stored.contentType, static_cast<std::int64_t>(file.stored.bytes.size()),
-                file.createdAt, PgBytes{file.stored.bytes}});
-    });
-    if (!stored)
-        return stored.error();
-    return {};
-}
-
 base::Result<void> PostgresImport::setRecordTimes(const std::vector<RecordTimes>& records)
 {
     std::vector<std::string> ids;
@@ -75,7 +51,7 @@ base::Result<void> PostgresImport::setRecordTimes(const std::vector<RecordTimes>
     }
     auto number = [](std::int64_t value) { return std::to_string(value); };
     auto text = [](const std::string& value) { return value; };
-    return m_storage.pool().use([&](PostgresConnection& pg) {
+    return m_postgres.pool().use([&](PostgresConnection& pg) {
         return inTransaction(pg, [&]() -> base::Result<void> {
             auto moved = pg.query("UPDATE record SET created_at = moved.created_at, updated_at = moved.updated_at"
                                   " FROM unnest($1::text[], $2::bigint[], $3::bigint[]) AS moved(object_id, created_at, updated_at)"
@@ -107,7 +83,7 @@ base::Result<void> PostgresImport::setRecordTimes(const std::vector<RecordTimes>
 
 base::Result<void> PostgresImport::start()
 {
-    return m_storage.pool().use([](PostgresConnection& pg) -> base::Result<void> {
+    return m_postgres.pool().use([](PostgresConnection& pg) -> base::Result<void> {
         for (const auto& index : PostgresRecordDialect::searchIndexes())
             if (auto done = pg.execute("ALTER INDEX " + index + " SET (fastupdate = on)"); !done)
                 return done;
@@ -117,7 +93,7 @@ base::Result<void> PostgresImport::start()
 
 base::Result<void> PostgresImport::finish()
 {
-    return m_storage.pool().use([](PostgresConnection& pg) -> base::Result<void> {
+    return m_postgres.pool().use([](PostgresConnection& pg) -> base::Result<void> {
         for (const auto& index : PostgresRecordDialect::searchIndexes()) {
             if (auto done = pg.execute("ALTER INDEX " + index + " SET (fastupdate = off)"); !done)
                 return done;

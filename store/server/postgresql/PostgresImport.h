@@ -1,8 +1,8 @@
 #pragma once
 
 // PostgresImport: StoreImport for a PostgreSQL storage, the usual target of
-// `zelvio-store migrate`: files become rows of stored_file under their old ids, and the
-// times of many records are set by one statement per batch.
+// `zelvio-store migrate`: the times of many records are set by one statement per batch,
+// and the search indexes take the load in bulk.
 
 #include "store/server/postgresql/PostgresStorage.h"
 #include "store/server/storage/StoreImport.h"
@@ -11,13 +11,11 @@ namespace store::server {
 
 class PostgresImport : public StoreImport {
 public:
-    explicit PostgresImport(PostgresStorage& storage) : m_storage(storage) {}
+    explicit PostgresImport(PostgresStorage& storage) : StoreImport(storage), m_postgres(storage) {}
 
-    base::Result<bool> isEmpty() override;
     // The search indexes gather new entries in a pending list during the load, merged in
     // large batches, rather than taking each row at once from many writers.
     base::Result<void> start() override;
-    base::Result<void> addFile(const ExportedFile& file) override;
     base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
     // The search indexes' pending lists merged and switched off again (PostgresRecordDialect.h),
     // then VACUUM (ANALYZE): statistics, and the visibility map that lets reads skip rows'
@@ -25,7 +23,7 @@ public:
     base::Result<void> finish() override;
 
 private:
-    PostgresStorage& m_storage;
+    PostgresStorage& m_postgres;
 };
 
 }

@@ -1,6 +1,6 @@
 #include "store/server/postgresql/PostgresStorage.h"
 
-#include "store/server/postgresql/PostgresAttemptCounter.h"
+#include "store/server/accounts/DatabaseAttemptCounter.h"
 #include "store/server/postgresql/PostgresSchema.h"
 
 #include "base/Log.h"
@@ -130,7 +130,7 @@ base::Result<void> PostgresStorage::prepareToServe()
 
 std::unique_ptr<AttemptCounter> PostgresStorage::attemptCounter(const std::string& name, const AttemptLimit& limit)
 {
-    return std::make_unique<PostgresAttemptCounter>(*m_pool, name, limit);
+    return std::make_unique<DatabaseAttemptCounter>(*m_pool, name, limit);
 }
 
 std::string PostgresStorage::description() const

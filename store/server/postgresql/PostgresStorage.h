@@ -34,6 +34,8 @@ public:
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
     std::string description() const override;
 
+    Database& database() override { return *m_pool; }
+
     PostgresPool& pool() { return *m_pool; }
 
 private:

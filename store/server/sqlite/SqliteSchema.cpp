@@ -145,8 +145,9 @@ void addSqliteSchemaSteps(MigrationList& migrations)
         " spent_at INTEGER"
         ") WITHOUT ROWID;"
         "CREATE INDEX password_reset_by_user ON password_reset(user_id);"});
-    // Session times in milliseconds, as every other time of the store.
+    // Session and file times in milliseconds, as every other time of the store.
     migrations.add({"sessions-2", "UPDATE account_session SET created_at = created_at * 1000, expires_at = expires_at * 1000;"});
+    migrations.add({"files-2", "UPDATE stored_file SET created_at = created_at * 1000;"});
 }
 
 }

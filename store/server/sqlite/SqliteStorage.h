@@ -1,14 +1,14 @@
 #pragma once
 
 // SqliteStorage: the Storage of one machine: the service's SQLite database (SqliteDatabase.h),
-// its SqliteRecordTable, the files folder (SqliteFiles) and the AccountStore over it. The
+// its SqliteRecordTable, the files folder (FolderFiles) and the AccountStore over it. The
 // attempt counters count in the process (RateLimiter): one machine runs one instance.
 //
 //   auto storage = SqliteStorage::open(dataFolder / "store.sqlite", dataFolder / "files");
 
 #include "store/server/accounts/AccountStore.h"
+#include "store/server/files/FolderFiles.h"
 #include "store/server/sqlite/SqliteDatabase.h"
-#include "store/server/sqlite/SqliteFiles.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
 #include "store/server/storage/Storage.h"
 
@@ -24,6 +24,7 @@ public:
     RecordTable& records() override { return m_records; }
     AccountStore& accounts() override { return m_accounts; }
     FileStorage& files() override { return m_files; }
+    Database& database() override { return *m_database; }
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
     std::string description() const override;
 
@@ -33,7 +34,7 @@ private:
     std::unique_ptr<SqliteDatabase> m_database;
     std::filesystem::path m_file;
     SqliteRecordTable m_records;
-    SqliteFiles m_files;
+    FolderFiles m_files;
     AccountStore m_accounts;
 };
 

@@ -22,6 +22,7 @@
 // for the database's own failures).
 
 #include "store/server/accounts/AccountStorage.h"
+#include "store/server/database/Database.h"
 #include "store/server/database/StatementLimits.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/records/RecordTable.h"
@@ -45,6 +46,8 @@ public:
 
     // And, as AccountStorage: records(), accounts(), attemptCounter().
     virtual FileStorage& files() = 0;
+    // The database everything is kept in, for what works on the whole store (moving it).
+    virtual Database& database() = 0;
 
     // "SQLite database /srv/zelvio/store.sqlite", for the log (no password).
     virtual std::string description() const = 0;

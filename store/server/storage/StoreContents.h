@@ -1,7 +1,7 @@
 #pragma once
 
 // What a store holds, as `zelvio-store migrate` carries it from one storage to another
-// (SqliteExport reads it, StoreImport and the Storage interface write it): records of
+// (StoreExport reads it, StoreImport and the Storage interface write it): records of
 // every class with their objectIds, times and rights; files with their ids and bytes;
 // and how many of each there are.
 

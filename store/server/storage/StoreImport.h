@@ -2,23 +2,23 @@
 
 // StoreImport: what a storage needs beyond its Storage interface to take in a store moved
 // from another (`zelvio-store migrate`): to say whether it is still empty, to keep files
-// under the ids records refer to them by, and to give records the times they were made
-// and changed at. Records, accounts and sessions themselves go in through the Storage
-// interface, as the service writes them.
+// under the ids records refer to them by, to give records the times they were made and
+// changed at, and the engine's own steps around a bulk load. Records, accounts and
+// sessions themselves go in through the Storage interface, as the service writes them.
 //
-//   auto importer = importerFor(*target, location, dataFolder);   // StorageEngines.h
+//   auto importer = importerFor(*target);   // StorageEngines.h
 //   if (!*(*importer)->isEmpty()) ...refuse...
 //   (*importer)->addFile(file);
 //   target->records().create(record.className, record.fields, record.rights, record.objectId);
 //   (*importer)->setRecordTimes({{record.objectId, record.createdAt, record.updatedAt}});
 //
-// Errors: "database_error", "file_error".
+// Written once over the storage's Database; an engine adds its bulk-load steps
+// (SqliteImport, PostgresImport). Errors: "database_error", "file_error".
 
 #include "store/server/storage/Storage.h"
 #include "store/server/storage/StoreContents.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,21 +34,26 @@ struct RecordTimes {
 
 class StoreImport {
 public:
+    explicit StoreImport(Storage& storage) : m_storage(storage) {}
     virtual ~StoreImport() = default;
+    StoreImport(const StoreImport&) = delete;
+    StoreImport& operator=(const StoreImport&) = delete;
 
     // No account, record or file is stored yet.
-    virtual base::Result<bool> isEmpty() = 0;
+    base::Result<bool> isEmpty();
     // Before anything is copied: what the engine does ahead of a bulk load.
     virtual base::Result<void> start() { return {}; }
     // Keeps the file under its id, with its name, type, bytes and time.
-    virtual base::Result<void> addFile(const ExportedFile& file) = 0;
+    base::Result<void> addFile(const ExportedFile& file);
     // Gives records created through the storage's RecordTable their times, many in one
     // transaction.
-    virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) = 0;
+    virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records);
     // Once everything is in: what the engine does after a bulk load, so that the first
     // queries of the moved store find their statistics in place.
     virtual base::Result<void> finish() = 0;
-};
 
+protected:
+    Storage& m_storage;
+};
 
 }

@@ -1,21 +1,22 @@
 #pragma once
 
-// SqliteFiles: the FileStorage of the SQLite storage: uploaded files, each kept under the
-// data folder as files/<id>, where id is 256 random bits (randomId(32)). The name a file
-// was uploaded under is kept in the database as a display string only and never used as
-// a path.
+// FolderFiles: uploaded files kept in a folder, each as FOLDER/<id>, where id is 256
+// random bits (randomId(32)), with a row of `stored_file` in the store's database (its
+// name, type, size and time); the SQLite storage keeps its files so, under its data
+// folder. The name a file was uploaded under is kept as a display string only and never
+// used as a path.
 //
 // A file is written to a temporary name, synced, renamed into place, and only then
 // recorded in the database: an acknowledged upload survives a crash, and a crash before
 // the acknowledgement leaves at most a hidden temporary file or a file with no row,
 // which removeLeftovers() clears at the next start.
 //
-//   SqliteFiles files(database, dataFolder / "files");
+//   FolderFiles files(database, dataFolder / "files");
 //   auto stored = files.save("image.jpg", "image/jpeg", bytes);   // Result<FileReference>
 //   auto loaded = files.load(stored->id);                          // Result<StoredBytes>
 
+#include "store/server/database/Database.h"
 #include "store/server/files/FileStorage.h"
-#include "store/server/sqlite/SqliteDatabase.h"
 
 #include <filesystem>
 #include <string>
@@ -26,9 +27,9 @@
 
 namespace store::server {
 
-class SqliteFiles : public FileStorage {
+class FolderFiles : public FileStorage {
 public:
-    SqliteFiles(SqliteDatabase& database, std::filesystem::path folder);
+    FolderFiles(Database& database, std::filesystem::path folder);
 
     // Removes what a crash can leave in the folder: hidden temporary files and files no
     // database row names. Every acknowledged file has a row, so none of them goes. Call
@@ -39,11 +40,15 @@ public:
     base::Result<FileReference> save(std::string_view name, std::string_view contentType,
         std::string_view bytes) override;
     base::Result<StoredBytes> load(std::string_view id) override;
+    base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt) override;
 
 private:
-    base::Result<bool> hasRow(const std::string& id);
+    base::Result<bool> isRecorded(const std::string& id);
+    // The bytes on disk first (synced, renamed into place), then the row that names them.
+    base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
+        std::string_view bytes, std::int64_t createdAt);
 
-    SqliteDatabase& m_database;
+    Database& m_database;
     std::filesystem::path m_folder;
 };
 

@@ -1,4 +1,4 @@
-#include "store/server/StoreCopy.h"
+#include "store/server/storage/StoreCopy.h"
 
 #include "store/server/accounts/SecretToken.h"
 #include "store/server/database/RandomId.h"
@@ -14,7 +14,7 @@ namespace store::server {
 
 namespace {
 
-base::Result<void> copyFiles(SqliteExport& source, StoreImport& importer, ExportedCounts& counts)
+base::Result<void> copyFiles(StoreExport& source, StoreImport& importer, ExportedCounts& counts)
 {
     return source.forEachFile([&](const ExportedFile& file) -> base::Result<void> {
         ++counts.files;
@@ -24,7 +24,7 @@ base::Result<void> copyFiles(SqliteExport& source, StoreImport& importer, Export
 
 // An account goes in through the storage's own create, which also starts a session: the
 // account's first live session when it has one, else one that has already expired.
-base::Result<void> copyAccounts(SqliteExport& source, Storage& to, ExportedCounts& counts)
+base::Result<void> copyAccounts(StoreExport& source, Storage& to, ExportedCounts& counts)
 {
     return source.forEachAccount([&](const Account& account, const std::vector<SessionGrant>& sessions) -> base::Result<void> {
         ++counts.accounts;
@@ -148,7 +148,7 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-base::Result<void> copyRecords(SqliteExport& source, Storage& to, StoreImport& importer, const CopyOptions& options,
+base::Result<void> copyRecords(StoreExport& source, Storage& to, StoreImport& importer, const CopyOptions& options,
     ExportedCounts& counts)
 {
     RecordCopier copier(to, importer, options.workers);
@@ -167,7 +167,7 @@ base::Result<void> copyRecords(SqliteExport& source, Storage& to, StoreImport& i
 
 }
 
-base::Result<ExportedCounts> copyStore(SqliteExport& source, Storage& to, StoreImport& importer, const CopyOptions& options)
+base::Result<ExportedCounts> copyStore(StoreExport& source, Storage& to, StoreImport& importer, const CopyOptions& options)
 {
     auto empty = importer.isEmpty();
     if (!empty)

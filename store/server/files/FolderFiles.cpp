@@ -1,18 +1,19 @@
-#include "store/server/sqlite/SqliteFiles.h"
+#include "store/server/files/FolderFiles.h"
 
-#include "store/common/AtomicFile.h"
-#include "base/FileDescriptor.h"
-#include "store/common/Names.h"
 #include "store/server/database/RandomId.h"
-
-#include "base/Log.h"
+#include "store/server/database/WallClock.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 #include <cstring>
+#include <vector>
+
+#include "base/FileDescriptor.h"
+#include "base/Log.h"
+#include "store/common/AtomicFile.h"
+#include "store/common/Names.h"
 
 namespace store::server {
 
@@ -44,7 +45,7 @@ base::Result<std::string> readAll(const std::filesystem::path& path)
 
 }
 
-SqliteFiles::SqliteFiles(SqliteDatabase& database, std::filesystem::path folder)
+FolderFiles::FolderFiles(Database& database, std::filesystem::path folder)
     : m_database(database)
     , m_folder(std::move(folder))
 {
@@ -52,7 +53,7 @@ SqliteFiles::SqliteFiles(SqliteDatabase& database, std::filesystem::path folder)
     std::filesystem::create_directories(m_folder, ignored);
 }
 
-base::Result<void> SqliteFiles::removeLeftovers()
+base::Result<void> FolderFiles::removeLeftovers()
 {
     std::error_code error;
     std::vector<std::filesystem::path> unnamed;
@@ -62,7 +63,7 @@ base::Result<void> SqliteFiles::removeLeftovers()
             unnamed.push_back(entry.path());
             continue;
         }
-        auto recorded = hasRow(name);
+        auto recorded = isRecorded(name);
         if (!recorded)
             return recorded.error();
         if (!*recorded)
@@ -79,53 +80,50 @@ base::Result<void> SqliteFiles::removeLeftovers()
     return {};
 }
 
-base::Result<bool> SqliteFiles::hasRow(const std::string& id)
+base::Result<bool> FolderFiles::isRecorded(const std::string& id)
 {
-    return m_database.read([&](SqliteConnection& sql) -> base::Result<bool> {
-        auto& select = sql.cached("SELECT 1 FROM stored_file WHERE id = ?1");
-        select.bind(1, std::string_view(id));
-        return select.step();
-    });
+    return m_database.read([&](SqlSession& sql) { return hasRow(sql, "SELECT 1 FROM stored_file WHERE id = ?", {id}); });
 }
 
-base::Result<FileReference> SqliteFiles::save(std::string_view name, std::string_view contentType, std::string_view bytes)
+base::Result<FileReference> FolderFiles::save(std::string_view name, std::string_view contentType, std::string_view bytes)
 {
     if (!isValidFileName(name))
         return invalidFileName();
     FileReference reference{std::string(name), randomId(idBytes)};
-    if (auto written = writeFileAtomically(m_folder / reference.id, bytes); !written)
-        return written.error();
-    auto recorded = m_database.run([&](SqliteConnection& sql) {
-        auto& insert = sql.cached("INSERT INTO stored_file(id, name, content_type, size, created_at)"
-                                  " VALUES (?1, ?2, ?3, ?4, strftime('%s','now'))");
-        insert.bind(1, reference.id);
-        insert.bind(2, reference.name);
-        insert.bind(3, contentType);
-        insert.bind(4, static_cast<std::int64_t>(bytes.size()));
-        return insert.run();
-    });
-    if (!recorded) {
-        std::error_code ignored;
-        std::filesystem::remove(m_folder / reference.id, ignored);
-        return recorded.error();
-    }
+    if (auto stored = store(reference.id, reference.name, contentType, bytes, nowMilliseconds()); !stored)
+        return stored.error();
     return reference;
 }
 
-base::Result<StoredBytes> SqliteFiles::load(std::string_view id)
+base::Result<void> FolderFiles::keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt)
+{
+    return store(id, file.name, file.contentType, file.bytes, createdAt);
+}
+
+base::Result<void> FolderFiles::store(const std::string& id, std::string_view name, std::string_view contentType,
+    std::string_view bytes, std::int64_t createdAt)
+{
+    if (auto written = writeFileAtomically(m_folder / id, bytes); !written)
+        return written.error();
+    auto recorded = m_database.write([&](SqlSession& sql) {
+        return succeeded(sql.run("INSERT INTO stored_file(id, name, content_type, size, created_at) VALUES (?, ?, ?, ?, ?)",
+            {id, std::string(name), std::string(contentType), static_cast<std::int64_t>(bytes.size()), createdAt}));
+    });
+    if (!recorded) {
+        std::error_code ignored;
+        std::filesystem::remove(m_folder / id, ignored);
+    }
+    return recorded;
+}
+
+base::Result<StoredBytes> FolderFiles::load(std::string_view id)
 {
     base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
     if (!looksLikeRandomId(id, idBytes))
         return notFound;
-    auto metadata = m_database.read([&](SqliteConnection& sql) -> base::Result<std::optional<StoredBytes>> {
-        auto& select = sql.cached("SELECT name, content_type FROM stored_file WHERE id = ?1");
-        select.bind(1, id);
-        auto row = select.step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return std::optional<StoredBytes>();
-        return std::optional<StoredBytes>(StoredBytes{select.text(0), select.text(1), {}});
+    auto metadata = m_database.read([&](SqlSession& sql) {
+        return firstRow(sql, "SELECT name, content_type FROM stored_file WHERE id = ?", {std::string(id)},
+            [](const SqlRow& row) { return StoredBytes{row.text(0), row.text(1), {}}; });
     });
     if (!metadata)
         return metadata.error();

@@ -6,7 +6,7 @@
 // record, right and file. objectIds, file ids, and the times records were made and
 // changed are kept; expired sessions and reset links are not moved.
 //
-//   auto copied = copyStore(source, *postgres, *importer, {.workers = 8});   // source: SqliteExport
+//   auto copied = copyStore(source, *postgres, *importer, {.workers = 8});   // source: StoreExport of the SQLite store
 //   std::printf("%zu records\n", copied->records);
 //
 // Refuses a target that holds anything ("target_not_empty", failedPrecondition) and then
@@ -14,7 +14,7 @@
 // own transaction, as the service writes them). A failure stops the copy and is returned;
 // the target then holds part of the store, and must be emptied before another attempt.
 
-#include "store/server/sqlite/SqliteExport.h"
+#include "store/server/storage/StoreExport.h"
 #include "store/server/storage/StoreImport.h"
 
 #include <functional>
@@ -27,7 +27,7 @@ struct CopyOptions {
     std::function<void(std::size_t records)> progress;
 };
 
-base::Result<ExportedCounts> copyStore(SqliteExport& source, Storage& to, StoreImport& importer,
+base::Result<ExportedCounts> copyStore(StoreExport& source, Storage& to, StoreImport& importer,
     const CopyOptions& options = {});
 
 }

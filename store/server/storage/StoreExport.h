@@ -1,13 +1,12 @@
 #pragma once
 
-// SqliteExport: everything an SQLite storage holds, read back for `zelvio-store migrate`:
-// files (with their ids and bytes), accounts (with their password hashes), their live
-// sessions (digests only, as kept), and records of every class, internal ones included,
-// with their objectIds, times and rights. Reads run on `database`, a handle of the
-// storage's own file, and never change it; files are read through the storage.
+// StoreExport: everything a storage holds, read back for `zelvio-store migrate`: files
+// (with their ids and bytes), accounts (with their password hashes), their live sessions
+// (digests only, as kept), and records of every class, internal ones included, with
+// their objectIds, times and rights. Reads run on the storage's database and never
+// change it; files are read through the storage.
 //
-//   auto database = SqliteDatabase::open(file);
-//   SqliteExport source(*sqlite, **database);
+//   StoreExport source(*sqlite);
 //   auto done = source.forEachRecord([&](const ExportedRecord& record) -> base::Result<void> { ... });
 //
 // A callback's error stops the walk and is returned. Errors: "database_error",
@@ -15,7 +14,7 @@
 
 #include "store/server/accounts/AccountStore.h"
 #include "store/server/files/FileStorage.h"
-#include "store/server/sqlite/SqliteStorage.h"
+#include "store/server/storage/Storage.h"
 #include "store/server/storage/StoreContents.h"
 
 #include <cstdint>
@@ -28,9 +27,9 @@
 
 namespace store::server {
 
-class SqliteExport {
+class StoreExport {
 public:
-    SqliteExport(Storage& storage, SqliteDatabase& database) : m_storage(storage), m_database(database) {}
+    explicit StoreExport(Storage& storage) : m_storage(storage) {}
 
     base::Result<ExportedCounts> counts();
     base::Result<void> forEachFile(const std::function<base::Result<void>(const ExportedFile&)>& visit);
@@ -42,7 +41,6 @@ public:
 
 private:
     Storage& m_storage;
-    SqliteDatabase& m_database;
 };
 
 }
