@@ -31,6 +31,23 @@
 
 namespace store::server {
 
+// Whether T is a base::Result (what an engine's own run() may turn into an error).
+template<typename T>
+inline constexpr bool isResult = false;
+template<typename T>
+inline constexpr bool isResult<base::Result<T>> = true;
+
+// An engine's writeUnit(): `work` between `Transaction`'s begin (its constructor) and its
+// commit(); an early return rolls it back.
+template<typename Transaction, typename Connection>
+base::Result<void> inTransaction(Connection& connection, const std::function<base::Result<void>(SqlSession&)>& work)
+{
+    Transaction transaction(connection);
+    if (auto done = work(connection); !done)
+        return done;
+    return transaction.commit();
+}
+
 class Database {
 public:
     virtual ~Database() = default;

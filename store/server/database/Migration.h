@@ -11,8 +11,9 @@
 //   migrations.add({"records-1", "CREATE TABLE record (...); CREATE INDEX ...;"});
 //   migrations.add({"accounts-1", "CREATE TABLE account (...);"});
 //   migrations.add({"records-2", "", [](SqlSession& sql) { return moveRows(sql); }});
-//   database.migrate(migrations);
+//   applySchemaSteps(database, migrations);
 
+#include "store/server/database/Database.h"
 #include "store/server/database/SqlSession.h"
 
 #include <functional>
@@ -38,5 +39,9 @@ public:
 private:
     std::vector<Migration> m_steps;
 };
+
+// Applies the steps of `migrations` that `database` has not recorded yet, in order, each
+// in a transaction of its own; the first that fails stops them, its error naming it.
+base::Result<void> applySchemaSteps(Database& database, const MigrationList& migrations);
 
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // PostgresImport: StoreImport for a PostgreSQL storage, the usual target of
-// `zelvio-store migrate`: the times of many records are set by one statement per batch,
-// and the search indexes take the load in bulk.
+// `zelvio-store migrate`: the search indexes take the load in bulk.
 
 #include "store/server/postgresql/PostgresStorage.h"
 #include "store/server/storage/StoreImport.h"
@@ -16,7 +15,6 @@ public:
     // The search indexes gather new entries in a pending list during the load, merged in
     // large batches, rather than taking each row at once from many writers.
     base::Result<void> start() override;
-    base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records) override;
     // The search indexes' pending lists merged and switched off again (PostgresRecordDialect.h),
     // then VACUUM (ANALYZE): statistics, and the visibility map that lets reads skip rows'
     // visibility checks, made once rather than by the first queries.

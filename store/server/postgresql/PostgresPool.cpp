@@ -64,12 +64,7 @@ void PostgresPool::release(std::unique_ptr<PostgresConnection> connection)
 
 base::Result<void> PostgresPool::writeUnit(const std::function<base::Result<void>(SqlSession&)>& work)
 {
-    return use([&](PostgresConnection& pg) -> base::Result<void> {
-        PostgresTransaction transaction(pg);
-        if (auto done = work(pg); !done)
-            return done;
-        return transaction.commit();
-    });
+    return use([&](PostgresConnection& pg) { return inTransaction<PostgresTransaction>(pg, work); });
 }
 
 base::Result<void> PostgresPool::readUnit(const std::function<void(SqlSession&)>& work)

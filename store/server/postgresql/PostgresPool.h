@@ -36,7 +36,7 @@ public:
         using Answer = std::invoke_result_t<Work, PostgresConnection&>;
         auto lease = acquire();
         if (!lease) {
-            if constexpr (IsResult<Answer>::value)
+            if constexpr (isResult<Answer>)
                 return lease.error();
             else
                 return Answer{};
@@ -52,11 +52,6 @@ protected:
     base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) override;
 
 private:
-    template<typename T>
-    struct IsResult : std::false_type {};
-    template<typename T>
-    struct IsResult<base::Result<T>> : std::true_type {};
-
     // Gives its connection back when it goes.
     struct Lease {
         Lease(PostgresPool& pool, std::unique_ptr<PostgresConnection> held) : pool(pool), connection(std::move(held)) {}

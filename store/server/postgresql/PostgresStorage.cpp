@@ -5,8 +5,6 @@
 
 #include "base/Log.h"
 
-#include <ctime>
-
 #include <libpq-fe.h>
 
 namespace store::server {
@@ -37,51 +35,6 @@ std::string describe(const std::string& url)
     return "PostgreSQL database " + database + (host.empty() ? "" : " on " + host);
 }
 
-base::Result<bool> isApplied(PostgresConnection& pg, const std::string& id)
-{
-    auto rows = pg.query("SELECT 1 FROM schema_migration WHERE id = $1", {id});
-    if (!rows)
-        return rows.error();
-    return rows->count() > 0;
-}
-
-base::Result<void> apply(PostgresConnection& pg, const Migration& step)
-{
-    auto failed = [&](const base::Error& error) {
-        return base::Error{error.code, error.reason, "migration " + step.id + ": " + error.message};
-    };
-    PostgresTransaction transaction(pg);
-    if (!step.sql.empty())
-        if (auto done = pg.execute(step.sql); !done)
-            return failed(done.error());
-    if (step.code)
-        if (auto done = step.code(pg); !done)
-            return failed(done.error());
-    auto recorded = pg.query("INSERT INTO schema_migration(id, applied_at) VALUES ($1, $2)",
-        {step.id, static_cast<std::int64_t>(std::time(nullptr))});
-    if (!recorded)
-        return recorded.error();
-    return transaction.commit();
-}
-
-base::Result<void> applyAll(PostgresConnection& pg, const MigrationList& steps)
-{
-    if (auto done = pg.execute("CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY,"
-                               " applied_at BIGINT NOT NULL)");
-        !done)
-        return done;
-    for (const auto& step : steps.steps()) {
-        auto applied = isApplied(pg, step.id);
-        if (!applied)
-            return applied.error();
-        if (*applied)
-            continue;
-        if (auto done = apply(pg, step); !done)
-            return done;
-    }
-    return {};
-}
-
 }
 
 base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::string& url, StatementLimits limits)
@@ -107,16 +60,20 @@ PostgresStorage::PostgresStorage(std::string url, std::unique_ptr<PostgresPool> 
 
 base::Result<void> PostgresStorage::migrate()
 {
-    auto connection = PostgresConnection::open(m_url, StatementLimits::none);
+    // One connection of its own, without the service's time limits: the same one for every
+    // step, as it holds the lock across their transactions.
+    auto connection = PostgresPool::open(m_url, 1, StatementLimits::none);
     if (!connection)
         return connection.error();
-    auto& pg = **connection;
-    // A session lock: held across the steps' own transactions, released at the end (or
-    // with the connection).
-    if (auto locked = pg.query("SELECT pg_advisory_lock($1)", {migrationLock}); !locked)
+    auto& steps = **connection;
+    auto lock = [&](const char* call) {
+        return steps.use([&](PostgresConnection& pg) { return pg.query(call, {migrationLock}); });
+    };
+    // A session lock, released at the end (or with the connection).
+    if (auto locked = lock("SELECT pg_advisory_lock($1)"); !locked)
         return locked.error();
-    auto done = applyAll(pg, postgresSchemaSteps());
-    (void)pg.query("SELECT pg_advisory_unlock($1)", {migrationLock});
+    auto done = applySchemaSteps(steps, postgresSchemaSteps());
+    (void)lock("SELECT pg_advisory_unlock($1)");
     return done;
 }
 

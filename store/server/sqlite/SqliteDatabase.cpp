@@ -14,29 +14,6 @@ namespace {
 
 constexpr int readerCount = 8;
 
-base::Result<bool> isApplied(SqliteConnection& sql, const std::string& id)
-{
-    auto lookup = sql.prepare("SELECT 1 FROM schema_migration WHERE id = ?1");
-    lookup.bind(1, id);
-    return lookup.step();
-}
-
-base::Result<void> apply(SqliteConnection& sql, const Migration& step)
-{
-    SqliteTransaction transaction(sql);
-    if (auto done = sql.execute(step.sql.c_str()); !done)
-        return base::Error{done.error().code, done.error().reason, "migration " + step.id + ": " + done.error().message};
-    if (step.code) {
-        if (auto done = step.code(sql); !done)
-            return base::Error{done.error().code, done.error().reason, "migration " + step.id + ": " + done.error().message};
-    }
-    auto record = sql.prepare("INSERT INTO schema_migration(id, applied_at) VALUES (?1, strftime('%s','now'))");
-    record.bind(1, step.id);
-    if (auto done = record.run(); !done)
-        return done.error();
-    return transaction.commit();
-}
-
 }
 
 base::Result<SqliteConnectionHandle> SqliteDatabase::openConnection(const std::filesystem::path& file)
@@ -70,8 +47,7 @@ base::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::fi
         return writer.error();
     database->m_writer = std::make_unique<Connection>(std::move(*writer));
     SqliteConnection connection(database->m_writer->handle.get());
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
-             "CREATE TABLE IF NOT EXISTS schema_migration (id TEXT PRIMARY KEY, applied_at INTEGER NOT NULL)"}) {
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
         if (auto done = connection.execute(pragma); !done)
             return done.error();
     }
@@ -176,12 +152,7 @@ void SqliteDatabase::runGroup(const std::vector<Write*>& group)
 
 base::Result<void> SqliteDatabase::writeUnit(const std::function<base::Result<void>(SqlSession&)>& work)
 {
-    return run([&](SqliteConnection& sql) -> base::Result<void> {
-        SqliteTransaction transaction(sql);
-        if (auto done = work(sql); !done)
-            return done;
-        return transaction.commit();
-    });
+    return run([&](SqliteConnection& sql) { return inTransaction<SqliteTransaction>(sql, work); });
 }
 
 base::Result<void> SqliteDatabase::readUnit(const std::function<void(SqlSession&)>& work)
@@ -192,18 +163,7 @@ base::Result<void> SqliteDatabase::readUnit(const std::function<void(SqlSession&
 
 base::Result<void> SqliteDatabase::migrate(const MigrationList& migrations)
 {
-    return run([&](SqliteConnection& sql) -> base::Result<void> {
-        for (const auto& step : migrations.steps()) {
-            auto applied = isApplied(sql, step.id);
-            if (!applied)
-                return applied.error();
-            if (*applied)
-                continue;
-            if (auto done = apply(sql, step); !done)
-                return done;
-        }
-        return {};
-    });
+    return applySchemaSteps(*this, migrations);
 }
 
 }

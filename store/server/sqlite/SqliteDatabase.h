@@ -66,7 +66,7 @@ public:
         Write write;
         write.work = [&](SqliteConnection& sql) { answer.emplace(work(sql)); };
         write.undone = [&](const base::Error& error) {
-            if constexpr (IsResult<Answer>::value) {
+            if constexpr (isResult<Answer>) {
                 answer.reset();
                 answer.emplace(error);
             }
@@ -93,11 +93,6 @@ protected:
     base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) override;
 
 private:
-    template<typename T>
-    struct IsResult : std::false_type {};
-    template<typename T>
-    struct IsResult<base::Result<T>> : std::true_type {};
-
     // The cache is declared after the handle, so its statements are finalized before the
     // connection closes.
     struct Connection {

@@ -46,8 +46,8 @@ public:
     // Keeps the file under its id, with its name, type, bytes and time.
     base::Result<void> addFile(const ExportedFile& file);
     // Gives records created through the storage's RecordTable their times, many in one
-    // transaction.
-    virtual base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records);
+    // statement.
+    base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records);
     // Once everything is in: what the engine does after a bulk load, so that the first
     // queries of the moved store find their statistics in place.
     virtual base::Result<void> finish() = 0;
