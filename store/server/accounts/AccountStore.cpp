@@ -45,6 +45,32 @@ base::Error AccountStore::emailTaken()
     return {base::ErrorCode::conflict, "email_taken", "Account already exists for this e-mail address."};
 }
 
+std::string AccountStore::accountTable(const SqlTypes& types)
+{
+    std::string integer = types.integer, key = types.key;
+    return "CREATE TABLE account (object_id " + key + " PRIMARY KEY, username " + key + " NOT NULL UNIQUE,"
+        " email TEXT NOT NULL, email_key " + key + " NOT NULL, password_hash TEXT NOT NULL, created_at " + integer
+        + " NOT NULL, updated_at " + integer + " NOT NULL)" + types.keyed + ";";
+}
+
+std::string AccountStore::sessionTable(const SqlTypes& types)
+{
+    std::string integer = types.integer, key = types.key;
+    return "CREATE TABLE account_session (token_digest " + key + " PRIMARY KEY, user_id " + key
+        + " NOT NULL REFERENCES account(object_id) ON DELETE CASCADE, created_at " + integer + " NOT NULL, expires_at "
+        + integer + " NOT NULL)" + types.keyed + ";"
+        + "CREATE INDEX account_session_user ON account_session(user_id);";
+}
+
+std::string AccountStore::resetLinkTable(const SqlTypes& types)
+{
+    std::string integer = types.integer, key = types.key;
+    return "CREATE TABLE password_reset (token_digest " + key + " PRIMARY KEY, user_id " + key
+        + " NOT NULL REFERENCES account(object_id) ON DELETE CASCADE, created_at " + integer + " NOT NULL, expires_at "
+        + integer + " NOT NULL, spent_at " + integer + ")" + types.keyed + ";"
+        + "CREATE INDEX password_reset_by_user ON password_reset(user_id);";
+}
+
 base::Error AccountStore::takenError(const std::string& objectId, const std::optional<std::string>& username)
 {
     if (!username)

@@ -30,6 +30,7 @@
 // interrupted sign-up is never listed.
 
 #include "store/server/database/Database.h"
+#include "store/server/database/SqlTypes.h"
 
 #include <cstdint>
 #include <optional>
@@ -96,6 +97,12 @@ public:
     // The conflicts of a taken user name and a taken address.
     static base::Error usernameTaken();
     static base::Error emailTaken();
+
+    // The tables of the accounts, their sessions and their reset links, in an engine's
+    // types: for its schema steps, which add the index of the addresses their own way.
+    static std::string accountTable(const SqlTypes& types);
+    static std::string sessionTable(const SqlTypes& types);
+    static std::string resetLinkTable(const SqlTypes& types);
 
 private:
     // The account whose `column` ("username", "object_id") is `value`.

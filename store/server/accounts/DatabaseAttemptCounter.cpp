@@ -16,6 +16,13 @@ DatabaseAttemptCounter::DatabaseAttemptCounter(Database& database, std::string n
 {
 }
 
+std::string DatabaseAttemptCounter::attemptTable(const SqlTypes& types)
+{
+    std::string key = types.key;
+    return "CREATE TABLE attempt (counter " + key + " NOT NULL, key " + key + " NOT NULL, at " + std::string(types.integer)
+        + " NOT NULL); CREATE INDEX attempt_by_key ON attempt(counter, key, at);";
+}
+
 std::chrono::milliseconds DatabaseAttemptCounter::waitFor(const std::string& key)
 {
     if (m_limit.limit == 0)

@@ -13,6 +13,7 @@
 
 #include "store/server/accounts/AttemptCounter.h"
 #include "store/server/database/Database.h"
+#include "store/server/database/SqlTypes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +24,9 @@ namespace store::server {
 class DatabaseAttemptCounter : public AttemptCounter {
 public:
     DatabaseAttemptCounter(Database& database, std::string name, AttemptLimit limit);
+
+    // The table of the counts (`attempt`), in an engine's types: for its schema steps.
+    static std::string attemptTable(const SqlTypes& types);
 
     std::chrono::milliseconds waitFor(const std::string& key) override;
     void count(const std::string& key) override;

@@ -21,4 +21,11 @@ base::Error FileStorage::invalidFileName()
         "A file name is 1 to 255 characters, not \".\" or \"..\", without \"/\", \"\\\" or control characters."};
 }
 
+std::string FileStorage::fileTable(const SqlTypes& types, const std::string& moreColumns)
+{
+    std::string integer = types.integer;
+    return "CREATE TABLE stored_file (id " + std::string(types.key) + " PRIMARY KEY, name TEXT NOT NULL,"
+        " content_type TEXT NOT NULL, size " + integer + " NOT NULL, created_at " + integer + " NOT NULL" + moreColumns + ");";
+}
+
 }

@@ -10,6 +10,8 @@
 // A file's id is 256 random bits (randomId(32)); the name it was uploaded under is a
 // display string only. save() returns once the bytes and their row are committed.
 
+#include "store/server/database/SqlTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,9 @@ public:
     // not "." or "..".
     static bool isValidFileName(std::string_view name);
     static base::Error invalidFileName();
+    // The table of the files' names, types, sizes and times (`stored_file`), in an
+    // engine's types, with `moreColumns` (", bytes BYTEA NOT NULL"): for its schema steps.
+    static std::string fileTable(const SqlTypes& types, const std::string& moreColumns = "");
     static constexpr std::size_t idBytes = 32;
 };
 

@@ -3,7 +3,7 @@
 // PostgresRecordDialect: the record table's SQL on PostgreSQL (RecordDialect.h): text
 // columns COLLATE "C", so that ordering and comparison are by bytes as in SQLite; doubles
 // and bigints; index keys NULLS FIRST, so that an index scan yields a query's order with
-// records without the field first; the catalogue read through to_regclass; a
+// records without the field first; the catalogue read from pg_attribute; a
 // transaction-scoped advisory lock per class table while its columns change, since
 // several instances share the database; rows locked FOR UPDATE while a write changes
 // them; and parameters numbered $1, $2 ....
@@ -21,24 +21,13 @@
 
 namespace store::server {
 
+// The column types of the PostgreSQL storage's tables.
+const SqlTypes& postgresTypes();
+
 class PostgresRecordDialect : public RecordDialect {
 public:
-    const char* columnType(ValueKind kind) const override;
-    const char* integerType() const override { return "BIGINT"; }
-    std::string indexKey(const std::string& column, ValueKind kind) const override;
-    const char* tableColumnsQuery() const override;
-    const char* schemaLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(?))"; }
+    PostgresRecordDialect();
 
-    const char* classThenRecord() const override { return " JOIN"; }
-    void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const override;
-    std::string orderKey(const std::string& column, ValueKind kind) const override;
-    std::string asDouble(const std::string& column) const override { return "(" + column + ")::double precision"; }
-    const char* textsOfJsonArray() const override { return "SELECT json_array_elements_text(?::json)"; }
-    std::string valuesOfJsonArray(ValueKind kind) const override
-    {
-        return std::string("(SELECT json_array_elements_text(?::json)::") + columnType(kind) + ")";
-    }
-    const char* lockRow() const override { return " FOR UPDATE"; }
     std::string parameters(std::string sql) const override;
 
     base::Result<void> createSearch(SqlSession& sql, const std::string& className, const std::string& key) const override;

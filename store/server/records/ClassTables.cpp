@@ -23,7 +23,7 @@ std::optional<ValueKind> kindOfColumn(std::string_view column)
 
 base::Result<void> createTable(SqlSession& sql, const RecordDialect& dialect, const std::string& className)
 {
-    std::string integer = dialect.integerType();
+    std::string integer = dialect.words().types.integer;
     return sql.execute("CREATE TABLE IF NOT EXISTS " + sqlName(classTableName(className)) + " (id " + integer
         + " PRIMARY KEY REFERENCES record(id) ON DELETE CASCADE, created_at " + integer + " NOT NULL)");
 }
@@ -105,7 +105,7 @@ base::Result<std::optional<ClassShape>> ClassTables::readShape(SqlSession& sql, 
 {
     ClassShape shape;
     bool exists = false;
-    auto columns = sql.run(dialect.tableColumnsQuery(), {classTableName(className)}, [&](const SqlRow& row) {
+    auto columns = sql.run(dialect.words().tableColumns, {classTableName(className)}, [&](const SqlRow& row) {
         exists = true;
         auto column = row.text(0);
         if (column != "id" && column != "created_at")
@@ -184,7 +184,7 @@ base::Result<void> ClassTables::ensure(SqlSession& sql, const std::string& class
         return {};
     // One writer at a time changes a class's table, in whichever instance it runs; what it
     // finds there includes what this transaction (or its commit group) already added.
-    if (const char* lock = m_dialect.schemaLockStatement())
+    if (const char* lock = m_dialect.words().schemaLock)
         if (auto locked = sql.run(lock, {classTableName(className)}); !locked)
             return locked.error();
     auto committed = readShape(sql, m_dialect, className);

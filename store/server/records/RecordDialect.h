@@ -1,19 +1,21 @@
 #pragma once
 
 // RecordDialect: how one engine's SQL says what the record table (RecordTable.h), its
-// class tables (ClassTables.h) and its queries (RecordQuerySql.h) need: column types and
-// index keys, the engine's catalogue and locks, a few spellings of the queries, and the
-// substring search, which each engine keeps its own way (SQLite: an FTS5 trigram table
-// per searched field; PostgreSQL: a pg_trgm index on the column itself). Everything else
-// about records is written once, over the Database seam.
+// class tables (ClassTables.h) and its queries (RecordQuerySql.h) need: its words (column
+// types, its catalogue and locks, a few spellings of the queries), and the substring
+// search, which each engine keeps its own way (SQLite: an FTS5 trigram table per searched
+// field; PostgreSQL: a pg_trgm index on the column itself). Everything else about records
+// is written once, over the Database seam.
 //
-//   SqliteRecordDialect and PostgresRecordDialect implement it; both are stateless:
+//   SqliteRecordDialect and PostgresRecordDialect are the two; both are stateless:
 //   auto sql = RecordQuerySql::compile(query, caller, shape, postgresRecordDialect());
 
 #include "store/server/database/SqlSession.h"
+#include "store/server/database/SqlTypes.h"
 #include "store/server/database/SqlValue.h"
 #include "store/server/records/ClassLayout.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,38 +47,47 @@ struct ContainsTest {
 
 class RecordDialect {
 public:
+    struct Words {
+        SqlTypes types;
+        // The statement whose rows are the column names of the table whose name is bound
+        // to its one parameter (no rows: no such table).
+        const char* tableColumns;
+        // The statement that keeps every other writer from changing the class table whose
+        // name is bound to its one parameter until this transaction ends; nullptr where
+        // one writer makes every change.
+        const char* schemaLock;
+        // How the class table `c` is joined to the record rows `r` so that it leads.
+        const char* classThenRecord;
+        // The rows of a bound JSON array of texts, for "object_id IN (...)".
+        const char* textsOfJsonArray;
+        // Whether those rows are cast to a column's type to compare with it.
+        bool castsJsonElements;
+        // What a SELECT of a row ends with to lock it until the write's transaction ends.
+        const char* lockRow;
+        // What follows an index or order key for records without a value to come first.
+        const char* nullsFirst;
+        // What makes a numeric column (a double, 0/1, milliseconds) a double, to coalesce.
+        const char* asDouble;
+    };
+
+    explicit RecordDialect(Words words) : m_words(words) {}
     virtual ~RecordDialect() = default;
+    RecordDialect(const RecordDialect&) = delete;
+    RecordDialect& operator=(const RecordDialect&) = delete;
 
-    // Schema.
-    // The type of a class table's column for values of `kind`, and of its integer columns.
-    virtual const char* columnType(ValueKind kind) const = 0;
-    virtual const char* integerType() const = 0;
+    const Words& words() const { return m_words; }
+    // The type of a class table's column for values of `kind`.
+    const char* columnType(ValueKind kind) const;
     // `column` (quoted) as a key of an index, in index order.
-    virtual std::string indexKey(const std::string& column, ValueKind kind) const = 0;
-    // The statement whose rows are the column names of the table whose name is bound to
-    // its one parameter (no rows: no such table).
-    virtual const char* tableColumnsQuery() const = 0;
-    // The statement that keeps every other writer from changing the class table whose name
-    // is bound to its one parameter until this transaction ends; nullptr where one writer
-    // makes every change.
-    virtual const char* schemaLockStatement() const = 0;
-
-    // Queries.
-    // The class table `c` joined to the record rows `r`, in that order.
-    virtual const char* classThenRecord() const = 0;
+    std::string indexKey(const std::string& column, ValueKind kind) const;
     // A text column equal to a bound text, as the column's indexes can find it.
-    virtual void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const = 0;
-    // An ORDER BY key of `column` (of `kind`, or of numeric kinds coalesced when `column`
-    // is an expression), records without a value first, followed by ", ".
-    virtual std::string orderKey(const std::string& column, ValueKind kind) const = 0;
-    // `column` as a double, for coalescing numbers, 0/1 and milliseconds.
-    virtual std::string asDouble(const std::string& column) const = 0;
-    // The rows of a bound JSON array of texts, for "object_id IN (...)".
-    virtual const char* textsOfJsonArray() const = 0;
+    void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const;
+    // An ORDER BY key of `column` (of `kind`, or numeric kinds coalesced), followed by ", ".
+    std::string orderKey(const std::string& column, ValueKind kind) const;
+    // `column` as a double.
+    std::string asDouble(const std::string& column) const;
     // A subquery of the values of a bound JSON array, as a column of `kind` holds them.
-    virtual std::string valuesOfJsonArray(ValueKind kind) const = 0;
-    // What a SELECT of a row ends with to lock it until the write's transaction ends.
-    virtual const char* lockRow() const = 0;
+    std::string valuesOfJsonArray(ValueKind kind) const;
     // `sql` with its "?" marks as the engine numbers parameters (the text a test may
     // prepare by hand); the engines' sessions take either.
     virtual std::string parameters(std::string sql) const { return sql; }
@@ -93,6 +104,9 @@ public:
     // The condition that the record holds the test's text in its column, literally and
     // with letter case as it is.
     virtual void appendContains(SqlText& sql, const ContainsTest& test) const = 0;
+
+private:
+    Words m_words;
 };
 
 }

@@ -34,7 +34,7 @@ public:
         });
         m_sql.text = std::string(resultColumns)
             + (byObjectId ? " FROM record r JOIN " + m_table + " c ON c.id = r.id WHERE "
-                          : " FROM " + m_table + " c" + m_dialect.classThenRecord() + " record r ON r.id = c.id WHERE ");
+                          : " FROM " + m_table + " c" + m_dialect.words().classThenRecord + " record r ON r.id = c.id WHERE ");
         for (const auto& constraint : m_query.constraints) {
             if (!addConstraint(constraint))
                 return nothing();

@@ -116,10 +116,28 @@ base::Result<void> RecordTable::insertClassRow(SqlSession& sql, ClassTables& tab
     return {};
 }
 
+std::string RecordTable::recordTables(const SqlTypes& types)
+{
+    std::string integer = types.integer, flag = types.flag, key = types.key;
+    return "CREATE TABLE record (id " + std::string(types.rowId) + ", object_id " + key + " NOT NULL UNIQUE, class " + key
+        + " NOT NULL, created_at " + integer + " NOT NULL, updated_at " + integer + " NOT NULL, public_read " + flag
+        + " NOT NULL, public_write " + flag + " NOT NULL, acl TEXT NOT NULL, fields TEXT NOT NULL);"
+          "CREATE INDEX record_by_class ON record(class, created_at);"
+          "CREATE TABLE record_grant (record_id " + integer + " NOT NULL REFERENCES record(id) ON DELETE CASCADE,"
+          " user_id " + key + " NOT NULL, can_read " + flag + " NOT NULL, can_write " + flag + " NOT NULL,"
+          " PRIMARY KEY (record_id, user_id))" + types.keyed + ";";
+}
+
+std::string RecordTable::searchKeyTable(const SqlTypes& types)
+{
+    return std::string("CREATE TABLE IF NOT EXISTS class_search (class TEXT NOT NULL, key TEXT NOT NULL,"
+                       " PRIMARY KEY (class, key))") + types.keyed + ";";
+}
+
 base::Result<std::optional<StoredRecord>> RecordTable::writableRecord(SqlSession& sql, const std::string& className,
     const std::string& objectId, const AccessRules::Caller& caller)
 {
-    auto loaded = loadRecord(sql, className, objectId, m_dialect.lockRow());
+    auto loaded = loadRecord(sql, className, objectId, m_dialect.words().lockRow);
     if (!loaded)
         return loaded.error();
     if (!*loaded)
@@ -270,7 +288,7 @@ base::Result<std::map<std::string, std::string>> RecordTable::readableByObjectId
             ids.push_back(id);
     std::string select = std::string("SELECT r.object_id, r.created_at, r.updated_at, r.acl, r.fields, r.id FROM record r"
                                      " WHERE r.object_id IN (")
-        + m_dialect.textsOfJsonArray() + ") AND r.class = ? AND " + AccessRules::readableCondition();
+        + m_dialect.words().textsOfJsonArray + ") AND r.class = ? AND " + AccessRules::readableCondition();
     return m_database.read([&](SqlSession& sql) -> base::Result<std::map<std::string, std::string>> {
         std::map<std::string, std::string> found;
         auto ran = sql.run(select,

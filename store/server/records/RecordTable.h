@@ -77,6 +77,11 @@ public:
     static base::Result<void> insertClassRow(SqlSession& sql, ClassTables& tables, ClassAdditions& added,
         std::int64_t recordId, const std::string& className, std::int64_t createdAt, const FieldMap& fields);
 
+    // The record rows and their grants (`record`, `record_grant`), and the table of the
+    // searched keys (`class_search`), in an engine's types: for its schema steps.
+    static std::string recordTables(const SqlTypes& types);
+    static std::string searchKeyTable(const SqlTypes& types);
+
 protected:
     // After each write that succeeded.
     virtual void wrote() {}

@@ -4,27 +4,29 @@
 
 namespace store::server {
 
+const SqlTypes& sqliteTypes()
+{
+    static const SqlTypes types{"INTEGER", "INTEGER", "REAL", "TEXT", "INTEGER PRIMARY KEY", " WITHOUT ROWID"};
+    return types;
+}
+
 const SqliteRecordDialect& sqliteRecordDialect()
 {
     static const SqliteRecordDialect dialect;
     return dialect;
 }
 
-const char* SqliteRecordDialect::columnType(ValueKind kind) const
+SqliteRecordDialect::SqliteRecordDialect()
+    : RecordDialect({.types = sqliteTypes(),
+          .tableColumns = "SELECT name FROM pragma_table_info(?)",
+          .schemaLock = nullptr,
+          .classThenRecord = " CROSS JOIN",
+          .textsOfJsonArray = "SELECT value FROM json_each(?)",
+          .castsJsonElements = false,
+          .lockRow = "",
+          .nullsFirst = "",
+          .asDouble = ""})
 {
-    switch (kind) {
-    case ValueKind::text:
-    case ValueKind::file: return "TEXT";
-    case ValueKind::number: return "REAL";
-    case ValueKind::boolean:
-    case ValueKind::date: return "INTEGER";
-    }
-    return "";
-}
-
-void SqliteRecordDialect::appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const
-{
-    sql.append(column + " = ?", {text});
 }
 
 base::Result<void> SqliteRecordDialect::createSearch(SqlSession& sql, const std::string& className,

@@ -12,21 +12,12 @@
 
 namespace store::server {
 
+// The column types of the SQLite storage's tables.
+const SqlTypes& sqliteTypes();
+
 class SqliteRecordDialect : public RecordDialect {
 public:
-    const char* columnType(ValueKind kind) const override;
-    const char* integerType() const override { return "INTEGER"; }
-    std::string indexKey(const std::string& column, ValueKind) const override { return column; }
-    const char* tableColumnsQuery() const override { return "SELECT name FROM pragma_table_info(?)"; }
-    const char* schemaLockStatement() const override { return nullptr; }
-
-    const char* classThenRecord() const override { return " CROSS JOIN"; }
-    void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const override;
-    std::string orderKey(const std::string& column, ValueKind) const override { return column + ", "; }
-    std::string asDouble(const std::string& column) const override { return column; }
-    const char* textsOfJsonArray() const override { return "SELECT value FROM json_each(?)"; }
-    std::string valuesOfJsonArray(ValueKind) const override { return "(SELECT value FROM json_each(?))"; }
-    const char* lockRow() const override { return ""; }
+    SqliteRecordDialect();
 
     base::Result<void> createSearch(SqlSession& sql, const std::string& className, const std::string& key) const override;
     base::Result<void> searchTextAdded(SqlSession& sql, const std::string& className, const std::string& key,

@@ -1,5 +1,7 @@
 #include "store/server/sqlite/SqliteSchema.h"
 
+#include "store/server/accounts/AccountStore.h"
+#include "store/server/files/FileStorage.h"
 #include "store/server/records/ClassTables.h"
 #include "store/server/records/RecordTable.h"
 #include "store/server/sqlite/SqliteRecordDialect.h"
@@ -14,26 +16,8 @@ namespace store::server {
 
 namespace {
 
-const char* recordTables = R"sql(
-CREATE TABLE record (
-    id INTEGER PRIMARY KEY,
-    object_id TEXT NOT NULL UNIQUE,
-    class TEXT NOT NULL,
-    created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL,
-    public_read INTEGER NOT NULL,
-    public_write INTEGER NOT NULL,
-    acl TEXT NOT NULL,
-    fields TEXT NOT NULL
-);
-CREATE INDEX record_by_class ON record(class, created_at);
-CREATE TABLE record_grant (
-    record_id INTEGER NOT NULL REFERENCES record(id) ON DELETE CASCADE,
-    user_id TEXT NOT NULL,
-    can_read INTEGER NOT NULL,
-    can_write INTEGER NOT NULL,
-    PRIMARY KEY (record_id, user_id)
-) WITHOUT ROWID;
+// The version before records-2 kept one row per field.
+const char* fieldRows = R"sql(
 CREATE TABLE record_field (
     record_id INTEGER NOT NULL REFERENCES record(id) ON DELETE CASCADE,
     key TEXT NOT NULL,
@@ -46,9 +30,6 @@ CREATE TABLE record_field (
 CREATE INDEX record_field_by_text ON record_field(class, key, text);
 CREATE INDEX record_field_by_number ON record_field(class, key, number);
 )sql";
-
-const char* classSearch = "CREATE TABLE IF NOT EXISTS class_search (class TEXT NOT NULL, key TEXT NOT NULL,"
-                          " PRIMARY KEY (class, key)) WITHOUT ROWID";
 
 // A schema step's session, whose search entries go in at once: deferred to the step's
 // commit, every record's text would be held until its end.
@@ -105,46 +86,19 @@ base::Result<void> moveIntoClassTables(SqlSession& connection)
     }
 }
 
-const char* accountTable = R"sql(
-CREATE TABLE account (
-    object_id TEXT PRIMARY KEY,
-    username TEXT NOT NULL UNIQUE,
-    email TEXT NOT NULL,
-    email_key TEXT NOT NULL,
-    password_hash TEXT NOT NULL,
-    created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
-) WITHOUT ROWID;
-CREATE INDEX account_by_email ON account(email_key);
-)sql";
 
 }
 
 void addSqliteSchemaSteps(MigrationList& migrations)
 {
+    const auto& types = sqliteTypes();
     // The order the steps shipped in: existing data folders have them recorded by id.
-    migrations.add({"records-1", recordTables});
-    migrations.add({"records-2", classSearch, moveIntoClassTables});
-    migrations.add({"files-1", "CREATE TABLE stored_file (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
-                               " content_type TEXT NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL);"});
-    migrations.add({"accounts-1", accountTable});
-    migrations.add({"sessions-1",
-        "CREATE TABLE account_session ("
-        " token_digest TEXT PRIMARY KEY,"
-        " user_id TEXT NOT NULL REFERENCES account(object_id) ON DELETE CASCADE,"
-        " created_at INTEGER NOT NULL,"
-        " expires_at INTEGER NOT NULL"
-        ") WITHOUT ROWID;"
-        "CREATE INDEX account_session_user ON account_session(user_id);"});
-    migrations.add({"password-reset-1",
-        "CREATE TABLE password_reset ("
-        " token_digest TEXT PRIMARY KEY,"
-        " user_id TEXT NOT NULL REFERENCES account(object_id) ON DELETE CASCADE,"
-        " created_at INTEGER NOT NULL,"
-        " expires_at INTEGER NOT NULL,"
-        " spent_at INTEGER"
-        ") WITHOUT ROWID;"
-        "CREATE INDEX password_reset_by_user ON password_reset(user_id);"});
+    migrations.add({"records-1", RecordTable::recordTables(types) + fieldRows});
+    migrations.add({"records-2", RecordTable::searchKeyTable(types), moveIntoClassTables});
+    migrations.add({"files-1", FileStorage::fileTable(types)});
+    migrations.add({"accounts-1", AccountStore::accountTable(types) + "CREATE INDEX account_by_email ON account(email_key);"});
+    migrations.add({"sessions-1", AccountStore::sessionTable(types)});
+    migrations.add({"password-reset-1", AccountStore::resetLinkTable(types)});
     // Session and file times in milliseconds, as every other time of the store.
     migrations.add({"sessions-2", "UPDATE account_session SET created_at = created_at * 1000, expires_at = expires_at * 1000;"});
     migrations.add({"files-2", "UPDATE stored_file SET created_at = created_at * 1000;"});
