@@ -6,22 +6,13 @@
 //   PgConnectionHandle connection(PQconnectdb(url));   // PQfinish when it goes
 //   PgResultHandle result(PQexec(connection.get(), "SELECT 1"));   // PQclear
 
-#include <memory>
+#include <libpq-fe.h>
 
-struct pg_conn;
-struct pg_result;
+#include "base/CHandle.h"
 
 namespace store::server {
 
-struct PgConnectionCloser {
-    void operator()(pg_conn* connection) const;
-};
-
-struct PgResultClearer {
-    void operator()(pg_result* result) const;
-};
-
-using PgConnectionHandle = std::unique_ptr<pg_conn, PgConnectionCloser>;
-using PgResultHandle = std::unique_ptr<pg_result, PgResultClearer>;
+using PgConnectionHandle = base::CHandle<pg_conn, PQfinish>;
+using PgResultHandle = base::CHandle<pg_result, PQclear>;
 
 }

@@ -11,27 +11,14 @@
 // sqlite3_close_v2 lets a connection go before its statements: it closes once the last
 // one is finalized.
 
-#include <memory>
+#include <sqlite3.h>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "base/CHandle.h"
 
 namespace store::server {
 
-struct SqliteConnectionCloser {
-    void operator()(sqlite3* connection) const;
-};
-
-struct SqliteStatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const;
-};
-
-struct SqliteFree {
-    void operator()(char* text) const;
-};
-
-using SqliteConnectionHandle = std::unique_ptr<sqlite3, SqliteConnectionCloser>;
-using SqliteStatementHandle = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>;
-using SqliteText = std::unique_ptr<char, SqliteFree>;
+using SqliteConnectionHandle = base::CHandle<sqlite3, sqlite3_close_v2>;
+using SqliteStatementHandle = base::CHandle<sqlite3_stmt, sqlite3_finalize>;
+using SqliteText = base::CHandle<char, sqlite3_free>;
 
 }
