@@ -1,5 +1,8 @@
 #include "store/server/files/FileStorage.h"
 
+#include "store/server/database/RandomId.h"
+#include "store/server/database/WallClock.h"
+
 #include "store/common/Names.h"
 
 namespace store::server {
@@ -13,6 +16,34 @@ bool FileStorage::isValidFileName(std::string_view name)
             return false;
     }
     return true;
+}
+
+base::Result<FileReference> FileStorage::save(std::string_view name, std::string_view contentType, std::string_view bytes)
+{
+    if (!isValidFileName(name))
+        return invalidFileName();
+    FileReference reference{std::string(name), randomId(idBytes)};
+    if (auto stored = store(reference.id, reference.name, contentType, bytes, nowMilliseconds()); !stored)
+        return stored.error();
+    return reference;
+}
+
+base::Result<StoredBytes> FileStorage::load(std::string_view id)
+{
+    base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
+    if (!looksLikeRandomId(id, idBytes))
+        return notFound;
+    auto fetched = fetch(std::string(id));
+    if (!fetched)
+        return fetched.error();
+    if (!*fetched)
+        return notFound;
+    return std::move(**fetched);
+}
+
+base::Result<void> FileStorage::keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt)
+{
+    return store(id, file.name, file.contentType, file.bytes, createdAt);
 }
 
 base::Error FileStorage::invalidFileName()

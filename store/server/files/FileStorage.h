@@ -13,6 +13,7 @@
 #include "store/server/database/SqlTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,12 @@ public:
     virtual ~FileStorage() = default;
 
     // Errors: "invalid_file_name" (see isValidFileName), "file_error" (disk), "database_error".
-    virtual base::Result<FileReference> save(std::string_view name, std::string_view contentType,
-        std::string_view bytes) = 0;
+    base::Result<FileReference> save(std::string_view name, std::string_view contentType, std::string_view bytes);
     // Errors: "not_found", "file_error", "database_error".
-    virtual base::Result<StoredBytes> load(std::string_view id) = 0;
+    base::Result<StoredBytes> load(std::string_view id);
     // Keeps a file moved from another store under its id there, with its time
     // (milliseconds since 1970). Errors: "file_error", "database_error".
-    virtual base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt) = 0;
+    base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt);
 
     // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
     // not "." or "..".
@@ -48,6 +48,13 @@ public:
     // engine's types, with `moreColumns` (", bytes BYTEA NOT NULL"): for its schema steps.
     static std::string fileTable(const SqlTypes& types, const std::string& moreColumns = "");
     static constexpr std::size_t idBytes = 32;
+
+protected:
+    // Keeps the file under `id`; done once it is acknowledged as kept.
+    virtual base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
+        std::string_view bytes, std::int64_t createdAt) = 0;
+    // The file of an id of the right shape; nullopt when there is none.
+    virtual base::Result<std::optional<StoredBytes>> fetch(const std::string& id) = 0;
 };
 
 }

@@ -1,8 +1,5 @@
 #include "store/server/files/FolderFiles.h"
 
-#include "store/server/database/RandomId.h"
-#include "store/server/database/WallClock.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +10,6 @@
 #include "base/FileDescriptor.h"
 #include "base/Log.h"
 #include "store/common/AtomicFile.h"
-#include "store/common/Names.h"
 
 namespace store::server {
 
@@ -85,21 +81,6 @@ base::Result<bool> FolderFiles::isRecorded(const std::string& id)
     return m_database.read([&](SqlSession& sql) { return hasRow(sql, "SELECT 1 FROM stored_file WHERE id = ?", {id}); });
 }
 
-base::Result<FileReference> FolderFiles::save(std::string_view name, std::string_view contentType, std::string_view bytes)
-{
-    if (!isValidFileName(name))
-        return invalidFileName();
-    FileReference reference{std::string(name), randomId(idBytes)};
-    if (auto stored = store(reference.id, reference.name, contentType, bytes, nowMilliseconds()); !stored)
-        return stored.error();
-    return reference;
-}
-
-base::Result<void> FolderFiles::keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt)
-{
-    return store(id, file.name, file.contentType, file.bytes, createdAt);
-}
-
 base::Result<void> FolderFiles::store(const std::string& id, std::string_view name, std::string_view contentType,
     std::string_view bytes, std::int64_t createdAt)
 {
@@ -116,25 +97,19 @@ base::Result<void> FolderFiles::store(const std::string& id, std::string_view na
     return recorded;
 }
 
-base::Result<StoredBytes> FolderFiles::load(std::string_view id)
+base::Result<std::optional<StoredBytes>> FolderFiles::fetch(const std::string& id)
 {
-    base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
-    if (!looksLikeRandomId(id, idBytes))
-        return notFound;
     auto metadata = m_database.read([&](SqlSession& sql) {
-        return firstRow(sql, "SELECT name, content_type FROM stored_file WHERE id = ?", {std::string(id)},
+        return firstRow(sql, "SELECT name, content_type FROM stored_file WHERE id = ?", {id},
             [](const SqlRow& row) { return StoredBytes{row.text(0), row.text(1), {}}; });
     });
-    if (!metadata)
-        return metadata.error();
-    if (!*metadata)
-        return notFound;
-    auto bytes = readAll(m_folder / std::string(id));
+    if (!metadata || !*metadata)
+        return metadata;
+    auto bytes = readAll(m_folder / id);
     if (!bytes)
         return bytes.error();
-    StoredBytes stored = std::move(**metadata);
-    stored.bytes = std::move(*bytes);
-    return stored;
+    (*metadata)->bytes = std::move(*bytes);
+    return metadata;
 }
 
 }

@@ -37,16 +37,14 @@ public:
     // flight is such a file for a moment). Errors: "file_error", "database_error".
     base::Result<void> removeLeftovers();
 
-    base::Result<FileReference> save(std::string_view name, std::string_view contentType,
-        std::string_view bytes) override;
-    base::Result<StoredBytes> load(std::string_view id) override;
-    base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt) override;
+protected:
+    // The bytes on disk first (synced, renamed into place), then the row that names them.
+    base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
+        std::string_view bytes, std::int64_t createdAt) override;
+    base::Result<std::optional<StoredBytes>> fetch(const std::string& id) override;
 
 private:
     base::Result<bool> isRecorded(const std::string& id);
-    // The bytes on disk first (synced, renamed into place), then the row that names them.
-    base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
-        std::string_view bytes, std::int64_t createdAt);
 
     Database& m_database;
     std::filesystem::path m_folder;

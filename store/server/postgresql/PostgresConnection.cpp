@@ -401,37 +401,4 @@ bool PostgresConnection::makeReady()
     return PQtransactionStatus(m_handle.get()) == PQTRANS_IDLE;
 }
 
-PostgresTransaction::PostgresTransaction(PostgresConnection& connection)
-    : m_connection(connection)
-    , m_begun(connection.execute("BEGIN"))
-{
-}
-
-PostgresTransaction::~PostgresTransaction()
-{
-    if (!m_finished && m_begun)
-        (void)m_connection.execute("ROLLBACK");
-}
-
-void PostgresTransaction::rollback()
-{
-    if (m_finished || !m_begun)
-        return;
-    m_finished = true;
-    (void)m_connection.execute("ROLLBACK");
-}
-
-base::Result<void> PostgresTransaction::commit()
-{
-    if (!m_begun)
-        return m_begun;
-    m_finished = true;
-    if (auto committed = m_connection.execute("COMMIT"); !committed)
-        return committed;
-    // A transaction with a failed statement ends in a rollback, whatever COMMIT says.
-    if (m_connection.lastCommand() != "COMMIT")
-        return base::Error{base::ErrorCode::internal, "database_error", "the transaction was rolled back"};
-    return {};
-}
-
 }

@@ -120,24 +120,4 @@ private:
     std::string m_lastCommand;
 };
 
-// A transaction on `connection`: BEGIN now, COMMIT in commit() (on a server with fsync
-// and synchronous_commit on, the write is on disk when it returns), ROLLBACK when the
-// object dies uncommitted, so an early return leaves nothing half-written.
-class PostgresTransaction {
-public:
-    explicit PostgresTransaction(PostgresConnection& connection);
-    ~PostgresTransaction();
-    PostgresTransaction(const PostgresTransaction&) = delete;
-    PostgresTransaction& operator=(const PostgresTransaction&) = delete;
-
-    base::Result<void> commit();
-    // Ends the transaction now, undoing it (to run more on the connection after a failure).
-    void rollback();
-
-private:
-    PostgresConnection& m_connection;
-    base::Result<void> m_begun;
-    bool m_finished = false;
-};
-
 }

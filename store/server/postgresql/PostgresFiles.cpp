@@ -1,25 +1,6 @@
 #include "store/server/postgresql/PostgresFiles.h"
 
-#include "store/server/database/RandomId.h"
-#include "store/server/database/WallClock.h"
-
 namespace store::server {
-
-base::Result<FileReference> PostgresFiles::save(std::string_view name, std::string_view contentType,
-    std::string_view bytes)
-{
-    if (!isValidFileName(name))
-        return invalidFileName();
-    FileReference reference{std::string(name), randomId(idBytes)};
-    if (auto stored = store(reference.id, reference.name, contentType, bytes, nowMilliseconds()); !stored)
-        return stored.error();
-    return reference;
-}
-
-base::Result<void> PostgresFiles::keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt)
-{
-    return store(id, file.name, file.contentType, file.bytes, createdAt);
-}
 
 base::Result<void> PostgresFiles::store(const std::string& id, std::string_view name, std::string_view contentType,
     std::string_view bytes, std::int64_t createdAt)
@@ -35,21 +16,17 @@ base::Result<void> PostgresFiles::store(const std::string& id, std::string_view 
     return {};
 }
 
-base::Result<StoredBytes> PostgresFiles::load(std::string_view id)
+base::Result<std::optional<StoredBytes>> PostgresFiles::fetch(const std::string& id)
 {
-    base::Error notFound{base::ErrorCode::notFound, "not_found", "The file does not exist."};
-    if (!looksLikeRandomId(id, idBytes))
-        return notFound;
     // In binary, the texts come as they are and the bytes without hex.
     auto rows = m_pool.use([&](PostgresConnection& pg) {
-        return pg.query("SELECT name, content_type, bytes FROM stored_file WHERE id = $1", {std::string(id)},
-            ResultFormat::binary);
+        return pg.query("SELECT name, content_type, bytes FROM stored_file WHERE id = $1", {id}, ResultFormat::binary);
     });
     if (!rows)
         return rows.error();
     if (rows->count() == 0)
-        return notFound;
-    return StoredBytes{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2)};
+        return std::optional<StoredBytes>();
+    return std::optional<StoredBytes>(StoredBytes{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2)});
 }
 
 }

@@ -14,15 +14,12 @@ class PostgresFiles : public FileStorage {
 public:
     explicit PostgresFiles(PostgresPool& pool) : m_pool(pool) {}
 
-    base::Result<FileReference> save(std::string_view name, std::string_view contentType,
-        std::string_view bytes) override;
-    base::Result<StoredBytes> load(std::string_view id) override;
-    base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt) override;
+protected:
+    base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
+        std::string_view bytes, std::int64_t createdAt) override;
+    base::Result<std::optional<StoredBytes>> fetch(const std::string& id) override;
 
 private:
-    base::Result<void> store(const std::string& id, std::string_view name, std::string_view contentType,
-        std::string_view bytes, std::int64_t createdAt);
-
     PostgresPool& m_pool;
 };
 

@@ -6,6 +6,43 @@ namespace store::server {
 
 namespace {
 
+// A transaction on `connection`: BEGIN now, COMMIT in commit() (on a server with fsync
+// and synchronous_commit on, the write is on disk when it returns), ROLLBACK when the
+// object dies uncommitted, so an early return leaves nothing half-written.
+class Transaction {
+public:
+    explicit Transaction(PostgresConnection& connection)
+        : m_connection(connection)
+        , m_begun(connection.execute("BEGIN"))
+    {
+    }
+    ~Transaction()
+    {
+        if (!m_finished && m_begun)
+            (void)m_connection.execute("ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    base::Result<void> commit()
+    {
+        if (!m_begun)
+            return m_begun;
+        m_finished = true;
+        if (auto committed = m_connection.execute("COMMIT"); !committed)
+            return committed;
+        // A transaction with a failed statement ends in a rollback, whatever COMMIT says.
+        if (m_connection.lastCommand() != "COMMIT")
+            return base::Error{base::ErrorCode::internal, "database_error", "the transaction was rolled back"};
+        return {};
+    }
+
+private:
+    PostgresConnection& m_connection;
+    base::Result<void> m_begun;
+    bool m_finished = false;
+};
+
 base::Error unavailable(const std::string& cause)
 {
     base::log("zelvio-store: PostgreSQL cannot be reached: " + cause);
@@ -64,7 +101,7 @@ void PostgresPool::release(std::unique_ptr<PostgresConnection> connection)
 
 base::Result<void> PostgresPool::writeUnit(const std::function<base::Result<void>(SqlSession&)>& work)
 {
-    return use([&](PostgresConnection& pg) { return inTransaction<PostgresTransaction>(pg, work); });
+    return use([&](PostgresConnection& pg) { return inTransaction<Transaction>(pg, work); });
 }
 
 base::Result<void> PostgresPool::readUnit(const std::function<void(SqlSession&)>& work)

@@ -46,7 +46,7 @@ public:
     }
 
 protected:
-    // The seam (Database.h): a write is a PostgresTransaction on a pooled connection, a read
+    // The seam (Database.h): a write is a transaction on a pooled connection, a read
     // a statement or more on one.
     base::Result<void> writeUnit(const std::function<base::Result<void>(SqlSession&)>& work) override;
     base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) override;

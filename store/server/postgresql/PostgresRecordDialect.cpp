@@ -34,37 +34,6 @@ std::vector<std::string> equalitiesBefore(const DeclaredClass& declared, const s
 
 }
 
-const SqlTypes& postgresTypes()
-{
-    static const SqlTypes types{"BIGINT", "SMALLINT", "DOUBLE PRECISION", "TEXT COLLATE \"C\"",
-        "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", ""};
-    return types;
-}
-
-const PostgresRecordDialect& postgresRecordDialect()
-{
-    static const PostgresRecordDialect dialect;
-    return dialect;
-}
-
-// A class table's columns as the catalogue has them as of the statement: a name looked
-// up through to_regclass() may come from the session's cache of an earlier look-up, which
-// another instance's new table does not reach before this session takes a lock on it.
-PostgresRecordDialect::PostgresRecordDialect()
-    : RecordDialect({.types = postgresTypes(),
-          .tableColumns = "SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid"
-                          " WHERE t.relname = ? AND t.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"
-                          " AND a.attnum > 0 AND NOT a.attisdropped",
-          .schemaLock = "SELECT pg_advisory_xact_lock(hashtext(?))",
-          .classThenRecord = " JOIN",
-          .textsOfJsonArray = "SELECT json_array_elements_text(?::json)",
-          .castsJsonElements = true,
-          .lockRow = " FOR UPDATE",
-          .nullsFirst = " NULLS FIRST",
-          .asDouble = "::double precision"})
-{
-}
-
 std::string PostgresRecordDialect::parameters(std::string sql) const
 {
     return numberedParameters(sql);

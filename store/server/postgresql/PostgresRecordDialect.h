@@ -22,11 +22,27 @@
 namespace store::server {
 
 // The column types of the PostgreSQL storage's tables.
-const SqlTypes& postgresTypes();
+inline constexpr SqlTypes postgresTypes{"BIGINT", "SMALLINT", "DOUBLE PRECISION", "TEXT COLLATE \"C\"",
+    "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", ""};
 
 class PostgresRecordDialect : public RecordDialect {
 public:
-    PostgresRecordDialect();
+    // A class table's columns as the catalogue has them as of the statement: a name looked
+    // up through to_regclass() may come from the session's cache of an earlier look-up,
+    // which another instance's new table does not reach before this session takes a lock.
+    PostgresRecordDialect()
+        : RecordDialect({.types = postgresTypes,
+              .tableColumns = "SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid"
+                              " WHERE t.relname = ? AND t.relnamespace = (SELECT oid FROM pg_namespace"
+                              " WHERE nspname = current_schema()) AND a.attnum > 0 AND NOT a.attisdropped",
+              .textsOfJsonArray = "SELECT json_array_elements_text(?::json)",
+              .castsJsonElements = true,
+              .schemaLock = "SELECT pg_advisory_xact_lock(hashtext(?))",
+              .lockRow = " FOR UPDATE",
+              .nullsFirst = " NULLS FIRST",
+              .asDouble = "::double precision"})
+    {
+    }
 
     std::string parameters(std::string sql) const override;
 
@@ -49,6 +65,6 @@ public:
     static std::vector<std::string> searchIndexes();
 };
 
-const PostgresRecordDialect& postgresRecordDialect();
+inline const PostgresRecordDialect postgresRecordDialect;
 
 }

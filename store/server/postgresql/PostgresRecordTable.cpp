@@ -104,7 +104,7 @@ base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const st
 }
 
 PostgresRecordTable::PostgresRecordTable(PostgresPool& pool)
-    : RecordTable(pool, postgresRecordDialect())
+    : RecordTable(pool, postgresRecordDialect)
     , m_pool(pool)
 {
 }

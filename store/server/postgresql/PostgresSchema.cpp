@@ -13,17 +13,17 @@ namespace {
 
 base::Result<void> createRecordTables(SqlSession& sql)
 {
-    const auto& types = postgresTypes();
+    const auto& types = postgresTypes;
     if (auto done = sql.execute(RecordTable::recordTables(types) + RecordTable::searchKeyTable(types)); !done)
         return done;
-    return ClassTables::createDeclared(sql, postgresRecordDialect());
+    return ClassTables::createDeclared(sql, postgresRecordDialect);
 }
 
 }
 
 MigrationList postgresSchemaSteps()
 {
-    const auto& types = postgresTypes();
+    const auto& types = postgresTypes;
     MigrationList steps;
     steps.add({"extensions-1", "CREATE EXTENSION IF NOT EXISTS pg_trgm;"});
     steps.add({"records-1", "", createRecordTables});

@@ -7,8 +7,8 @@
 // field; PostgreSQL: a pg_trgm index on the column itself). Everything else about records
 // is written once, over the Database seam.
 //
-//   SqliteRecordDialect and PostgresRecordDialect are the two; both are stateless:
-//   auto sql = RecordQuerySql::compile(query, caller, shape, postgresRecordDialect());
+//   SqliteRecordDialect and PostgresRecordDialect are the two; both are stateless constants:
+//   auto sql = RecordQuerySql::compile(query, caller, shape, postgresRecordDialect);
 
 #include "store/server/database/SqlSession.h"
 #include "store/server/database/SqlTypes.h"
@@ -47,27 +47,28 @@ struct ContainsTest {
 
 class RecordDialect {
 public:
+    // What an engine says its own way; the defaults are plain SQL.
     struct Words {
         SqlTypes types;
         // The statement whose rows are the column names of the table whose name is bound
         // to its one parameter (no rows: no such table).
         const char* tableColumns;
-        // The statement that keeps every other writer from changing the class table whose
-        // name is bound to its one parameter until this transaction ends; nullptr where
-        // one writer makes every change.
-        const char* schemaLock;
-        // How the class table `c` is joined to the record rows `r` so that it leads.
-        const char* classThenRecord;
         // The rows of a bound JSON array of texts, for "object_id IN (...)".
         const char* textsOfJsonArray;
         // Whether those rows are cast to a column's type to compare with it.
-        bool castsJsonElements;
+        bool castsJsonElements = false;
+        // The statement that keeps every other writer from changing the class table whose
+        // name is bound to its one parameter until this transaction ends; none where one
+        // writer makes every change.
+        const char* schemaLock = nullptr;
+        // How the class table `c` is joined to the record rows `r` so that it leads.
+        const char* classThenRecord = " JOIN";
         // What a SELECT of a row ends with to lock it until the write's transaction ends.
-        const char* lockRow;
+        const char* lockRow = "";
         // What follows an index or order key for records without a value to come first.
-        const char* nullsFirst;
+        const char* nullsFirst = "";
         // What makes a numeric column (a double, 0/1, milliseconds) a double, to coalesce.
-        const char* asDouble;
+        const char* asDouble = "";
     };
 
     explicit RecordDialect(Words words) : m_words(words) {}

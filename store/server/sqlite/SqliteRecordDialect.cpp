@@ -4,31 +4,6 @@
 
 namespace store::server {
 
-const SqlTypes& sqliteTypes()
-{
-    static const SqlTypes types{"INTEGER", "INTEGER", "REAL", "TEXT", "INTEGER PRIMARY KEY", " WITHOUT ROWID"};
-    return types;
-}
-
-const SqliteRecordDialect& sqliteRecordDialect()
-{
-    static const SqliteRecordDialect dialect;
-    return dialect;
-}
-
-SqliteRecordDialect::SqliteRecordDialect()
-    : RecordDialect({.types = sqliteTypes(),
-          .tableColumns = "SELECT name FROM pragma_table_info(?)",
-          .schemaLock = nullptr,
-          .classThenRecord = " CROSS JOIN",
-          .textsOfJsonArray = "SELECT value FROM json_each(?)",
-          .castsJsonElements = false,
-          .lockRow = "",
-          .nullsFirst = "",
-          .asDouble = ""})
-{
-}
-
 base::Result<void> SqliteRecordDialect::createSearch(SqlSession& sql, const std::string& className,
     const std::string& key) const
 {

@@ -13,11 +13,17 @@
 namespace store::server {
 
 // The column types of the SQLite storage's tables.
-const SqlTypes& sqliteTypes();
+inline constexpr SqlTypes sqliteTypes{"INTEGER", "INTEGER", "REAL", "TEXT", "INTEGER PRIMARY KEY", " WITHOUT ROWID"};
 
 class SqliteRecordDialect : public RecordDialect {
 public:
-    SqliteRecordDialect();
+    SqliteRecordDialect()
+        : RecordDialect({.types = sqliteTypes,
+              .tableColumns = "SELECT name FROM pragma_table_info(?)",
+              .textsOfJsonArray = "SELECT value FROM json_each(?)",
+              .classThenRecord = " CROSS JOIN"})
+    {
+    }
 
     base::Result<void> createSearch(SqlSession& sql, const std::string& className, const std::string& key) const override;
     base::Result<void> searchTextAdded(SqlSession& sql, const std::string& className, const std::string& key,
@@ -27,6 +33,6 @@ public:
     void appendContains(SqlText& sql, const ContainsTest& test) const override;
 };
 
-const SqliteRecordDialect& sqliteRecordDialect();
+inline const SqliteRecordDialect sqliteRecordDialect;
 
 }

@@ -24,7 +24,7 @@ bool statisticsDue(std::uint64_t writes)
 }
 
 SqliteRecordTable::SqliteRecordTable(SqliteDatabase& database)
-    : RecordTable(database, sqliteRecordDialect())
+    : RecordTable(database, sqliteRecordDialect)
     , m_database(database)
 {
 }

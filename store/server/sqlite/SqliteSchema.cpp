@@ -60,7 +60,7 @@ struct MovedRecord {
 base::Result<void> moveIntoClassTables(SqlSession& connection)
 {
     StepSession sql(connection);
-    const auto& dialect = sqliteRecordDialect();
+    const auto& dialect = sqliteRecordDialect;
     if (auto done = ClassTables::createDeclared(sql, dialect); !done)
         return done;
     ClassTables tables(dialect);
@@ -91,7 +91,7 @@ base::Result<void> moveIntoClassTables(SqlSession& connection)
 
 void addSqliteSchemaSteps(MigrationList& migrations)
 {
-    const auto& types = sqliteTypes();
+    const auto& types = sqliteTypes;
     // The order the steps shipped in: existing data folders have them recorded by id.
     migrations.add({"records-1", RecordTable::recordTables(types) + fieldRows});
     migrations.add({"records-2", RecordTable::searchKeyTable(types), moveIntoClassTables});

@@ -136,7 +136,7 @@ TEST(PostgresQueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
     ASSERT_TRUE((*storage)->prepareToServe());
 
     for (const auto& appQuery : appQueries()) {
-        auto compiled = RecordQuerySql::compile(appQuery.query, std::string("user7"), postgresRecordDialect());
+        auto compiled = RecordQuerySql::compile(appQuery.query, std::string("user7"), postgresRecordDialect);
         auto plan = (*storage)->pool().use([&](PostgresConnection& pg) -> base::Result<PgRows> {
             std::string scans = appQuery.trigramIndex ? "off" : "on";
             if (auto off = pg.execute("SET enable_seqscan = off; SET enable_indexscan = " + scans); !off)
@@ -251,7 +251,7 @@ TEST(PostgresQueryPlanTest, AShortSubstringIsNeverLookedUpInTheTrigramIndex)
         QueryDescription search{"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
                                              {"location", ConstraintOp::containsText, place},
                                              {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0};
-        auto compiled = RecordQuerySql::compile(search, std::string("user7"), postgresRecordDialect());
+        auto compiled = RecordQuerySql::compile(search, std::string("user7"), postgresRecordDialect);
         std::string arguments;
         for (const auto& value : compiled.values)
             arguments += (arguments.empty() ? "" : ", ") + literal(value);

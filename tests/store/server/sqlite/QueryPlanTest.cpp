@@ -65,7 +65,7 @@ std::vector<AppQuery> appQueries()
 
 std::vector<std::string> planOf(SqliteDatabase& database, const QueryDescription& query)
 {
-    auto compiled = RecordQuerySql::compile(query, std::string("user7"), sqliteRecordDialect());
+    auto compiled = RecordQuerySql::compile(query, std::string("user7"), sqliteRecordDialect);
     return database.run([&](SqliteConnection& sql) {
         auto explain = sql.prepare("EXPLAIN QUERY PLAN " + compiled.text);
         explain.bindAll(compiled.values);
