@@ -2,7 +2,6 @@
 
 #include "store/server/postgresql/PostgresImport.h"
 #include "store/server/postgresql/PostgresStorage.h"
-#include "store/server/sqlite/SqliteImport.h"
 #include "store/server/sqlite/SqliteStorage.h"
 
 namespace store::server {
@@ -48,7 +47,7 @@ std::unique_ptr<StoreImport> importerFor(Storage& storage)
 {
     if (auto* postgres = dynamic_cast<PostgresStorage*>(&storage))
         return std::make_unique<PostgresImport>(*postgres);
-    return std::make_unique<SqliteImport>(dynamic_cast<SqliteStorage&>(storage));
+    return std::make_unique<StoreImport>(storage);
 }
 
 }

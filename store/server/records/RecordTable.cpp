@@ -4,6 +4,7 @@
 #include "store/server/records/RecordQuerySql.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace store::server {
 
@@ -79,6 +80,29 @@ base::Result<void> updateRecordRow(SqlSession& sql, const StoredRecord& record, 
             record.id}));
 }
 
+// A schema step's session, whose search entries go in at once: deferred to the step's
+// commit, every record's text would be held until its end.
+class StepSession : public SqlSession {
+public:
+    explicit StepSession(SqlSession& sql) : m_sql(sql) {}
+    base::Result<std::int64_t> run(std::string_view sql, const SqlValues& values, const RowReader& reader) override
+    {
+        return m_sql.run(sql, values, reader);
+    }
+    base::Result<void> execute(const std::string& sql) override { return m_sql.execute(sql); }
+    base::Result<void> deferToCommit(std::function<base::Result<void>(SqlSession&)> work) override { return work(*this); }
+
+private:
+    SqlSession& m_sql;
+};
+
+struct FieldsOfRecord {
+    std::int64_t id = 0;
+    std::string className;
+    std::int64_t createdAt = 0;
+    std::string fieldsJson;
+};
+
 }
 
 RecordTable::RecordTable(Database& database, const RecordDialect& dialect)
@@ -114,6 +138,34 @@ base::Result<void> RecordTable::insertClassRow(SqlSession& sql, ClassTables& tab
             return done;
     }
     return {};
+}
+
+base::Result<void> RecordTable::fillClassTables(SqlSession& session, const RecordDialect& dialect)
+{
+    StepSession sql(session);
+    if (auto done = ClassTables::createDeclared(sql, dialect); !done)
+        return done;
+    ClassTables tables(dialect);
+    ClassAdditions added;
+    // A page of records at a time, each read before its class rows are written.
+    for (std::int64_t after = 0;;) {
+        std::vector<FieldsOfRecord> page;
+        auto read = sql.run("SELECT id, class, created_at, fields FROM record WHERE id > ? ORDER BY id LIMIT 1000", {after},
+            [&](const SqlRow& row) { page.push_back({row.integer(0), row.text(1), row.integer(2), row.text(3)}); });
+        if (!read)
+            return read.error();
+        if (page.empty())
+            return {};
+        for (const auto& record : page) {
+            auto fields = fieldsFromJson(nlohmann::json::parse(record.fieldsJson, nullptr, false));
+            if (!fields)
+                return base::Error{base::ErrorCode::internal, "database_error",
+                    "record " + std::to_string(record.id) + " has unreadable fields"};
+            if (auto done = insertClassRow(sql, tables, added, record.id, record.className, record.createdAt, *fields); !done)
+                return done;
+        }
+        after = page.back().id;
+    }
 }
 
 std::string RecordTable::recordTables(const SqlTypes& types)

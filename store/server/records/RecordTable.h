@@ -77,6 +77,11 @@ public:
     static base::Result<void> insertClassRow(SqlSession& sql, ClassTables& tables, ClassAdditions& added,
         std::int64_t recordId, const std::string& className, std::int64_t createdAt, const FieldMap& fields);
 
+    // Fills the class tables, and the engine's search, from every record's fields (the
+    // schema step that moved a store of the version that kept one row per field); the
+    // declared classes' tables are made first.
+    static base::Result<void> fillClassTables(SqlSession& sql, const RecordDialect& dialect);
+
     // The record rows and their grants (`record`, `record_grant`), and the table of the
     // searched keys (`class_search`), in an engine's types: for its schema steps.
     static std::string recordTables(const SqlTypes& types);

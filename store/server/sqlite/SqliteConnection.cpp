@@ -7,21 +7,6 @@
 
 namespace store::server {
 
-SqliteConnection::~SqliteConnection()
-{
-    for (auto* statement : m_used)
-        statement->reset();
-}
-
-SqliteStatement& SqliteConnection::cached(std::string_view sql)
-{
-    if (!m_cache)
-        return m_uncached.emplace_back(m_handle, sql);
-    SqliteStatement& statement = m_cache->statement(sql);
-    m_used.push_back(&statement);
-    return statement;
-}
-
 base::Result<std::int64_t> SqliteConnection::run(std::string_view sql, const SqlValues& values, const RowReader& reader)
 {
     SqliteStatement& statement = m_cache ? m_cache->statement(sql) : m_uncached.emplace_back(m_handle, sql);

@@ -12,9 +12,8 @@
 //       return transaction.commit();
 //   });
 //
-// cached(sql) hands out a prepared statement kept between calls (see SqliteStatementCache);
-// every cached statement used is reset when the SqliteConnection goes away, so none keeps a
-// read snapshot open after the work is done.
+// run() (the seam, SqlSession.h) keeps each statement prepared between calls (see
+// SqliteStatementCache) and resets it once it has run, so none keeps a read snapshot open.
 //
 // beforeCommit(work) runs `work` inside the transaction, but only once every savepoint in
 // it has ended, just before it commits: for writes to full-text (FTS5) tables, which write
@@ -50,14 +49,10 @@ public:
         , m_beforeCommit(beforeCommit)
     {
     }
-    ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     SqliteStatement prepare(std::string_view sql) { return SqliteStatement(m_handle, sql); }
-    // A prepared statement from the connection's cache (prepared on first use), reset.
-    // Valid until this SqliteConnection goes away. SQL text from the service only.
-    SqliteStatement& cached(std::string_view sql);
     // Runs SQL text that carries no values from outside (schema, pragmas, BEGIN).
     base::Result<void> execute(const char* sql);
 
@@ -92,7 +87,6 @@ private:
     SqliteStatementCache* m_cache;
     std::vector<std::function<void()>>* m_afterCommit;
     std::vector<Deferred>* m_beforeCommit;
-    std::vector<SqliteStatement*> m_used;
     std::deque<SqliteStatement> m_uncached;
 };
 

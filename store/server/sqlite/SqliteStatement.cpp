@@ -51,14 +51,6 @@ void SqliteStatement::bind(int index, std::int64_t integer)
         noteBind(sqlite3_bind_int64(m_statement.get(), index, integer));
 }
 
-void SqliteStatement::bind(int index, const std::optional<std::string>& textOrNull)
-{
-    if (textOrNull)
-        bind(index, std::string_view(*textOrNull));
-    else
-        bindNull(index);
-}
-
 void SqliteStatement::bindNull(int index)
 {
     if (m_statement)

@@ -44,7 +44,6 @@ public:
     void bind(int index, double number);
     void bind(int index, std::int64_t integer);
     void bind(int index, int integer) { bind(index, static_cast<std::int64_t>(integer)); }
-    void bind(int index, const std::optional<std::string>& textOrNull);
     void bindNull(int index);
     // Binds `values` to parameters 1, 2 ... in order.
     void bindAll(const SqlValues& values);

@@ -12,8 +12,8 @@
 //   target->records().create(record.className, record.fields, record.rights, record.objectId);
 //   (*importer)->setRecordTimes({{record.objectId, record.createdAt, record.updatedAt}});
 //
-// Written once over the storage's Database; an engine adds its bulk-load steps
-// (SqliteImport, PostgresImport). Errors: "database_error", "file_error".
+// Written once over the storage's Database; an engine may add its bulk-load steps
+// (PostgresImport). Errors: "database_error", "file_error".
 
 #include "store/server/storage/Storage.h"
 #include "store/server/storage/StoreContents.h"
@@ -49,8 +49,8 @@ public:
     // statement.
     base::Result<void> setRecordTimes(const std::vector<RecordTimes>& records);
     // Once everything is in: what the engine does after a bulk load, so that the first
-    // queries of the moved store find their statistics in place.
-    virtual base::Result<void> finish() = 0;
+    // queries of the moved store find their statistics in place (the record table's).
+    virtual base::Result<void> finish() { return m_storage.records().refreshStatistics(); }
 
 protected:
     Storage& m_storage;
