@@ -15,21 +15,8 @@ std::int64_t flag(bool value)
     return value ? 1 : 0;
 }
 
-// How a bound text becomes the type of a class column.
-const char* castTo(ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::text:
-    case ValueKind::file: return "::text";
-    case ValueKind::number: return "::double precision";
-    case ValueKind::boolean:
-    case ValueKind::date: return "::bigint";
-    }
-    return "";
-}
-
-// Whether the grants can go as arrays of one statement: one per user (a second would make
-// the upsert touch a row twice), and no NUL, which libpq cannot send.
+// Whether the grants can go in one statement: one per user (a second would make the
+// insert clash with itself), and no NUL, which PostgreSQL's texts cannot hold.
 bool grantsFitOneStatement(const AccessRights& rights)
 {
     std::set<std::string_view> users;
@@ -39,53 +26,30 @@ bool grantsFitOneStatement(const AccessRights& rights)
     return true;
 }
 
-// A PostgreSQL array literal of `texts`, each element quoted.
-std::string textArray(const std::vector<std::string_view>& texts)
+// The grants as one JSON array, so that one prepared statement serves any number of them.
+std::string grantsJson(const AccessRights& rights)
 {
-    std::string array = "{";
-    for (auto text : texts) {
-        array += array.size() > 1 ? ",\"" : "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\')
-                array += '\\';
-            array += c;
-        }
-        array += '"';
-    }
-    return array + "}";
-}
-
-// The grants as three arrays: user ids, read flags, write flags.
-std::vector<PgValue> grantArrays(const AccessRights& rights)
-{
-    std::vector<std::string_view> users;
-    std::string reads = "{", writes = "{";
-    for (const auto& grant : rights.grants) {
-        users.push_back(grant.userId);
-        reads += (reads.size() > 1 ? "," : "") + std::to_string(flag(grant.read));
-        writes += (writes.size() > 1 ? "," : "") + std::to_string(flag(grant.write));
-    }
-    return {textArray(users), reads + "}", writes + "}"};
+    nlohmann::json grants = nlohmann::json::array();
+    for (const auto& grant : rights.grants)
+        grants.push_back({{"user_id", grant.userId}, {"can_read", flag(grant.read)}, {"can_write", flag(grant.write)}});
+    return grants.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // The record row, its class row and its grants in one statement outside any transaction
 // block: the statement is its own transaction, committed (and flushed, as every COMMIT)
 // before its answer comes back, in one round trip rather than five. The class table must
-// already have the columns; the grants go as arrays, so that one prepared statement serves
-// any number of them. Returns the record row's id.
+// already have the columns. Returns the record row's id.
 base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const std::string& className,
     const StoredRecord& record, const AccessRights& rights, const FieldMap& fields)
 {
     std::vector<PgValue> values = {record.objectId, className, record.createdAt, record.updatedAt,
-        flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson};
-    auto grants = grantArrays(rights);
-    values.insert(values.end(), grants.begin(), grants.end());
+        flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson, grantsJson(rights)};
     std::string columns = "id, created_at";
     std::string selected = "id, $3";
     for (const auto& [key, value] : fields) {
         columns += ", " + sqlName(columnName(key, kindOf(value)));
         values.push_back(pgValue(columnValue(value)));
-        selected += ", $" + std::to_string(values.size()) + castTo(kindOf(value));
+        selected += ", $" + std::to_string(values.size()) + "::" + postgresRecordDialect.columnType(kindOf(value));
     }
     auto inserted = pg.query("WITH r AS (INSERT INTO record(object_id, class, created_at, updated_at, public_read,"
                              " public_write, acl, fields) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id),"
@@ -93,7 +57,7 @@ base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const st
             + ") SELECT " + selected + " FROM r),"
               " grants AS (INSERT INTO record_grant(record_id, user_id, can_read, can_write)"
               " SELECT r.id, granted.user_id, granted.can_read, granted.can_write FROM r,"
-              " unnest($9::text[], $10::smallint[], $11::smallint[]) AS granted(user_id, can_read, can_write))"
+              " json_to_recordset($9::json) AS granted(user_id text, can_read smallint, can_write smallint))"
               " SELECT id FROM r",
         values);
     if (!inserted)
