@@ -1,5 +1,6 @@
 #include "store/server/StoreService.h"
 
+#include "store/server/ServiceRoutes.h"
 #include "store/server/StorageEngines.h"
 
 #include "store/server/accounts/AccountOptions.h"
@@ -11,12 +12,6 @@
 namespace store::server {
 
 namespace {
-
-void addHealth(RouteTable& routes)
-{
-    routes.add({Method::get, "/health", BodyKind::none, SessionRequirement::optional,
-        [](const Request&) { return Response::json(200, {{"status", "ok"}}); }, KeyCheck::none});
-}
 
 HttpServerSettings httpServerSettings(const ServiceSettings& service)
 {
@@ -93,15 +88,12 @@ StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Storage> st
     , m_accounts(*m_storage, m_accountSettings, std::move(mailer))
     , m_recordRoutes(m_storage->records())
     , m_fileRoutes(m_storage->files())
+    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts))
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
     , m_server(m_pipeline, httpServerSettings(m_settings))
 {
     // Reset links are made after the service listens, when the bound port is known.
     m_accountSettings.publicUrl = [this] { return publicUrlOf(m_settings); };
-    addHealth(m_routes);
-    m_recordRoutes.addTo(m_routes);
-    m_fileRoutes.addTo(m_routes);
-    m_accounts.addTo(m_routes);
 }
 
 base::Result<void> StoreService::migrateAndListen()

@@ -139,19 +139,6 @@ AccountRoutes::AccountRoutes(AccountStorage& storage, Sessions& sessions, Passwo
 {
 }
 
-void AccountRoutes::addTo(RouteTable& routes)
-{
-    using S = SessionRequirement;
-    routes.add({Method::post, "/users", BodyKind::json, S::optional, [this](const Request& r) { return signUp(r); },
-        KeyCheck::required, Lane::passwordHashing});
-    routes.add({Method::post, "/login", BodyKind::json, S::optional, [this](const Request& r) { return logIn(r); },
-        KeyCheck::required, Lane::passwordHashing});
-    routes.add({Method::post, "/logout", BodyKind::none, S::required, [this](const Request& r) { return logOut(r); }});
-    routes.add({Method::get, "/users/me", BodyKind::none, S::required, [this](const Request& r) { return me(r); }});
-    routes.add({Method::put, "/users/{objectId}", BodyKind::json, S::required, [this](const Request& r) { return update(r); }});
-    routes.add({Method::post, "/users/query", BodyKind::json, S::required, [this](const Request& r) { return query(r); }});
-}
-
 nlohmann::json AccountRoutes::accountJson(const nlohmann::json& record, const std::string& username,
     const std::string& emailAddress, Email email)
 {

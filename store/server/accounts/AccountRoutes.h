@@ -34,8 +34,6 @@ class AccountRoutes {
 public:
     AccountRoutes(AccountStorage& storage, Sessions& sessions, PasswordHasher& hasher, const AccountSettings& settings);
 
-    void addTo(RouteTable& routes);
-
     Response signUp(const Request& request);
     Response logIn(const Request& request);
     Response logOut(const Request& request);

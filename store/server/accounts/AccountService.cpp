@@ -17,10 +17,4 @@ AccountService::~AccountService()
     m_mail.stop();
 }
 
-void AccountService::addTo(RouteTable& routes)
-{
-    m_accounts.addTo(routes);
-    m_reset.addTo(routes);
-}
-
 }

@@ -6,7 +6,7 @@
 //
 //   auto mailer = Mailer::fromSettings(accountSettings.mail);   // Result: the settings are checked
 //   AccountService accounts(storage, accountSettings, std::move(*mailer));
-//   accounts.addTo(routes);
+//   auto routes = serviceRoutes(records, files, accounts);        // ServiceRoutes.h
 //   RequestPipeline pipeline(routes, keys, accounts.sessions());
 //
 // `settings` must outlive the service: its destructor still sends the queued reset mails,
@@ -27,9 +27,9 @@ namespace store::server {
 
 class AccountService {
 public:
-    void addTo(RouteTable& routes);
-
     Sessions& sessions() { return m_sessions; }
+    AccountRoutes& accountRoutes() { return m_accounts; }
+    PasswordReset& passwordReset() { return m_reset; }
     const Mailer& mailer() const { return m_mail.mailer(); }
 
     AccountService(AccountStorage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer);

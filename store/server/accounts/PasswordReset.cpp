@@ -46,17 +46,6 @@ PasswordReset::PasswordReset(AccountStorage& storage, PasswordHasher& hasher, Ma
 {
 }
 
-void PasswordReset::addTo(RouteTable& routes)
-{
-    using S = SessionRequirement;
-    routes.add({Method::post, "/requestPasswordReset", BodyKind::json, S::optional,
-        [this](const Request& r) { return requestReset(r); }});
-    routes.add({Method::get, "/reset/{token}", BodyKind::none, S::optional,
-        [this](const Request& r) { return showForm(r); }, KeyCheck::none});
-    routes.add({Method::post, "/reset/{token}", BodyKind::form, S::optional,
-        [this](const Request& r) { return setPassword(r); }, KeyCheck::none, Lane::passwordHashing});
-}
-
 Response PasswordReset::requestReset(const Request& request)
 {
     auto body = jsonObjectBody(request);

@@ -34,8 +34,6 @@ class PasswordReset {
 public:
     PasswordReset(AccountStorage& storage, PasswordHasher& hasher, MailQueue& mail, const AccountSettings& settings);
 
-    void addTo(RouteTable& routes);
-
     Response requestReset(const Request& request);
     Response showForm(const Request& request);
     Response setPassword(const Request& request);

@@ -33,14 +33,6 @@ FileRoutes::FileRoutes(FileStorage& files)
 {
 }
 
-void FileRoutes::addTo(RouteTable& routes)
-{
-    routes.add({Method::post, "/files/{name}", BodyKind::bytes, SessionRequirement::optional,
-        [this](const Request& request) { return upload(request); }, KeyCheck::required, Lane::writes});
-    routes.add({Method::get, "/files/{id}", BodyKind::none, SessionRequirement::optional,
-        [this](const Request& request) { return download(request); }});
-}
-
 Response FileRoutes::upload(const Request& request)
 {
     auto saved = m_files.save(request.parameter("name"), cleanContentType(request.header("Content-Type")), request.body);

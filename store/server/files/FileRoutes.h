@@ -17,8 +17,6 @@ class FileRoutes {
 public:
     explicit FileRoutes(FileStorage& files);
 
-    void addTo(RouteTable& routes);
-
     Response upload(const Request& request);
     Response download(const Request& request);
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// The service's routes as data, one line a route: method, path pattern, what the body
-// must be, whether a session is required, and the handler.
+// The service's routes as data, one line a route: method, path pattern, the worker pool
+// it runs on, what the body must be, whether a session and the app keys are required,
+// and the handler. The service's own table is ServiceRoutes.cpp.
 //
-//   routes.add({Method::get, "/classes/{className}/{objectId}", BodyKind::none,
-//               SessionRequirement::optional, [&](const Request& r) { return records.read(r); }});
+//   routes.add({Method::get, "/classes/{className}/{objectId}", Lane::requests, BodyKind::none,
+//               SessionRequirement::optional, KeyCheck::required, on(records, &RecordRoutes::read)});
 //
 // A pattern is a path of literal segments and "{name}" segments; a "{name}" matches one
 // non-empty segment, percent-decoded, and is handed to the handler as
@@ -51,14 +52,21 @@ enum class Lane { requests, writes, passwordHashing };
 
 using Handler = std::function<Response(const Request&)>;
 
+// The handler that calls `member` of `part` (which must outlive the route).
+template<typename Part>
+Handler on(Part& part, Response (Part::*member)(const Request&))
+{
+    return [&part, member](const Request& request) { return (part.*member)(request); };
+}
+
 struct Route {
     Method method;
     std::string pattern;
+    Lane lane;
     BodyKind body;
     SessionRequirement session;
+    KeyCheck keys;
     Handler handler;
-    KeyCheck keys = KeyCheck::required;
-    Lane lane = Lane::requests;
 };
 
 class RouteTable {

@@ -112,22 +112,6 @@ RecordRoutes::RecordRoutes(RecordTable& records)
 {
 }
 
-void RecordRoutes::addTo(RouteTable& routes)
-{
-    auto handler = [this](Response (RecordRoutes::*member)(const Request&)) {
-        return [this, member](const Request& request) { return (this->*member)(request); };
-    };
-    routes.add({Method::post, "/classes/{className}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::create),
-        KeyCheck::required, Lane::writes});
-    routes.add({Method::post, "/classes/{className}/query", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::query)});
-    routes.add({Method::post, "/batch/query", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::batchQuery)});
-    routes.add({Method::get, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::read)});
-    routes.add({Method::put, "/classes/{className}/{objectId}", BodyKind::json, SessionRequirement::optional, handler(&RecordRoutes::update),
-        KeyCheck::required, Lane::writes});
-    routes.add({Method::remove, "/classes/{className}/{objectId}", BodyKind::none, SessionRequirement::optional, handler(&RecordRoutes::remove),
-        KeyCheck::required, Lane::writes});
-}
-
 Response RecordRoutes::create(const Request& request)
 {
     if (auto refusal = checkClassName(request))

@@ -23,8 +23,6 @@ class RecordRoutes {
 public:
     explicit RecordRoutes(RecordTable& records);
 
-    void addTo(RouteTable& routes);
-
     Response create(const Request& request);
     Response read(const Request& request);
     Response update(const Request& request);

@@ -1,0 +1,47 @@
+#include "store/server/ServiceRoutes.h"
+
+namespace store::server {
+
+namespace {
+
+Response health(const Request&)
+{
+    return Response::json(200, {{"status", "ok"}});
+}
+
+}
+
+RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts)
+{
+    using M = Method;
+    using L = Lane;
+    using B = BodyKind;
+    using S = SessionRequirement;
+    using K = KeyCheck;
+    auto& account = accounts.accountRoutes();
+    auto& reset = accounts.passwordReset();
+    RouteTable routes;
+    // clang-format off
+    routes.add({M::get,    "/health",                         L::requests,        B::none,  S::optional, K::none,     health});
+    routes.add({M::post,   "/classes/{className}",            L::writes,          B::json,  S::optional, K::required, on(records, &RecordRoutes::create)});
+    routes.add({M::post,   "/classes/{className}/query",      L::requests,        B::json,  S::optional, K::required, on(records, &RecordRoutes::query)});
+    routes.add({M::post,   "/batch/query",                    L::requests,        B::json,  S::optional, K::required, on(records, &RecordRoutes::batchQuery)});
+    routes.add({M::get,    "/classes/{className}/{objectId}", L::requests,        B::none,  S::optional, K::required, on(records, &RecordRoutes::read)});
+    routes.add({M::put,    "/classes/{className}/{objectId}", L::writes,          B::json,  S::optional, K::required, on(records, &RecordRoutes::update)});
+    routes.add({M::remove, "/classes/{className}/{objectId}", L::writes,          B::none,  S::optional, K::required, on(records, &RecordRoutes::remove)});
+    routes.add({M::post,   "/files/{name}",                   L::writes,          B::bytes, S::optional, K::required, on(files, &FileRoutes::upload)});
+    routes.add({M::get,    "/files/{id}",                     L::requests,        B::none,  S::optional, K::required, on(files, &FileRoutes::download)});
+    routes.add({M::post,   "/users",                          L::passwordHashing, B::json,  S::optional, K::required, on(account, &AccountRoutes::signUp)});
+    routes.add({M::post,   "/login",                          L::passwordHashing, B::json,  S::optional, K::required, on(account, &AccountRoutes::logIn)});
+    routes.add({M::post,   "/logout",                         L::requests,        B::none,  S::required, K::required, on(account, &AccountRoutes::logOut)});
+    routes.add({M::get,    "/users/me",                       L::requests,        B::none,  S::required, K::required, on(account, &AccountRoutes::me)});
+    routes.add({M::put,    "/users/{objectId}",               L::requests,        B::json,  S::required, K::required, on(account, &AccountRoutes::update)});
+    routes.add({M::post,   "/users/query",                    L::requests,        B::json,  S::required, K::required, on(account, &AccountRoutes::query)});
+    routes.add({M::post,   "/requestPasswordReset",           L::requests,        B::json,  S::optional, K::required, on(reset, &PasswordReset::requestReset)});
+    routes.add({M::get,    "/reset/{token}",                  L::requests,        B::none,  S::optional, K::none,     on(reset, &PasswordReset::showForm)});
+    routes.add({M::post,   "/reset/{token}",                  L::passwordHashing, B::form,  S::optional, K::none,     on(reset, &PasswordReset::setPassword)});
+    // clang-format on
+    return routes;
+}
+
+}
