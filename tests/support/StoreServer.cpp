@@ -42,7 +42,8 @@ StoreServer::StoreServer(Options options)
 {
     bool ownStorage = std::find(m_options.arguments.begin(), m_options.arguments.end(), "--storage")
         != m_options.arguments.end();
-    if (testStorageIsPostgres() && !ownStorage)
+    auto engine = m_options.engine.value_or(testStorageIsPostgres() ? StoreEngine::postgresql : StoreEngine::sqlite);
+    if (engine == StoreEngine::postgresql && !ownStorage)
         m_storage = PostgresServer::shared().createDatabase(PostgresServer::Contents::migrated);
     start();
 }

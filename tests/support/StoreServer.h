@@ -16,9 +16,12 @@
 // (with the service's output in the message). The process is stopped (SIGTERM, then
 // SIGKILL) and the data folder removed when the object dies.
 //
-// With ZELVIO_TEST_STORAGE=postgresql in the environment, the service keeps its data in a
-// fresh database of the test process's PostgreSQL cluster (PostgresServer.h) instead of
-// SQLite, unless the options name a --storage of their own; restarts keep that database.
+// On StoreEngine::postgresql the service keeps its data in a fresh database of the test
+// process's PostgreSQL cluster (PostgresServer.h) instead of SQLite, unless the options
+// name a --storage of their own; restarts keep that database. Without an engine in the
+// options, ZELVIO_TEST_STORAGE=postgresql in the environment chooses PostgreSQL (the
+// test folders run whole on each engine); a storage suite of store/server says its
+// engine by its fixture (StoreEngine.h).
 //
 // Options add command-line arguments (for instance "--smtp-url", smtp.url()), and TLS:
 // with a certificate and key the service serves HTTPS and baseUrl() is https://.
@@ -30,6 +33,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +41,8 @@
 namespace testsupport {
 
 class HttpClient;
+
+enum class StoreEngine { sqlite, postgresql };
 
 class StoreServer {
 public:
@@ -49,6 +55,7 @@ public:
         std::filesystem::path tlsKey;
         std::filesystem::path caFile;          // trusted by authorize(); default: the certificate
         std::string listen = "127.0.0.1:0";    // a fixed port keeps it across restarts
+        std::optional<StoreEngine> engine = {}; // absent: ZELVIO_TEST_STORAGE decides
     };
 
     StoreServer();

@@ -4,6 +4,7 @@
 
 #include "support/HttpClient.h"
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,11 @@ void writeUntilRefused(const StoreServer& store, Acknowledged& acknowledged)
 
 }
 
-TEST(CrashSafetyTest, EveryAcknowledgedWriteIsThereAfterKillAndRestart)
+class CrashSafetyTest : public testsupport::OnEveryEngine {};
+
+TEST_P(CrashSafetyTest, EveryAcknowledgedWriteIsThereAfterKillAndRestart)
 {
-    StoreServer store;
+    StoreServer store(onThisEngine());
     Acknowledged acknowledged;
     std::thread writer([&] { writeUntilRefused(store, acknowledged); });
     {
@@ -113,3 +116,5 @@ TEST(CrashSafety, LeftoversOfACrashAreRemovedAtStartAndAcknowledgedFilesStay)
     EXPECT_EQ(download.status, 200);
     EXPECT_EQ(download.body, "kept bytes");
 }
+
+ZELVIO_ON_EVERY_ENGINE(CrashSafetyTest);

@@ -4,6 +4,7 @@
 #include "support/HttpClient.h"
 #include "support/Polling.h"
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gmock/gmock.h>
@@ -40,9 +41,9 @@ HttpResponse logIn(StoreCaller& caller, const std::string& username, const std::
     return caller.http().post("/login", nlohmann::json{{"username", username}, {"password", secret}}.dump());
 }
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public testsupport::OnEveryEngine {
 protected:
-    StoreServer store{fastHashing()};
+    StoreServer store{onThisEngine(fastHashing())};
 };
 
 struct SignUpCase {
@@ -73,7 +74,7 @@ const SignUpCase signUpCases[] = {
     {"a field of a wrong kind", {{"username", "a"}, {"password", "p"}, {"email", "a@example.org"}, {"fields", {{"birthday", {{"__type", "Date"}, {"iso", "yesterday"}}}}}}, 400, "invalid_date", nullptr},
 };
 
-TEST_F(AccountTest, SignUpRefusesIncompleteOrMalformedAccountsWithAClearMessage)
+TEST_P(AccountTest, SignUpRefusesIncompleteOrMalformedAccountsWithAClearMessage)
 {
     StoreCaller anonymous(store);
     for (const auto& scenario : signUpCases) {
@@ -92,7 +93,7 @@ TEST_F(AccountTest, SignUpRefusesIncompleteOrMalformedAccountsWithAClearMessage)
     EXPECT_EQ(created.status, 201) << created.body;
 }
 
-TEST_F(AccountTest, SignUpReturnsTheAccountWithItsEmailAndASessionThatWorks)
+TEST_P(AccountTest, SignUpReturnsTheAccountWithItsEmailAndASessionThatWorks)
 {
     StoreCaller anonymous(store);
     nlohmann::json body = {{"username", "ana"}, {"password", "s3cret"}, {"email", "Ana@Example.org"},
@@ -115,7 +116,7 @@ TEST_F(AccountTest, SignUpReturnsTheAccountWithItsEmailAndASessionThatWorks)
     EXPECT_EQ(me.json(), json["user"]);
 }
 
-TEST_F(AccountTest, ASecondAccountWithTheSameUsernameIsRefused)
+TEST_P(AccountTest, ASecondAccountWithTheSameUsernameIsRefused)
 {
     StoreCaller::signUp(store, "ana");
     StoreCaller anonymous(store);
@@ -128,7 +129,7 @@ TEST_F(AccountTest, ASecondAccountWithTheSameUsernameIsRefused)
     EXPECT_EQ(logIn(anonymous, "ana", "other").status, 401);
 }
 
-TEST_F(AccountTest, ASecondAccountWithTheSameEmailInAnyLetterCaseIsRefused)
+TEST_P(AccountTest, ASecondAccountWithTheSameEmailInAnyLetterCaseIsRefused)
 {
     StoreCaller::signUp(store, "ana");
     StoreCaller anonymous(store);
@@ -146,7 +147,7 @@ TEST_F(AccountTest, ASecondAccountWithTheSameEmailInAnyLetterCaseIsRefused)
     EXPECT_EQ(kept.status, 200) << kept.body;
 }
 
-TEST_F(AccountTest, LogInGivesAFreshSessionAndTheOwnAccount)
+TEST_P(AccountTest, LogInGivesAFreshSessionAndTheOwnAccount)
 {
     auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}});
     StoreCaller device(store);
@@ -159,7 +160,7 @@ TEST_F(AccountTest, LogInGivesAFreshSessionAndTheOwnAccount)
     EXPECT_NE(json["sessionToken"], ana.sessionToken());
 }
 
-TEST_F(AccountTest, AWrongPasswordAndAnUnknownUserGetTheSameAnswer)
+TEST_P(AccountTest, AWrongPasswordAndAnUnknownUserGetTheSameAnswer)
 {
     StoreCaller::signUp(store, "ana");
     StoreCaller device(store);
@@ -176,7 +177,7 @@ TEST_F(AccountTest, AWrongPasswordAndAnUnknownUserGetTheSameAnswer)
     EXPECT_EQ(empty.json()["message"], "Both a username and a password are required.");
 }
 
-TEST_F(AccountTest, LogOutEndsOnlyThatSession)
+TEST_P(AccountTest, LogOutEndsOnlyThatSession)
 {
     auto phone = StoreCaller::signUp(store, "ana");
     StoreCaller laptop(store);
@@ -190,7 +191,7 @@ TEST_F(AccountTest, LogOutEndsOnlyThatSession)
     EXPECT_EQ(laptop.http().get("/users/me").status, 200);
 }
 
-TEST_F(AccountTest, AccountRoutesNeedASession)
+TEST_P(AccountTest, AccountRoutesNeedASession)
 {
     StoreCaller anonymous(store);
     auto ana = StoreCaller::signUp(store, "ana");
@@ -202,7 +203,7 @@ TEST_F(AccountTest, AccountRoutesNeedASession)
     }
 }
 
-TEST_F(AccountTest, AUserChangesTheirOwnAccountButNoOtherOne)
+TEST_P(AccountTest, AUserChangesTheirOwnAccountButNoOtherOne)
 {
     auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}, {"surname", "Ruiz"}});
     auto bea = StoreCaller::signUp(store, "bea", {{"name", "Bea"}});
@@ -249,7 +250,7 @@ TEST_F(AccountTest, AUserChangesTheirOwnAccountButNoOtherOne)
     EXPECT_EQ(logIn(device, "ana2", password("ana")).status, 200);
 }
 
-TEST_F(AccountTest, TheAccountListShowsPublicFieldsInTheAskedOrder)
+TEST_P(AccountTest, TheAccountListShowsPublicFieldsInTheAskedOrder)
 {
     auto carla = StoreCaller::signUp(store, "carla", {{"name", "Carla"}});
     auto ana = StoreCaller::signUp(store, "ana", {{"name", "Ana"}});
@@ -288,9 +289,11 @@ TEST_F(AccountTest, TheAccountListShowsPublicFieldsInTheAskedOrder)
     }
 }
 
-TEST(AccountListTest, TheAccountListAnswersAtMostOneHundredByDefault)
+class AccountListTest : public testsupport::OnEveryEngine {};
+
+TEST_P(AccountListTest, TheAccountListAnswersAtMostOneHundredByDefault)
 {
-    StoreServer store{fastHashing({"--signups-per-address", "200"})};
+    StoreServer store{onThisEngine(fastHashing({"--signups-per-address", "200"}))};
     auto first = StoreCaller::signUp(store, "user000");
     for (int i = 1; i <= 100; ++i) {
         char name[16];
@@ -302,7 +305,7 @@ TEST(AccountListTest, TheAccountListAnswersAtMostOneHundredByDefault)
     EXPECT_EQ(first.http().post("/users/query", R"({"limit": 10, "skip": 95})").json()["results"].size(), 6u);
 }
 
-TEST_F(AccountTest, NoAnswerShowsAPasswordHashOrAnotherUsersEmail)
+TEST_P(AccountTest, NoAnswerShowsAPasswordHashOrAnotherUsersEmail)
 {
     std::vector<HttpResponse> answers;
     StoreCaller anonymous(store);
@@ -324,11 +327,13 @@ TEST_F(AccountTest, NoAnswerShowsAPasswordHashOrAnotherUsersEmail)
     }
 }
 
-TEST(AccountLimitTest, LogInsBeyondTheHashingPoolAreAnsweredBusy)
+class AccountLimitTest : public testsupport::OnEveryEngine {};
+
+TEST_P(AccountLimitTest, LogInsBeyondTheHashingPoolAreAnsweredBusy)
 {
     StoreServer::Options options;
     options.arguments = {"--hash-workers", "1", "--hash-queue", "0"};
-    StoreServer store(options);
+    StoreServer store(onThisEngine(options));
     StoreCaller::signUp(store, "ana");
     std::atomic<int> loggedIn = 0;
     std::atomic<int> busy = 0;
@@ -358,9 +363,9 @@ TEST(AccountLimitTest, LogInsBeyondTheHashingPoolAreAnsweredBusy)
     EXPECT_EQ(logIn(device, "ana", password("ana")).status, 200);
 }
 
-TEST(AccountLimitTest, TheEleventhFailedLogInIsRefusedEvenWithTheRightPassword)
+TEST_P(AccountLimitTest, TheEleventhFailedLogInIsRefusedEvenWithTheRightPassword)
 {
-    StoreServer store(fastHashing({"--login-window", "2"}));
+    StoreServer store(onThisEngine(fastHashing({"--login-window", "2"})));
     StoreCaller::signUp(store, "ana");
     StoreCaller::signUp(store, "bea");
     StoreCaller device(store);
@@ -376,9 +381,9 @@ TEST(AccountLimitTest, TheEleventhFailedLogInIsRefusedEvenWithTheRightPassword)
     EXPECT_TRUE(testsupport::pollUntil([&] { return logIn(device, "ana", password("ana")).status == 200; }, 10s, 250ms));
 }
 
-TEST(AccountLimitTest, FailuresFromOneAddressAcrossAccountsAreLimitedToo)
+TEST_P(AccountLimitTest, FailuresFromOneAddressAcrossAccountsAreLimitedToo)
 {
-    StoreServer store(fastHashing({"--login-failures-per-address", "5", "--login-failures-per-account", "100"}));
+    StoreServer store(onThisEngine(fastHashing({"--login-failures-per-address", "5", "--login-failures-per-account", "100"})));
     StoreCaller::signUp(store, "ana");
     StoreCaller device(store);
     for (int attempt = 1; attempt <= 5; ++attempt)
@@ -386,9 +391,9 @@ TEST(AccountLimitTest, FailuresFromOneAddressAcrossAccountsAreLimitedToo)
     EXPECT_EQ(logIn(device, "ana", password("ana")).status, 429);
 }
 
-TEST(AccountLimitTest, SignUpsFromOneAddressAreLimited)
+TEST_P(AccountLimitTest, SignUpsFromOneAddressAreLimited)
 {
-    StoreServer store(fastHashing({"--signups-per-address", "2"}));
+    StoreServer store(onThisEngine(fastHashing({"--signups-per-address", "2"})));
     StoreCaller::signUp(store, "ana");
     StoreCaller::signUp(store, "bea");
     StoreCaller device(store);
@@ -402,7 +407,9 @@ TEST(AccountLimitTest, SignUpsFromOneAddressAreLimited)
     EXPECT_EQ(logIn(device, "ana", password("ana")).status, 200);
 }
 
-TEST(AccountSettingsTest, UnusableAccountSettingsKeepTheServiceFromStarting)
+class AccountSettingsTest : public testsupport::OnEveryEngine {};
+
+TEST_P(AccountSettingsTest, UnusableAccountSettingsKeepTheServiceFromStarting)
 {
     struct Case {
         const char* name;
@@ -418,7 +425,7 @@ TEST(AccountSettingsTest, UnusableAccountSettingsKeepTheServiceFromStarting)
         StoreServer::Options options;
         options.arguments = scenario.arguments;
         try {
-            StoreServer store(options);
+            StoreServer store(onThisEngine(options));
             ADD_FAILURE() << "the service started";
         } catch (const std::runtime_error& error) {
             EXPECT_THAT(error.what(), ::testing::HasSubstr(scenario.message));
@@ -427,3 +434,8 @@ TEST(AccountSettingsTest, UnusableAccountSettingsKeepTheServiceFromStarting)
 }
 
 }
+
+ZELVIO_ON_EVERY_ENGINE(AccountTest);
+ZELVIO_ON_EVERY_ENGINE(AccountListTest);
+ZELVIO_ON_EVERY_ENGINE(AccountLimitTest);
+ZELVIO_ON_EVERY_ENGINE(AccountSettingsTest);

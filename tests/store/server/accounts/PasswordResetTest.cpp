@@ -7,6 +7,7 @@
 #include "support/Polling.h"
 #include "support/SmtpServer.h"
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gmock/gmock.h>
@@ -83,7 +84,7 @@ StoreServer::Options mailTo(const testsupport::SmtpServer& smtp, std::vector<std
     return options;
 }
 
-class PasswordResetTest : public ::testing::Test {
+class PasswordResetTest : public testsupport::OnEveryEngine {
 protected:
     // The mail that reaches ana's mailbox after a reset request.
     std::string resetMailFor(const std::string& address)
@@ -99,11 +100,11 @@ protected:
     }
 
     testsupport::SmtpServer smtp;
-    StoreServer store{mailTo(smtp)};
+    StoreServer store{onThisEngine(mailTo(smtp))};
     testsupport::Browser browser;
 };
 
-TEST_F(PasswordResetTest, TheMailedLinkSetsANewPasswordInABrowserAndEndsEveryOldSession)
+TEST_P(PasswordResetTest, TheMailedLinkSetsANewPasswordInABrowserAndEndsEveryOldSession)
 {
     auto phone = StoreCaller::signUp(store, "ana");
     StoreCaller laptop(store);
@@ -141,7 +142,7 @@ TEST_F(PasswordResetTest, TheMailedLinkSetsANewPasswordInABrowserAndEndsEveryOld
     EXPECT_EQ(logIn(device, "ana", newPassword).status, 200);
 }
 
-TEST_F(PasswordResetTest, OpeningTheLinkOnlyShowsTheFormAndSpendsNothing)
+TEST_P(PasswordResetTest, OpeningTheLinkOnlyShowsTheFormAndSpendsNothing)
 {
     StoreCaller::signUp(store, "ana");
     std::string link = linkIn(resetMailFor("ana@example.org"));
@@ -158,7 +159,7 @@ TEST_F(PasswordResetTest, OpeningTheLinkOnlyShowsTheFormAndSpendsNothing)
     EXPECT_EQ(logIn(device, "ana", "brand new").status, 200);
 }
 
-TEST_F(PasswordResetTest, OfTwoSubmissionsAtOnceExactlyOneSetsThePassword)
+TEST_P(PasswordResetTest, OfTwoSubmissionsAtOnceExactlyOneSetsThePassword)
 {
     StoreCaller::signUp(store, "ana");
     std::string path = linkIn(resetMailFor("ana@example.org")).substr(store.baseUrl().size());
@@ -180,7 +181,7 @@ TEST_F(PasswordResetTest, OfTwoSubmissionsAtOnceExactlyOneSetsThePassword)
     EXPECT_EQ(logIn(device, "ana", passwords[1 - winner]).status, 401);
 }
 
-TEST_F(PasswordResetTest, AFormWithoutAPasswordIsRefusedAndTheLinkStaysUsable)
+TEST_P(PasswordResetTest, AFormWithoutAPasswordIsRefusedAndTheLinkStaysUsable)
 {
     StoreCaller::signUp(store, "ana");
     std::string link = linkIn(resetMailFor("ana@example.org"));
@@ -208,7 +209,7 @@ TEST_F(PasswordResetTest, AFormWithoutAPasswordIsRefusedAndTheLinkStaysUsable)
     EXPECT_EQ(http.post(path, formBody("finally"), "application/x-www-form-urlencoded").status, 200);
 }
 
-TEST_F(PasswordResetTest, AnUnknownAddressGetsTheSameAnswerAndNoMail)
+TEST_P(PasswordResetTest, AnUnknownAddressGetsTheSameAnswerAndNoMail)
 {
     StoreCaller::signUp(store, "ana");
     StoreCaller anonymous(store);
@@ -223,7 +224,7 @@ TEST_F(PasswordResetTest, AnUnknownAddressGetsTheSameAnswerAndNoMail)
     EXPECT_THAT(messages[0], HasSubstr("To: ana@example.org"));
 }
 
-TEST_F(PasswordResetTest, AnEmptyOrMalformedAddressIsAClearError)
+TEST_P(PasswordResetTest, AnEmptyOrMalformedAddressIsAClearError)
 {
     StoreCaller anonymous(store);
     struct Case {
@@ -248,7 +249,7 @@ TEST_F(PasswordResetTest, AnEmptyOrMalformedAddressIsAClearError)
     }
 }
 
-TEST_F(PasswordResetTest, ALinkThatIsNotOneShowsTheErrorPageWithoutEchoingIt)
+TEST_P(PasswordResetTest, ALinkThatIsNotOneShowsTheErrorPageWithoutEchoingIt)
 {
     testsupport::HttpClient http(store.baseUrl());
     for (const char* path : {"/reset/%3Cscript%3Ealert(1)%3C%2Fscript%3E", "/reset/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
@@ -262,10 +263,12 @@ TEST_F(PasswordResetTest, ALinkThatIsNotOneShowsTheErrorPageWithoutEchoingIt)
     }
 }
 
-TEST(PasswordResetLifetimeTest, AnExpiredLinkIsRefused)
+class PasswordResetLifetimeTest : public testsupport::OnEveryEngine {};
+
+TEST_P(PasswordResetLifetimeTest, AnExpiredLinkIsRefused)
 {
     testsupport::SmtpServer smtp;
-    StoreServer store(mailTo(smtp, {"--reset-link-lifetime", "0"}));
+    StoreServer store(onThisEngine(mailTo(smtp, {"--reset-link-lifetime", "0"})));
     StoreCaller::signUp(store, "ana");
     StoreCaller anonymous(store);
     ASSERT_EQ(requestReset(anonymous, {{"email", "ana@example.org"}}).status, 200);
@@ -283,10 +286,12 @@ TEST(PasswordResetLifetimeTest, AnExpiredLinkIsRefused)
     EXPECT_EQ(logIn(anonymous, "ana", password("ana")).status, 200);
 }
 
-TEST(PasswordResetLimitTest, ResetRequestsFromOneAddressAreLimited)
+class PasswordResetLimitTest : public testsupport::OnEveryEngine {};
+
+TEST_P(PasswordResetLimitTest, ResetRequestsFromOneAddressAreLimited)
 {
     testsupport::SmtpServer smtp;
-    StoreServer store(mailTo(smtp, {"--reset-requests-per-address", "2"}));
+    StoreServer store(onThisEngine(mailTo(smtp, {"--reset-requests-per-address", "2"})));
     StoreCaller anonymous(store);
     EXPECT_EQ(requestReset(anonymous, {{"email", "a@example.org"}}).status, 200);
     EXPECT_EQ(requestReset(anonymous, {{"email", "b@example.org"}}).status, 200);
@@ -295,10 +300,10 @@ TEST(PasswordResetLimitTest, ResetRequestsFromOneAddressAreLimited)
     EXPECT_EQ(third.json()["message"], "Too many password reset requests. Please try again later.");
 }
 
-TEST(PasswordResetLimitTest, ResetRequestsForOneAccountAddressAreLimitedInAnyLetterCase)
+TEST_P(PasswordResetLimitTest, ResetRequestsForOneAccountAddressAreLimitedInAnyLetterCase)
 {
     testsupport::SmtpServer smtp;
-    StoreServer store(mailTo(smtp, {"--reset-requests-per-account", "2"}));
+    StoreServer store(onThisEngine(mailTo(smtp, {"--reset-requests-per-account", "2"})));
     StoreCaller anonymous(store);
     EXPECT_EQ(requestReset(anonymous, {{"email", "ana@example.org"}}).status, 200);
     EXPECT_EQ(requestReset(anonymous, {{"email", "Ana@Example.org"}}).status, 200);
@@ -310,9 +315,11 @@ TEST(PasswordResetLimitTest, ResetRequestsForOneAccountAddressAreLimitedInAnyLet
     EXPECT_EQ(requestReset(anonymous, {{"email", "bea@example.org"}}).status, 200);
 }
 
-TEST(PasswordResetOutboxTest, WithoutAnSmtpServerEachMailIsOneEmlFileInTheOutbox)
+class PasswordResetOutboxTest : public testsupport::OnEveryEngine {};
+
+TEST_P(PasswordResetOutboxTest, WithoutAnSmtpServerEachMailIsOneEmlFileInTheOutbox)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller::signUp(store, "ana");
     StoreCaller::signUp(store, "bea");
     StoreCaller anonymous(store);
@@ -363,3 +370,8 @@ TEST(PasswordResetOutboxTest, WithoutAnSmtpServerEachMailIsOneEmlFileInTheOutbox
 }
 
 }
+
+ZELVIO_ON_EVERY_ENGINE(PasswordResetTest);
+ZELVIO_ON_EVERY_ENGINE(PasswordResetLifetimeTest);
+ZELVIO_ON_EVERY_ENGINE(PasswordResetLimitTest);
+ZELVIO_ON_EVERY_ENGINE(PasswordResetOutboxTest);

@@ -7,6 +7,7 @@
 // or not) and for a private record (the creator alone).
 
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -84,9 +85,9 @@ std::vector<Case> cases()
     return table;
 }
 
-class AccessMatrixTest : public testing::Test {
+class AccessMatrixTest : public testsupport::OnEveryEngine {
 protected:
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller owner = StoreCaller::signUp(store, "owner");
     StoreCaller recipient = StoreCaller::signUp(store, "recipient");
     StoreCaller other = StoreCaller::signUp(store, "other");
@@ -120,7 +121,7 @@ protected:
 
 }
 
-TEST_F(AccessMatrixTest, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
+TEST_P(AccessMatrixTest, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
 {
     for (const auto& entry : cases()) {
         SCOPED_TRACE(std::string(rightsName(entry.rights)) + ", " + callerName(entry.caller) + ", "
@@ -167,7 +168,7 @@ TEST_F(AccessMatrixTest, EachCallerGetsExactlyTheAccessTheRecordsRightsGrant)
     }
 }
 
-TEST_F(AccessMatrixTest, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
+TEST_P(AccessMatrixTest, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
 {
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(owner.create("Event", {{"n", i}}, aclFor(Rights::privateRights)).status, 201);
@@ -178,7 +179,7 @@ TEST_F(AccessMatrixTest, AQueryLimitCountsOnlyRecordsTheCallerMayRead)
     EXPECT_EQ(testsupport::objectIds(owner.query("Event", {}, {"n"})).size(), 6u);
 }
 
-TEST_F(AccessMatrixTest, ARecordCreatedWithoutASessionIsReadByEveryoneAndChangedByNoOne)
+TEST_P(AccessMatrixTest, ARecordCreatedWithoutASessionIsReadByEveryoneAndChangedByNoOne)
 {
     auto created = anonymous.create("Event", {{"title", "anonymous"}});
     ASSERT_EQ(created.status, 201) << created.body;
@@ -190,7 +191,7 @@ TEST_F(AccessMatrixTest, ARecordCreatedWithoutASessionIsReadByEveryoneAndChanged
     EXPECT_EQ(anonymous.read("Event", id).json()["fields"]["title"], "anonymous");
 }
 
-TEST_F(AccessMatrixTest, ChangingTheRightsNeedsTheWriteRight)
+TEST_P(AccessMatrixTest, ChangingTheRightsNeedsTheWriteRight)
 {
     auto created = owner.create("Event", {{"title", "mine"}}, aclFor(Rights::defaultRights));
     std::string id = created.json()["objectId"];
@@ -202,3 +203,5 @@ TEST_F(AccessMatrixTest, ChangingTheRightsNeedsTheWriteRight)
     EXPECT_EQ(owner.read("Event", id).status, 404);
     EXPECT_EQ(other.read("Event", id).status, 200);
 }
+
+ZELVIO_ON_EVERY_ENGINE(AccessMatrixTest);

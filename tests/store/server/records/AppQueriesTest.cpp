@@ -2,6 +2,7 @@
 // access outcomes the screens rely on.
 
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ using testsupport::StoreServer;
 
 namespace {
 
-class AppQueriesTest : public testing::Test {
+class AppQueriesTest : public testsupport::OnEveryEngine {
 protected:
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller alice = StoreCaller::signUp(store, "alice", {{"name", "Alicia"}, {"surname", "Puig"}});
     StoreCaller bob = StoreCaller::signUp(store, "bob", {{"name", "Bernat"}, {"surname", "Vidal"}});
 
@@ -64,7 +65,7 @@ protected:
 
 }
 
-TEST_F(AppQueriesTest, TheSearchFindsEventsOfTheCategoryInTheTownFromTheDateInDateOrder)
+TEST_P(AppQueriesTest, TheSearchFindsEventsOfTheCategoryInTheTownFromTheDateInDateOrder)
 {
     auto later = createEvent(alice, "Arts", "Teatre Lliure, Barcelona", "2026-12-22T20:00:00.000Z");
     auto sooner = createEvent(bob, "Arts", "Placa Reial, Barcelona, Spain", "2026-12-21T18:00:00.000Z");
@@ -88,7 +89,7 @@ TEST_F(AppQueriesTest, TheSearchFindsEventsOfTheCategoryInTheTownFromTheDateInDa
     EXPECT_EQ(first["date"], dateValue("2026-12-21T00:00:00.000Z"));
 }
 
-TEST_F(AppQueriesTest, TheSearchWithOnlySomeFieldsFilledUsesOnlyThoseConstraints)
+TEST_P(AppQueriesTest, TheSearchWithOnlySomeFieldsFilledUsesOnlyThoseConstraints)
 {
     auto arts = createEvent(alice, "Arts", "Girona", "2026-12-22T20:00:00.000Z");
     auto music = createEvent(alice, "Music", "Barcelona", "2026-12-21T20:00:00.000Z");
@@ -96,7 +97,7 @@ TEST_F(AppQueriesTest, TheSearchWithOnlySomeFieldsFilledUsesOnlyThoseConstraints
     EXPECT_THAT(objectIds(alice.query("Event", {containsText("location", "Gir")}, {"date"})), ElementsAre(arts));
 }
 
-TEST_F(AppQueriesTest, ContainsTextMatchesLiterallyAndRespectsLetterCase)
+TEST_P(AppQueriesTest, ContainsTextMatchesLiterallyAndRespectsLetterCase)
 {
     auto percent = createEvent(alice, "Arts", "100% Barcelona", "2026-12-22T20:00:00.000Z");
     auto underscore = createEvent(alice, "Arts", "Sala_B, Girona", "2026-12-22T20:00:00.000Z");
@@ -113,7 +114,7 @@ TEST_F(AppQueriesTest, ContainsTextMatchesLiterallyAndRespectsLetterCase)
     }
 }
 
-TEST_F(AppQueriesTest, TheCreatedListHoldsTheUsersOwnEventsInDateOrder)
+TEST_P(AppQueriesTest, TheCreatedListHoldsTheUsersOwnEventsInDateOrder)
 {
     auto second = createEvent(alice, "Arts", "Barcelona", "2026-12-24T20:00:00.000Z", true);
     auto first = createEvent(alice, "Music", "Girona", "2026-12-22T20:00:00.000Z");
@@ -121,7 +122,7 @@ TEST_F(AppQueriesTest, TheCreatedListHoldsTheUsersOwnEventsInDateOrder)
     EXPECT_THAT(objectIds(alice.query("Event", {equals("userId", alice.userId())}, {"date"})), ElementsAre(first, second));
 }
 
-TEST_F(AppQueriesTest, TheJoinedListResolvesEachJoinEventWithOneEventQueryByObjectId)
+TEST_P(AppQueriesTest, TheJoinedListResolvesEachJoinEventWithOneEventQueryByObjectId)
 {
     auto concert = createEvent(bob, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto play = createEvent(bob, "Arts", "Girona", "2026-12-23T20:00:00.000Z");
@@ -140,7 +141,7 @@ TEST_F(AppQueriesTest, TheJoinedListResolvesEachJoinEventWithOneEventQueryByObje
         EXPECT_THAT(objectIds(alice.query("Event", {equals("objectId", eventId)})), ElementsAre(eventId));
 }
 
-TEST_F(AppQueriesTest, JoiningAndLeavingTouchOnlyTheUsersOwnJoinEvents)
+TEST_P(AppQueriesTest, JoiningAndLeavingTouchOnlyTheUsersOwnJoinEvents)
 {
     auto concert = createEvent(bob, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto joinState = [&](StoreCaller& user) {
@@ -159,7 +160,7 @@ TEST_F(AppQueriesTest, JoiningAndLeavingTouchOnlyTheUsersOwnJoinEvents)
     EXPECT_THAT(joinState(bob), ElementsAre(bobJoin));
 }
 
-TEST_F(AppQueriesTest, AnEventIsNeitherChangedNorDeletedByAnotherUser)
+TEST_P(AppQueriesTest, AnEventIsNeitherChangedNorDeletedByAnotherUser)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     EXPECT_EQ(bob.update("Event", concert, {{"title", "Mine now"}}).status, 403);
@@ -168,7 +169,7 @@ TEST_F(AppQueriesTest, AnEventIsNeitherChangedNorDeletedByAnotherUser)
     EXPECT_EQ(stored.json()["fields"]["title"], "Event in Barcelona");
 }
 
-TEST_F(AppQueriesTest, DeletingAnEventLeavesTheRecordsThatPointToIt)
+TEST_P(AppQueriesTest, DeletingAnEventLeavesTheRecordsThatPointToIt)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto joined = join(bob, concert);
@@ -180,7 +181,7 @@ TEST_F(AppQueriesTest, DeletingAnEventLeavesTheRecordsThatPointToIt)
     EXPECT_THAT(objectIds(bob.query("ShareEvent", {equals("userId", bob.userId())})), ElementsAre(shared));
 }
 
-TEST_F(AppQueriesTest, TheRecipientSeesSharedEventsAndDeletesEveryShareOfOne)
+TEST_P(AppQueriesTest, TheRecipientSeesSharedEventsAndDeletesEveryShareOfOne)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto play = createEvent(alice, "Arts", "Girona", "2026-12-23T20:00:00.000Z");
@@ -201,7 +202,7 @@ TEST_F(AppQueriesTest, TheRecipientSeesSharedEventsAndDeletesEveryShareOfOne)
     EXPECT_THAT(objectIds(carol.query("ShareEvent", {equals("userId", carol.userId())})), ElementsAre(carols));
 }
 
-TEST_F(AppQueriesTest, TheUserListIsOrderedByNameAndShowsNoEmailOfOthers)
+TEST_P(AppQueriesTest, TheUserListIsOrderedByNameAndShowsNoEmailOfOthers)
 {
     auto carol = StoreCaller::signUp(store, "carol", {{"name", "Carla"}, {"surname", "Roig"}});
     auto list = alice.http().post("/users/query", R"({"order": ["name"]})");
@@ -211,7 +212,7 @@ TEST_F(AppQueriesTest, TheUserListIsOrderedByNameAndShowsNoEmailOfOthers)
     EXPECT_EQ(list.body.find("carol@example.org"), std::string::npos);
 }
 
-TEST_F(AppQueriesTest, AnEventKeepsEveryFieldWithItsKindAndItsPhoto)
+TEST_P(AppQueriesTest, AnEventKeepsEveryFieldWithItsKindAndItsPhoto)
 {
     auto uploaded = alice.http().post("/files/image.jpg", std::string("\xFF\xD8\xFF\xE0 jpeg bytes \0 end", 20), "image/jpeg");
     ASSERT_EQ(uploaded.status, 201) << uploaded.body;
@@ -228,7 +229,7 @@ TEST_F(AppQueriesTest, AnEventKeepsEveryFieldWithItsKindAndItsPhoto)
     EXPECT_EQ(photo.contentType, "image/jpeg");
 }
 
-TEST_F(AppQueriesTest, AnUpdateChangesAndRemovesFieldsAndKeepsTheRest)
+TEST_P(AppQueriesTest, AnUpdateChangesAndRemovesFieldsAndKeepsTheRest)
 {
     auto concert = createEvent(alice, "Music", "Barcelona", "2026-12-22T20:00:00.000Z");
     auto updated = alice.update("Event", concert, {{"title", "Renamed"}, {"description", nullptr}});
@@ -241,7 +242,7 @@ TEST_F(AppQueriesTest, AnUpdateChangesAndRemovesFieldsAndKeepsTheRest)
     EXPECT_THAT(objectIds(alice.query("Event", {equals("title", "Event in Barcelona")})), IsEmpty());
 }
 
-TEST_F(AppQueriesTest, AnAnswerHoldsAtMostOneHundredRecordsUnlessAskedAndSkipPages)
+TEST_P(AppQueriesTest, AnAnswerHoldsAtMostOneHundredRecordsUnlessAskedAndSkipPages)
 {
     for (int i = 0; i < 120; ++i)
         ASSERT_EQ(alice.create("JoinEvent", {{"userId", alice.userId()}, {"n", i}}).status, 201);
@@ -254,3 +255,5 @@ TEST_F(AppQueriesTest, AnAnswerHoldsAtMostOneHundredRecordsUnlessAskedAndSkipPag
         numbers.push_back(record["fields"]["n"]);
     EXPECT_THAT(numbers, ElementsAre(110, 111, 112, 113, 114));
 }
+
+ZELVIO_ON_EVERY_ENGINE(AppQueriesTest);

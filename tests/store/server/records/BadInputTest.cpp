@@ -3,6 +3,7 @@
 
 #include "support/HttpClient.h"
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -147,9 +148,9 @@ std::vector<BadRequest> badRequests()
     };
 }
 
-class BadInputTest : public testing::Test {
+class BadInputTest : public testsupport::OnEveryEngine {
 protected:
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller caller{store};
 
     std::size_t storedEvents() { return testsupport::objectIds(caller.query("Event", {})).size(); }
@@ -157,7 +158,7 @@ protected:
 
 }
 
-TEST_F(BadInputTest, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
+TEST_P(BadInputTest, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
 {
     ASSERT_EQ(caller.create("Event", {{"title", "kept"}}).status, 201);
     for (const auto& bad : badRequests()) {
@@ -174,7 +175,7 @@ TEST_F(BadInputTest, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(store.dataFolder() / "etc"));
 }
 
-TEST_F(BadInputTest, AnUpdateWithABadValueLeavesTheRecordAsItWas)
+TEST_P(BadInputTest, AnUpdateWithABadValueLeavesTheRecordAsItWas)
 {
     auto created = caller.create("Event", {{"title", "before"}, {"category", "Arts"}}, nlohmann::json{{"*", {{"read", true}, {"write", true}}}});
     ASSERT_EQ(created.status, 201);
@@ -186,7 +187,7 @@ TEST_F(BadInputTest, AnUpdateWithABadValueLeavesTheRecordAsItWas)
     EXPECT_EQ(read.json()["fields"]["category"], "Arts");
 }
 
-TEST_F(BadInputTest, AQueryForATextWithANulMatchesNothingRatherThanItsStart)
+TEST_P(BadInputTest, AQueryForATextWithANulMatchesNothingRatherThanItsStart)
 {
     ASSERT_EQ(caller.create("Event", {{"title", "a"}, {"location", "a"}}).status, 201);
     for (const auto& constraint : {testsupport::equals("title", std::string("a\0b", 3)),
@@ -200,7 +201,7 @@ TEST_F(BadInputTest, AQueryForATextWithANulMatchesNothingRatherThanItsStart)
     EXPECT_EQ(login.status, 401) << login.body;
 }
 
-TEST_F(BadInputTest, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
+TEST_P(BadInputTest, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
 {
     HttpClient stranger(store.baseUrl());
     EXPECT_EQ(stranger.get("/health").status, 200);
@@ -213,10 +214,12 @@ TEST_F(BadInputTest, RequestsWithoutTheRightKeysAreRefusedButHealthAnswers)
     EXPECT_EQ(storedEvents(), 0u);
 }
 
-TEST_F(BadInputTest, AnUnknownSessionIsRefusedNotTreatedAsAnonymous)
+TEST_P(BadInputTest, AnUnknownSessionIsRefusedNotTreatedAsAnonymous)
 {
     caller.http().setHeader("X-Zelvio-Session", "not-a-session");
     auto refused = caller.create("Event", {{"title", "x"}});
     EXPECT_EQ(refused.status, 401);
     EXPECT_EQ(refused.json().value("code", ""), "invalid_session");
 }
+
+ZELVIO_ON_EVERY_ENGINE(BadInputTest);

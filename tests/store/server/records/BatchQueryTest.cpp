@@ -3,6 +3,7 @@
 // shape is checked.
 
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,11 @@ std::vector<std::string> idsIn(const nlohmann::json& answer)
 
 }
 
-TEST(BatchQueryTest, EachQueryIsAnsweredOnItsOwnWithTheCallersRights)
+class BatchQueryTest : public testsupport::OnEveryEngine {};
+
+TEST_P(BatchQueryTest, EachQueryIsAnsweredOnItsOwnWithTheCallersRights)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     auto alice = StoreCaller::signUp(store, "alice");
     auto bob = StoreCaller::signUp(store, "bob");
     auto open = alice.create("Event", {{"title", "open"}}).json()["objectId"].get<std::string>();
@@ -64,9 +67,9 @@ TEST(BatchQueryTest, EachQueryIsAnsweredOnItsOwnWithTheCallersRights)
     EXPECT_EQ(idsIn(batch(anonymous, nlohmann::json::array({byId("Event", secret)}))[0]), std::vector<std::string>{});
 }
 
-TEST(BatchQueryTest, TheBatchItselfMustBeAListOfAtMostAHundred)
+TEST_P(BatchQueryTest, TheBatchItselfMustBeAListOfAtMostAHundred)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     auto alice = StoreCaller::signUp(store, "alice");
     nlohmann::json tooMany = nlohmann::json::array();
     for (int i = 0; i < 101; ++i)
@@ -91,9 +94,9 @@ TEST(BatchQueryTest, TheBatchItselfMustBeAListOfAtMostAHundred)
 
 // The lookups by objectId of a batch are read together; each answer must still be what the
 // same query sent alone answers, for every kind of lookup, caller and right.
-TEST(BatchQueryTest, LookupsByObjectIdAnswerExactlyAsEachSentAlone)
+TEST_P(BatchQueryTest, LookupsByObjectIdAnswerExactlyAsEachSentAlone)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     auto alice = StoreCaller::signUp(store, "alice");
     auto bob = StoreCaller::signUp(store, "bob");
     auto idOf = [](const testsupport::HttpResponse& created) { return created.json()["objectId"].get<std::string>(); };
@@ -138,3 +141,5 @@ TEST(BatchQueryTest, LookupsByObjectIdAnswerExactlyAsEachSentAlone)
     }
     EXPECT_EQ(idsIn(batch(bob, queries)[2]), std::vector<std::string>{shared}) << "a read grant shows the record";
 }
+
+ZELVIO_ON_EVERY_ENGINE(BatchQueryTest);

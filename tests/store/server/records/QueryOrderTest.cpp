@@ -4,6 +4,7 @@
 // texts, equal values in creation order. Every engine answers the same.
 
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,11 @@
 using testsupport::StoreCaller;
 using testsupport::StoreServer;
 
-TEST(QueryOrderTest, AFieldOfSeveralKindsAndTextsOfAnyCaseOrderTheSameOnEveryEngine)
+class QueryOrderTest : public testsupport::OnEveryEngine {};
+
+TEST_P(QueryOrderTest, AFieldOfSeveralKindsAndTextsOfAnyCaseOrderTheSameOnEveryEngine)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller caller(store);
     struct Case {
         const char* name;
@@ -98,9 +101,9 @@ std::vector<std::string> createAll(StoreCaller& caller, const std::string& class
 
 }
 
-TEST(QueryOrderTest, PagesAfterTheLastRecordSeenWalkTheWholeOrderOnceWhateverKindsAndTiesItHolds)
+TEST_P(QueryOrderTest, PagesAfterTheLastRecordSeenWalkTheWholeOrderOnceWhateverKindsAndTiesItHolds)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller caller(store);
     nlohmann::json three = {{"__type", "Date"}, {"iso", "1970-01-01T00:00:00.003Z"}};
     // Ties of each kind and of missing values, which only the objectId tells apart.
@@ -114,9 +117,9 @@ TEST(QueryOrderTest, PagesAfterTheLastRecordSeenWalkTheWholeOrderOnceWhateverKin
     }
 }
 
-TEST(QueryOrderTest, PagesByPositionNeitherRepeatNorSkipARecordWhileAnotherClientDeletesAndAdds)
+TEST_P(QueryOrderTest, PagesByPositionNeitherRepeatNorSkipARecordWhileAnotherClientDeletesAndAdds)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller reader(store);
     auto writer = StoreCaller::signUp(store, "writer");
     std::vector<nlohmann::json> values;
@@ -151,9 +154,9 @@ TEST(QueryOrderTest, PagesByPositionNeitherRepeatNorSkipARecordWhileAnotherClien
     EXPECT_EQ(std::set<std::string>(paged.begin(), paged.end()).size(), paged.size());
 }
 
-TEST(QueryOrderTest, AnInListMatchesEveryKindOfValueItHoldsAndPagesInTheQuerysOrder)
+TEST_P(QueryOrderTest, AnInListMatchesEveryKindOfValueItHoldsAndPagesInTheQuerysOrder)
 {
-    StoreServer store;
+    StoreServer store{onThisEngine()};
     StoreCaller caller(store);
     nlohmann::json three = {{"__type", "Date"}, {"iso", "1970-01-01T00:00:00.003Z"}};
     auto ids = createAll(caller, "Listed", {5, "b", true, three, "a", 2.5, false, nullptr, "a"});
@@ -179,3 +182,5 @@ TEST(QueryOrderTest, AnInListMatchesEveryKindOfValueItHoldsAndPagesInTheQuerysOr
             .dump());
     EXPECT_EQ(testsupport::objectIds(byId), (std::vector<std::string>{ids[4], ids[0]}));
 }
+
+ZELVIO_ON_EVERY_ENGINE(QueryOrderTest);

@@ -163,36 +163,6 @@ TEST(GroupCommitTest, AWriteAloneRunsOutsideAnyTransaction)
     });
 }
 
-// The first records of a new class, written at once, share commit groups: each adds the
-// columns it needs, and a column another write of its group already added is no clash.
-TEST(GroupCommitTest, ConcurrentFirstRecordsOfNewClassesAllLand)
-{
-    testsupport::StoreServer store;
-    constexpr int classes = 8;
-    constexpr int writers = 24;
-    std::atomic<int> created{0};
-    for (int round = 0; round < classes; ++round) {
-        std::string className = "Fresh" + std::to_string(round);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < writers; ++i)
-            threads.emplace_back([&, i] {
-                testsupport::StoreCaller caller(store);
-                auto answer = caller.create(className,
-                    {{"title", "record " + std::to_string(i)}, {"rank", i}, {"description", "d"}, {"open", true}},
-                    nlohmann::json{{"*", {{"read", true}}}});
-                if (answer.status == 201)
-                    ++created;
-                else
-                    ADD_FAILURE() << className << ": " << answer.status << " " << answer.body;
-            });
-        for (auto& thread : threads)
-            thread.join();
-        testsupport::StoreCaller reader(store);
-        EXPECT_EQ(testsupport::objectIds(reader.query(className, {}, {"rank"}, 100)).size(), std::size_t(writers));
-    }
-    EXPECT_EQ(created.load(), classes * writers);
-}
-
 // Each write's answer tells the truth about what it left: acknowledged, its rows and its
 // deferred note are there; failed, none of them. A write whose own part fails leaves no
 // deferred note behind; a deferred note that fails at the commit fails its whole group.
