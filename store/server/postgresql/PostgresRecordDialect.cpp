@@ -1,6 +1,7 @@
 #include "store/server/postgresql/PostgresRecordDialect.h"
 
 #include "store/server/postgresql/PostgresConnection.h"
+#include "store/server/records/ClassTables.h"
 #include "store/server/records/RecordQuerySql.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ std::vector<std::string> equalitiesBefore(const DeclaredClass& declared, const s
             continue;
         for (std::size_t i = 0; i + 1 < index.columns.size(); ++i) {
             const auto& [field, kind] = index.columns[i];
-            auto column = sqlName(columnName(field, kind));
+            auto column = postgresRecordDialect.indexedText(sqlName(columnName(field, kind)));
             if (kind == ValueKind::text && std::find(columns.begin(), columns.end(), column) == columns.end())
                 columns.push_back(column);
         }
@@ -87,6 +88,20 @@ base::Result<void> PostgresRecordDialect::narrowSearchIndexes(SqlSession& sql)
         }
     }
     return {};
+}
+
+base::Result<void> PostgresRecordDialect::indexLongTexts(SqlSession& sql)
+{
+    std::vector<std::string> classes;
+    auto listed = sql.run("SELECT substr(tablename, 7) FROM pg_tables WHERE schemaname = current_schema()"
+                          " AND tablename LIKE 'class\\_%' AND tablename <> 'class_search'",
+        {}, [&](const SqlRow& row) { classes.push_back(row.text(0)); });
+    if (!listed)
+        return listed.error();
+    for (const auto& className : classes)
+        if (auto done = ClassTables::remakeIndexes(sql, postgresRecordDialect, className); !done)
+            return done;
+    return narrowSearchIndexes(sql);
 }
 
 }

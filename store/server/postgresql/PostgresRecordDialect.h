@@ -27,6 +27,10 @@ inline constexpr SqlTypes postgresTypes{"BIGINT", "SMALLINT", "DOUBLE PRECISION"
 
 class PostgresRecordDialect : public RecordDialect {
 public:
+    // What an index keeps of a text: a B-tree entry holds at most 2,704 bytes, and a
+    // declared index holds two texts, of at most four bytes a character.
+    static constexpr std::size_t indexedTextCharacters = 256;
+
     // A class table's columns as the catalogue has them as of the statement: a name looked
     // up through to_regclass() may come from the session's cache of an earlier look-up,
     // which another instance's new table does not reach before this session takes a lock.
@@ -40,7 +44,8 @@ public:
               .schemaLock = "SELECT pg_advisory_xact_lock(hashtext(?))",
               .lockRow = " FOR UPDATE",
               .nullsFirst = " NULLS FIRST",
-              .asDouble = "::double precision"})
+              .asDouble = "::double precision",
+              .indexedTextCharacters = indexedTextCharacters})
     {
     }
 
@@ -63,6 +68,9 @@ public:
     static base::Result<void> narrowSearchIndexes(SqlSession& sql);
     // The names of the declared classes' search indexes, quoted for SQL.
     static std::vector<std::string> searchIndexes();
+    // Every class table's indexes and the search indexes made again with their text keys as
+    // long as an index entry can hold (a schema step: before it, a long text was refused).
+    static base::Result<void> indexLongTexts(SqlSession& sql);
 };
 
 inline const PostgresRecordDialect postgresRecordDialect;

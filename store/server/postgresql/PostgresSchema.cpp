@@ -33,6 +33,7 @@ MigrationList postgresSchemaSteps()
             + AccountStore::sessionTable(types) + AccountStore::resetLinkTable(types)});
     steps.add({"attempts-1", DatabaseAttemptCounter::attemptTable(types)});
     steps.add({"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresRecordDialect::narrowSearchIndexes});
+    steps.add({"long-texts-1", "", PostgresRecordDialect::indexLongTexts});
     return steps;
 }
 

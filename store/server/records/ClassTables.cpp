@@ -31,6 +31,15 @@ base::Result<void> createTable(SqlSession& sql, const RecordDialect& dialect, co
 // A column with, for a class the app does not declare, an index of its own: a declared
 // class has the indexes its queries need and no others, since every index is written on
 // every create, and the app never filters on its other fields.
+// A column's own index, (column, created_at), for a class the app does not declare.
+base::Result<void> createColumnIndex(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
+    const std::string& column, ValueKind kind)
+{
+    auto table = classTableName(className);
+    return sql.execute("CREATE INDEX " + sqlName(table + "_" + column) + " ON " + sqlName(table) + " ("
+        + dialect.indexKey(sqlName(column), kind) + ", created_at)");
+}
+
 base::Result<void> addColumn(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
     const std::string& column, ValueKind kind)
 {
@@ -41,21 +50,25 @@ base::Result<void> addColumn(SqlSession& sql, const RecordDialect& dialect, cons
         return done;
     if (isDeclared(className))
         return {};
-    return sql.execute("CREATE INDEX " + sqlName(table + "_" + column) + " ON " + sqlName(table) + " ("
-        + dialect.indexKey(sqlName(column), kind) + ", created_at)");
+    return createColumnIndex(sql, dialect, className, column, kind);
+}
+
+std::string declaredIndexName(const std::string& className, const DeclaredIndex& index)
+{
+    std::string name = classTableName(className) + "_by";
+    for (const auto& [key, kind] : index.columns)
+        name += "_" + columnName(key, kind);
+    return name;
 }
 
 base::Result<void> createIndex(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
     const DeclaredIndex& index)
 {
-    auto table = classTableName(className);
-    std::string name = table + "_by";
     std::string keys;
-    for (const auto& [key, kind] : index.columns) {
-        name += "_" + columnName(key, kind);
+    for (const auto& [key, kind] : index.columns)
         keys += dialect.indexKey(sqlName(columnName(key, kind)), kind) + ", ";
-    }
-    return sql.execute("CREATE INDEX " + sqlName(name) + " ON " + sqlName(table) + " (" + keys + "created_at)");
+    return sql.execute("CREATE INDEX " + sqlName(declaredIndexName(className, index)) + " ON "
+        + sqlName(classTableName(className)) + " (" + keys + "created_at)");
 }
 
 // Whether any key the query filters or orders by has no column the shape knows.
@@ -96,6 +109,33 @@ base::Result<void> ClassTables::createDeclared(SqlSession& sql, const RecordDial
             if (auto done = sql.run("INSERT INTO class_search(class, key) VALUES (?, ?)", {className, key}); !done)
                 return done.error();
         }
+    }
+    return {};
+}
+
+base::Result<void> ClassTables::remakeIndexes(SqlSession& sql, const RecordDialect& dialect, const std::string& className)
+{
+    auto drop = [&](const std::string& index) { return sql.execute("DROP INDEX IF EXISTS " + sqlName(index)); };
+    for (const auto& declared : declaredLayout()) {
+        if (declared.className != className)
+            continue;
+        for (const auto& index : declared.indexes) {
+            if (auto done = drop(declaredIndexName(className, index)); !done)
+                return done;
+            if (auto done = createIndex(sql, dialect, className, index); !done)
+                return done;
+        }
+        return {};
+    }
+    auto shape = readShape(sql, dialect, className);
+    if (!shape || !*shape)
+        return shape ? base::Result<void>{} : shape.error();
+    for (const auto& column : (*shape)->columns) {
+        auto kind = *kindOfColumn(column);
+        if (auto done = drop(classTableName(className) + "_" + column); !done)
+            return done;
+        if (auto done = createColumnIndex(sql, dialect, className, column, kind); !done)
+            return done;
     }
     return {};
 }

@@ -80,6 +80,9 @@ public:
     // The declared classes' tables, indexes and searches (a schema step; the table
     // class_search must exist).
     static base::Result<void> createDeclared(SqlSession& sql, const RecordDialect& dialect);
+    // The indexes of `className`'s table made again as `dialect` keys them now (a schema
+    // step of an engine whose index keys changed).
+    static base::Result<void> remakeIndexes(SqlSession& sql, const RecordDialect& dialect, const std::string& className);
     // The shape of `className`'s table as the catalogue that `sql` sees has it.
     static base::Result<std::optional<ClassShape>> readShape(SqlSession& sql, const RecordDialect& dialect,
         const std::string& className);

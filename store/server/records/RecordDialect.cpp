@@ -14,19 +14,44 @@ const char* RecordDialect::columnType(ValueKind kind) const
     return "";
 }
 
-std::string RecordDialect::indexKey(const std::string& column, ValueKind) const
+namespace {
+
+bool isTextual(ValueKind kind)
 {
-    return column + m_words.nullsFirst;
+    return kind == ValueKind::text || kind == ValueKind::file;
+}
+
+}
+
+std::string RecordDialect::indexedText(const std::string& column) const
+{
+    if (!m_words.indexedTextCharacters)
+        return column;
+    return "substr(" + column + ", 1, " + std::to_string(m_words.indexedTextCharacters) + ")";
+}
+
+std::string RecordDialect::indexKey(const std::string& column, ValueKind kind) const
+{
+    return (isTextual(kind) ? indexedText(column) : column) + m_words.nullsFirst;
 }
 
 void RecordDialect::appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const
 {
-    sql.append(column + " = ?", {text});
+    if (!m_words.indexedTextCharacters) {
+        sql.append(column + " = ?", {text});
+        return;
+    }
+    // Texts with the same start share index entries: the whole text decides.
+    sql.append(indexedText(column) + " = " + indexedText("?") + " AND " + column + " = ?", {text, text});
 }
 
-std::string RecordDialect::orderKey(const std::string& column, ValueKind) const
+std::string RecordDialect::orderKey(const std::string& column, ValueKind kind) const
 {
-    return column + m_words.nullsFirst + ", ";
+    std::string key = column + m_words.nullsFirst + ", ";
+    if (!isTextual(kind) || !m_words.indexedTextCharacters)
+        return key;
+    // By bytes, the order of the starts is the order of the texts, ties aside.
+    return indexedText(column) + m_words.nullsFirst + ", " + key;
 }
 
 std::string RecordDialect::asDouble(const std::string& column) const

@@ -69,6 +69,9 @@ public:
         const char* nullsFirst = "";
         // What makes a numeric column (a double, 0/1, milliseconds) a double, to coalesce.
         const char* asDouble = "";
+        // How many characters of a text an index keeps, where an index entry has a bounded
+        // size (0: all of it). A query then finds a text by that part and checks the whole.
+        std::size_t indexedTextCharacters = 0;
     };
 
     explicit RecordDialect(Words words) : m_words(words) {}
@@ -81,9 +84,12 @@ public:
     const char* columnType(ValueKind kind) const;
     // `column` (quoted) as a key of an index, in index order.
     std::string indexKey(const std::string& column, ValueKind kind) const;
+    // The part of a text `column` (or "?") that an index keeps.
+    std::string indexedText(const std::string& column) const;
     // A text column equal to a bound text, as the column's indexes can find it.
     void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const;
-    // An ORDER BY key of `column` (of `kind`, or numeric kinds coalesced), followed by ", ".
+    // An ORDER BY key of `column` (of `kind`, or numeric kinds coalesced), followed by ", ";
+    // a text by the part its index keeps first, so that the index yields that order.
     std::string orderKey(const std::string& column, ValueKind kind) const;
     // `column` as a double.
     std::string asDouble(const std::string& column) const;

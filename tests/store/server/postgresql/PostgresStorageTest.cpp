@@ -50,8 +50,9 @@ TEST_F(PostgresStorageTest, FilesKeepEveryByteAndTheirTypeAndAreServedByEveryIns
     EXPECT_EQ(first->files().save("../x", "text/plain", "x").error().reason, "invalid_file_name");
 }
 
-// A create sends its grants as arrays: user ids with the characters an array literal
-// quotes reach their user, on another instance too, and no one else.
+// A create sends its grants in the one statement that writes its rows: user ids with the
+// characters that its encoding quotes reach their user, on another instance too, and no
+// one else.
 TEST_F(PostgresStorageTest, AGrantReachesItsUserWhateverTheCharactersOfTheUserId)
 {
     AccessRights warmUp;
@@ -140,4 +141,39 @@ TEST(PostgresDurabilityTest, ACommitIsFlushedEvenWhereTheDatabaseSaysNotToWait)
     auto mode = (*storage)->pool().use([](PostgresConnection& pg) { return pg.query("SHOW synchronous_commit"); });
     ASSERT_TRUE(mode) << mode.error().message;
     EXPECT_EQ(mode->text(0, 0), "on");
+}
+
+// A store made before long texts were indexed by their start kept whole texts in its
+// indexes, so that a text past an index entry's size was refused; its schema step makes
+// every class table's indexes again, after which such texts are kept and found.
+TEST_F(PostgresStorageTest, AStoreWhoseIndexesHeldWholeTextsKeepsLongOnesAfterItsSchemaStep)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    ASSERT_TRUE(first->records().create("Note", {{"body", std::string("short")}}, rights));
+    auto asBefore = first->pool().use([](PostgresConnection& pg) {
+        return pg.execute("DROP INDEX \"class_Event_by_text_category_text_location\";"
+                          " CREATE INDEX \"class_Event_by_text_category_text_location\" ON \"class_Event\""
+                          " (text_category NULLS FIRST, text_location NULLS FIRST, created_at);"
+                          " DROP INDEX \"class_Note_text_body\";"
+                          " CREATE INDEX \"class_Note_text_body\" ON \"class_Note\" (text_body NULLS FIRST, created_at);"
+                          " DELETE FROM schema_migration WHERE id = 'long-texts-1'");
+    });
+    ASSERT_TRUE(asBefore) << asBefore.error().message;
+    std::string longText;
+    for (int i = 0; longText.size() < 4000; ++i)
+        longText += std::to_string(i * 7919 % 10007) + " ";
+    EXPECT_FALSE(first->records().create("Note", {{"body", longText}}, rights)) << "the index as it was refuses it";
+
+    auto upgraded = openStorage(url);
+    for (const auto& [className, fields] : std::vector<std::pair<std::string, FieldMap>>{
+             {"Note", {{"body", longText}}}, {"Event", {{"category", longText}, {"location", longText}}}}) {
+        SCOPED_TRACE(className);
+        ASSERT_TRUE(upgraded->records().create(className, fields, rights));
+        auto key = fields.begin()->first;
+        QueryDescription query{className, {{key, ConstraintOp::equals, longText}}, {}, std::nullopt, 0};
+        auto found = upgraded->records().query(query, std::nullopt);
+        ASSERT_TRUE(found) << found.error().message;
+        EXPECT_EQ(nlohmann::json::parse(*found)["results"].size(), 1u);
+    }
 }

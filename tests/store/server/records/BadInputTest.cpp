@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testsupport::HttpClient;
 using testsupport::StoreCaller;
 using testsupport::StoreServer;
@@ -148,6 +150,68 @@ std::vector<BadRequest> badRequests()
     };
 }
 
+// A text of `characters` characters that no compression shortens (as people's texts, and
+// unlike a run of one letter), from `alphabet`, starting with `start` (which also makes
+// the rest of it differ from another text's).
+std::string variedText(std::size_t characters, const std::vector<std::string>& alphabet, const std::string& start = "")
+{
+    std::string text = start;
+    std::uint64_t state = std::hash<std::string>()(start) ^ characters;
+    for (std::size_t i = start.size(); i < characters; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        text += alphabet[(state >> 33) % alphabet.size()];
+    }
+    return text;
+}
+
+const std::vector<std::string>& letters()
+{
+    static const std::vector<std::string> alphabet = [] {
+        std::vector<std::string> made;
+        for (char c = 'a'; c <= 'z'; ++c)
+            made.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c)
+            made.emplace_back(1, c);
+        made.push_back(" ");
+        return made;
+    }();
+    return alphabet;
+}
+
+// Characters of four bytes in UTF-8, so that a prefix of some characters is four times as
+// many bytes.
+const std::vector<std::string>& emoji()
+{
+    static const std::vector<std::string> alphabet = {"\xF0\x9F\x8E\x89", "\xF0\x9F\x8E\xB8", "\xF0\x9F\x8C\x8D", "\xF0\x9F\x8E\xAD"};
+    return alphabet;
+}
+
+// A long text of a field that an index holds: what the store must keep and find on
+// every engine. Each value is stored, found whole by equality and by a part of its end,
+// beyond what an index keeps of a long text.
+struct LongValue {
+    const char* name;
+    std::string className;
+    std::string key;
+    std::string value;
+    nlohmann::json otherFields = nlohmann::json::object();
+};
+
+std::vector<LongValue> longValues()
+{
+    return {
+        {"a place just past what an index row holds", "Event", "location", variedText(3000, letters(), "place")},
+        {"a category just past what an index row holds", "Event", "category", variedText(3000, letters(), "category"),
+            {{"location", "Girona"}}},
+        {"a category and a place of four-byte characters", "Event", "category", variedText(1500, emoji(), "c"),
+            {{"location", variedText(1500, emoji(), "p")}}},
+        {"a link record's user", "JoinEvent", "userId", variedText(5000, letters(), "user"), {{"eventId", "e1"}}},
+        {"a field of a class the app does not declare", "Note", "body", variedText(20000, letters(), "body")},
+        // Near the request limit (1 MiB of JSON).
+        {"a place of a thousand kilobytes", "Event", "location", variedText(1000000, letters(), "far")},
+    };
+}
+
 class BadInputTest : public testsupport::OnEveryEngine {
 protected:
     StoreServer store{onThisEngine()};
@@ -173,6 +237,51 @@ TEST_P(BadInputTest, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
         EXPECT_EQ(storedEvents(), 1u);
     }
     EXPECT_FALSE(std::filesystem::exists(store.dataFolder() / "etc"));
+}
+
+TEST_P(BadInputTest, ALongTextInAnIndexedFieldIsStoredAndFoundByEqualityAndByItsEnd)
+{
+    for (const auto& entry : longValues()) {
+        SCOPED_TRACE(entry.name);
+        auto fields = entry.otherFields;
+        fields[entry.key] = entry.value;
+        auto created = caller.create(entry.className, fields);
+        ASSERT_EQ(created.status, 201) << created.body.substr(0, 300);
+        std::string id = created.json()["objectId"];
+        EXPECT_EQ(caller.read(entry.className, id).json()["fields"][entry.key], entry.value);
+        // Another value with the same start is not an equal one.
+        auto alike = entry.otherFields;
+        alike[entry.key] = entry.value.substr(0, entry.value.size() - 4) + "zzzz";
+        ASSERT_EQ(caller.create(entry.className, alike).status, 201);
+        auto equal = caller.query(entry.className, {testsupport::equals(entry.key, entry.value)});
+        EXPECT_EQ(testsupport::objectIds(equal), std::vector<std::string>{id}) << equal.body.substr(0, 300);
+        auto end = caller.query(entry.className, {testsupport::containsText(entry.key, entry.value.substr(entry.value.size() - 96))});
+        EXPECT_EQ(testsupport::objectIds(end), std::vector<std::string>{id}) << end.body.substr(0, 300);
+    }
+    // An account's own fields are records too: the account list is ordered by its name.
+    auto name = variedText(3000, letters(), "name");
+    auto person = StoreCaller::signUp(store, "longname", {{"name", name}});
+    auto listed = person.http().post("/users/query",
+        nlohmann::json{{"where", {testsupport::equals("name", name)}}, {"order", {"name"}}}.dump());
+    EXPECT_EQ(testsupport::objectIds(listed), std::vector<std::string>{person.userId()}) << listed.body.substr(0, 300);
+}
+
+TEST_P(BadInputTest, AnUpdateToALongTextInAnIndexedFieldIsStoredAndFound)
+{
+    auto created = caller.create("Event", {{"title", "t"}, {"category", "Arts"}, {"location", "Girona"}},
+        nlohmann::json{{"*", {{"read", true}, {"write", true}}}});
+    ASSERT_EQ(created.status, 201);
+    std::string id = created.json()["objectId"];
+    auto place = variedText(4000, letters());
+    auto category = variedText(4000, letters(), "Music");
+    auto updated = caller.update("Event", id, {{"location", place}, {"category", category}});
+    ASSERT_EQ(updated.status, 200) << updated.body.substr(0, 300);
+    // The search form's query: the category, a part of the place, and the date order.
+    auto found = caller.query("Event",
+        {testsupport::equals("category", category), testsupport::containsText("location", place.substr(3000, 30))},
+        {"date"});
+    EXPECT_EQ(testsupport::objectIds(found), std::vector<std::string>{id}) << found.body.substr(0, 300);
+    EXPECT_EQ(testsupport::objectIds(caller.query("Event", {testsupport::equals("location", "Girona")})).size(), 0u);
 }
 
 TEST_P(BadInputTest, AnUpdateWithABadValueLeavesTheRecordAsItWas)
