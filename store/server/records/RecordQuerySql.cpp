@@ -133,6 +133,7 @@ private:
         std::string expression;
         std::optional<SqlValue> value;
         bool unmatched = false;
+        bool indexedText = false; // a field's texts, which an index may hold by their start
     };
 
     // Records strictly past the position in the query's order, which ends with objectId:
@@ -143,9 +144,13 @@ private:
     {
         auto terms = positionTerms();
         // Nothing sorts before a missing value, so a first term with a value bounds the
-        // range from below, which an index on it can seek to.
-        if (!terms.empty() && terms.front().value && !terms.front().unmatched)
-            append(terms.front().expression + " >= ? AND ", {*terms.front().value});
+        // range from below, which an index on it can seek to (on a text, by the start its
+        // index keeps: by bytes, a text past the position's has a start at least as far).
+        if (!terms.empty() && terms.front().value && !terms.front().unmatched) {
+            const auto& first = terms.front();
+            auto bounded = first.indexedText ? m_dialect.indexedText(first.expression) : first.expression;
+            append(bounded + " >= " + (first.indexedText ? m_dialect.indexedText("?") : "?") + " AND ", {*first.value});
+        }
         m_sql.text += "(";
         bool any = false;
         std::vector<const PositionTerm*> level;
@@ -219,7 +224,7 @@ private:
             std::optional<SqlValue> bound;
             if (holdsValue)
                 bound = groupValue(*value, group.size() > 1 && !textual);
-            terms.push_back({groupExpression(group, textual), bound});
+            terms.push_back({groupExpression(group, textual), bound, false, textual});
         }
         return terms;
     }

@@ -186,6 +186,18 @@ const std::vector<std::string>& emoji()
     return alphabet;
 }
 
+// About `length` bytes of `text` from about `from`, whole characters only.
+std::string partOf(const std::string& text, std::size_t from, std::size_t length)
+{
+    auto continues = [&](std::size_t at) { return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    while (continues(from))
+        ++from;
+    auto to = std::min(text.size(), from + length);
+    while (continues(to))
+        ++to;
+    return text.substr(from, to - from);
+}
+
 // A long text of a field that an index holds: what the store must keep and find on
 // every engine. Each value is stored, found whole by equality and by a part of its end,
 // beyond what an index keeps of a long text.
@@ -257,6 +269,12 @@ TEST_P(BadInputTest, ALongTextInAnIndexedFieldIsStoredAndFoundByEqualityAndByIts
         EXPECT_EQ(testsupport::objectIds(equal), std::vector<std::string>{id}) << equal.body.substr(0, 300);
         auto end = caller.query(entry.className, {testsupport::containsText(entry.key, entry.value.substr(entry.value.size() - 96))});
         EXPECT_EQ(testsupport::objectIds(end), std::vector<std::string>{id}) << end.body.substr(0, 300);
+        // A page past the text holds the alike one only where it sorts after it, by bytes.
+        auto page = caller.http().post("/classes/" + entry.className + "/query",
+            nlohmann::json{{"where", {testsupport::containsText(entry.key, partOf(entry.value, 100, 96))}},
+                {"order", {entry.key, "objectId"}}, {"after", {entry.value, id}}}.dump());
+        auto alikeSortsAfter = alike[entry.key].get<std::string>() > entry.value;
+        EXPECT_EQ(testsupport::objectIds(page).size(), alikeSortsAfter ? 1u : 0u) << page.body.substr(0, 300);
     }
     // An account's own fields are records too: the account list is ordered by its name.
     auto name = variedText(3000, letters(), "name");
