@@ -39,6 +39,8 @@ public:
               .tableColumns = "SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid"
                               " WHERE t.relname = ? AND t.relnamespace = (SELECT oid FROM pg_namespace"
                               " WHERE nspname = current_schema()) AND a.attnum > 0 AND NOT a.attisdropped",
+              .indexExists = "SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i' AND relnamespace ="
+                             " (SELECT oid FROM pg_namespace WHERE nspname = current_schema())",
               .textsOfJsonArray = "SELECT json_array_elements_text(?::json)",
               .castsJsonElements = true,
               .schemaLock = "SELECT pg_advisory_xact_lock(hashtext(?))",

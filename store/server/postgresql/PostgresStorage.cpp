@@ -1,6 +1,7 @@
 #include "store/server/postgresql/PostgresStorage.h"
 
 #include "store/server/accounts/DatabaseAttemptCounter.h"
+#include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/postgresql/PostgresSchema.h"
 
 #include "base/Log.h"
@@ -73,6 +74,9 @@ base::Result<void> PostgresStorage::migrate()
     if (auto locked = lock("SELECT pg_advisory_lock($1)"); !locked)
         return locked.error();
     auto done = applySchemaSteps(steps, postgresSchemaSteps());
+    // The declared classes as declaredLayout() has them now.
+    if (done)
+        done = steps.write([](SqlSession& sql) { return ClassTables::createDeclared(sql, postgresRecordDialect); });
     (void)lock("SELECT pg_advisory_unlock($1)");
     return done;
 }

@@ -97,13 +97,26 @@ base::Result<void> ClassTables::createDeclared(SqlSession& sql, const RecordDial
         const auto& className = declared.className;
         if (auto done = createTable(sql, dialect, className); !done)
             return done;
+        auto shape = readShape(sql, dialect, className);
+        if (!shape)
+            return shape.error();
         for (const auto& column : declaredShapes().at(className).columns)
-            if (auto done = addColumn(sql, dialect, className, column, *kindOfColumn(column)); !done)
-                return done;
-        for (const auto& index : declared.indexes)
-            if (auto done = createIndex(sql, dialect, className, index); !done)
-                return done;
+            if (!(*shape)->columns.count(column))
+                if (auto done = addColumn(sql, dialect, className, column, *kindOfColumn(column)); !done)
+                    return done;
+        // Only what is missing: making an index that exists would still wait for the
+        // writes of the table on some engines.
+        for (const auto& index : declared.indexes) {
+            auto exists = hasRow(sql, dialect.words().indexExists, {declaredIndexName(className, index)});
+            if (!exists)
+                return exists.error();
+            if (!*exists)
+                if (auto done = createIndex(sql, dialect, className, index); !done)
+                    return done;
+        }
         for (const auto& key : declared.searchKeys) {
+            if ((*shape)->searchKeys.count(key))
+                continue;
             if (auto done = dialect.createSearch(sql, className, key); !done)
                 return done;
             if (auto done = sql.run("INSERT INTO class_search(class, key) VALUES (?, ?)", {className, key}); !done)

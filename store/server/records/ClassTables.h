@@ -77,8 +77,9 @@ public:
     // The keys of `className` that are searched by substring, pending additions included.
     std::set<std::string> searchKeys(const std::string& className, const ClassAdditions& added);
 
-    // The declared classes' tables, indexes and searches (a schema step; the table
-    // class_search must exist).
+    // The declared classes' tables, columns, indexes and searches that do not exist yet (a
+    // schema step, and each start's last: a field declaredLayout() gains gets its index
+    // there). The table class_search must exist.
     static base::Result<void> createDeclared(SqlSession& sql, const RecordDialect& dialect);
     // The indexes of `className`'s table made again as `dialect` keys them now (a schema
     // step of an engine whose index keys changed).

@@ -53,6 +53,9 @@ public:
         // The statement whose rows are the column names of the table whose name is bound
         // to its one parameter (no rows: no such table).
         const char* tableColumns;
+        // The statement that yields a row when an index of the name bound to its one
+        // parameter exists.
+        const char* indexExists;
         // The rows of a bound JSON array of texts, for "object_id IN (...)".
         const char* textsOfJsonArray;
         // Whether those rows are cast to a column's type to compare with it.

@@ -20,6 +20,7 @@ public:
     SqliteRecordDialect()
         : RecordDialect({.types = sqliteTypes,
               .tableColumns = "SELECT name FROM pragma_table_info(?)",
+              .indexExists = "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?",
               .textsOfJsonArray = "SELECT value FROM json_each(?)",
               .classThenRecord = " CROSS JOIN"})
     {

@@ -1,6 +1,7 @@
 #include "store/server/sqlite/SqliteStorage.h"
 
 #include "store/server/accounts/RateLimiter.h"
+#include "store/server/sqlite/SqliteRecordDialect.h"
 #include "store/server/sqlite/SqliteSchema.h"
 
 namespace store::server {
@@ -28,7 +29,10 @@ base::Result<void> SqliteStorage::migrate()
 {
     MigrationList migrations;
     addSqliteSchemaSteps(migrations);
-    return m_database->migrate(migrations);
+    if (auto done = m_database->migrate(migrations); !done)
+        return done;
+    // The declared classes as declaredLayout() has them now.
+    return m_database->write([](SqlSession& sql) { return ClassTables::createDeclared(sql, sqliteRecordDialect); });
 }
 
 base::Result<void> SqliteStorage::prepareToServe()
