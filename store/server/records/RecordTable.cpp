@@ -199,6 +199,23 @@ base::Result<std::optional<StoredRecord>> RecordTable::writableRecord(SqlSession
     return loaded;
 }
 
+base::Result<void> RecordTable::insertRows(SqlSession& sql, ClassAdditions& added, const StoredRecord& record,
+    const std::string& className, const FieldMap& fields, const AccessRights& rights)
+{
+    if (auto done = insertClassRow(sql, m_tables, added, record.id, className, record.createdAt, fields); !done)
+        return done;
+    return insertGrants(sql, record.id, rights);
+}
+
+base::Result<std::string> RecordTable::written(base::Result<std::string> answer, const ClassAdditions& added)
+{
+    if (!answer)
+        return answer;
+    m_tables.publish(added);
+    wrote();
+    return answer;
+}
+
 base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
     const AccessRights& rights, const std::optional<std::string>& objectId)
 {
@@ -217,17 +234,11 @@ base::Result<std::string> RecordTable::create(const std::string& className, cons
         if (!id)
             return id.error();
         record.id = *id;
-        if (auto done = insertClassRow(sql, m_tables, added, record.id, className, record.createdAt, fields); !done)
-            return done.error();
-        if (auto done = insertGrants(sql, record.id, rights); !done)
+        if (auto done = insertRows(sql, added, record, className, fields, rights); !done)
             return done.error();
         return recordJson(record);
     });
-    if (!created)
-        return created;
-    m_tables.publish(added);
-    wrote();
-    return created;
+    return written(std::move(created), added);
 }
 
 base::Result<std::string> RecordTable::read(const std::string& className, const std::string& objectId,
@@ -273,17 +284,11 @@ base::Result<std::string> RecordTable::update(const std::string& className, cons
             return done.error();
         if (auto done = updateRecordRow(sql, record, newRights); !done)
             return done.error();
-        if (auto done = insertClassRow(sql, m_tables, added, record.id, className, record.createdAt, fields); !done)
-            return done.error();
-        if (auto done = insertGrants(sql, record.id, newRights); !done)
+        if (auto done = insertRows(sql, added, record, className, fields, newRights); !done)
             return done.error();
         return recordJson(record);
     });
-    if (!updated)
-        return updated;
-    m_tables.publish(added);
-    wrote();
-    return updated;
+    return written(std::move(updated), added);
 }
 
 base::Result<void> RecordTable::remove(const std::string& className, const std::string& objectId,

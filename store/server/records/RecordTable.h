@@ -95,6 +95,12 @@ protected:
     ClassTables& tables() { return m_tables; }
 
 private:
+    // A create's or an update's last steps: the record's class row, its searched texts and
+    // its grants.
+    base::Result<void> insertRows(SqlSession& sql, ClassAdditions& added, const StoredRecord& record,
+        const std::string& className, const FieldMap& fields, const AccessRights& rights);
+    // After a write: what it added to the class tables made known, once it is committed.
+    base::Result<std::string> written(base::Result<std::string> answer, const ClassAdditions& added);
     base::Result<std::optional<StoredRecord>> writableRecord(SqlSession& sql, const std::string& className,
         const std::string& objectId, const AccessRules::Caller& caller);
 
