@@ -15,7 +15,7 @@ void findOwnAccount(store::RecordStore& store, std::function<void(base::Result<s
 {
     std::string me = currentUserId(store);
     if (me.empty()) {
-        done(base::Error{base::ErrorCode::unauthenticated, "account.no_user", "Nobody is logged in."});
+        done(base::Error{base::ErrorCode::unauthenticated, "account_no_user", "Nobody is logged in."});
         return;
     }
     auto query = store::userQuery().equals(schema::key::objectId, me);

@@ -17,7 +17,7 @@ base::Result<store::UserAccountPtr> newUserAccount(const SignUpDraft& draft)
     if (draft.birthday)
         account->setField(key::birthday,
             store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*draft.birthday)));
-    base::Error unprepared{base::ErrorCode::invalidArgument, "image.encode",
+    base::Error unprepared{base::ErrorCode::invalidArgument, "image_encode",
         "The photo could not be prepared. Please choose another one."};
     if (!draft.photo)
         return unprepared;

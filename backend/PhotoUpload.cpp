@@ -12,10 +12,10 @@ base::Result<store::StoredFilePtr> photoFile(const kit::ImagePtr& picture)
 {
     auto jpeg = picture ? photoForUpload(picture)->jpegData(photoQuality, photoChroma)
                         : base::Result<std::vector<std::uint8_t>>(base::Error{base::ErrorCode::invalidArgument,
-                              "image.encode", "there is no picture"});
+                              "image_encode", "there is no picture"});
     if (!jpeg) {
         base::log("Error: the photo could not be encoded: " + jpeg.error().message);
-        return base::Error{base::ErrorCode::invalidArgument, "image.encode",
+        return base::Error{base::ErrorCode::invalidArgument, "image_encode",
             "The photo could not be prepared. Please choose another one."};
     }
     return store::makeStoredFile(schema::imageFileName, std::move(*jpeg));

@@ -31,7 +31,7 @@ namespace {
 
 base::Error eventGone()
 {
-    return {base::ErrorCode::notFound, "event.gone", "This event no longer exists."};
+    return {base::ErrorCode::notFound, "event_gone", "This event no longer exists."};
 }
 
 // Writes the share; a grant made for it is taken back when that fails.

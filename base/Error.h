@@ -9,7 +9,7 @@
 //
 // - `code` is the kind of failure, from one closed set: what a caller decides on. Code never
 //   compares `reason` to choose what to do.
-// - `reason` names the particular cause in a word, stable for tests, logs and the wire: the
+// - `reason` names the particular cause in snake_case words, stable for tests, logs and the wire: the
 //   store service sends it as the error body's "code" ("invalid_json", "username_taken"), and
 //   the kit's user driver says with it why a person could not act ("hidden").
 // - `message` is the human-readable description that screens show in an alert or write to

@@ -76,11 +76,11 @@ base::Result<void> AlertController::chooseAction(const std::string& title)
 {
     AlertActionPtr chosen = action(title);
     if (!chosen)
-        return base::Error{base::ErrorCode::failedPrecondition, "noSuchAction", "The alert has no action titled '" + title + "'"};
+        return base::Error{base::ErrorCode::failedPrecondition, "no_such_action", "The alert has no action titled '" + title + "'"};
     if (!chosen->isEnabled())
-        return base::Error{base::ErrorCode::failedPrecondition, "actionDisabled", "The action '" + title + "' is disabled"};
+        return base::Error{base::ErrorCode::failedPrecondition, "action_disabled", "The action '" + title + "' is disabled"};
     if (!presentingViewController())
-        return base::Error{base::ErrorCode::failedPrecondition, "notShown", "The alert is not on screen"};
+        return base::Error{base::ErrorCode::failedPrecondition, "not_shown", "The alert is not on screen"};
     auto self = weak_from_this().lock();   // alive until the handler has run
     dismiss(Animated::yes, [self, chosen] {
         if (chosen->handler())

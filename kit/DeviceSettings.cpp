@@ -90,7 +90,7 @@ base::Result<void> DeviceSettings::setLocale(std::string_view identifier)
         ? icu::Locale(name.c_str())
         : icu::Locale::forLanguageTag(name, status);
     if (name.empty() || U_FAILURE(status) || locale.isBogus() || !icuHasDataFor(locale))
-        return base::Error{base::ErrorCode::invalidArgument, "settings.locale", "\"" + name + "\" is not a locale this device knows."};
+        return base::Error{base::ErrorCode::invalidArgument, "settings_locale", "\"" + name + "\" is not a locale this device knows."};
     change(&Settings::locale, locale.getName());
     return {};
 }
@@ -101,7 +101,7 @@ base::Result<void> DeviceSettings::setTimeZone(std::string_view identifier)
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
     icu::UnicodeString id;
     if (name.empty() || !zone || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
-        return base::Error{base::ErrorCode::invalidArgument, "settings.timeZone", "\"" + name + "\" is not a time zone this device knows."};
+        return base::Error{base::ErrorCode::invalidArgument, "settings_time_zone", "\"" + name + "\" is not a time zone this device knows."};
     change(&Settings::timeZone, std::move(name));
     return {};
 }

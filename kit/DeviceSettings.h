@@ -31,9 +31,9 @@ public:
     static const std::string& locale();
     static const std::string& timeZone();
 
-    // `identifier` is an ICU or BCP 47 name ("es_ES" or "es-ES"); an invalidArgument error with reason "settings.locale".
+    // `identifier` is an ICU or BCP 47 name ("es_ES" or "es-ES"); an invalidArgument error with reason "settings_locale".
     static base::Result<void> setLocale(std::string_view identifier);
-    // `identifier` is a time-zone name ICU knows ("Asia/Tokyo", "UTC"); an invalidArgument error with reason "settings.timeZone".
+    // `identifier` is a time-zone name ICU knows ("Asia/Tokyo", "UTC"); an invalidArgument error with reason "settings_time_zone".
     static base::Result<void> setTimeZone(std::string_view identifier);
 
     // Back to the process's own locale and time zone.

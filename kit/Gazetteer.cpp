@@ -101,7 +101,7 @@ bool startsWith(std::string_view word, std::string_view prefix) { return word.su
 
 base::Error badLine(std::string_view file, std::size_t line)
 {
-    return base::Error{base::ErrorCode::internal, "badGazetteerData", "The gazetteer's " + std::string(file) + " has a bad line " + std::to_string(line + 2)};
+    return base::Error{base::ErrorCode::internal, "bad_gazetteer_data", "The gazetteer's " + std::string(file) + " has a bad line " + std::to_string(line + 2)};
 }
 
 struct Municipality {
@@ -151,7 +151,7 @@ base::Result<Gazetteer> Gazetteer::parse(std::string_view towns, std::string_vie
     std::set<std::string, std::less<>> catalogueNames;
     for (const auto& row : rows(towns)) {
         if (row.size() < 2)
-            return base::Error{base::ErrorCode::internal, "badGazetteerData", "The gazetteer's towns.tsv has a short line"};
+            return base::Error{base::ErrorCode::internal, "bad_gazetteer_data", "The gazetteer's towns.tsv has a short line"};
         catalogueNames.emplace(row[0]);
         catalogueNames.emplace(row[1]);
     }
@@ -400,7 +400,7 @@ base::Result<PlacemarkPtr> Gazetteer::resolve(const LocalSearchCompletion& compl
         return placemark(entry->entry);
     const auto* address = std::any_cast<AddressReference>(&completion.reference);
     if (!address)
-        return base::Error{base::ErrorCode::invalidArgument, "foreignSuggestion", "This suggestion does not come from the place search"};
+        return base::Error{base::ErrorCode::invalidArgument, "foreign_suggestion", "This suggestion does not come from the place search"};
     // An address is whatever its text geocodes to, so that its title always geocodes back.
     auto places = geocode(address->address);
     if (!places)
@@ -470,7 +470,7 @@ base::Result<std::vector<PlacemarkPtr>> Gazetteer::geocode(std::string_view addr
                 town.province, country})};
         }
     }
-    return base::Error{base::ErrorCode::notFound, "noResult", "No place found for \"" + std::string(address) + "\""};
+    return base::Error{base::ErrorCode::notFound, "no_result", "No place found for \"" + std::string(address) + "\""};
 }
 
 }

@@ -24,7 +24,7 @@
 // Geocoding an address text, in this order: the place whose title it is; the places of
 // that name; the places whose title holds every one of its words ("Poblenou, Barcelona"
 // gives the four Poblenou neighbourhoods); "street, town" at the town. Otherwise an Error
-// (notFound, reason "noResult"). Every title the gazetteer makes geocodes back to its place.
+// (notFound, reason "no_result"). Every title the gazetteer makes geocodes back to its place.
 //
 // Immutable once built, so any thread may read it.
 

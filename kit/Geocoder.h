@@ -8,7 +8,7 @@
 //   });
 //
 // The answer comes once, on the main thread, from the application's place provider; an
-// address that names no place is an Error (notFound, reason "noResult"). The completion runs
+// address that names no place is an Error (notFound, reason "no_result"). The completion runs
 // even when the geocoder is gone by then, as the platform's does.
 
 #include "kit/Placemark.h"

@@ -34,12 +34,12 @@ struct PngImageFree {
 
 base::Error decodeError(std::string detail)
 {
-    return {base::ErrorCode::invalidArgument, "image.decode", "The picture could not be read: " + detail + "."};
+    return {base::ErrorCode::invalidArgument, "image_decode", "The picture could not be read: " + detail + "."};
 }
 
 base::Error encodeError(std::string detail)
 {
-    return {base::ErrorCode::invalidArgument, "image.encode", "The picture could not be saved as JPEG: " + detail + "."};
+    return {base::ErrorCode::invalidArgument, "image_encode", "The picture could not be saved as JPEG: " + detail + "."};
 }
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic)

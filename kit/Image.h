@@ -14,7 +14,7 @@
 // is opaque, and turned upright as its EXIF orientation says (a camera held on its side
 // writes its pixels sideways and says so in the tag, libexif reads it), as the platform
 // shows it. jpegData lays transparent pixels on white: JPEG has no transparency. Empty, foreign, truncated or damaged bytes, and pictures past 50 megapixels,
-// give an invalidArgument Error (reason "image.decode") whose message says what was wrong; never a crash.
+// give an invalidArgument Error (reason "image_decode") whose message says what was wrong; never a crash.
 //
 // A picture shown smaller than it was taken need not be held at full size (a 12-megapixel
 // photo takes 48 MB decoded): decode(bytes, shownAt) gives the smallest picture that still
@@ -55,7 +55,7 @@ public:
     // Encodes as JPEG at `quality` (clamped to 0.0 ... 1.0; NaN counts as 0.0), its colour
     // at half resolution (4:2:0, as cameras write) or at full resolution (4:4:4: fine
     // coloured detail kept, a larger file). An image without pixels gives an
-    // invalidArgument Error (reason "image.encode").
+    // invalidArgument Error (reason "image_encode").
     enum class Chroma { halved, full };
     base::Result<std::vector<std::uint8_t>> jpegData(double quality, Chroma chroma = Chroma::halved) const;
 

@@ -75,20 +75,20 @@ std::vector<ImagePtr> ImagePickerController::libraryItems() const
 base::Result<void> ImagePickerController::pickLibraryItem(std::size_t index, std::optional<Rect> crop)
 {
     if (m_sourceType != ImagePickerSourceType::photoLibrary)
-        return pickError(base::ErrorCode::failedPrecondition, "wrongSource", "This picker shows the camera, not the photo library");
+        return pickError(base::ErrorCode::failedPrecondition, "wrong_source", "This picker shows the camera, not the photo library");
     auto items = libraryItems();
     if (index >= items.size())
-        return pickError(base::ErrorCode::invalidArgument, "noSuchItem", "The photo library has no picture number " + std::to_string(index));
+        return pickError(base::ErrorCode::invalidArgument, "no_such_item", "The photo library has no picture number " + std::to_string(index));
     return finishPicking(items[index], crop);
 }
 
 base::Result<void> ImagePickerController::takePicture(std::optional<Rect> crop)
 {
     if (m_sourceType != ImagePickerSourceType::camera)
-        return pickError(base::ErrorCode::failedPrecondition, "wrongSource", "This picker shows the photo library, not the camera");
+        return pickError(base::ErrorCode::failedPrecondition, "wrong_source", "This picker shows the photo library, not the camera");
     auto camera = Application::shared().camera();
     if (!camera)
-        return pickError(base::ErrorCode::unavailable, "noCamera", "This device has no camera");
+        return pickError(base::ErrorCode::unavailable, "no_camera", "This device has no camera");
     auto picture = camera->capture();
     if (!picture)
         return picture.error();
@@ -107,14 +107,14 @@ void ImagePickerController::cancel()
 base::Result<void> ImagePickerController::finishPicking(ImagePtr original, std::optional<Rect> crop)
 {
     if (!original)
-        return pickError(base::ErrorCode::failedPrecondition, "noPicture", "There is no picture to pick");
+        return pickError(base::ErrorCode::failedPrecondition, "no_picture", "There is no picture to pick");
     ImagePickerInfo info;
     info.originalImage = original;
     if (m_allowsEditing) {
         Rect wanted = crop.value_or(Rect({0, 0}, original->size()));
         auto clamped = clampCrop(wanted, *original);
         if (!clamped)
-            return pickError(base::ErrorCode::invalidArgument, "emptyCrop", "The crop leaves nothing of the picture");
+            return pickError(base::ErrorCode::invalidArgument, "empty_crop", "The crop leaves nothing of the picture");
         info.cropRect = clamped;
         bool whole = *clamped == Rect({0, 0}, original->size());
         info.editedImage = whole ? original : cropImage(*original, *clamped);

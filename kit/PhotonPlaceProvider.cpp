@@ -62,7 +62,7 @@ PlacemarkPtr placemarkFromFeature(const nlohmann::json& feature)
 
 base::Error serviceError(long status)
 {
-    return base::Error{base::ErrorCode::unavailable, "serviceRefused", "The geocoding service answered with status " + std::to_string(status)};
+    return base::Error{base::ErrorCode::unavailable, "service_refused", "The geocoding service answered with status " + std::to_string(status)};
 }
 
 }
@@ -77,13 +77,13 @@ base::Result<std::vector<PlacemarkPtr>> PhotonPlaceProvider::placemarksFromGeoJs
 {
     auto json = nlohmann::json::parse(body, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("features") || !json["features"].is_array())
-        return base::Error{base::ErrorCode::internal, "badAnswer", "The geocoding service's answer could not be read"};
+        return base::Error{base::ErrorCode::internal, "bad_answer", "The geocoding service's answer could not be read"};
     std::vector<PlacemarkPtr> places;
     try {
         for (const auto& feature : json["features"])
             places.push_back(placemarkFromFeature(feature));
     } catch (const nlohmann::json::exception&) {
-        return base::Error{base::ErrorCode::internal, "badAnswer", "The geocoding service's answer could not be read"};
+        return base::Error{base::ErrorCode::internal, "bad_answer", "The geocoding service's answer could not be read"};
     }
     return places;
 }
@@ -136,7 +136,7 @@ void PhotonPlaceProvider::resolve(const LocalSearchCompletion& completion, MapIt
     const auto* suggested = std::any_cast<PlacemarkPtr>(&completion.reference);
     if (!suggested || !*suggested) {
         RunLoop::main().post([answer = std::move(answer)] {
-            answer(base::Error{base::ErrorCode::invalidArgument, "foreignSuggestion", "This suggestion does not come from the place search"});
+            answer(base::Error{base::ErrorCode::invalidArgument, "foreign_suggestion", "This suggestion does not come from the place search"});
         });
         return;
     }
@@ -150,7 +150,7 @@ void PhotonPlaceProvider::resolve(const LocalSearchCompletion& completion, MapIt
                    return;
                }
                if (places->empty()) {
-                   answer(base::Error{base::ErrorCode::notFound, "noResult", "The place could not be found any more"});
+                   answer(base::Error{base::ErrorCode::notFound, "no_result", "The place could not be found any more"});
                    return;
                }
                auto distance = [wanted](const PlacemarkPtr& place) {
@@ -167,7 +167,7 @@ void PhotonPlaceProvider::geocode(const std::string& address, PlacemarksAnswer a
 {
     search(address, 10, [answer = std::move(answer), address](base::Result<std::vector<PlacemarkPtr>> places) {
         if (places && places->empty()) {
-            answer(base::Error{base::ErrorCode::notFound, "noResult", "No place found for \"" + address + "\""});
+            answer(base::Error{base::ErrorCode::notFound, "no_result", "No place found for \"" + address + "\""});
             return;
         }
         answer(std::move(places));

@@ -11,7 +11,7 @@
 //   resolution    GET {base}api?q={title}, {town}&limit=10      (a fresh look-up, as the
 //                 platform's search does; the feature nearest to the suggestion's is the
 //                 place; no feature is a failure)
-//   geocoding     GET {base}api?q={address}&limit=10          (no feature: notFound, "noResult")
+//   geocoding     GET {base}api?q={address}&limit=10          (no feature: notFound, "no_result")
 //
 // Each feature becomes a placemark: name from "name" (else street and house number),
 // locality from "city" (else "town", "village", "county"), administrativeArea from

@@ -86,7 +86,7 @@ UserDriver::UserDriver() : m_application(Application::shared()) {}
 base::Result<void> UserDriver::canAct() const
 {
     if (m_application.isIgnoringInteractionEvents())
-        return refusal("ignoringTouches", "The application is ignoring touches");
+        return refusal("ignoring_touches", "The application is ignoring touches");
     return {};
 }
 
@@ -97,12 +97,12 @@ base::Result<void> UserDriver::canTouch(const View& view) const
     if (!view.isVisible())
         return refusal("hidden", "The view is hidden");
     if (!view.acceptsTouches())
-        return refusal("notInteractive", "The view does not take touches");
+        return refusal("not_interactive", "The view does not take touches");
     for (const View* root : screenRoots()) {
         if (isUnder(view, *root))
             return {};
     }
-    return refusal("offScreen", "The view is not on the current screen");
+    return refusal("off_screen", "The view is not on the current screen");
 }
 
 base::Result<void> UserDriver::canOperate(const Control& control) const
@@ -189,7 +189,7 @@ base::Result<void> UserDriver::fireTapRecognizer(View& view, TapReach reach)
             return refusal("refused", "The tap was not recognised");
         return {};
     }
-    return base::Error{base::ErrorCode::notFound, "nothingToTap", "Nothing on that view responds to a tap"};
+    return base::Error{base::ErrorCode::notFound, "nothing_to_tap", "Nothing on that view responds to a tap"};
 }
 
 base::Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
@@ -202,7 +202,7 @@ base::Result<void> UserDriver::tapCancellingRecognizerAbove(View& view)
             continue;
         for (TapGestureRecognizer* recognizer : recognizers)
             (void)recognizer->tap();
-        return refusal("absorbedByGesture", "A tap recogniser above the view took the tap");
+        return refusal("absorbed_by_gesture", "A tap recogniser above the view took the tap");
     }
     return {};
 }
@@ -223,7 +223,7 @@ base::Result<void> UserDriver::tapBarButton(BarButtonItem& item)
         shown = toolbar && toolbar->acceptsTouches();
     }
     if (!shown)
-        return refusal("offScreen", "No bar on the current screen shows that button");
+        return refusal("off_screen", "No bar on the current screen shows that button");
     if (item.isSpace())
         return refusal("refused", "A space is not a button");
     if (!item.isEnabled())
@@ -244,7 +244,7 @@ base::Result<void> UserDriver::pan(View& view, Point translation, Point velocity
             return {};
         }
     }
-    return refusal("nothingToPan", "Nothing on that view follows a drag");
+    return refusal("nothing_to_pan", "Nothing on that view follows a drag");
 }
 
 // Maps ------------------------------------------------------------------------------------
@@ -261,7 +261,7 @@ base::Result<void> UserDriver::tapAnnotation(MapView& map, const Annotation& ann
 {
     AnnotationView* view = map.viewForAnnotation(annotation);
     if (!view)
-        return refusal("offScreen", "The map does not show that pin");
+        return refusal("off_screen", "The map does not show that pin");
     return tapMap(map, view->frame().center());
 }
 
@@ -285,7 +285,7 @@ base::Result<void> UserDriver::answerLocationQuestion(bool allow)
 {
     auto& service = m_application.locationService();
     if (!service.isAskingForAuthorization())
-        return refusal("noQuestion", "Nobody asked for the device's position");
+        return refusal("no_question", "Nobody asked for the device's position");
     service.answerAuthorizationRequest(allow);
     return {};
 }
@@ -306,7 +306,7 @@ base::Result<PanGestureRecognizer*> UserDriver::panRecognizerAtOrAbove(View& vie
             return panRecognizer;
         }
     }
-    return refusal("nothingToPan", "Nothing on or above that view follows a drag");
+    return refusal("nothing_to_pan", "Nothing on or above that view follows a drag");
 }
 
 base::Result<void> UserDriver::beginPan(View& view)
@@ -466,7 +466,7 @@ base::Result<std::string> UserDriver::copy(TextInput& entry)
         return editable.error();
     if (auto copied = entry.copy())
         return *copied;
-    return refusal("nothingToCopy", "Nothing that may be copied is selected");
+    return refusal("nothing_to_copy", "Nothing that may be copied is selected");
 }
 
 base::Result<std::string> UserDriver::cut(TextInput& entry)
@@ -475,7 +475,7 @@ base::Result<std::string> UserDriver::cut(TextInput& entry)
         return editable.error();
     if (auto taken = entry.cut())
         return *taken;
-    return refusal("nothingToCopy", "Nothing that may be cut is selected");
+    return refusal("nothing_to_copy", "Nothing that may be cut is selected");
 }
 
 base::Result<void> UserDriver::undo(TextInput& entry)
@@ -571,7 +571,7 @@ base::Result<void> UserDriver::chooseRowAction(TableView& table, IndexPath index
     auto actions = table.swipeActions(indexPath);
     auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& action) { return action->title() == title; });
     if (found == actions.end())
-        return refusal("noSuchAction", "The row offers no action titled '" + title + "'");
+        return refusal("no_such_action", "The row offers no action titled '" + title + "'");
     bool ran = table.tapSwipeAction(std::size_t(found - actions.begin()));
     return refuseUnless(ran, "refused", "The row action did not run");
 }
@@ -589,7 +589,7 @@ base::Result<AlertController*> UserDriver::alertOnTop() const
 {
     AlertController* alert = presentedAlert();
     if (!alert)
-        return refusal("noAlert", "No alert is shown");
+        return refusal("no_alert", "No alert is shown");
     return alert;
 }
 
@@ -607,7 +607,7 @@ base::Result<void> UserDriver::chooseAlertAction(const std::string& alertTitle, 
     if (!alert)
         return alert.error();
     if ((*alert)->alertTitle() != alertTitle)
-        return refusal("noAlert", "The alert shown is not titled '" + alertTitle + "'");
+        return refusal("no_alert", "The alert shown is not titled '" + alertTitle + "'");
     return chooseAlertAction(**alert, actionTitle);
 }
 
@@ -616,7 +616,7 @@ base::Result<void> UserDriver::chooseAlertAction(AlertController& alert, const s
     if (auto acting = canAct(); !acting)
         return acting;
     if (topController() != &alert)
-        return refusal("offScreen", "That alert is not on top of the screen");
+        return refusal("off_screen", "That alert is not on top of the screen");
     return alert.chooseAction(actionTitle);
 }
 
@@ -627,7 +627,7 @@ base::Result<void> UserDriver::typeIntoAlertField(std::size_t index, const std::
         return alert.error();
     const auto& fields = (*alert)->textFields();
     if (index >= fields.size())
-        return refusal("noSuchField", "The alert has no text field " + std::to_string(index));
+        return refusal("no_such_field", "The alert has no text field " + std::to_string(index));
     return type(*fields[index], text);
 }
 
@@ -639,7 +639,7 @@ base::Result<ImagePickerController*> UserDriver::pickerOnTop() const
         return acting.error();
     ImagePickerController* picker = presentedImagePicker();
     if (!picker)
-        return refusal("noPicker", "No image picker is shown");
+        return refusal("no_picker", "No image picker is shown");
     return picker;
 }
 
@@ -675,7 +675,7 @@ base::Result<void> UserDriver::tapBack(NavigationController& navigation)
     if (auto acting = canAct(); !acting)
         return acting;
     if (&navigation != visibleNavigationController())
-        return refusal("offScreen", "That navigation stack is not on screen");
+        return refusal("off_screen", "That navigation stack is not on screen");
     return refuseUnless(navigation.backButtonPressed(), "noBackButton", "The navigation bar shows no back button");
 }
 
@@ -683,7 +683,7 @@ base::Result<void> UserDriver::tapBack()
 {
     NavigationController* navigation = visibleNavigationController();
     if (!navigation)
-        return refusal("offScreen", "No navigation stack is on screen");
+        return refusal("off_screen", "No navigation stack is on screen");
     return tapBack(*navigation);
 }
 

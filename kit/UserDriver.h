@@ -11,11 +11,11 @@
 //   ASSERT_TRUE(user.chooseAlertAction("OK"));
 //
 // It refuses, with an Error and without doing anything, what a person could not do:
-//   - any input while the application ignores touches ("ignoringTouches"), but a touch on
+//   - any input while the application ignores touches ("ignoring_touches"), but a touch on
 //     a way out of the freeze (Application::addWayOut: a wait's "Cancel");
 //   - touching a view that is hidden ("hidden") or does not take touches
-//     ("notInteractive"), or a disabled control ("disabled");
-//   - touching a view that is not on the current screen ("offScreen"): the current screen
+//     ("not_interactive"), or a disabled control ("disabled");
+//   - touching a view that is not on the current screen ("off_screen"): the current screen
 //     is the view of the topmost presented controller (the window's root when nothing is
 //     presented; a navigation stack shows only its top), the status bar, and the input
 //     view and accessory of the field being edited;
@@ -27,7 +27,7 @@
 //
 // A tap on a view that is not a control goes to the nearest tap recogniser on it or above
 // it on the screen. A tap on a table row under such a recogniser that cancels touches is
-// taken by the recogniser, as on the platform, and reported as "absorbedByGesture".
+// taken by the recogniser, as on the platform, and reported as "absorbed_by_gesture".
 
 #include "kit/Geometry.h"
 #include "kit/IndexPath.h"
@@ -107,7 +107,7 @@ public:
 
     // Editing the entry being edited (a text field, text view or search bar, also an
     // alert's field): the entry must be on the screen and shown. copy() and cut() refuse
-    // ("nothingToCopy") when nothing is selected or the entry is secure.
+    // ("nothing_to_copy") when nothing is selected or the entry is secure.
     // Starts editing any kind of entry, as a tap into it does.
     [[nodiscard]] base::Result<void> beginEditing(TextInput& entry);
     [[nodiscard]] base::Result<void> placeCaret(TextInput& entry, std::size_t offset, Selecting selecting = Selecting::no);

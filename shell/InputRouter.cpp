@@ -22,9 +22,9 @@ namespace shell {
 
 namespace {
 
-base::Error nothingThere() { return base::Error{base::ErrorCode::notFound, "nothingThere", "Nothing under the pointer takes that"}; }
+base::Error nothingThere() { return base::Error{base::ErrorCode::notFound, "nothing_there", "Nothing under the pointer takes that"}; }
 
-base::Error noEntry() { return base::Error{base::ErrorCode::notFound, "nothingThere", "No text is being edited"}; }
+base::Error noEntry() { return base::Error{base::ErrorCode::notFound, "nothing_there", "No text is being edited"}; }
 
 // `point` (screen points) in the bounds of `view`, through its topmost ancestor.
 kit::Point inView(const kit::View& view, kit::Point point)
@@ -200,7 +200,7 @@ base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fo
         if (!titles)
             return titles.error();
         if (titles->empty())
-            return base::Error{base::ErrorCode::failedPrecondition, "noRowActions", "The row has no actions"};
+            return base::Error{base::ErrorCode::failedPrecondition, "no_row_actions", "The row has no actions"};
         m_scene.revealRowActions(*row->table, row->indexPath, row->table->swipeActions(row->indexPath));
         return {};
     }
@@ -221,7 +221,7 @@ base::Result<void> InputRouter::beginPan(kit::Point from, double dx)
         auto row = m_scene.tableRowAt(from);
         kit::TableViewDelegate* delegate = row ? row->table->delegate() : nullptr;
         if (delegate && !delegate->editActionsForRow(*row->table, row->indexPath).empty())
-            return base::Error{base::ErrorCode::failedPrecondition, "rowSwipe", "A leftward drag over a row with actions swipes the row"};
+            return base::Error{base::ErrorCode::failedPrecondition, "row_swipe", "A leftward drag over a row with actions swipes the row"};
     }
     Scene::Target target = m_scene.targetAt(from);
     if (target.kind != Scene::Target::Kind::view)
@@ -534,7 +534,7 @@ std::optional<base::Result<void>> InputRouter::alertReturn()
         for (const auto& action : alert->actions())
             chosen = action->style() == kit::AlertActionStyle::cancel ? action.get() : chosen;
     } else if (others > 1) {
-        return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "noDefaultAction", "The alert has no single action that Enter would choose"}};
+        return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "no_default_action", "The alert has no single action that Enter would choose"}};
     }
     if (!chosen)
         return nothingThere();
@@ -554,7 +554,7 @@ std::optional<base::Result<void>> InputRouter::alertEscape()
     if (alert->preferredStyle() == kit::AlertControllerStyle::alert && alert->actions().size() == 1)
         return m_driver.chooseAlertAction(*alert, alert->actions().front()->title());
     if (alert->preferredStyle() != kit::AlertControllerStyle::actionSheet)
-        return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "noCancelAction", "The alert has no cancel action"}};
+        return base::Result<void>{base::Error{base::ErrorCode::failedPrecondition, "no_cancel_action", "The alert has no cancel action"}};
     if (auto touchable = m_driver.canTouch(alert->view()); !touchable)
         return touchable;
     alert->dismiss(kit::Animated::yes);

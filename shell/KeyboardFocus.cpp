@@ -131,7 +131,7 @@ base::Result<void> KeyboardFocus::move(Scene& scene, kit::UserDriver& driver, Di
 {
     std::vector<Stop> all = stops(scene, driver);
     if (all.empty())
-        return base::Error{base::ErrorCode::notFound, "nothingThere", "Nothing on the screen takes the keyboard"};
+        return base::Error{base::ErrorCode::notFound, "nothing_there", "Nothing on the screen takes the keyboard"};
     auto* editing = dynamic_cast<kit::TextInput*>(kit::View::firstResponder());
     auto current = std::find_if(all.begin(), all.end(), [&](const Stop& stop) {
         return m_ring ? same(*m_ring, stop) : (editing && stop.entry == editing);
@@ -179,7 +179,7 @@ base::Result<void> KeyboardFocus::press(Scene& scene, kit::UserDriver& driver)
 {
     auto stop = ringed(scene, driver);
     if (!stop)
-        return base::Error{base::ErrorCode::notFound, "nothingThere", "Nothing has the keyboard's ring"};
+        return base::Error{base::ErrorCode::notFound, "nothing_there", "Nothing has the keyboard's ring"};
     if (stop->control)
         return driver.tap(*stop->control);
     if (stop->barItem)
@@ -188,7 +188,7 @@ base::Result<void> KeyboardFocus::press(Scene& scene, kit::UserDriver& driver)
         return driver.tapBack(*stop->backOf);
     if (stop->alert)
         return driver.chooseAlertAction(*stop->alert, stop->actionTitle);
-    return base::Error{base::ErrorCode::notFound, "nothingThere", "Nothing has the keyboard's ring"};
+    return base::Error{base::ErrorCode::notFound, "nothing_there", "Nothing has the keyboard's ring"};
 }
 
 }

@@ -40,7 +40,7 @@ base::Result<kit::ImagePtr> QtCamera::capture()
     wait.exec();
     camera.stop();
     if (taken.isNull())
-        return base::Error{base::ErrorCode::unavailable, "camera.capture", failure.isEmpty() ? "No picture was taken" : failure.toStdString()};
+        return base::Error{base::ErrorCode::unavailable, "camera_capture", failure.isEmpty() ? "No picture was taken" : failure.toStdString()};
     QImage rgba = taken.convertToFormat(QImage::Format_RGBA8888);
     std::vector<std::uint8_t> pixels(std::size_t(rgba.width()) * std::size_t(rgba.height()) * 4);
     for (int y = 0; y < rgba.height(); ++y)

@@ -77,7 +77,7 @@ ResultType await(Start start)
     std::optional<ResultType> answer;
     start([&](ResultType result) { answer = std::move(result); });
     if (!kit::RunLoop::main().runUntil([&] { return answer.has_value(); }, 120s))
-        return base::Error{base::ErrorCode::timedOut, "bench.no_answer", "no answer"};
+        return base::Error{base::ErrorCode::timedOut, "bench_no_answer", "no answer"};
     return std::move(*answer);
 }
 

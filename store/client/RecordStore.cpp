@@ -20,11 +20,11 @@ using detail::postError;
 
 namespace {
 
-base::Error usageError(std::string message) { return {base::ErrorCode::invalidArgument, "store.invalid_request", std::move(message)}; }
+base::Error usageError(std::string message) { return {base::ErrorCode::invalidArgument, "store_invalid_request", std::move(message)}; }
 
 base::Error notConfigured()
 {
-    return {base::ErrorCode::failedPrecondition, "store.not_configured", "The store client has not been configured."};
+    return {base::ErrorCode::failedPrecondition, "store_not_configured", "The store client has not been configured."};
 }
 
 std::string recordPath(const Record& record)

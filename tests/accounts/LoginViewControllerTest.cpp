@@ -146,7 +146,7 @@ TEST_F(LoginViewControllerTest, TheBusyIndicatorBlocksEveryTapWhileALoginRunsAnd
     for (const char* identifier : {"loginButton", "newUserButton", "recoveryPasswordButton"}) {
         auto refused = user.tap(button(login, identifier));
         ASSERT_FALSE(refused) << identifier;
-        EXPECT_EQ(refused.error().reason, "ignoringTouches") << identifier;
+        EXPECT_EQ(refused.error().reason, "ignoring_touches") << identifier;
     }
     EXPECT_FALSE(user.type(*login.userTextField, "x"));
     ASSERT_NE(waitForAlert("Login Error"), nullptr);

@@ -109,11 +109,11 @@ TEST_F(AlertControllerTest, ChoosingAMissingActionOrOneOffScreenIsAnError)
     alert->addAction(AlertAction::make("OK", AlertActionStyle::defaultStyle));
     auto missing = alert->chooseAction("OK");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().reason, "notShown");
+    EXPECT_EQ(missing.error().reason, "not_shown");
     presenter->present(alert, Animated::yes);
     auto wrong = alert->chooseAction("Cancel");
     ASSERT_FALSE(wrong);
-    EXPECT_EQ(wrong.error().reason, "noSuchAction");
+    EXPECT_EQ(wrong.error().reason, "no_such_action");
     EXPECT_EQ(presenter->presentedViewController(), alert.get()) << "the alert stays";
 }
 

@@ -126,12 +126,12 @@ TEST_F(DateFormatterTest, UnknownLocalesAndTimeZonesAreRefusedAndChangeNothing)
     for (const char* locale : {"", "xx_YY", "not a locale"}) {
         auto result = DeviceSettings::setLocale(locale);
         ASSERT_FALSE(result.ok()) << locale;
-        EXPECT_EQ(result.error().reason, "settings.locale");
+        EXPECT_EQ(result.error().reason, "settings_locale");
     }
     for (const char* zone : {"", "Mars/Olympus", "Europe/Madird"}) {
         auto result = DeviceSettings::setTimeZone(zone);
         ASSERT_FALSE(result.ok()) << zone;
-        EXPECT_EQ(result.error().reason, "settings.timeZone");
+        EXPECT_EQ(result.error().reason, "settings_time_zone");
     }
     EXPECT_EQ(DeviceSettings::locale(), "ca_ES");
     EXPECT_EQ(DeviceSettings::timeZone(), "Europe/Madrid");

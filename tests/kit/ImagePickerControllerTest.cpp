@@ -96,7 +96,7 @@ TEST_F(ImagePickerControllerTest, ACropReachingPastThePictureIsClampedAndAnEmpty
     EXPECT_EQ(presenter->picked->editedImage->size(), Size(10, 10));
     auto empty = picker->pickLibraryItem(1, Rect(200, 200, 10, 10));
     ASSERT_FALSE(empty);
-    EXPECT_EQ(empty.error().reason, "emptyCrop");
+    EXPECT_EQ(empty.error().reason, "empty_crop");
 }
 
 TEST_F(ImagePickerControllerTest, ADelegateThatDoesNotDismissLeavesThePickerOnScreen)
@@ -123,7 +123,7 @@ TEST_F(ImagePickerControllerTest, TheCameraIsAbsentUntilOneIsInstalled)
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary));
     auto refused = picker->takePicture();
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().reason, "noCamera");
+    EXPECT_EQ(refused.error().reason, "no_camera");
 
     Application::shared().setCamera(std::make_shared<StillCamera>(photo));
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
@@ -136,10 +136,10 @@ TEST_F(ImagePickerControllerTest, PicksFromTheWrongSourceOrPastTheLibraryAreErro
     presenter->present(picker, Animated::yes);
     auto pastTheEnd = picker->pickLibraryItem(2);
     ASSERT_FALSE(pastTheEnd);
-    EXPECT_EQ(pastTheEnd.error().reason, "noSuchItem");
+    EXPECT_EQ(pastTheEnd.error().reason, "no_such_item");
     auto wrongSource = picker->takePicture();
     ASSERT_FALSE(wrongSource);
-    EXPECT_EQ(wrongSource.error().reason, "wrongSource");
+    EXPECT_EQ(wrongSource.error().reason, "wrong_source");
     EXPECT_FALSE(presenter->picked);
 }
 

@@ -150,7 +150,7 @@ void expectDecodeError(const Bytes& bytes, const std::string& what)
 {
     auto decoded = kit::Image::decode(bytes);
     ASSERT_FALSE(decoded.ok()) << what << " decoded as an image";
-    EXPECT_EQ(decoded.error().reason, "image.decode") << what;
+    EXPECT_EQ(decoded.error().reason, "image_decode") << what;
     EXPECT_THAT(decoded.error().message, testing::StartsWith("The picture could not be read: ")) << what;
 }
 
@@ -259,7 +259,7 @@ TEST(ImageTest, AnImageWithoutPixelsCannotBeEncoded)
     auto empty = kit::Image::solid(0, 0, kit::Color::white());
     auto jpeg = empty->jpegData(0.5);
     ASSERT_FALSE(jpeg.ok());
-    EXPECT_EQ(jpeg.error().reason, "image.encode");
+    EXPECT_EQ(jpeg.error().reason, "image_encode");
 }
 
 TEST(ImageTest, SolidImageHasItsColourEverywhere)

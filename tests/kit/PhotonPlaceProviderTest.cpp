@@ -101,7 +101,7 @@ TEST_F(PhotonPlaceProviderTest, AServiceThatIsGoneOrAnswersBadlyIsAReadableError
     wrongPath.geocode("Girona", [&](auto result) { answer = std::move(result); });
     auto refused = wait(answer);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().reason, "serviceRefused");
+    EXPECT_EQ(refused.error().reason, "service_refused");
     EXPECT_FALSE(kit::PhotonPlaceProvider::placemarksFromGeoJson("<html>"));
     EXPECT_FALSE(kit::PhotonPlaceProvider::placemarksFromGeoJson(R"({"features":[{"geometry":{}}]})"));
 }

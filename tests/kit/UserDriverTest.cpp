@@ -68,7 +68,7 @@ TEST_F(UserDriverTest, TapsAreRefusedWhileTouchesAreIgnoredAndAcceptedAfter)
     app.endIgnoringInteractionEvents();
     auto refused = user.tap(*form->loginButton);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().reason, "ignoringTouches");
+    EXPECT_EQ(refused.error().reason, "ignoring_touches");
     EXPECT_EQ(form->taps, 0);
 
     app.endIgnoringInteractionEvents();
@@ -135,28 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"insideHiddenView", [](FormScreen& form, NavigationController&) { form.view().setHidden(true); }, "hidden"},
         RefusalCase{"disabledField", [](FormScreen& form, NavigationController&) { form.userTextField->setEnabled(false); }, "disabled"},
         RefusalCase{"interactionOff", [](FormScreen& form, NavigationController&) { form.userTextField->setUserInteractionEnabled(false); },
-                    "notInteractive"},
-        RefusalCase{"ignoringTouches", [](FormScreen&, NavigationController&) { Application::shared().beginIgnoringInteractionEvents(); },
-                    "ignoringTouches"},
+                    "not_interactive"},
+        RefusalCase{"ignoring_touches", [](FormScreen&, NavigationController&) { Application::shared().beginIgnoringInteractionEvents(); },
+                    "ignoring_touches"},
         RefusalCase{"screenBelowTheTop",
                     [](FormScreen&, NavigationController& stack) { stack.pushViewController(std::make_shared<ViewController>(), Animated::no); },
-                    "offScreen"},
+                    "off_screen"},
         RefusalCase{"underAPresentedScreen",
-                    [](FormScreen&, NavigationController& stack) { stack.present(std::make_shared<ViewController>(), Animated::no); }, "offScreen"},
+                    [](FormScreen&, NavigationController& stack) { stack.present(std::make_shared<ViewController>(), Animated::no); }, "off_screen"},
         RefusalCase{"underAnAlert",
                     [](FormScreen&, NavigationController& stack) {
                         stack.present(AlertController::make("Login Error", "", AlertControllerStyle::alert), Animated::no);
                     },
-                    "offScreen"},
+                    "off_screen"},
         RefusalCase{"detachedFromTheWindow", [](FormScreen& form, NavigationController&) { form.userTextField->removeFromSuperview(); },
-                    "offScreen"}),
+                    "off_screen"}),
     [](const auto& refusalCase) { return std::string(refusalCase.param.name); });
 
 TEST_F(UserDriverTest, AlertActionsAreChosenByTitleAndMissingOnesRefused)
 {
     auto missingAlert = user.chooseAlertAction("OK");
     ASSERT_FALSE(missingAlert);
-    EXPECT_EQ(missingAlert.error().reason, "noAlert");
+    EXPECT_EQ(missingAlert.error().reason, "no_alert");
 
     auto alert = AlertController::make("Reset password", "Enter your email address", AlertControllerStyle::alert);
     alert->addTextField();
@@ -169,13 +169,13 @@ TEST_F(UserDriverTest, AlertActionsAreChosenByTitleAndMissingOnesRefused)
     EXPECT_THAT(user.presentedAlert()->actionTitles(), ElementsAre("Reset password", "Cancel"));
     auto lacking = user.chooseAlertAction("Delete");
     ASSERT_FALSE(lacking);
-    EXPECT_EQ(lacking.error().reason, "noSuchAction");
+    EXPECT_EQ(lacking.error().reason, "no_such_action");
     auto wrongAlert = user.chooseAlertAction("Login Error", "Cancel");
     ASSERT_FALSE(wrongAlert);
-    EXPECT_EQ(wrongAlert.error().reason, "noAlert");
+    EXPECT_EQ(wrongAlert.error().reason, "no_alert");
     auto noField = user.typeIntoAlertField(1, "x");
     ASSERT_FALSE(noField);
-    EXPECT_EQ(noField.error().reason, "noSuchField");
+    EXPECT_EQ(noField.error().reason, "no_such_field");
 
     ASSERT_TRUE(user.typeIntoAlertField(0, "ana@example.org"));
     EXPECT_EQ(alert->textFields()[0]->text(), "ana@example.org");
@@ -193,7 +193,7 @@ TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
 
     auto noPicker = user.pickPhoto(0);
     ASSERT_FALSE(noPicker);
-    EXPECT_EQ(noPicker.error().reason, "noPicker");
+    EXPECT_EQ(noPicker.error().reason, "no_picker");
 
     struct Keeper : ImagePickerDelegate {
         ImagePtr original;
@@ -209,7 +209,7 @@ TEST_F(UserDriverTest, PhotosArePickedFromTheLibraryAndTheAbsentCameraRefused)
     form->present(camera, Animated::yes);
     auto noCamera = user.takePhoto();
     ASSERT_FALSE(noCamera);
-    EXPECT_EQ(noCamera.error().reason, "noCamera");
+    EXPECT_EQ(noCamera.error().reason, "no_camera");
     ASSERT_TRUE(user.cancelImagePicker());
     EXPECT_EQ(user.presentedImagePicker(), nullptr);
 
@@ -238,7 +238,7 @@ TEST_F(UserDriverTest, BarButtonsAndTheBackButtonWorkOnlyWhileTheBarShowsThem)
     navigation->setNavigationBarHidden(true, Animated::no);
     auto hiddenBar = user.tapBarButton(*map);
     ASSERT_FALSE(hiddenBar);
-    EXPECT_EQ(hiddenBar.error().reason, "offScreen");
+    EXPECT_EQ(hiddenBar.error().reason, "off_screen");
     auto hiddenBack = user.tapBack();
     ASSERT_FALSE(hiddenBack);
     EXPECT_EQ(hiddenBack.error().reason, "noBackButton");
@@ -317,10 +317,10 @@ TEST_F(UserDriverTest, ADragInStepsReachesThePanRecogniserAboveAndIsRefusedWhere
     EXPECT_EQ(user.beginPan(*inner).error().reason, "hidden");
     inner->setHidden(false);
     Application::shared().beginIgnoringInteractionEvents();
-    EXPECT_EQ(user.beginPan(*inner).error().reason, "ignoringTouches");
+    EXPECT_EQ(user.beginPan(*inner).error().reason, "ignoring_touches");
     Application::shared().endIgnoringInteractionEvents();
     form->view().removeGestureRecognizer(*pan);
-    EXPECT_EQ(user.beginPan(*inner).error().reason, "nothingToPan");
+    EXPECT_EQ(user.beginPan(*inner).error().reason, "nothing_to_pan");
 }
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
@@ -352,7 +352,7 @@ TEST_F(UserDriverTest, RowsAreSelectedAndTheirActionsChosenByTitle)
     EXPECT_THAT(*titles, ElementsAre("Delete"));
     auto lacking = user.chooseRowAction(*table, {0, 0}, "Not Join");
     ASSERT_FALSE(lacking);
-    EXPECT_EQ(lacking.error().reason, "noSuchAction");
+    EXPECT_EQ(lacking.error().reason, "no_such_action");
     ASSERT_TRUE(user.chooseRowAction(*table, {0, 0}, "Delete"));
     EXPECT_THAT(rows.deleted, ElementsAre(0));
     auto noRefresh = user.pullToRefresh(*table);
@@ -372,7 +372,7 @@ TEST_F(UserDriverTest, ARowTapUnderATapRecogniserThatCancelsTouchesIsTakenByTheR
 
     auto absorbed = user.selectRow(*table, {0, 0});
     ASSERT_FALSE(absorbed);
-    EXPECT_EQ(absorbed.error().reason, "absorbedByGesture");
+    EXPECT_EQ(absorbed.error().reason, "absorbed_by_gesture");
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(rows.selected.empty());
 
@@ -438,7 +438,7 @@ TEST_F(UserDriverTest, BackspaceErasesOneCharacterOfTheEntryBeingEditedOnlyWhile
         auto frozen = entry.erase();
         Application::shared().endIgnoringInteractionEvents();
         ASSERT_FALSE(frozen);
-        EXPECT_EQ(frozen.error().reason, "ignoringTouches");
+        EXPECT_EQ(frozen.error().reason, "ignoring_touches");
 
         entry.view.setHidden(true);
         auto hidden = entry.erase();
@@ -476,7 +476,7 @@ TEST_F(UserDriverTest, EditingAtTheCaretWorksInEveryEntryAndIsRefusedWhereAPerso
         EXPECT_EQ(entry->editing().text(), "");
         auto nothing = user.copy(*entry);
         ASSERT_FALSE(nothing);
-        EXPECT_EQ(nothing.error().reason, "nothingToCopy");
+        EXPECT_EQ(nothing.error().reason, "nothing_to_copy");
 
         entry->textInputView().setHidden(true);
         auto hidden = user.paste(*entry, "x");

@@ -53,7 +53,7 @@ DemoFiller::~DemoFiller()
 base::Result<DemoSummary> DemoFiller::fill()
 {
     if (m_clientFolders.empty())
-        return base::Error{base::ErrorCode::internal, "demo.folder", "No temporary folder for the demo's logins"};
+        return base::Error{base::ErrorCode::internal, "demo_folder", "No temporary folder for the demo's logins"};
     if (auto loaded = loadPhotos(); !loaded)
         return loaded.error();
     auto there = demoIsThere();
@@ -95,7 +95,7 @@ base::Result<bool> DemoFiller::storeIsEmpty()
     auto& anyone = client(0);
     anyone.findRecords(store::RecordQuery(schema::eventClass).limit(1), answer);
     if (!kit::RunLoop::main().runUntil([answers] { return answers->pending == 0; }, writeTimeLimit))
-        return base::Error{base::ErrorCode::timedOut, "demo.timeout", "The store did not answer"};
+        return base::Error{base::ErrorCode::timedOut, "demo_timeout", "The store did not answer"};
     if (answers->failure)
         return *answers->failure;
     return answers->empty;
@@ -114,11 +114,11 @@ base::Result<void> DemoFiller::loadPhotos()
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto image = kit::Image::decode(bytes);
         if (!image)
-            return base::Error{base::ErrorCode::invalidArgument, "demo.photo", file.string() + ": " + image.error().message};
+            return base::Error{base::ErrorCode::invalidArgument, "demo_photo", file.string() + ": " + image.error().message};
         m_photos.push_back(*image);
     }
     if (m_photos.empty())
-        return base::Error{base::ErrorCode::notFound, "demo.photos", "No JPEG photos in " + m_options.photos.string()};
+        return base::Error{base::ErrorCode::notFound, "demo_photos", "No JPEG photos in " + m_options.photos.string()};
     return {};
 }
 
@@ -150,7 +150,7 @@ base::Result<bool> DemoFiller::demoIsThere()
     client(0).logIn(first.username, demoPassword,
         [answer](base::Result<store::UserAccountPtr> account) { *answer = std::move(account); });
     if (!kit::RunLoop::main().runUntil([answer] { return answer->has_value(); }, writeTimeLimit))
-        return base::Error{base::ErrorCode::timedOut, "demo.timeout", "The store did not answer"};
+        return base::Error{base::ErrorCode::timedOut, "demo_timeout", "The store did not answer"};
     const auto& loggedIn = **answer;
     if (loggedIn)
         return true;
@@ -311,9 +311,9 @@ void DemoFiller::startWrite(store::RecordStore& on, store::RecordPtr record, std
 base::Result<void> DemoFiller::awaitWrites(const std::string& what)
 {
     if (!kit::RunLoop::main().runUntil([this] { return m_pending == 0; }, writeTimeLimit))
-        return base::Error{base::ErrorCode::timedOut, "demo.timeout", "The store did not answer every write of " + what};
+        return base::Error{base::ErrorCode::timedOut, "demo_timeout", "The store did not answer every write of " + what};
     if (!m_refusals.empty())
-        return base::Error{base::ErrorCode::unavailable, "demo.refused",
+        return base::Error{base::ErrorCode::unavailable, "demo_refused",
             "The store did not take " + std::to_string(m_refusals.size()) + " writes of " + what + "; the first, "
                 + m_refusals.front()};
     return {};

@@ -30,16 +30,16 @@ base::Error refusal(const HttpResponse& response)
         !body["message"].get_ref<const std::string&>().empty()) {
         auto reason = body.find("code");
         bool named = reason != body.end() && reason->is_string() && !reason->get_ref<const std::string&>().empty();
-        return {code, named ? reason->get<std::string>() : "store.refused", body["message"].get<std::string>()};
+        return {code, named ? reason->get<std::string>() : "store_refused", body["message"].get<std::string>()};
     }
-    return {code, "store.refused", "The store refused the request (status " + std::to_string(response.status) + ")."};
+    return {code, "store_refused", "The store refused the request (status " + std::to_string(response.status) + ")."};
 }
 
 }
 
 base::Error malformedAnswer()
 {
-    return {base::ErrorCode::internal, "store.malformed_answer", "The store's answer could not be read."};
+    return {base::ErrorCode::internal, "store_malformed_answer", "The store's answer could not be read."};
 }
 
 base::Result<json> readAnswer(base::Result<HttpResponse> exchange)
@@ -67,7 +67,7 @@ base::Result<void> adoptRecordJson(Record& record, const json& object)
     auto fieldsMember = object.find("fields");
     auto fields = fieldsFromJson(fieldsMember == object.end() ? noFields : *fieldsMember);
     if (!fields)
-        return base::Error{base::ErrorCode::internal, "store.malformed_answer", "The store's answer could not be read: " + fields.error().message};
+        return base::Error{base::ErrorCode::internal, "store_malformed_answer", "The store's answer could not be read: " + fields.error().message};
     std::optional<AccessRights> rights;
     if (auto acl = object.find("ACL"); acl != object.end()) {
         auto decoded = accessRightsFromJson(*acl);

@@ -4,7 +4,7 @@
 //
 // readAnswer turns an HTTP exchange into JSON or into the Error the app shows: a
 // transport error as it is, a refusal as the service's Error (code from the status,
-// reason and message from the body), and anything unreadable as "store.malformed_answer".
+// reason and message from the body), and anything unreadable as "store_malformed_answer".
 
 #include "base/Result.h"
 #include "store/client/Record.h"

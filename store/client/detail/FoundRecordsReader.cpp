@@ -20,7 +20,7 @@ using simdjson::dom::object;
 // "The store's answer could not be read: <why>", as adoptRecordJson says it.
 base::Error unreadable(const std::string& why)
 {
-    return {base::ErrorCode::internal, "store.malformed_answer", "The store's answer could not be read: " + why};
+    return {base::ErrorCode::internal, "store_malformed_answer", "The store's answer could not be read: " + why};
 }
 
 std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }

@@ -12,7 +12,7 @@
 //
 // Errors read as readAnswer's: the transport's error as it is, a refusal as the service's
 // Error, and anything unreadable (not JSON, cut short, a record without objectId, a field
-// value of no known kind) as "store.malformed_answer". In a batch answer, one query's
+// value of no known kind) as "store_malformed_answer". In a batch answer, one query's
 // unreadable or refused answer fails that query alone; an answer that cannot be read as a
 // whole, or holds another number of answers than queries were sent, fails every query.
 // Records only: the account class's answers are read by UserAccount.

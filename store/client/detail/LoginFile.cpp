@@ -17,7 +17,7 @@ namespace {
 
 base::Error cannotSave(const std::filesystem::path& path)
 {
-    return {base::ErrorCode::internal, "store.login_not_saved", "The login could not be kept in " + path.string() + "."};
+    return {base::ErrorCode::internal, "store_login_not_saved", "The login could not be kept in " + path.string() + "."};
 }
 
 

@@ -10,7 +10,7 @@ namespace {
 
 base::Error badAddress(std::string_view url)
 {
-    return {base::ErrorCode::invalidArgument, "store.bad_address", "The store address \"" + std::string(url) + "\" is not a valid web address."};
+    return {base::ErrorCode::invalidArgument, "store_bad_address", "The store address \"" + std::string(url) + "\" is not a valid web address."};
 }
 
 }
@@ -33,7 +33,7 @@ base::Result<ServerAddress> ServerAddress::parse(std::string_view url)
         return badAddress(url);
     std::string text(url);
     if (parts->scheme == "http" && !isLoopbackHost(parts->host))
-        return base::Error{base::ErrorCode::invalidArgument, "store.insecure_address",
+        return base::Error{base::ErrorCode::invalidArgument, "store_insecure_address",
                           "The store address \"" + text +
                               "\" is not secure: plain http is only allowed to this device itself; use https."};
     if (text.back() != '/')

@@ -4,8 +4,8 @@
 //
 // https:// is accepted for any host; http:// only for a loopback host (127.0.0.0/8, ::1,
 // "localhost"), because a plain connection elsewhere would carry passwords and session
-// tokens in the clear. A refused address yields an Error ("store.insecure_address" or
-// "store.bad_address") that every operation then delivers through its completion.
+// tokens in the clear. A refused address yields an Error ("store_insecure_address" or
+// "store_bad_address") that every operation then delivers through its completion.
 
 #include "base/Result.h"
 

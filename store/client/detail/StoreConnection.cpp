@@ -23,7 +23,7 @@ TransportSettings transportSettings(const StoreConfiguration& configuration)
 base::Result<ServerAddress> checkedAddress(const StoreConfiguration& configuration)
 {
     if (!isHeaderSafe(configuration.applicationIdentifier) || !isHeaderSafe(configuration.clientKey))
-        return base::Error{base::ErrorCode::invalidArgument, "store.bad_configuration",
+        return base::Error{base::ErrorCode::invalidArgument, "store_bad_configuration",
                           "The store's application identifier or client key holds characters that cannot be sent."};
     return ServerAddress::parse(configuration.serverUrl);
 }

@@ -29,7 +29,7 @@ void deliver(HttpArrival arrival, base::Result<HttpResponse> result)
 
 base::Error unreachableError()
 {
-    return {base::ErrorCode::unavailable, "store.unreachable", "Zelvio could not reach the store. Check your connection and try again."};
+    return {base::ErrorCode::unavailable, "store_unreachable", "Zelvio could not reach the store. Check your connection and try again."};
 }
 
 // A sentence for the person; libcurl's own words go to the diagnostic log.
@@ -40,7 +40,7 @@ base::Error transferError(const net::TransferFailure& failure)
     case net::FailureKind::cancelled:
         return shutDownError();
     case net::FailureKind::answerTooLarge:
-        return {base::ErrorCode::internal, "store.malformed_answer", "The store's answer was too large."};
+        return {base::ErrorCode::internal, "store_malformed_answer", "The store's answer was too large."};
     case net::FailureKind::notPrepared:
         base::log("store client: " + failure.exchange + " could not be prepared");
         return unreachableError();
@@ -50,13 +50,13 @@ base::Error transferError(const net::TransferFailure& failure)
     base::log("store client: " + failure.exchange + " failed: " + failure.detail + " (libcurl " +
               std::to_string(failure.curlCode) + ")");
     if (failure.kind == net::FailureKind::timedOut)
-        return {base::ErrorCode::timedOut, "store.timeout", "The store took too long to answer. Try again in a moment."};
+        return {base::ErrorCode::timedOut, "store_timeout", "The store took too long to answer. Try again in a moment."};
     if (failure.kind == net::FailureKind::certificateRejected)
-        return {base::ErrorCode::unavailable, "store.unreachable",
+        return {base::ErrorCode::unavailable, "store_unreachable",
                 "Zelvio did not connect: the store's certificate could not be verified, so it may not be the store it "
                 "claims to be."};
     if (failure.kind == net::FailureKind::droppedConnection)
-        return {base::ErrorCode::unavailable, "store.unreachable",
+        return {base::ErrorCode::unavailable, "store_unreachable",
                 "The connection to the store broke off before it answered. Try again."};
     return unreachableError();
 }
@@ -81,7 +81,7 @@ HttpArrival arrivalFor(HttpCompletion completion)
 
 base::Error shutDownError()
 {
-    return {base::ErrorCode::unavailable, "store.shutdown", "The store client was shut down."};
+    return {base::ErrorCode::unavailable, "store_shutdown", "The store client was shut down."};
 }
 
 Transport::Transport(TransportSettings settings)

@@ -6,8 +6,8 @@
 // send() may be called from any thread; the request joins the transfers in flight at
 // once (many at a time, connections kept and reused between requests). Each request's
 // completion is posted to the kit's main run loop exactly once: with the answer (any
-// HTTP status), or with an Error for a network failure ("store.unreachable"), a timeout
-// ("store.timeout") or a shut-down transport ("store.shutdown").
+// HTTP status), or with an Error for a network failure ("store_unreachable"), a timeout
+// ("store_timeout") or a shut-down transport ("store_shutdown").
 //
 // The destructor stops the thread and posts the shut-down error for every request that
 // has not finished. Requests sent after that get the same error.

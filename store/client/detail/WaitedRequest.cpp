@@ -137,7 +137,7 @@ private:
 
 base::Error waitedTooLong()
 {
-    return {base::ErrorCode::timedOut, "store.timeout", "The store took too long to answer. Try again in a moment."};
+    return {base::ErrorCode::timedOut, "store_timeout", "The store took too long to answer. Try again in a moment."};
 }
 
 std::optional<std::chrono::seconds> busyDelay(const HttpResponse& response)

@@ -3,7 +3,7 @@
 // sendWaited: one request of an operation as a person waits for it, above the transport.
 //
 // The wait has a limit: when it passes before the answer, the request ends with the
-// timeout error ("store.timeout", "The store took too long to answer. Try again in a
+// timeout error ("store_timeout", "The store took too long to answer. Try again in a
 // moment.") and an answer that comes later is dropped. A request that may be tried again
 // (Retry::whenBusy: log-ins, sign-ups, reads) is sent again when the store answers 503
 // with a Retry-After (busy for now, nothing done), after the delay it asks for, while

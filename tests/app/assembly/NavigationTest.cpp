@@ -154,7 +154,7 @@ TEST_F(NavigationTest, AMenuScreenOutsideAContainerGetsNoTargetAndNoGesture)
         EXPECT_TRUE(button.actionName().empty());
         EXPECT_FALSE(button.press()) << "the button does nothing";
         EXPECT_FALSE(hasPanRecognizer(screen->view()));
-        EXPECT_EQ(user.pan(screen->view(), {200, 0}).error().reason, "nothingToPan");
+        EXPECT_EQ(user.pan(screen->view(), {200, 0}).error().reason, "nothing_to_pan");
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(ToolkitViewControllerTest, TwoStartsAndOneStopStillFreezeTheScreenAndTheS
 
     auto refused = user.tap(*screen->loginButton);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().reason, "ignoringTouches");
+    EXPECT_EQ(refused.error().reason, "ignoring_touches");
     EXPECT_EQ(screen->loginTaps, 0);
 
     screen->stopActivityIndicator();

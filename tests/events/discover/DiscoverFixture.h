@@ -150,7 +150,7 @@ protected:
         start([&](ResultType result) { answer = std::move(result); });
         EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer.has_value(); }, 20s)) << "no answer";
         if (!answer)
-            return base::Error{base::ErrorCode::internal, "test.no_answer", "no answer"};
+            return base::Error{base::ErrorCode::internal, "test_no_answer", "no answer"};
         return std::move(*answer);
     }
 

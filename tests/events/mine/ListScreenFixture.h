@@ -99,7 +99,7 @@ protected:
         start(probe.completion());
         EXPECT_TRUE(probe.wait()) << "the completion was never called";
         if (probe.calls() == 0)
-            return base::Error{base::ErrorCode::timedOut, "test.no_completion", "no completion"};
+            return base::Error{base::ErrorCode::timedOut, "test_no_completion", "no completion"};
         return probe.result();
     }
 

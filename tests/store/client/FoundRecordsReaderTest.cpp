@@ -36,7 +36,7 @@ base::Result<HttpResponse> ok(std::string body) { return HttpResponse{200, std::
 void expectMalformed(const FoundRecords& result, const std::string& what)
 {
     ASSERT_FALSE(result) << what;
-    EXPECT_EQ(result.error().reason, "store.malformed_answer") << what;
+    EXPECT_EQ(result.error().reason, "store_malformed_answer") << what;
     EXPECT_EQ(result.error().message.rfind("The store's answer could not be read", 0), 0u) << what << ": " << result.error().message;
 }
 
@@ -168,7 +168,7 @@ TEST(FoundRecordsReaderTest, OneQuerysUnreadableAnswerFailsThatQueryAlone)
 TEST(FoundRecordsReaderTest, ATransportErrorOrAWholeRefusalReachesEveryQueryAsItIs)
 {
     FoundRecordsReader reader;
-    base::Error unreachable{base::ErrorCode::unavailable, "store.unreachable", "Zelvio could not reach the store."};
+    base::Error unreachable{base::ErrorCode::unavailable, "store_unreachable", "Zelvio could not reach the store."};
     for (const auto& answer : reader.readBatchAnswer({"Event", "Event"}, unreachable))
         EXPECT_EQ(answer.error().message, unreachable.message);
     auto refused = reader.readBatchAnswer({"Event", "Event"},

@@ -99,7 +99,7 @@ TEST_F(RecordStoreAccountTest, LogOutClearsTheCurrentUserEvenWhenTheStoreIsDown)
     server.kill();
     auto done = logOut(*client);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().reason, "store.unreachable");
+    EXPECT_EQ(done.error().reason, "store_unreachable");
     EXPECT_FALSE(client->currentUser());
     EXPECT_FALSE(std::filesystem::exists(loginFile()));
 }

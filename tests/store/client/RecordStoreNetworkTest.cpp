@@ -78,7 +78,7 @@ TEST_F(RecordStoreNetworkTest, AStoreThatNeverAnswersGivesATimeoutOnce)
     EXPECT_TRUE(found.calledOnceOnMainThread());
     ASSERT_FALSE(found.result());
     EXPECT_EQ(found.result().error().code, base::ErrorCode::timedOut);
-    EXPECT_EQ(found.result().error().reason, "store.timeout");
+    EXPECT_EQ(found.result().error().reason, "store_timeout");
     EXPECT_EQ(found.result().error().message, "The store took too long to answer. Try again in a moment.");
     EXPECT_TRUE(listener.hasConnection());
 }
@@ -96,7 +96,7 @@ TEST_F(RecordStoreNetworkTest, AStoreThatCannotBeReachedSaysSoToThePersonAndWhyT
     EXPECT_TRUE(saved.calledOnceOnMainThread());
     ASSERT_FALSE(saved.result());
     EXPECT_EQ(saved.result().error().code, base::ErrorCode::unavailable);
-    EXPECT_EQ(saved.result().error().reason, "store.unreachable");
+    EXPECT_EQ(saved.result().error().reason, "store_unreachable");
     EXPECT_EQ(saved.result().error().message, "Zelvio could not reach the store. Check your connection and try again.");
     EXPECT_TRUE(record->isNew());
     auto lines = log.lines();
@@ -140,15 +140,15 @@ TEST_F(RecordStoreNetworkTest, ABurstWhoseAnswersCannotBeReadFailsEachFindOnceWi
         const char* message;   // how the message starts
     };
     const Case cases[] = {
-        {"not JSON", 200, "<html>Welcome</html>", Ending::whole, "store.malformed_answer",
+        {"not JSON", 200, "<html>Welcome</html>", Ending::whole, "store_malformed_answer",
          "The store's answer could not be read"},
         {"JSON cut short", 200, R"({"answers":[{"status":200,"body":{"results":[{"objectId":"e1")", Ending::whole,
-         "store.malformed_answer", "The store's answer could not be read"},
-        {"no answer for the queries", 200, R"({"answers":[]})", Ending::whole, "store.malformed_answer",
+         "store_malformed_answer", "The store's answer could not be read"},
+        {"no answer for the queries", 200, R"({"answers":[]})", Ending::whole, "store_malformed_answer",
          "The store's answer could not be read"},
-        {"connection closed mid-answer", 200, R"({"answers":[{"status":200)", Ending::cutShort, "store.unreachable",
+        {"connection closed mid-answer", 200, R"({"answers":[{"status":200)", Ending::cutShort, "store_unreachable",
          "The connection to the store broke off before it answered. Try again."},
-        {"a gateway's error page", 502, "<html>Bad gateway</html>", Ending::whole, "store.refused",
+        {"a gateway's error page", 502, "<html>Bad gateway</html>", Ending::whole, "store_refused",
          "The store refused the request (status 502)."},
     };
     for (const auto& c : cases) {
@@ -186,7 +186,7 @@ TEST_F(RecordStoreNetworkTest, PlainHttpToAnotherMachineIsRefusedWithoutSendingA
     ASSERT_TRUE(loggedIn.wait());
     EXPECT_TRUE(loggedIn.calledOnceOnMainThread());
     ASSERT_FALSE(loggedIn.result());
-    EXPECT_EQ(loggedIn.result().error().reason, "store.insecure_address");
+    EXPECT_EQ(loggedIn.result().error().reason, "store_insecure_address");
     EXPECT_NE(loggedIn.result().error().message.find("https"), std::string::npos);
     if (listener) {
         EXPECT_FALSE(listener->hasConnection()) << "nothing may be sent to " << url;
@@ -197,17 +197,17 @@ TEST_F(RecordStoreNetworkTest, OnlyHttpsAndLoopbackHttpAreAccepted)
 {
     struct Case { const char* url; const char* code; };
     const Case cases[] = {
-        {"http://10.0.0.1:8631/", "store.insecure_address"},
-        {"http://store.example/", "store.insecure_address"},
-        {"http://127.0.0.2.example/", "store.insecure_address"},
-        {"ftp://127.0.0.1/", "store.bad_address"},
-        {"not an address", "store.bad_address"},
-        {"", "store.bad_address"},
+        {"http://10.0.0.1:8631/", "store_insecure_address"},
+        {"http://store.example/", "store_insecure_address"},
+        {"http://127.0.0.2.example/", "store_insecure_address"},
+        {"ftp://127.0.0.1/", "store_bad_address"},
+        {"not an address", "store_bad_address"},
+        {"", "store_bad_address"},
         // Accepted addresses go on to the network, where nothing listens on port 1.
-        {"http://127.0.0.1:1/", "store.unreachable"},
-        {"http://localhost:1/", "store.unreachable"},
-        {"http://[::1]:1/", "store.unreachable"},
-        {"https://127.0.0.1:1/", "store.unreachable"},
+        {"http://127.0.0.1:1/", "store_unreachable"},
+        {"http://localhost:1/", "store_unreachable"},
+        {"http://[::1]:1/", "store_unreachable"},
+        {"https://127.0.0.1:1/", "store_unreachable"},
     };
     for (const auto& c : cases) {
         configure(c.url);
@@ -251,7 +251,7 @@ TEST_F(RecordStoreNetworkTest, AnUnconfiguredClientAnswersWithAnError)
     client->findRecords(store::RecordQuery("Event"), found.completion());
     ASSERT_TRUE(found.wait());
     ASSERT_FALSE(found.result());
-    EXPECT_EQ(found.result().error().reason, "store.not_configured");
+    EXPECT_EQ(found.result().error().reason, "store_not_configured");
 }
 
 TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
@@ -270,8 +270,8 @@ TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
              r->setField("ti\"tle", std::string("x"));
              return r;
          }, "invalid_key"},
-        {"a class name with SQL", [&] { return client->newRecord("Event; DROP TABLE records"); }, "store.invalid_request"},
-        {"no record", [] { return store::RecordPtr(); }, "store.invalid_request"},
+        {"a class name with SQL", [&] { return client->newRecord("Event; DROP TABLE records"); }, "store_invalid_request"},
+        {"no record", [] { return store::RecordPtr(); }, "store_invalid_request"},
     };
     for (const auto& c : cases) {
         CompletionProbe<base::Result<void>> saved;
@@ -293,6 +293,6 @@ TEST_F(RecordStoreNetworkTest, BadInputIsRefusedBeforeAnythingIsSent)
     client->requestPasswordReset("ana@example.org", reset.completion());
     ASSERT_TRUE(reset.wait());
     ASSERT_FALSE(reset.result());
-    EXPECT_EQ(reset.result().error().reason, "store.bad_configuration");
+    EXPECT_EQ(reset.result().error().reason, "store_bad_configuration");
     EXPECT_FALSE(listener.hasConnection());
 }

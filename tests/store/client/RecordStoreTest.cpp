@@ -232,11 +232,11 @@ TEST_F(RecordStoreTest, AStoppedServiceGivesAnErrorOnceForEveryOperation)
     server.kill();
     auto found = find(*client, RecordQuery("Event"));
     ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().reason, "store.unreachable");
+    EXPECT_EQ(found.error().reason, "store_unreachable");
     EXPECT_EQ(found.error().message, "Zelvio could not reach the store. Check your connection and try again.");
     auto saved = save(*client, client->newRecord("Event"));
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().reason, "store.unreachable");
+    EXPECT_EQ(saved.error().reason, "store_unreachable");
     EXPECT_FALSE(remove(*client, event));
 }
 

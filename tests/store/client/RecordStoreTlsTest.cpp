@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(found.wait());
         EXPECT_TRUE(found.calledOnceOnMainThread());
         if (found.calls() == 0)
-            return base::Error{base::ErrorCode::timedOut, "test.no_completion", "no completion"};
+            return base::Error{base::ErrorCode::timedOut, "test_no_completion", "no completion"};
         return found.result();
     }
 
@@ -103,7 +103,7 @@ TEST_F(RecordStoreTlsTest, ACertificateNotSignedByTheNamedAuthorityIsRefused)
     for (const std::string& caFile : {certificates.path("otherCa.pem").string(), std::string()}) {
         auto found = queryTrusting(caFile);
         ASSERT_FALSE(found) << "trusting " << (caFile.empty() ? "the system's authorities" : caFile);
-        EXPECT_EQ(found.error().reason, "store.unreachable");
+        EXPECT_EQ(found.error().reason, "store_unreachable");
         EXPECT_NE(found.error().message.find("certificate"), std::string::npos) << found.error().message;
     }
 }

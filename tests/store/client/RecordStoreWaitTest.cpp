@@ -87,7 +87,7 @@ std::size_t busyCount(const Answers& answers)
 {
     std::size_t busy = 0;
     for (const auto& answer : answers)
-        busy += !answer && answer.error().code == base::ErrorCode::unavailable && answer.error().reason != "store.unreachable";
+        busy += !answer && answer.error().code == base::ErrorCode::unavailable && answer.error().reason != "store_unreachable";
     return busy;
 }
 
@@ -171,7 +171,7 @@ TEST_F(StoppedStoreTest, AStoreStoppedMidRequestEndsTheWaitAtItsLimitAndItsLateA
     client->findRecords(store::RecordQuery("Event"), found.completion());
     ASSERT_TRUE(found.wait(10s));
     ASSERT_FALSE(found.result());
-    EXPECT_EQ(found.result().error().reason, "store.timeout");
+    EXPECT_EQ(found.result().error().reason, "store_timeout");
     EXPECT_EQ(found.result().error().message, "The store took too long to answer. Try again in a moment.");
 
     // The store wakes up and answers the request it held; a find sent after it comes back

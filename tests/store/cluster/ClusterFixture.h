@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(probe.wait(std::chrono::seconds(30))) << "the completion was never called";
         EXPECT_TRUE(probe.calledOnceOnMainThread()) << probe.calls() << " calls";
         if (probe.calls() == 0)
-            return base::Error{base::ErrorCode::timedOut, "test.no_completion", "no completion"};
+            return base::Error{base::ErrorCode::timedOut, "test_no_completion", "no completion"};
         return probe.result();
     }
 

@@ -82,7 +82,7 @@ protected:
         EXPECT_TRUE(probe.wait(30s)) << "the completion was never called";
         EXPECT_TRUE(probe.calledOnceOnMainThread());
         if (probe.calls() == 0)
-            return base::Error{base::ErrorCode::timedOut, "test.no_completion", "no completion"};
+            return base::Error{base::ErrorCode::timedOut, "test_no_completion", "no completion"};
         return probe.result();
     }
 

@@ -90,7 +90,7 @@ ResultType await(Start start)
     EXPECT_TRUE(probe.wait(60s)) << "the completion was never called";
     EXPECT_TRUE(probe.calledOnceOnMainThread());
     if (probe.calls() == 0)
-        return base::Error{base::ErrorCode::timedOut, "test.no_completion", "no completion"};
+        return base::Error{base::ErrorCode::timedOut, "test_no_completion", "no completion"};
     return probe.result();
 }
 
