@@ -91,8 +91,10 @@ void findRecipients(store::RecordStore& store, const std::string& eventId,
 
 }
 
-void setEventVisibility(store::RecordStore& store, store::RecordPtr event, Visibility visibility,
-    store::DoneCompletion done)
+namespace {
+
+// Gives `event` (a record of the current user) the rights of `visibility`, then saves it.
+void saveWithRights(store::RecordStore& store, store::RecordPtr event, Visibility visibility, store::DoneCompletion done)
 {
     findRecipients(store, event->objectId(),
         [&store, event, visibility, done = std::move(done)](base::Result<std::vector<std::string>> readers) {
@@ -100,10 +102,32 @@ void setEventVisibility(store::RecordStore& store, store::RecordPtr event, Visib
                 done(readers.error());
                 return;
             }
-            event->setField(key::isPrivate, store::FieldValue(visibility == Visibility::isPrivate));
             store.setRecordAccess(*event, eventRights(visibility, currentUserId(store), *readers));
             store.saveRecord(event, done);
         });
+}
+
+}
+
+void setEventVisibility(store::RecordStore& store, store::RecordPtr event, Visibility visibility,
+    store::DoneCompletion done)
+{
+    event->setField(key::isPrivate, store::FieldValue(visibility == Visibility::isPrivate));
+    saveWithRights(store, std::move(event), visibility, std::move(done));
+}
+
+void saveEventChanges(store::RecordStore& store, store::RecordPtr event, const EventDraft& draft,
+    store::DoneCompletion done)
+{
+    applyEventDraft(*event, draft);
+    // The rights decide, not the flag as it was: a save that failed after new rights were
+    // set leaves them on the record, which sends them again with the next save.
+    const auto& rights = event->accessRights();
+    if (rights && rights->publicRead != draft.isPrivate) {
+        store.saveRecord(std::move(event), std::move(done));
+        return;
+    }
+    saveWithRights(store, std::move(event), draft.isPrivate ? Visibility::isPrivate : Visibility::isPublic, std::move(done));
 }
 
 void tightenOwnPrivateEvents(store::RecordStore& store, std::function<void(base::Result<int>)> done)

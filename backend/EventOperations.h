@@ -52,6 +52,15 @@ void findEvent(store::RecordStore& store, const std::string& eventId, EventRecor
 // one its creator's alone).
 void saveNewEvent(store::RecordStore& store, const EventDraft& draft, store::DoneCompletion done);
 
+// Saves the new-event form's changes to `event`, the record of the current user's event
+// (findEvent read it): applyEventDraft's fields onto the same record, so every screen that
+// reads it afterwards gets the new values. Rights follow privacy: an event that turns
+// private is read by its creator and the users it was shared with, one that turns public by
+// everyone; an edit that keeps the privacy keeps the rights as they are, read grants
+// included.
+void saveEventChanges(store::RecordStore& store, store::RecordPtr event, const EventDraft& draft,
+    store::DoneCompletion done);
+
 // Deletes the event (every record its id finds; there is at most one). The joins and
 // shares that name it stay.
 void deleteEvent(store::RecordStore& store, const std::string& eventId, DeletionsCompletion done);

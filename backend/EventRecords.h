@@ -10,6 +10,9 @@
 //                    .place = placemark, .isPrivate = false, .date = when, .photo = image};
 //   store.saveRecord(newEventRecord(store, draft), done);
 //   store.saveRecord(newJoinRecord(store, event->eventId()), done);
+//
+// An edit writes a draft onto the event's own record (applyEventDraft): the same keys,
+// the photo only when a new one was chosen, "capacity" set or removed.
 
 #include "kit/Image.h"
 #include "kit/Placemark.h"
@@ -35,6 +38,8 @@ struct EventDraft {
     // the quality chosen by measurement); a photo that cannot be encoded leaves the record
     // without one, with a line in the diagnostic log.
     kit::ImagePtr photo;
+    // The most people who may go (backend/Capacity); none: no limit.
+    std::optional<int> capacity;
 };
 
 // The rights of an event of `creatorId`: public (everyone reads, the creator writes), or
@@ -43,8 +48,17 @@ enum class Visibility { isPublic, isPrivate };
 store::AccessRights eventRights(Visibility visibility, const std::string& creatorId,
     const std::vector<std::string>& readers = {});
 
-// The "Event" record of `draft`, in the order the app writes its keys.
+// The "Event" record of `draft`, in the order the app writes its keys ("capacity" last,
+// only with a limit).
 store::RecordPtr newEventRecord(store::RecordStore& store, const EventDraft& draft);
+
+// Writes `draft` onto `event`: title, description, category, place, privacy, date, the
+// photo when the draft has one (none keeps the stored one), and the capacity (none removes
+// it). The "userId" and the rights stay as they are.
+void applyEventDraft(store::Record& event, const EventDraft& draft);
+
+// The event's capacity: its "capacity" as a whole number, none when it has no limit.
+std::optional<int> eventCapacity(const store::Record& event);
 
 // The current user's "JoinEvent" for the event `eventId`.
 store::RecordPtr newJoinRecord(store::RecordStore& store, const std::string& eventId);

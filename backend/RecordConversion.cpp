@@ -63,6 +63,24 @@ EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store,
     return event;
 }
 
+void updateEventFromRecord(Event& event, const store::Record& record)
+{
+    namespace key = schema::key;
+    if (auto title = record.text(key::title))
+        event.setTitle(*title);
+    if (auto description = record.text(key::description))
+        event.setDescrip(*description);
+    if (auto category = record.text(key::category))
+        event.setCategory(*category);
+    if (auto date = record.date(key::date))
+        event.setDate(toTimePoint(*date));
+    if (auto location = record.text(key::location)) {
+        event.setLocation(*location);
+        event.setLatitude(narrowed(record.number(key::latitude)));
+        event.setLongitude(narrowed(record.number(key::longitude)));
+    }
+}
+
 UserPtr userFromAccount(const store::UserAccount& account, store::RecordStore& store)
 {
     std::optional<User::TimePoint> birthday;

@@ -36,6 +36,11 @@ bool isPublicEvent(const store::Record& record);
 EventPtr eventFromRecord(const store::Record& record, store::RecordStore& store,
     std::function<void()> photoSettled = {});
 
+// Gives the shared `event` the values its record holds now (after an edit was saved), so
+// that every list and screen holding it shows them when it draws next; the photo stays as
+// it is. A value the record lacks leaves the event's as it was.
+void updateEventFromRecord(Event& event, const store::Record& record);
+
 // Another user's account as the share screen lists it: the e-mail is left empty, the
 // birthday may be missing, the photo arrives later as for events. The list shows each
 // photo in a round 50-point frame and may hold a thousand of them, so a photo is decoded

@@ -28,6 +28,12 @@ inline constexpr const char* longitude = "longitude";
 inline constexpr const char* isPrivate = "isPrivate";
 inline constexpr const char* date = "date";
 inline constexpr const char* image = "image";
+// The most people who may go to an event (a number); none: no limit.
+inline constexpr const char* capacity = "capacity";
+// A join's standing and its place in the order of the event's joins, both given by the
+// store (store/common/Attendance.h).
+inline constexpr const char* status = "status";
+inline constexpr const char* arrival = "arrival";
 inline constexpr const char* name = "name";
 inline constexpr const char* surname = "surname";
 inline constexpr const char* birthday = "birthday";

@@ -47,6 +47,31 @@ void backToSearch(kit::Segue& segue)
         navigation->setViewControllers({segue.destination()}, kit::Animated::yes);
 }
 
+// The screen beneath the form in its stack: the one that opened the edit.
+std::shared_ptr<kit::ViewController> openerOf(const std::weak_ptr<NewEventViewController>& form)
+{
+    auto alive = form.lock();
+    auto* navigation = alive ? alive->navigationController() : nullptr;
+    if (!navigation)
+        return nullptr;
+    const auto& stack = navigation->viewControllers();
+    auto shown = std::find(stack.begin(), stack.end(), alive);
+    return shown == stack.begin() || shown == stack.end() ? nullptr : *std::prev(shown);
+}
+
+void backToOpener(kit::Segue& segue)
+{
+    auto* navigation = segue.source().navigationController();
+    if (!navigation || !segue.destination())
+        return;
+    auto stack = navigation->viewControllers();
+    auto opener = std::find(stack.begin(), stack.end(), segue.destination());
+    if (opener == stack.end())
+        return;
+    stack.erase(std::next(opener), stack.end());
+    navigation->setViewControllers(std::move(stack), kit::Animated::yes);
+}
+
 void replaceSearchAndForm(kit::Segue& segue)
 {
     auto* navigation = segue.source().navigationController();
@@ -70,6 +95,7 @@ std::shared_ptr<kit::TransitionTable> newEventTransitions(store::RecordStore& re
                [&recordStore] { return makeLocationScreen(recordStore); });
     table->addCustom(
         "fromNewEventToMain", [&recordStore, form] { return searchScreenFor(form, recordStore); }, backToSearch);
+    table->addCustom("fromNewEventToOpener", [form] { return openerOf(form); }, backToOpener);
     return table;
 }
 

@@ -15,6 +15,9 @@
 //   "fromNewEventToMain"      custom: back to the search screen at the root of the form's
 //                             stack, popping the form; a form shown on its own gets a
 //                             fresh search screen in its place.
+//   "fromNewEventToOpener"    custom: an edit saved goes back to the screen beneath the
+//                             form, the one that opened the edit (a detail screen, my
+//                             events), popping the form.
 
 #include "store/client/RecordStore.h"
 

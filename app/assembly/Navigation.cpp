@@ -110,9 +110,18 @@ std::shared_ptr<kit::TransitionTable> resultTransitions(store::RecordStore& reco
     return table;
 }
 
-std::shared_ptr<kit::TransitionTable> ownEventDetailTransitions(store::RecordStore& recordStore)
+// Every detail screen's: the owner edits the event there.
+std::shared_ptr<kit::TransitionTable> eventDetailTransitions(store::RecordStore& recordStore)
 {
     auto table = std::make_shared<kit::TransitionTable>();
+    table->add("fromDetailToEditEvent", kit::TransitionKind::push,
+               [&recordStore] { return makeNewEventScreen(recordStore); });
+    return table;
+}
+
+std::shared_ptr<kit::TransitionTable> ownEventDetailTransitions(store::RecordStore& recordStore)
+{
+    auto table = eventDetailTransitions(recordStore);
     table->add("fromDetailToShare", kit::TransitionKind::push, [&recordStore] { return makeUsersScreen(recordStore); });
     return table;
 }
@@ -123,6 +132,8 @@ std::shared_ptr<kit::TransitionTable> userEventsTransitions(store::RecordStore& 
     table->add("fromUserEventsToDetail", kit::TransitionKind::push,
                [&recordStore] { return makeUserEventsInfoDetailScreen(recordStore); });
     table->tieRow(userEventsTableIdentifier, "fromUserEventsToDetail");
+    table->add("fromUserEventsToEditEvent", kit::TransitionKind::push,
+               [&recordStore] { return makeNewEventScreen(recordStore); });
     return table;
 }
 
@@ -212,6 +223,7 @@ std::shared_ptr<EventDetailViewController> makeEventDetailScreen(store::RecordSt
 {
     auto detail = std::make_shared<EventDetailViewController>(recordStore);
     attachLayout(*detail, buildEventDetailLayout);
+    detail->setTransitionTable(eventDetailTransitions(recordStore));
     return detail;
 }
 
@@ -219,6 +231,7 @@ std::shared_ptr<SharedEventsDetailViewController> makeSharedEventsDetailScreen(s
 {
     auto detail = std::make_shared<SharedEventsDetailViewController>(recordStore);
     attachLayout(*detail, buildEventDetailLayout);
+    detail->setTransitionTable(eventDetailTransitions(recordStore));
     return detail;
 }
 

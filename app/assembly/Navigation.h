@@ -47,6 +47,10 @@
 //   "fromSharedEventToDetail" push, tied to the rows of the shared table; hands the row's event.
 //   "fromDetailToShare"      push; hands the shown event to the share screen; back returns
 //                            to the detail.
+//   "fromDetailToEditEvent"  push, from any detail screen of an own event's owner: the
+//   "fromUserEventsToEditEvent" new-event form editing the event (a created row's "Edit");
+//                            hands the EventEdit; a saved edit goes back with
+//                            "fromNewEventToOpener".
 //   menu rows                not named transitions: a row makes its screen the container's
 //                            front screen (app/layouts/MenuLayout), in a new front stack.
 // A transition whose destination screen the app does not have yet is registered with

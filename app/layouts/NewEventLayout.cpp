@@ -106,6 +106,10 @@ void addFields(kit::View& root, NewEventViewController& screen)
                                         screenAction(screen, &NewEventViewController::locationTextFieldEditing));
     y += fieldHeight + fieldGap;
     addPrivacy(root, screen, y);
+    y += fieldHeight + fieldGap;
+    auto* places = makeField<kit::TextField>(root, screen, y, "Places (empty: no limit)", "capacityTextField").get();
+    places->setKeyboardType(kit::KeyboardType::numberPad);
+    screen.capacityTextField = places;
 }
 
 }
@@ -115,8 +119,9 @@ std::shared_ptr<kit::View> buildNewEventLayout(NewEventViewController& screen)
     auto root = makeScreenRoot();
     addPhoto(*root, screen);
     addFields(*root, screen);
-    screen.navigationItem().setTitle("New event");
-    screen.navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
-        "Create", kit::BarButtonItemStyle::done, screenAction(screen, &NewEventViewController::createButton)));
+    bool editing = screen.isEditing();
+    screen.navigationItem().setTitle(editing ? "Edit event" : "New event");
+    screen.navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(editing ? "Save" : "Create",
+        kit::BarButtonItemStyle::done, screenAction(screen, &NewEventViewController::createButton)));
     return root;
 }

@@ -20,7 +20,11 @@
 //   "locationTextField"     placeholder "Place"; starting to edit it -> locationTextFieldEditing()
 //   "switchTextField"       DesignableUITextField showing "Public", not touchable
 //   "eventSwitch"           off, right of switchTextField            -> eventSwitchChanged()
+//   "capacityTextField"     placeholder "Places (empty: no limit)", the number keyboard
 //   create bar button       "Create", right in the bar               -> createButton()
+//
+// Titled "New event"; a form that edits an event is titled "Edit event", and its button
+// says "Save".
 //
 // The fields lie flat, so that the hairlines of topBottomBorder are their borders.
 

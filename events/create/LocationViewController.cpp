@@ -87,4 +87,7 @@ void LocationViewController::prepare(kit::Segue& segue, const std::any&)
         form->category = category;
     if (date)
         form->date = date;
+    form->capacity = capacity;
+    form->isPrivate = isPrivate;
+    form->edit = edit;
 }

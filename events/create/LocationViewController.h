@@ -17,7 +17,10 @@
 // still goes back, with no place: the form's place field stays empty and its check refuses
 // to save. A resolution that comes after the person left the search (the back button) is
 // dropped. No busy indicator runs while resolving. Carried values go back unchanged, empty
-// texts as empty texts; the title carried is also written to the diagnostic log.
+// texts as empty texts; the title carried is also written to the diagnostic log. So do the
+// form's places text and, when the form edits an event, the event and the switch.
+
+#include "events/create/EventEdit.h"
 
 #include "kit/Image.h"
 #include "kit/LocalSearchCompleter.h"
@@ -51,6 +54,9 @@ public:
     std::optional<std::string> eventDescrip;
     std::optional<std::string> category;
     std::optional<std::string> date;
+    std::optional<std::string> capacity;
+    std::optional<bool> isPrivate;
+    EventEditPtr edit;
 
     // View elements, set by the layout when the view loads; the view tree owns them.
     kit::SearchBar* searchBar = nullptr;

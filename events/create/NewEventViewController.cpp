@@ -4,8 +4,10 @@
 #include "app/toolkit/DatePickerInstallation.h"
 #include "app/toolkit/PickerToolbar.h"
 #include "app/toolkit/ScreenAction.h"
+#include "backend/Capacity.h"
 #include "backend/EventOperations.h"
 #include "backend/PhotoUpload.h"
+#include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/LocationViewController.h"
@@ -33,6 +35,12 @@ NewEventViewController::NewEventViewController(store::RecordStore& recordStore)
 void NewEventViewController::viewDidLoad()
 {
     ToolkitViewController::viewDidLoad();
+    takeEditedValues();
+    // Before the borders, which draw a field by its text as it is now.
+    if (isPrivate) {
+        eventSwitch->setOn(*isPrivate);
+        eventSwitchChanged();
+    }
     showCategoryPicker();
     if (!eventDescrip || !eventDescrip->empty())
         descriptionTextView->setText(eventDescrip.value_or(""));
@@ -41,11 +49,52 @@ void NewEventViewController::viewDidLoad()
     for (kit::TextField* field : {titleTextField, datePicker, categoryTextView,
                                   static_cast<kit::TextField*>(switchTextField)})
         topBottomBorder(*field);
+    topBottomBorder(*capacityTextField);
     hideKeyboardWhenTappingAround();
     showSelectedLocation();
     descriptionTextField->setUserInteractionEnabled(false);
+    showStoredPhoto();
 }
 
+void NewEventViewController::takeEditedValues()
+{
+    if (!edit || edit->valuesTaken)
+        return;
+    edit->valuesTaken = true;
+    namespace key = schema::key;
+    const store::Record& record = *edit->record;
+    eventTitle = record.text(key::title);
+    eventDescrip = record.text(key::description);
+    category = record.text(key::category);
+    if (auto when = record.date(key::date))
+        date = eventDateText(std::chrono::time_point_cast<Event::TimePoint::duration>(*when));
+    if (auto place = record.text(key::location)) {
+        kit::Placemark stored;
+        stored.title = *place;
+        stored.coordinate = {record.number(key::latitude).value_or(0), record.number(key::longitude).value_or(0)};
+        location = std::make_shared<kit::Placemark>(std::move(stored));
+    }
+    isPrivate = record.boolean(key::isPrivate).value_or(false);
+    capacity = capacityText(eventCapacity(record));
+    image = edit->event->image();
+    edit->storedPhoto = image;
+}
+
+// The stored photo, when the event's own had not arrived before the edit began.
+void NewEventViewController::showStoredPhoto()
+{
+    if (!edit || edit->storedPhoto || eventImageView->image())
+        return;
+    loadImage(edit->record->file(schema::key::image), m_recordStore,
+        [screen = weakScreen(*this), edit = edit](kit::ImagePtr photo) {
+            auto alive = screen.lock();
+            if (!alive || edit->storedPhoto || alive->eventImageView->image())
+                return;
+            edit->storedPhoto = photo;
+            alive->eventImageView->setImage(photo);
+        },
+        eventPictureSize);
+}
 void NewEventViewController::showCategoryPicker()
 {
     categoryPicker->setDelegate(this);
@@ -109,6 +158,11 @@ void NewEventViewController::prepare(kit::Segue& segue, const std::any&)
     search->eventDescrip = descriptionTextView->text();
     search->category = categoryTextView->text();
     search->date = datePicker->text();
+    search->capacity = capacityTextField->text();
+    if (edit) {
+        search->edit = edit;
+        search->isPrivate = eventSwitch->isOn();
+    }
 }
 
 void NewEventViewController::showSelectedLocation()
@@ -125,6 +179,8 @@ void NewEventViewController::showSelectedLocation()
         categoryTextView->setText(*category);
     if (date)
         datePicker->setText(*date);
+    if (capacity)
+        capacityTextField->setText(*capacity);
 }
 
 void NewEventViewController::uploadButton()
@@ -181,11 +237,17 @@ bool NewEventViewController::textViewShouldEndEditing(kit::TextView&)
     return true;
 }
 
+// Editing, the stored photo counts while it is still on its way.
+bool NewEventViewController::hasPicture() const
+{
+    return eventImageView->image() || (edit && edit->record->file(schema::key::image));
+}
+
 bool NewEventViewController::infoCompleted()
 {
     bool incomplete = titleTextField->text().empty() || descriptionTextView->text().empty()
         || categoryTextView->text().empty() || locationTextField->text().empty() || datePicker->text().empty()
-        || !eventImageView->image();
+        || !hasPicture();
     if (incomplete) {
         createAlert("Verificar los datos", "Rellenar todos los datos solicitados");
         return false;
@@ -194,14 +256,23 @@ bool NewEventViewController::infoCompleted()
         createAlert("Verificar los datos", "The date could not be read. Pick it again.");
         return false;
     }
+    if (auto places = capacityFromText(capacityTextField->text()); !places) {
+        createAlert("Verificar los datos", places.error().message);
+        return false;
+    }
     return true;
 }
 
 EventDraft NewEventViewController::draft() const
 {
+    kit::ImagePtr photo = eventImageView->image();
+    // An edit uploads a photo only when another one was chosen.
+    if (edit && photo == edit->storedPhoto)
+        photo = nullptr;
+    auto places = capacityFromText(capacityTextField->text());
     return EventDraft{.title = titleTextField->text(), .description = descriptionTextView->text(),
         .category = categoryTextView->text(), .place = location, .isPrivate = eventSwitch->isOn(),
-        .date = eventDateFromText(datePicker->text()), .photo = eventImageView->image()};
+        .date = eventDateFromText(datePicker->text()), .photo = photo, .capacity = places ? *places : std::nullopt};
 }
 
 void NewEventViewController::createButton()
@@ -212,12 +283,19 @@ void NewEventViewController::createButton()
     // The screen stays alive until the answer, so that the indicator's stop always comes;
     // after a Cancel the answer is dropped and the form stays as it was (a second Create
     // waits for the first's answer all the same, so that nothing is created twice).
-    saveNewEvent(m_recordStore, draft(), [screen = sharedScreen(*this), ticket = beginWait()](base::Result<void> answer) {
+    auto answered = [screen = sharedScreen(*this), ticket = beginWait()](base::Result<void> answer) {
         screen->m_creating = false;
         if (!screen->endWait(ticket))
             return;
-        screen->showCreateAnswer(answer);
-    });
+        if (screen->edit)
+            screen->showEditAnswer(answer);
+        else
+            screen->showCreateAnswer(answer);
+    };
+    if (edit)
+        saveEventChanges(m_recordStore, edit->record, draft(), std::move(answered));
+    else
+        saveNewEvent(m_recordStore, draft(), std::move(answered));
 }
 
 void NewEventViewController::showCreateAnswer(const base::Result<void>& answer)
@@ -227,4 +305,16 @@ void NewEventViewController::showCreateAnswer(const base::Result<void>& answer)
         return;
     }
     performSegue("fromNewEventToMain");
+}
+
+void NewEventViewController::showEditAnswer(const base::Result<void>& answer)
+{
+    if (!answer) {
+        createAlert("Edit event error", messageOr(answer.error(), "The event could not be saved. Try again."));
+        return;
+    }
+    updateEventFromRecord(*edit->event, *edit->record);
+    if (eventImageView->image() != edit->storedPhoto)
+        edit->event->setImage(eventImageView->image());
+    performSegue("fromNewEventToOpener");
 }

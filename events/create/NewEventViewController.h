@@ -45,10 +45,28 @@
 //
 // The description view shows the placeholder "Description" when it arrives empty; it then
 // is its own delegate, and this screen's two text-view hooks no longer run.
+//
+// Places: below the privacy switch, capacityTextField takes the most people who may go,
+// in digits (backend/Capacity); empty means no limit, and the record then has no
+// "capacity". It goes to the place search and back with the other values. Anything else
+// (0, a negative or a huge number, letters) stops the save with "Verificar los datos" and
+// the sentence backend/Capacity gives.
+//
+// Editing. Handed an EventEdit (events/create/EventEdit.h) before it loads, the form edits
+// that event: titled "Edit event", with a "Save" button, it shows the record's title,
+// description, category, place, date, photo, privacy and places as if they had been handed
+// back, and carries the privacy through the place search too. "Save" checks the form as
+// "Create" does and writes the changes to the same record (backend/EventOperations,
+// saveEventChanges: the photo only when another one was chosen, the rights when the
+// privacy changed); the shared Event then shows the new values and the form goes back to
+// the screen that opened it ("fromNewEventToOpener"). A refused save says why in an alert
+// "Edit event error" (the store's message, else "The event could not be saved. Try
+// again.") and keeps every value on the form.
 
 #include "app/toolkit/FormTextFieldDelegate.h"
 #include "backend/EventOperations.h"
 #include "app/toolkit/ToolkitViewController.h"
+#include "events/create/EventEdit.h"
 
 #include "Model/Category.h"
 
@@ -91,6 +109,13 @@ public:
     std::optional<std::string> eventDescrip;
     std::optional<std::string> category;
     std::optional<std::string> date;
+    // Handed over by the place search too: the places text, and the switch when editing.
+    std::optional<std::string> capacity;
+    std::optional<bool> isPrivate;
+    // The event this form edits; null: the form creates a new one. Set before the view loads.
+    EventEditPtr edit;
+
+    bool isEditing() const { return edit != nullptr; }
 
     // View elements, set by the layout when the view loads; the view tree owns them.
     kit::TextField* titleTextField = nullptr;
@@ -102,6 +127,7 @@ public:
     kit::TextField* descriptionTextField = nullptr;
     DesignableUITextField* switchTextField = nullptr;
     kit::Switch* eventSwitch = nullptr;
+    kit::TextField* capacityTextField = nullptr;
 
     // Actions.
     void showCategoryPicker();
@@ -139,10 +165,14 @@ protected:
 
 private:
     void presentImagePicker(kit::ImagePickerSourceType source);
-    // The event the form describes; the date must read back (infoCompleted checked it).
-    // The event the form describes; its date reads back (infoCompleted checked it).
+    // Editing, on the first form: the record's values, as if handed back.
+    void takeEditedValues();
+    void showStoredPhoto();
+    bool hasPicture() const;
+    // The event the form describes; its date and places read back (infoCompleted checked them).
     EventDraft draft() const;
     void showCreateAnswer(const base::Result<void>& answer);
+    void showEditAnswer(const base::Result<void>& answer);
 
     store::RecordStore& m_recordStore;
     bool m_creating = false;

@@ -2,8 +2,11 @@
 
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/ScreenAction.h"
+#include "app/toolkit/HandOver.h"
 #include "backend/CurrentUser.h"
 #include "app/toolkit/StatusPanel.h"
+#include "events/create/EventEdit.h"
+#include "events/create/NewEventViewController.h"
 
 #include "kit/AlertController.h"
 #include "kit/Button.h"
@@ -27,7 +30,50 @@ void EventDetailScreen::viewDidLoad()
 void EventDetailScreen::viewWillAppear(kit::Animated animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    if (m_edited) {
+        m_edited = false;
+        tableView->reloadData();
+        showPicture();
+    }
     isJoin();
+}
+
+void EventDetailScreen::viewDidAppear(kit::Animated animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    navigationItem().setRightBarButtonItems(rightBarButtonItems());
+}
+
+std::vector<kit::BarButtonItemPtr> EventDetailScreen::rightBarButtonItems()
+{
+    if (!isOwnEvent())
+        return {};
+    return {kit::BarButtonItem::withTitle("Edit", kit::BarButtonItemStyle::plain,
+        screenAction(*this, &EventDetailScreen::editTapped))};
+}
+
+bool EventDetailScreen::isOwnEvent() const
+{
+    return event && m_recordStore.currentUser() && event->userId() == currentUserId(m_recordStore);
+}
+
+void EventDetailScreen::editTapped()
+{
+    if (m_openingEdit || !isOwnEvent())
+        return;
+    m_openingEdit = true;
+    beginEventEdit(*this, m_recordStore, event, "fromDetailToEditEvent",
+        [screen = weakScreen(*this)] {
+            if (auto alive = screen.lock())
+                alive->m_openingEdit = false;
+        });
+}
+
+void EventDetailScreen::prepare(kit::Segue& segue, const std::any& sender)
+{
+    kit::ViewController::prepare(segue, sender);
+    if (handOver(segue, "fromDetailToEditEvent", &NewEventViewController::edit, eventEditOf(sender)))
+        m_edited = true;
 }
 
 void EventDetailScreen::showPicture()

@@ -37,11 +37,17 @@
 //
 // Without an event (a row transition with no selected row hands none over) the rows stay
 // empty and no lookup or tap reaches the store; both are logged.
+//
+// The owner's screen (the event's "userId" is the current user's): each time it has
+// appeared its bar carries an "Edit" button, which opens the new-event form on the event
+// ("fromDetailToEditEvent", events/create/EventEdit.h). Back from a saved edit, the rows
+// and the picture show the event's new values.
 
 #include "events/discover/DetailRowCell.h"
 #include "Model/Event.h"
 #include "backend/JoinOperations.h"
 
+#include "kit/BarButtonItem.h"
 #include "kit/Color.h"
 #include "kit/TableView.h"
 #include "kit/ViewController.h"
@@ -83,6 +89,11 @@ public:
     // A new detail cell of the concrete screen's class.
     virtual std::shared_ptr<DetailRowCell> makeDetailCell(const std::string& reuseIdentifier) const = 0;
 
+    // Whether the shown event is the current user's own.
+    bool isOwnEvent() const;
+    // The Edit button's action.
+    void editTapped();
+
     // Looks the join state up and sets the button's look.
     void isJoin();
     // The join button's action: joins or leaves, as the store's answer says.
@@ -100,6 +111,12 @@ protected:
 
     void viewDidLoad() override;
     void viewWillAppear(kit::Animated animated) override;
+    void viewDidAppear(kit::Animated animated) override;
+    // "fromDetailToEditEvent": the form gets the EventEdit its sender carries.
+    void prepare(kit::Segue& segue, const std::any& sender) override;
+    // The buttons on the right of the bar, set each time the screen has appeared: "Edit"
+    // on the owner's screen.
+    virtual std::vector<kit::BarButtonItemPtr> rightBarButtonItems();
     // Shows the event's picture in the picture element.
     void showPicture();
     // The concrete screen's own operation that fills the picture.
@@ -119,4 +136,8 @@ private:
     // Whether the button has shown a look, and whether the lookup before any look failed.
     bool m_lookShown = false;
     bool m_lookFailed = false;
+    // The Edit button's lookup is on its way.
+    bool m_openingEdit = false;
+    // The form of an edit was opened: the values may have changed when the screen shows again.
+    bool m_edited = false;
 };

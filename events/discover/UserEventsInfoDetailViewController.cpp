@@ -7,11 +7,14 @@
 #include "kit/BarButtonItem.h"
 #include "kit/Segue.h"
 
-void UserEventsInfoDetailViewController::viewDidAppear(kit::Animated animated)
+std::vector<kit::BarButtonItemPtr> UserEventsInfoDetailViewController::rightBarButtonItems()
 {
-    EventDetailScreen::viewDidAppear(animated);
-    navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
-        "Share", kit::BarButtonItemStyle::done, screenAction(*this, &UserEventsInfoDetailViewController::shareTapped)));
+    // "Share" first: it is the bar's right button, a new one each time the screen appears.
+    std::vector<kit::BarButtonItemPtr> items{kit::BarButtonItem::withTitle(
+        "Share", kit::BarButtonItemStyle::done, screenAction(*this, &UserEventsInfoDetailViewController::shareTapped))};
+    for (auto& item : EventDetailScreen::rightBarButtonItems())
+        items.push_back(std::move(item));
+    return items;
 }
 
 void UserEventsInfoDetailViewController::shareTapped() { performSegue("fromDetailToShare", event); }

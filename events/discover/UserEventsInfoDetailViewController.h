@@ -4,7 +4,7 @@
 // or joined ("fromUserEventsToDetail"), with its picture in `imageView`, its rows in
 // UserEventsInfoDetailViewCell cells and the join button, as EventDetailScreen describes.
 // Each time it has appeared, its bar gets a new "Share" button that opens the share screen
-// with the shown event ("fromDetailToShare").
+// with the shown event ("fromDetailToShare"), and on an own event "Edit" beside it.
 //
 //   auto detail = makeUserEventsInfoDetailScreen(store);   // app/assembly/Navigation
 //   detail->event = tapped;
@@ -33,7 +33,7 @@ public:
 
 protected:
     void fillPicture() override { fillEventDetails(); }
-    void viewDidAppear(kit::Animated animated) override;
+    std::vector<kit::BarButtonItemPtr> rightBarButtonItems() override;
     // "fromDetailToShare": the share screen gets the shown event, the same shared value.
     void prepare(kit::Segue& segue, const std::any& sender) override;
 };

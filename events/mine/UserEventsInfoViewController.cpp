@@ -9,6 +9,8 @@
 #include "backend/CurrentUser.h"
 #include "backend/EventOperations.h"
 #include "backend/JoinOperations.h"
+#include "events/create/EventEdit.h"
+#include "events/create/NewEventViewController.h"
 #include "events/discover/UserEventsInfoDetailViewController.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/ListRefresh.h"
@@ -24,6 +26,8 @@ namespace {
 
 // Both row actions, "Not Join" and "Delete", wear this red.
 constexpr kit::Color rowActionColor = kit::Color::rgb(0.7126089, 0.09929945, 0.012609309);
+// A created event's "Edit" beside its "Delete".
+constexpr kit::Color editActionColor = kit::Color::rgb(0.33, 0.45, 0.62);
 
 void logErrors(const Deletions& outcome)
 {
@@ -186,7 +190,15 @@ std::vector<kit::TableViewRowActionPtr> UserEventsInfoViewController::editAction
                 alive->confirmDelete(swiped.row);
         });
     action->setBackgroundColor(rowActionColor);
-    return {action};
+    if (joined)
+        return {action};
+    auto edit = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, "Edit",
+        [screen](kit::TableViewRowAction&, kit::IndexPath swiped) {
+            if (auto alive = screen.lock())
+                alive->editEvent(swiped.row);
+        });
+    edit->setBackgroundColor(editActionColor);
+    return {action, edit};
 }
 
 bool UserEventsInfoViewController::startsAction(const char* action, const EventPtr& event)
@@ -265,6 +277,28 @@ void UserEventsInfoViewController::deleteEvent(int row)
     });
 }
 
+void UserEventsInfoViewController::editEvent(int row)
+{
+    if (row < 0 || std::size_t(row) >= m_created.events.size())
+        return;
+    EventPtr event = m_created.events[std::size_t(row)];
+    if (!startsAction("edit", event))
+        return;
+    beginEventEdit(*this, m_recordStore, event, "fromUserEventsToEditEvent", [screen = weakScreen(*this), event] {
+        if (auto alive = screen.lock())
+            alive->endAction("edit", event);
+    });
+}
+
+void UserEventsInfoViewController::viewWillAppear(kit::Animated animated)
+{
+    kit::TableViewController::viewWillAppear(animated);
+    if (m_edited) {
+        m_edited = false;
+        tableView().reloadData();
+    }
+}
+
 void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
 {
     removeEvent(m_created.events, event);
@@ -280,7 +314,7 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
     }
 }
 
-void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any&)
+void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any& sender)
 {
     auto rowEvent = [this](kit::IndexPath row) -> EventPtr {
         const auto& list = row.section == joinedSection ? m_joined.events : m_created.events;
@@ -291,4 +325,6 @@ void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any&)
     // screen takes the event.
     handOverSelectedRow<UserEventsInfoDetailViewController>(segue, "fromUserEventsToDetail",
                                                             &UserEventsInfoDetailViewController::event, tableView(), rowEvent);
+    if (handOver(segue, "fromUserEventsToEditEvent", &NewEventViewController::edit, eventEditOf(sender)))
+        m_edited = true;
 }

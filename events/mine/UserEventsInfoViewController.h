@@ -6,7 +6,10 @@
 // a created row offers "Delete" (deletes the event, and its rows leave both sections).
 // Tapping a row opens it in detail ("fromUserEventsToDetail"). "Delete" asks first: "Delete
 // this event?" / "\"<title>\" will be deleted for everyone who joined it.", with "Cancel"
-// and "Delete". A menu screen: when its view
+// and "Delete". A created row also offers "Edit", which opens the new-event form on the
+// event ("fromUserEventsToEditEvent", events/create/EventEdit.h); back from a saved edit,
+// the rows are drawn again with its new values (their order is the store's at the next
+// load). A menu screen: when its view
 // has loaded, its menu button and a sideways drag work the side menu that encloses it
 // (app/toolkit/MenuWiring); outside one they do nothing.
 //
@@ -88,6 +91,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(kit::Animated animated) override;
     // "fromUserEventsToDetail": the detail gets the selected row's event, from "JOINED"
     // for a row of the first section and from "CREATED" otherwise; nothing without a
     // selected row.
@@ -108,6 +112,7 @@ private:
     void notJoin(int row);
     void confirmDelete(int row);
     void deleteEvent(int row);
+    void editEvent(int row);
     void eventDeleted(const EventPtr& event);
     // Whether `action` on `event` may start: none of it is on its way (it is then).
     bool startsAction(const char* action, const EventPtr& event);
@@ -118,4 +123,6 @@ private:
     Section m_created;
     std::set<std::string> m_actionsInFlight;
     ListLoad m_load;
+    // The form of an edit was opened: the rows may show new values when the screen shows again.
+    bool m_edited = false;
 };

@@ -38,7 +38,7 @@ protected:
     {
         auto record = newEventRecord(*client, EventDraft{.title = title, .description = "Only for some", .category = "Music",
             .place = nullptr, .isPrivate = visibility == Visibility::isPrivate,
-            .date = std::chrono::sys_days(2027y / 9 / 1) + 20h, .photo = nullptr});
+            .date = std::chrono::sys_days(2027y / 9 / 1) + 20h, .photo = nullptr, .capacity = std::nullopt});
         EXPECT_TRUE(save(*client, record));
         return record->objectId();
     }
@@ -185,7 +185,7 @@ TEST_F(EventPrivacyTest, PrivateEventsAnEarlierVersionLeftReadableAreTightenedBy
 {
     // As the earlier version saved them: the default rights, everyone reads.
     auto old = newEventRecord(*client, EventDraft{.title = "Old private", .description = "Before", .category = "Music",
-        .place = nullptr, .isPrivate = false, .date = std::chrono::sys_days(2027y / 9 / 2), .photo = nullptr});
+        .place = nullptr, .isPrivate = false, .date = std::chrono::sys_days(2027y / 9 / 2), .photo = nullptr, .capacity = std::nullopt});
     old->setField(schema::key::isPrivate, store::FieldValue(true));
     ASSERT_TRUE(save(*client, old));
     auto sharedOne = newShareRecord(*client, old->objectId(), ben->objectId(), ana->objectId());

@@ -60,7 +60,8 @@ inline std::vector<std::string> createManyEvents(store::RecordStore& client, con
     std::vector<store::RecordPtr> records;
     for (int i = 0; i < count; ++i) {
         EventDraft event{.title = numberedTitle(prefix, i), .description = "Many", .category = "Music", .place = place,
-            .isPrivate = visibility == Visibility::isPrivate, .date = start + std::chrono::minutes(i), .photo = nullptr};
+            .isPrivate = visibility == Visibility::isPrivate, .date = start + std::chrono::minutes(i), .photo = nullptr,
+            .capacity = std::nullopt};
         records.push_back(newEventRecord(client, event));
         client.saveRecord(records.back(), [waiting](base::Result<void> saved) {
             EXPECT_TRUE(saved) << (saved ? "" : saved.error().message);

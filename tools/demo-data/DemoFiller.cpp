@@ -197,7 +197,7 @@ base::Result<std::vector<DemoFiller::SavedEvent>> DemoFiller::createEvents()
         auto& store = client(owner);
         auto record = newEventRecord(store, EventDraft{.title = text.title, .description = text.description,
             .category = category, .place = placeIn(town, i), .isPrivate = isPrivate, .date = upcomingDate(i),
-            .photo = m_photos[(i / accounts) % m_photos.size()]});
+            .photo = m_photos[(i / accounts) % m_photos.size()], .capacity = std::nullopt});
         startWrite(store, record, [&saved, record, owner, isPrivate] {
             saved.push_back({record->objectId(), owner, isPrivate});
         });

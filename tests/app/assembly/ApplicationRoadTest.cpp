@@ -502,8 +502,9 @@ TEST_F(ApplicationRoadTest, TwoPeopleSignUpCreateFindJoinAndShareEventsThenOneSe
         letAnswersArrive();
         ASSERT_THAT(shownTexts(table, UserEventsInfoViewController::createdSection), ElementsAre(publicTitle, privateTitle));
         auto actions = table.swipeActions({UserEventsInfoViewController::createdSection, 0});
-        ASSERT_EQ(actions.size(), 1u);
+        ASSERT_EQ(actions.size(), 2u);
         EXPECT_EQ(actions[0]->title(), "Delete");
+        EXPECT_EQ(actions[1]->title(), "Edit");
         EXPECT_EQ(actions[0]->backgroundColor(), kit::Color::rgb(0.7126089, 0.09929945, 0.012609309));
         ASSERT_TRUE(user.chooseRowAction(table, {UserEventsInfoViewController::createdSection, 0}, "Delete"));
         ASSERT_TRUE(user.chooseAlertAction(UserEventsInfoViewController::deleteConfirmationTitle, "Delete"));

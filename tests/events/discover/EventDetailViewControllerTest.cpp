@@ -335,13 +335,15 @@ TEST_F(EventDetailViewControllerTest, TheOwnEventDetailSetsItsShareButtonOnEvery
     auto detail = makeUserEventsInfoDetailScreen(*recordStore);
     detail->event = eventFromRecord(*(*found)[0], *recordStore);
     navigation->pushViewController(detail, kit::Animated::no);
-    ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
-    auto firstShare = detail->navigationItem().rightBarButtonItems()[0];
+    // The owner's screen: "Share" is the bar's right button, "Edit" beside it.
+    ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 2u);
+    auto firstShare = detail->navigationItem().rightBarButtonItem();
     EXPECT_EQ(firstShare->title(), "Share");
     EXPECT_EQ(firstShare->style(), kit::BarButtonItemStyle::done);
+    EXPECT_EQ(detail->navigationItem().rightBarButtonItems()[1]->title(), "Edit");
     navigation->pushViewController(std::make_shared<kit::ViewController>(), kit::Animated::no);
     ASSERT_TRUE(user.tapBack());
-    ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
+    ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 2u);
     EXPECT_NE(detail->navigationItem().rightBarButtonItems()[0], firstShare) << "a new button each time";
     ASSERT_TRUE(user.tap(*detail->navigationItem().rightBarButtonItems()[0]));
     auto* share = dynamic_cast<UsersViewController*>(user.visibleScreen());

@@ -93,7 +93,7 @@ TEST_F(UserEventsInfoTest, AnEventJoinedAndCreatedShowsInBothSectionsAndDeleting
 
     auto titles = user.rowActionTitles(table, {created, 0});
     ASSERT_TRUE(titles);
-    EXPECT_THAT(*titles, ElementsAre("Delete"));
+    EXPECT_THAT(*titles, ElementsAre("Delete", "Edit"));
     ASSERT_TRUE(user.chooseRowAction(table, {created, 0}, "Delete"));
     // Asked first: "Cancel" keeps it, "Delete" deletes it.
     auto* question = user.presentedAlert();
@@ -252,8 +252,8 @@ TEST_F(UserEventsInfoTest, ATappedRowOpensItsOwnEventDetailWithThatSameEventAndS
     ASSERT_TRUE(user.selectRow(table, {created, 0}));
     auto* detail = dynamic_cast<UserEventsInfoDetailViewController*>(user.visibleScreen());
     ASSERT_NE(detail, nullptr);
-    ASSERT_EQ(detail->navigationItem().rightBarButtonItems().size(), 1u);
-    ASSERT_TRUE(user.tap(*detail->navigationItem().rightBarButtonItems()[0]));
+    ASSERT_EQ(detail->navigationItem().rightBarButtonItem()->title(), "Share");
+    ASSERT_TRUE(user.tap(*detail->navigationItem().rightBarButtonItem()));
     auto* share = dynamic_cast<UsersViewController*>(user.visibleScreen());
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->event, screen.eventsUser()[0]);
@@ -271,7 +271,8 @@ TEST_F(UserEventsInfoTest, TheRowActionsWearTheirRed)
     ASSERT_TRUE(waitFor([&] { return table.numberOfRows(joined) == 1 && table.numberOfRows(created) == 1; }));
     for (int section : {joined, created}) {
         auto actions = table.swipeActions({section, 0});
-        ASSERT_EQ(actions.size(), 1u);
+        // A created row has "Edit" after its "Delete".
+        ASSERT_EQ(actions.size(), section == created ? 2u : 1u);
         EXPECT_EQ(actions[0]->style(), kit::TableViewRowActionStyle::normal);
         EXPECT_EQ(actions[0]->backgroundColor(), kit::Color::rgb(0.7126089, 0.09929945, 0.012609309));
     }
