@@ -293,10 +293,11 @@ void UserEventsInfoViewController::editEvent(int row)
 void UserEventsInfoViewController::viewWillAppear(kit::Animated animated)
 {
     kit::TableViewController::viewWillAppear(animated);
-    if (m_edited) {
-        m_edited = false;
+    // Back from a detail or a form where an own event may have been edited: its rows show
+    // the shared events as they are now. Nothing is asked of the store.
+    if (m_appeared)
         tableView().reloadData();
-    }
+    m_appeared = true;
 }
 
 void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
@@ -325,6 +326,5 @@ void UserEventsInfoViewController::prepare(kit::Segue& segue, const std::any& se
     // screen takes the event.
     handOverSelectedRow<UserEventsInfoDetailViewController>(segue, "fromUserEventsToDetail",
                                                             &UserEventsInfoDetailViewController::event, tableView(), rowEvent);
-    if (handOver(segue, "fromUserEventsToEditEvent", &NewEventViewController::edit, eventEditOf(sender)))
-        m_edited = true;
+    handOver(segue, "fromUserEventsToEditEvent", &NewEventViewController::edit, eventEditOf(sender));
 }

@@ -7,9 +7,10 @@
 // Tapping a row opens it in detail ("fromUserEventsToDetail"). "Delete" asks first: "Delete
 // this event?" / "\"<title>\" will be deleted for everyone who joined it.", with "Cancel"
 // and "Delete". A created row also offers "Edit", which opens the new-event form on the
-// event ("fromUserEventsToEditEvent", events/create/EventEdit.h); back from a saved edit,
-// the rows are drawn again with its new values (their order is the store's at the next
-// load). A menu screen: when its view
+// event ("fromUserEventsToEditEvent", events/create/EventEdit.h). Each time it shows again
+// (back from a detail or a form) its rows are drawn again, so an event edited meanwhile
+// shows its new values; nothing is asked of the store then, and the order is the store's at
+// the next load. A menu screen: when its view
 // has loaded, its menu button and a sideways drag work the side menu that encloses it
 // (app/toolkit/MenuWiring); outside one they do nothing.
 //
@@ -123,6 +124,5 @@ private:
     Section m_created;
     std::set<std::string> m_actionsInFlight;
     ListLoad m_load;
-    // The form of an edit was opened: the rows may show new values when the screen shows again.
-    bool m_edited = false;
+    bool m_appeared = false;
 };

@@ -181,11 +181,45 @@ TEST_F(EventPrivacyTest, SwitchingAnEventBetweenPublicAndPrivateChangesWhoReadsI
     EXPECT_EQ(readsOf(*ciaClient, "cia", event), everyRouteAnswers(1));
 }
 
+TEST_F(EventPrivacyTest, AnEditKeepsTheRecipientsOfAPrivateEventAndAChangeOfPrivacyChangesWhoReadsIt)
+{
+    auto event = createEvent("Before", Visibility::isPrivate);
+    ASSERT_TRUE(share(event, ben));
+    auto record = find(*client, eventByIdQuery(event));
+    ASSERT_TRUE(record && record->size() == 1);
+    auto edited = [&](const std::string& title, Visibility visibility) {
+        EventDraft draft{.title = title, .description = "Changed", .category = "Arts", .place = nullptr,
+            .isPrivate = visibility == Visibility::isPrivate, .date = std::chrono::sys_days(2027y / 10 / 1),
+            .photo = nullptr, .capacity = 30};
+        return await<base::Result<void>>([&](auto done) { saveEventChanges(*client, record->front(), draft, done); });
+    };
+
+    ASSERT_TRUE(edited("Still private", Visibility::isPrivate));
+    EXPECT_EQ(titleOf(event), "Still private");
+    EXPECT_EQ(readsOf(*benClient, "ben", event), everyRouteAnswers(1)) << "its recipient keeps reading it";
+    EXPECT_EQ(readsOf(*ciaClient, "cia", event), everyRouteAnswers(0));
+
+    ASSERT_TRUE(edited("Now public", Visibility::isPublic));
+    EXPECT_EQ(readsOf(*ciaClient, "cia", event), everyRouteAnswers(1));
+
+    ASSERT_TRUE(edited("Private again", Visibility::isPrivate));
+    EXPECT_EQ(readsOf(*ciaClient, "cia", event), everyRouteAnswers(0));
+    EXPECT_EQ(readsOf(*benClient, "ben", event), everyRouteAnswers(1)) << "the share still lets its recipient read it";
+
+    auto stored = find(*benClient, eventByIdQuery(event));
+    ASSERT_TRUE(stored && stored->size() == 1);
+    EXPECT_EQ(stored->front()->objectId(), event) << "the same record, changed";
+    EXPECT_EQ(stored->front()->text(schema::key::description), "Changed");
+    EXPECT_EQ(stored->front()->number(schema::key::capacity), 30.0);
+    EXPECT_EQ(stored->front()->text(schema::key::userId), ana->objectId());
+}
+
 TEST_F(EventPrivacyTest, PrivateEventsAnEarlierVersionLeftReadableAreTightenedByTheirCreator)
 {
     // As the earlier version saved them: the default rights, everyone reads.
     auto old = newEventRecord(*client, EventDraft{.title = "Old private", .description = "Before", .category = "Music",
-        .place = nullptr, .isPrivate = false, .date = std::chrono::sys_days(2027y / 9 / 2), .photo = nullptr, .capacity = std::nullopt});
+        .place = nullptr, .isPrivate = false, .date = std::chrono::sys_days(2027y / 9 / 2), .photo = nullptr,
+        .capacity = std::nullopt});
     old->setField(schema::key::isPrivate, store::FieldValue(true));
     ASSERT_TRUE(save(*client, old));
     auto sharedOne = newShareRecord(*client, old->objectId(), ben->objectId(), ana->objectId());

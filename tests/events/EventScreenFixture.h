@@ -46,15 +46,15 @@ protected:
         signUp("ana");
     }
 
-    // A new account made through the test's client, which it leaves logged in.
-    void signUp(const std::string& username)
+    // A new account made through the test's client (or `on`), which it leaves logged in.
+    void signUp(const std::string& username, store::RecordStore* on = nullptr)
     {
         auto account = std::make_shared<store::UserAccount>();
         account->setUsername(username);
         account->setPassword("secret");
         account->setEmail(username + "@example.org");
         std::optional<base::Result<void>> done;
-        recordStore->signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
+        (on ? *on : *recordStore).signUp(account, [&](base::Result<void> answer) { done = std::move(answer); });
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.has_value(); }, 20s));
         ASSERT_TRUE(*done) << done->error().message;
     }
