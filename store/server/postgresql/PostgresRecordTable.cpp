@@ -74,11 +74,12 @@ PostgresRecordTable::PostgresRecordTable(PostgresPool& pool)
 }
 
 base::Result<std::string> PostgresRecordTable::create(const std::string& className, const FieldMap& fields,
-    const AccessRights& rights, const std::optional<std::string>& objectId)
+    const AccessRights& rights, const std::optional<std::string>& objectId, const AccessRules::Caller& caller)
 {
-    // The usual create: a class whose columns are known, in one statement.
-    if (!tables().covers(className, fields) || !grantsFitOneStatement(rights))
-        return RecordTable::create(className, fields, rights, objectId);
+    // The usual create: a class whose columns are known, in one statement. The rules of a
+    // class run in a transaction of their own steps.
+    if (!tables().covers(className, fields) || !grantsFitOneStatement(rights) || rulesOf(className))
+        return RecordTable::create(className, fields, rights, objectId, caller);
     auto made = newStoredRecord(fields, rights, objectId);
     if (!made)
         return made.error();

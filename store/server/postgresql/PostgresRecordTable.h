@@ -1,7 +1,8 @@
 #pragma once
 
 // PostgresRecordTable: the record table (RecordTable.h) on PostgreSQL, with PostgreSQL's
-// own ways: a create whose class table already has its columns goes as one statement,
+// own ways: a create whose class table already has its columns (and whose class no rules
+// govern) goes as one statement,
 // its own transaction, in one round trip rather than five; the planner's statistics are
 // the record tables' ANALYZE at start, then autovacuum's. Its tables are the engine's
 // schema steps (PostgresSchema.h).
@@ -19,7 +20,8 @@ public:
     explicit PostgresRecordTable(PostgresPool& pool);
 
     base::Result<std::string> create(const std::string& className, const FieldMap& fields,
-        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt) override;
+        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt,
+        const AccessRules::Caller& caller = std::nullopt) override;
     base::Result<void> refreshStatistics() override;
 
 private:

@@ -120,7 +120,7 @@ Response RecordRoutes::create(const Request& request)
     if (!body)
         return errorReply(body.error());
     auto created = m_records.create(request.parameter("className"), body->fields,
-        body->rights.value_or(defaultRights(request.userId)));
+        body->rights.value_or(defaultRights(request.userId)), std::nullopt, request.userId);
     return recordReply(201, std::move(created), request, "create record");
 }
 

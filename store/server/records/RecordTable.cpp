@@ -1,7 +1,7 @@
 #include "store/server/records/RecordTable.h"
 
-#include "store/server/database/WallClock.h"
 #include "store/server/records/RecordQuerySql.h"
+#include "store/server/records/RecordRules.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,76 +9,6 @@
 namespace store::server {
 
 namespace {
-
-constexpr const char* recordColumns = "object_id, created_at, updated_at, acl, fields, id";
-
-// A row of the columns RecordQuerySql documents (and recordColumns lists).
-StoredRecord recordFromRow(const SqlRow& row)
-{
-    return {row.integer(5), row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
-}
-
-std::int64_t flag(bool value)
-{
-    return value ? 1 : 0;
-}
-
-base::Result<void> deleteClassRow(SqlSession& sql, ClassTables& tables, const ClassAdditions& added,
-    std::int64_t recordId, const std::string& className)
-{
-    if (auto done = sql.run("DELETE FROM " + sqlName(classTableName(className)) + " WHERE id = ?", {recordId}); !done)
-        return done.error();
-    for (const auto& key : tables.searchKeys(className, added))
-        if (auto done = tables.dialect().searchTextRemoved(sql, className, key, recordId); !done)
-            return done;
-    return {};
-}
-
-base::Result<void> insertGrants(SqlSession& sql, std::int64_t recordId, const AccessRights& rights)
-{
-    for (const auto& grant : rights.grants) {
-        auto inserted = sql.run("INSERT INTO record_grant(record_id, user_id, can_read, can_write) VALUES (?, ?, ?, ?)"
-                                " ON CONFLICT (record_id, user_id) DO UPDATE SET can_read = excluded.can_read,"
-                                " can_write = excluded.can_write",
-            {recordId, grant.userId, flag(grant.read), flag(grant.write)});
-        if (!inserted)
-            return inserted.error();
-    }
-    return {};
-}
-
-// The record's row; `lock` keeps it for the rest of the transaction, so that two updates
-// of one record apply one after the other. No stored objectId holds a NUL.
-base::Result<std::optional<StoredRecord>> loadRecord(SqlSession& sql, const std::string& className,
-    const std::string& objectId, const char* lock = "")
-{
-    if (objectId.find('\0') != std::string::npos)
-        return std::optional<StoredRecord>();
-    return firstRow(sql, std::string("SELECT ") + recordColumns + " FROM record WHERE object_id = ? AND class = ?" + lock,
-        {objectId, className}, recordFromRow);
-}
-
-base::Result<std::int64_t> insertRecordRow(SqlSession& sql, const std::string& className, const StoredRecord& record,
-    const AccessRights& rights)
-{
-    auto id = firstRow(sql,
-        "INSERT INTO record(object_id, class, created_at, updated_at, public_read, public_write, acl, fields)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
-        {record.objectId, className, record.createdAt, record.updatedAt, flag(rights.publicRead),
-            flag(rights.publicWrite), record.aclJson, record.fieldsJson},
-        [](const SqlRow& row) { return row.integer(0); });
-    if (!id)
-        return id.error();
-    return **id;
-}
-
-base::Result<void> updateRecordRow(SqlSession& sql, const StoredRecord& record, const AccessRights& rights)
-{
-    return succeeded(sql.run("UPDATE record SET updated_at = ?, public_read = ?, public_write = ?, acl = ?, fields = ?"
-                             " WHERE id = ?",
-        {record.updatedAt, flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson,
-            record.id}));
-}
 
 // A schema step's session, whose search entries go in at once: deferred to the step's
 // commit, every record's text would be held until its end.
@@ -189,7 +119,7 @@ std::string RecordTable::searchKeyTable(const SqlTypes& types)
 base::Result<std::optional<StoredRecord>> RecordTable::writableRecord(SqlSession& sql, const std::string& className,
     const std::string& objectId, const AccessRules::Caller& caller)
 {
-    auto loaded = loadRecord(sql, className, objectId, m_dialect.words().lockRow);
+    auto loaded = loadStoredRecord(sql, className, objectId, m_dialect.words().lockRow);
     if (!loaded)
         return loaded.error();
     if (!*loaded)
@@ -199,52 +129,21 @@ base::Result<std::optional<StoredRecord>> RecordTable::writableRecord(SqlSession
     return loaded;
 }
 
-base::Result<void> RecordTable::insertRows(SqlSession& sql, ClassAdditions& added, const StoredRecord& record,
-    const std::string& className, const FieldMap& fields, const AccessRights& rights)
-{
-    if (auto done = insertClassRow(sql, m_tables, added, record.id, className, record.createdAt, fields); !done)
-        return done;
-    return insertGrants(sql, record.id, rights);
-}
-
-base::Result<std::string> RecordTable::written(base::Result<std::string> answer, const ClassAdditions& added)
-{
-    if (!answer)
-        return answer;
-    m_tables.publish(added);
-    wrote();
-    return answer;
-}
-
 base::Result<std::string> RecordTable::create(const std::string& className, const FieldMap& fields,
-    const AccessRights& rights, const std::optional<std::string>& objectId)
+    const AccessRights& rights, const std::optional<std::string>& objectId, const AccessRules::Caller& caller)
 {
-    auto made = newStoredRecord(fields, rights, objectId);
-    if (!made)
-        return made.error();
-    StoredRecord& record = *made;
-    ClassAdditions added;
-    auto created = m_database.write([&](SqlSession& sql) -> base::Result<std::string> {
-        // The class table's new columns come first, before the write touches any table: a
-        // new table's key refers to the record rows, and making it waits for the writes
-        // that hold them.
-        if (auto done = m_tables.ensure(sql, className, fields, added); !done)
-            return done.error();
-        auto id = insertRecordRow(sql, className, record, rights);
-        if (!id)
-            return id.error();
-        record.id = *id;
-        if (auto done = insertRows(sql, added, record, className, fields, rights); !done)
-            return done.error();
-        return recordJson(record);
+    return write([&](RecordWrites& writes) -> base::Result<std::string> {
+        auto created = writes.create(className, fields, rights, caller, objectId);
+        if (!created)
+            return created.error();
+        return recordJson(*created);
     });
-    return written(std::move(created), added);
 }
 
 base::Result<std::string> RecordTable::read(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
-    auto loaded = m_database.read([&](SqlSession& sql) { return loadRecord(sql, className, objectId); });
+    auto loaded = m_database.read([&](SqlSession& sql) { return loadStoredRecord(sql, className, objectId); });
     if (!loaded)
         return loaded.error();
     if (!*loaded || !AccessRules::mayRead(rightsOf(**loaded), caller))
@@ -255,60 +154,56 @@ base::Result<std::string> RecordTable::read(const std::string& className, const 
 base::Result<std::string> RecordTable::update(const std::string& className, const std::string& objectId,
     const FieldChanges& changes, const std::optional<AccessRights>& rights, const AccessRules::Caller& caller)
 {
-    ClassAdditions added;
-    auto updated = m_database.write([&](SqlSession& sql) -> base::Result<std::string> {
+    return write([&](RecordWrites& writes) -> base::Result<std::string> {
+        SqlSession& sql = writes.sql();
+        if (auto locked = rulesLoading(writes, className, objectId, caller); !locked)
+            return locked.error();
         // The new fields are known only from the stored ones; columns they need are added
         // before any row of the class is touched (ClassTables.h), so the record is read
         // once without its lock to learn them, then again under it.
-        auto peek = loadRecord(sql, className, objectId);
+        auto peek = loadStoredRecord(sql, className, objectId);
         if (!peek)
             return peek.error();
         if (*peek) {
-            if (auto done = m_tables.ensure(sql, className, changedFields(fieldsOf(**peek), changes), added); !done)
+            if (auto done = m_tables.ensure(sql, className, changedFields(fieldsOf(**peek), changes), writes.m_added); !done)
                 return done.error();
         }
         auto loaded = writableRecord(sql, className, objectId, caller);
         if (!loaded)
             return loaded.error();
-        StoredRecord record = **loaded;
-        FieldMap fields = changedFields(fieldsOf(record), changes);
-        if (auto storable = refuseNulTexts(fields); !storable)
-            return storable.error();
-        AccessRights newRights = rights ? *rights : rightsOf(record);
-        record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
-        record.fieldsJson = fieldsToJson(fields).dump();
-        record.aclJson = accessRightsToJson(newRights).dump();
-        if (auto done = deleteClassRow(sql, m_tables, added, record.id, className); !done)
-            return done.error();
-        if (auto done = sql.run("DELETE FROM record_grant WHERE record_id = ?", {record.id}); !done)
-            return done.error();
-        if (auto done = updateRecordRow(sql, record, newRights); !done)
-            return done.error();
-        if (auto done = insertRows(sql, added, record, className, fields, newRights); !done)
-            return done.error();
-        return recordJson(record);
+        auto updated = writes.update(className, **loaded, changes, rights, caller);
+        if (!updated)
+            return updated.error();
+        return recordJson(*updated);
     });
-    return written(std::move(updated), added);
 }
 
 base::Result<void> RecordTable::remove(const std::string& className, const std::string& objectId,
     const AccessRules::Caller& caller)
 {
-    auto removed = m_database.write([&](SqlSession& sql) -> base::Result<void> {
-        auto loaded = writableRecord(sql, className, objectId, caller);
+    return write([&](RecordWrites& writes) -> base::Result<void> {
+        if (auto locked = rulesLoading(writes, className, objectId, caller); !locked)
+            return locked;
+        auto loaded = writableRecord(writes.sql(), className, objectId, caller);
         if (!loaded)
             return loaded.error();
-        if (auto known = m_tables.shape(sql, className); !known)
-            return known.error();
-        for (const auto& key : m_tables.searchKeys(className, {}))
-            if (auto done = m_dialect.searchTextRemoved(sql, className, key, (**loaded).id); !done)
-                return done;
-        // The class row and the grants go with the record row (ON DELETE CASCADE).
-        return succeeded(sql.run("DELETE FROM record WHERE id = ?", {(**loaded).id}));
+        return writes.remove(className, **loaded, caller);
     });
-    if (removed)
-        wrote();
-    return removed;
+}
+
+RecordRules* RecordTable::rulesOf(const std::string& className) const
+{
+    return m_rules && m_rules->governs(className) ? m_rules : nullptr;
+}
+
+base::Result<void> RecordTable::rulesLoading(RecordWrites& writes, const std::string& className,
+    const std::string& objectId, const AccessRules::Caller& caller)
+{
+    RecordRules* rules = rulesOf(className);
+    if (!rules)
+        return {};
+    RecordWrite write{writes, className, caller};
+    return rules->loading(write, objectId);
 }
 
 base::Result<std::string> RecordTable::query(const QueryDescription& query, const AccessRules::Caller& caller)
@@ -326,7 +221,7 @@ base::Result<std::string> RecordTable::query(const QueryDescription& query, cons
             if (!first)
                 answer += ',';
             first = false;
-            appendRecordJson(answer, recordFromRow(row));
+            appendRecordJson(answer, storedRecordFromRow(row));
         });
         if (!ran)
             return ran.error();
@@ -351,7 +246,7 @@ base::Result<std::map<std::string, std::string>> RecordTable::readableByObjectId
         auto ran = sql.run(select,
             {ids.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), className, textOrNull(caller)},
             [&](const SqlRow& row) {
-                auto record = recordFromRow(row);
+                auto record = storedRecordFromRow(row);
                 found.emplace(record.objectId, recordJson(record));
             });
         if (!ran)

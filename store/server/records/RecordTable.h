@@ -24,11 +24,19 @@
 //
 // An engine may do one step its own way (SqliteRecordTable, PostgresRecordTable): how the
 // planner's statistics are kept, or a create in fewer round trips.
+//
+// Rules. The service may give the table rules for some classes (RecordRules.h), which run
+// inside the transaction of every write of those classes; a write of several steps that
+// must commit together goes through write(), whose RecordWrites runs them too:
+//
+//   records.setRules(&domainRules);                       // once, before serving
+//   auto done = records.write([&](RecordWrites& writes) -> base::Result<std::string> { ... });
 
 #include "store/server/database/Database.h"
 #include "store/server/records/AccessRules.h"
 #include "store/server/records/ClassTables.h"
 #include "store/server/records/RecordDialect.h"
+#include "store/server/records/RecordWrites.h"
 #include "store/server/records/StoredRecord.h"
 
 #include <map>
@@ -44,6 +52,8 @@
 
 namespace store::server {
 
+class RecordRules;
+
 class RecordTable {
 public:
     RecordTable(Database& database, const RecordDialect& dialect);
@@ -51,9 +61,11 @@ public:
     RecordTable(const RecordTable&) = delete;
     RecordTable& operator=(const RecordTable&) = delete;
 
-    // A new record with a fresh objectId (or `objectId` when given, for internal classes).
+    // A new record with a fresh objectId (or `objectId` when given, for internal classes),
+    // made by `caller` (for the rules of its class).
     virtual base::Result<std::string> create(const std::string& className, const FieldMap& fields,
-        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt);
+        const AccessRights& rights, const std::optional<std::string>& objectId = std::nullopt,
+        const AccessRules::Caller& caller = std::nullopt);
     base::Result<std::string> read(const std::string& className, const std::string& objectId,
         const AccessRules::Caller& caller);
     // Applies `changes` (absent value: remove the key) and, when given, replaces the rights.
@@ -67,6 +79,34 @@ public:
     // in one statement: what a query by objectId answers, for many ids at once.
     base::Result<std::map<std::string, std::string>> readableByObjectId(const std::string& className,
         const std::vector<std::string>& objectIds, const AccessRules::Caller& caller);
+
+    // The rules of the classes they govern; none before this is called.
+    void setRules(RecordRules* rules) { m_rules = rules; }
+
+    // Calls work(RecordWrites&) -> base::Result<T> in one write transaction and returns
+    // its answer once committed, or the error that undid all of it.
+    template<typename Work>
+    auto write(Work&& work) -> std::invoke_result_t<Work, RecordWrites&>
+    {
+        ClassAdditions added;
+        auto answer = m_database.write([&](SqlSession& sql) {
+            RecordWrites writes(*this, sql, added);
+            return work(writes);
+        });
+        if (answer) {
+            m_tables.publish(added);
+            wrote();
+        }
+        return answer;
+    }
+
+    // Calls work(SqlSession&, const RecordDialect&) -> base::Result<T> on a connection that
+    // reads what the store last committed, for reads of several steps.
+    template<typename Work>
+    auto reading(Work&& work) -> std::invoke_result_t<Work, SqlSession&, const RecordDialect&>
+    {
+        return m_database.read([&](SqlSession& sql) { return work(sql, m_dialect); });
+    }
 
     // Brings the query planner's statistics up to date (bounded work); the service calls
     // it at start.
@@ -93,20 +133,21 @@ protected:
 
     Database& database() { return m_database; }
     ClassTables& tables() { return m_tables; }
+    // The rules that govern `className`, or null.
+    RecordRules* rulesOf(const std::string& className) const;
 
 private:
-    // A create's or an update's last steps: the record's class row, its searched texts and
-    // its grants.
-    base::Result<void> insertRows(SqlSession& sql, ClassAdditions& added, const StoredRecord& record,
-        const std::string& className, const FieldMap& fields, const AccessRights& rights);
-    // After a write: what it added to the class tables made known, once it is committed.
-    base::Result<std::string> written(base::Result<std::string> answer, const ClassAdditions& added);
+    friend class RecordWrites;
+
     base::Result<std::optional<StoredRecord>> writableRecord(SqlSession& sql, const std::string& className,
         const std::string& objectId, const AccessRules::Caller& caller);
+    base::Result<void> rulesLoading(RecordWrites& writes, const std::string& className, const std::string& objectId,
+        const AccessRules::Caller& caller);
 
     Database& m_database;
     const RecordDialect& m_dialect;
     ClassTables m_tables;
+    RecordRules* m_rules = nullptr;
 };
 
 }

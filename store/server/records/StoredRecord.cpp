@@ -42,6 +42,21 @@ void appendJsonString(std::string& out, const std::string& text)
 
 }
 
+StoredRecord storedRecordFromRow(const SqlRow& row)
+{
+    return {row.integer(5), row.text(0), row.integer(1), row.integer(2), row.text(3), row.text(4)};
+}
+
+base::Result<std::optional<StoredRecord>> loadStoredRecord(SqlSession& sql, const std::string& className,
+    const std::string& objectId, const char* lock)
+{
+    if (objectId.find('\0') != std::string::npos)
+        return std::optional<StoredRecord>();
+    return firstRow(sql,
+        std::string("SELECT ") + storedRecordColumns + " FROM record WHERE object_id = ? AND class = ?" + lock,
+        {objectId, className}, storedRecordFromRow);
+}
+
 base::Result<StoredRecord> newStoredRecord(const FieldMap& fields, const AccessRights& rights,
     const std::optional<std::string>& objectId)
 {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "store/server/database/SqlSession.h"
 #include "store/server/records/AccessRules.h"
 
 #include "base/Error.h"
@@ -26,6 +27,14 @@ struct StoredRecord {
     std::string aclJson;
     std::string fieldsJson;
 };
+
+// The columns of `record` a row must hold, in this order, for storedRecordFromRow.
+inline constexpr const char* storedRecordColumns = "object_id, created_at, updated_at, acl, fields, id";
+StoredRecord storedRecordFromRow(const SqlRow& row);
+// The record's row, or none; `lock` is the dialect's clause that keeps it for the rest of
+// the transaction ("" for none). No stored objectId holds a NUL.
+base::Result<std::optional<StoredRecord>> loadStoredRecord(SqlSession& sql, const std::string& className,
+    const std::string& objectId, const char* lock = "");
 
 // A record about to be created now: `objectId` or a fresh random one, both times now.
 // Errors: a text holding a NUL (refuseNulTexts).
