@@ -11,8 +11,10 @@ Response health(const Request&)
 
 }
 
-RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts)
+RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts,
+    domain::AttendanceRoutes& attendance)
 {
+    using domain::AttendanceRoutes;
     using M = Method;
     using L = Lane;
     using B = BodyKind;
@@ -29,6 +31,9 @@ RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountServic
     routes.add({M::get,    "/classes/{className}/{objectId}", L::requests,        B::none,  S::optional, K::required, on(records, &RecordRoutes::read)});
     routes.add({M::put,    "/classes/{className}/{objectId}", L::writes,          B::json,  S::optional, K::required, on(records, &RecordRoutes::update)});
     routes.add({M::remove, "/classes/{className}/{objectId}", L::writes,          B::none,  S::optional, K::required, on(records, &RecordRoutes::remove)});
+    routes.add({M::get,    "/events/{eventId}/attendance",    L::requests,        B::none,  S::optional, K::required, on(attendance, &AttendanceRoutes::show)});
+    routes.add({M::put,    "/events/{eventId}/attendance",    L::writes,          B::none,  S::required, K::required, on(attendance, &AttendanceRoutes::join)});
+    routes.add({M::remove, "/events/{eventId}/attendance",    L::writes,          B::none,  S::required, K::required, on(attendance, &AttendanceRoutes::leave)});
     routes.add({M::post,   "/files/{name}",                   L::writes,          B::bytes, S::optional, K::required, on(files, &FileRoutes::upload)});
     routes.add({M::get,    "/files/{id}",                     L::requests,        B::none,  S::optional, K::required, on(files, &FileRoutes::download)});
     routes.add({M::post,   "/users",                          L::passwordHashing, B::json,  S::optional, K::required, on(account, &AccountRoutes::signUp)});

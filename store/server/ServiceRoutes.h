@@ -3,12 +3,13 @@
 // serviceRoutes: every route of zelvio-store, in one table (ServiceRoutes.cpp), one line
 // each: method, path pattern, worker pool, body, session, app keys, handler. A new route
 // is a line there; what each part answers is its routes class (RecordRoutes, FileRoutes,
-// AccountRoutes, PasswordReset).
+// AccountRoutes, PasswordReset, the domain's AttendanceRoutes).
 //
-//   RouteTable routes = serviceRoutes(records, files, accounts);
+//   RouteTable routes = serviceRoutes(records, files, accounts, attendance);
 //   RequestPipeline pipeline(routes, keys, accounts.sessions());
 
 #include "store/server/accounts/AccountService.h"
+#include "store/server/domain/AttendanceRoutes.h"
 #include "store/server/files/FileRoutes.h"
 #include "store/server/http/RouteTable.h"
 #include "store/server/records/RecordRoutes.h"
@@ -16,6 +17,7 @@
 namespace store::server {
 
 // The parts must outlive the table.
-RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts);
+RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts,
+    domain::AttendanceRoutes& attendance);
 
 }

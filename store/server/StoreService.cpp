@@ -88,10 +88,12 @@ StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Storage> st
     , m_accounts(*m_storage, m_accountSettings, std::move(mailer))
     , m_recordRoutes(m_storage->records())
     , m_fileRoutes(m_storage->files())
-    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts))
+    , m_attendanceRoutes(m_storage->records())
+    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts, m_attendanceRoutes))
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
     , m_server(m_pipeline, httpServerSettings(m_settings))
 {
+    m_storage->records().setRules(&m_domainRules);
     // Reset links are made after the service listens, when the bound port is known.
     m_accountSettings.publicUrl = [this] { return publicUrlOf(m_settings); };
 }

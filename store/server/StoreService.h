@@ -9,6 +9,9 @@
 //   std::cout << "listening on port " << (*service)->port() << std::endl;
 //   (*service)->wait();                              // until SIGINT or SIGTERM
 //
+// The app's domain rules (domain/) govern the storage's records from the start, so every
+// write of an event or a join follows them.
+//
 // The parts are members in the order they depend on each other, so they are destroyed in
 // reverse: the HTTP server stops before anything a request uses goes, and the account
 // service (whose shutdown still sends the queued reset mails) before its settings and
@@ -17,6 +20,8 @@
 #include "store/server/ServiceSettings.h"
 #include "store/server/accounts/AccountService.h"
 #include "store/server/accounts/AccountSettings.h"
+#include "store/server/domain/AttendanceRoutes.h"
+#include "store/server/domain/DomainRules.h"
 #include "store/server/files/FileRoutes.h"
 #include "store/server/http/HttpServer.h"
 #include "store/server/http/RequestPipeline.h"
@@ -47,10 +52,13 @@ private:
 
     ServiceSettings m_settings;
     std::unique_ptr<Storage> m_storage;
+    // Given to the storage's records as soon as it is here; gone only after the server.
+    domain::DomainRules m_domainRules;
     AccountSettings m_accountSettings;
     AccountService m_accounts;
     RecordRoutes m_recordRoutes;
     FileRoutes m_fileRoutes;
+    domain::AttendanceRoutes m_attendanceRoutes;
     RouteTable m_routes;
     RequestPipeline m_pipeline;
     HttpServer m_server;

@@ -1,0 +1,33 @@
+#pragma once
+
+// AttendanceRoutes: the HTTP face of an event's attendance (docs/api.md):
+//
+//   GET    /events/{eventId}/attendance   how many go and wait, and how the caller stands
+//   PUT    /events/{eventId}/attendance   the caller joins: 201, or 200 when they had
+//   DELETE /events/{eventId}/attendance   the caller leaves: every join of theirs goes
+//
+// Each answers the event's attendance after it (store/common/Attendance.h). A join and a
+// leave are each one transaction under the event's row lock, with the rules the generic
+// record routes apply to "JoinEvent" records (AttendanceRules.h); PUT is idempotent, so a
+// join sent twice takes one place. An event that does not exist, or that the caller may not
+// read, is 404 event_not_found, except on DELETE: leaving a deleted event still takes the
+// caller's joins away.
+
+#include "store/server/http/HttpTypes.h"
+#include "store/server/records/RecordTable.h"
+
+namespace store::server::domain {
+
+class AttendanceRoutes {
+public:
+    explicit AttendanceRoutes(RecordTable& records) : m_records(records) {}
+
+    Response show(const Request& request);
+    Response join(const Request& request);
+    Response leave(const Request& request);
+
+private:
+    RecordTable& m_records;
+};
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// AttendanceRules: the capacity of events and their waitlists, decided inside the
+// transaction of each write that changes them, whatever route or client makes it.
+//
+// A join of an event (a "JoinEvent" record naming it by a text "eventId") is admitted
+// under the event's row lock, so that the joins of one event are taken one after the
+// other on every engine. On an event with a capacity it gets the status "going" while a
+// place is free, else "waiting", and its "arrival", one past the event's last; a place is
+// taken by a person, so the join must be the caller's own ("userId"), of an event they
+// may read, and a second join of one person is refused. A client never sets either: what
+// it sends for them is dropped. A join of an event without a capacity, or of none, is
+// stored as the client wrote it, as it always was, and counts as going.
+//
+// When places free up (a join deleted, a capacity raised or removed) the first waiting,
+// by arrival, become going at once, in the same transaction, until the places are taken.
+// Lowering a capacity below the people going keeps them going; new joins wait until
+// enough have left.
+//
+// A join's status and arrival are the store's, and so are its event and person while
+// either event it would belong to has a capacity: an update may send them unchanged (a
+// client saves back what it read) but not change them.
+//
+//   AttendanceRules::admit(write, fields);                  // RecordRules::creating
+//   AttendanceRules::lockEventOfJoin(writes, joinId);       // before a join changes or goes
+//   AttendanceRules::fillPlaces(writes, eventId);           // places freed
+//   auto standing = AttendanceRules::summary(sql, dialect, event, caller);
+//
+// Refusals, on an event with a capacity: 404 event_not_found ("This event no longer
+// exists.": one the caller may not read), 401 session_required, 403 not_own_join, 409
+// already_joined; and 400 join_kept_by_store.
+
+#include "store/server/records/RecordRules.h"
+#include "store/server/records/RecordWrites.h"
+
+#include <optional>
+#include <string>
+
+#include "base/Result.h"
+#include "store/common/Attendance.h"
+#include "store/common/FieldValue.h"
+
+namespace store::server::domain {
+
+class AttendanceRules {
+public:
+    // The event a join's fields name, if any.
+    static std::optional<std::string> eventOfJoin(const FieldMap& fields);
+
+    static base::Result<void> admit(RecordWrite& write, FieldMap& fields);
+    static base::Result<void> lockEventOfJoin(RecordWrites& writes, const std::string& joinObjectId);
+    static base::Result<void> checkJoinChange(RecordWrites& writes, const FieldMap& stored, const FieldMap& fields);
+    static base::Result<void> fillPlaces(RecordWrites& writes, const std::string& eventId);
+
+    // The event's row, locked for its joins; none when it does not exist or `caller` may
+    // not read it.
+    static base::Result<std::optional<StoredRecord>> joinableEvent(RecordWrites& writes, const std::string& eventId,
+        const AccessRules::Caller& caller);
+    // The event's attendance as `caller` stands, on any session.
+    static base::Result<Attendance> summary(SqlSession& sql, const RecordDialect& dialect, const StoredRecord& event,
+        const AccessRules::Caller& caller);
+
+    static base::Error eventNotFound();
+};
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The app's classes and keys as the domain rules name them (the app's own list is its
+// backend/Schema.h; store/common/Attendance.h has the values both sides share).
+
+namespace store::server::domain {
+
+inline constexpr const char* eventClass = "Event";
+inline constexpr const char* joinClass = "JoinEvent";
+
+namespace key {
+inline constexpr const char* userId = "userId";
+inline constexpr const char* eventId = "eventId";
+inline constexpr const char* capacity = "capacity";
+inline constexpr const char* status = "status";
+inline constexpr const char* arrival = "arrival";
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// DomainRules: the app's rules that must hold whatever a client sends, given to the
+// record table for the classes they govern ("Event", "JoinEvent"; RecordRules.h), so that
+// the generic record routes and the domain's own routes write under the same rules:
+// events keep their owner and a capacity that reads (EventRules), joins are admitted and
+// waitlisted in arrival order (AttendanceRules).
+//
+//   DomainRules rules;
+//   storage.records().setRules(&rules);    // StoreService, before it serves
+//
+// Stateless: one instance serves every worker thread.
+
+#include "store/server/records/RecordRules.h"
+
+namespace store::server::domain {
+
+class DomainRules : public RecordRules {
+public:
+    bool governs(const std::string& className) const override;
+
+    base::Result<void> creating(RecordWrite& write, FieldMap& fields) override;
+    base::Result<void> loading(RecordWrite& write, const std::string& objectId) override;
+    base::Result<void> updating(RecordWrite& write, const StoredRecord& record, const FieldMap& fields) override;
+    base::Result<void> updated(RecordWrite& write, const StoredRecord& record, const FieldMap& fields) override;
+    base::Result<void> removed(RecordWrite& write, const StoredRecord& record) override;
+};
+
+}
