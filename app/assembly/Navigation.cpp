@@ -6,6 +6,7 @@
 #include "app/assembly/EventNavigation.h"
 #include "app/assembly/LayoutAttachment.h"
 #include "app/layouts/EventDetailLayout.h"
+#include "app/layouts/GoingLayout.h"
 #include "app/layouts/LoginLayout.h"
 #include "app/layouts/MainLayout.h"
 #include "app/layouts/MenuLayout.h"
@@ -18,6 +19,7 @@
 #include "app/menu/MenuTableViewController.h"
 #include "events/create/NewEventViewController.h"
 #include "events/discover/EventDetailViewController.h"
+#include "events/discover/GoingViewController.h"
 #include "events/discover/MainViewController.h"
 #include "events/discover/MapViewController.h"
 #include "events/discover/ResultTableViewController.h"
@@ -116,6 +118,7 @@ std::shared_ptr<kit::TransitionTable> eventDetailTransitions(store::RecordStore&
     auto table = std::make_shared<kit::TransitionTable>();
     table->add("fromDetailToEditEvent", kit::TransitionKind::push,
                [&recordStore] { return makeNewEventScreen(recordStore); });
+    table->add("fromDetailToGoing", kit::TransitionKind::push, [&recordStore] { return makeGoingScreen(recordStore); });
     return table;
 }
 
@@ -257,6 +260,13 @@ std::shared_ptr<SharedEventsViewController> makeSharedEventsScreen(store::Record
     attachLayout(*screen, buildSharedEventsLayout);
     screen->setTransitionTable(sharedEventsTransitions(recordStore));
     return screen;
+}
+
+std::shared_ptr<GoingViewController> makeGoingScreen(store::RecordStore& recordStore)
+{
+    auto going = std::make_shared<GoingViewController>(recordStore);
+    attachLayout(*going, buildGoingLayout);
+    return going;
 }
 
 std::shared_ptr<UsersViewController> makeUsersScreen(store::RecordStore& recordStore)

@@ -51,6 +51,8 @@
 //   "fromUserEventsToEditEvent" new-event form editing the event (a created row's "Edit");
 //                            hands the EventEdit; a saved edit goes back with
 //                            "fromNewEventToOpener".
+//   "fromDetailToGoing"      push, from the owner's detail screen: who is going; hands the
+//                            shown event.
 //   menu rows                not named transitions: a row makes its screen the container's
 //                            front screen (app/layouts/MenuLayout), in a new front stack.
 // A transition whose destination screen the app does not have yet is registered with
@@ -68,6 +70,7 @@ class TransitionTable;
 class ViewController;
 }
 class EventDetailViewController;
+class GoingViewController;
 class LoginViewController;
 class MainViewController;
 class MenuTableViewController;
@@ -121,6 +124,9 @@ std::shared_ptr<UserEventsInfoViewController> makeUserEventsInfoScreen(store::Re
 
 // The events shared with me, a menu screen, with its row transition.
 std::shared_ptr<SharedEventsViewController> makeSharedEventsScreen(store::RecordStore& recordStore = store::RecordStore::shared());
+
+// Who is going to an event; its `event` is set by the owner's detail screen.
+std::shared_ptr<GoingViewController> makeGoingScreen(store::RecordStore& recordStore = store::RecordStore::shared());
 
 // The share screen; its `event` is set by the screen that opens it.
 std::shared_ptr<UsersViewController> makeUsersScreen(store::RecordStore& recordStore = store::RecordStore::shared());

@@ -13,6 +13,7 @@
 #include "kit/Layer.h"
 #include "kit/NavigationController.h"
 #include "kit/TableView.h"
+#include "kit/TextAlignment.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr double valueWidth = kit::screenSize.width - captionWidth - 30;
 // Above and below a value of several lines.
 constexpr double valueMargin = 12;
 constexpr double buttonArea = 74;
+// Under the rows: how the user stands, and how many go.
+constexpr double attendanceHeight = 64;
 
 kit::Font valueFont() { return kit::Font::systemFont(15); }
 
@@ -57,6 +60,26 @@ void addPicture(kit::TableView& table, EventDetailScreen& screen)
     table.setTableHeaderView(picture);
 }
 
+// The table's footer, under the rows: how the user stands, and how many go.
+void addAttendance(kit::TableView& table, EventDetailScreen& screen)
+{
+    auto footer = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, attendanceHeight));
+    auto standing = std::make_shared<kit::Label>(kit::Rect(20, 6, kit::screenSize.width - 40, 24));
+    standing->setFont(kit::Font::boldSystemFont(15));
+    standing->setTextAlignment(kit::TextAlignment::center);
+    standing->setAccessibilityIdentifier("standingLabel");
+    screen.standingLabel = standing.get();
+    footer->addSubview(standing);
+    auto count = makeActionButton(kit::Rect(20, 32, kit::screenSize.width - 40, 30), "", "attendanceButton",
+                                  screenAction(screen, &EventDetailScreen::attendanceTapped));
+    count->setTitle(std::nullopt, kit::ControlState::normal);
+    count->setFont(kit::Font::systemFont(15));
+    count->setUserInteractionEnabled(false);
+    screen.attendanceButton = count.get();
+    footer->addSubview(count);
+    table.setTableFooterView(footer);
+}
+
 void addTable(kit::View& root, EventDetailScreen& screen)
 {
     auto table = std::make_shared<kit::TableView>(
@@ -77,6 +100,7 @@ void addTable(kit::View& root, EventDetailScreen& screen)
     screen.rowHeightFor = detailRowHeight;
     screen.tableView = table.get();
     addPicture(*table, screen);
+    addAttendance(*table, screen);
     root.addSubview(table);
 }
 

@@ -16,6 +16,10 @@
 //                    lines (the screen's rowHeightFor); cells "detailCell" of the screen's cell class
 //                    with "keyLabel" (bold 15, left, on the first line) and "valueLabel"
 //                    (15, the rest of the row, every line of the value)
+//     footer         under the rows, scrolling with them:
+//       "standingLabel"    centred, bold 15: how the user stands
+//       "attendanceButton" under it: how many go, in the screen's colours; the owner's
+//                          opens who is going (-> attendanceTapped())
 //   "joinButton"     at the bottom, rounded, white bold title on the look's colour;
 //                    -> joinButtonPressed()
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double rowHeight = 70;
+constexpr double rowHeight = userRowHeight;
 constexpr double photoSize = 50;
 constexpr double titleHeight = 44;
 
@@ -24,6 +24,8 @@ std::shared_ptr<kit::Label> makeCellLabel(double y, kit::Font font, std::string 
     label->setFont(std::move(font));
     label->setAccessibilityIdentifier(std::move(identifier));
     return label;
+}
+
 }
 
 kit::TableViewCellPtr makeUserCell(const std::string& identifier)
@@ -42,8 +44,6 @@ kit::TableViewCellPtr makeUserCell(const std::string& identifier)
     cell->contentView().addSubview(name);
     cell->contentView().addSubview(surname);
     return cell;
-}
-
 }
 
 std::shared_ptr<kit::View> buildUsersLayout(UsersViewController& screen)

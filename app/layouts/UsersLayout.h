@@ -10,12 +10,19 @@
 // UsersViewCell under "userCell": a 50 x 50 photo `imageUser` on the left (the screen
 // rounds it), `nameLabel` in bold and `surnameLabel` below it.
 
+#include "kit/TableViewCell.h"
 #include "kit/View.h"
 
 #include <memory>
+#include <string>
 
 class UsersViewController;
 
 inline constexpr const char* usersTableIdentifier = "usersTable";
+inline constexpr double userRowHeight = 70;
 
 std::shared_ptr<kit::View> buildUsersLayout(UsersViewController& screen);
+
+// A UsersViewCell with its elements, as the share screen and the list of who is going
+// register it.
+kit::TableViewCellPtr makeUserCell(const std::string& identifier);

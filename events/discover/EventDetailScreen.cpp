@@ -5,6 +5,8 @@
 #include "app/toolkit/HandOver.h"
 #include "backend/CurrentUser.h"
 #include "app/toolkit/StatusPanel.h"
+#include "events/discover/AttendanceTexts.h"
+#include "events/discover/GoingViewController.h"
 #include "events/create/EventEdit.h"
 #include "events/create/NewEventViewController.h"
 
@@ -74,6 +76,7 @@ void EventDetailScreen::prepare(kit::Segue& segue, const std::any& sender)
     kit::ViewController::prepare(segue, sender);
     if (handOver(segue, "fromDetailToEditEvent", &NewEventViewController::edit, eventEditOf(sender)))
         m_edited = true;
+    handOver(segue, "fromDetailToGoing", &GoingViewController::event, event);
 }
 
 void EventDetailScreen::showPicture()
@@ -136,14 +139,28 @@ void EventDetailScreen::isJoin()
 {
     if (!canJoin("look the join state up for"))
         return;
-    findJoins(m_recordStore, currentUserId(m_recordStore), event->eventId(),
-        [screen = sharedScreen(*this)](base::Result<std::vector<store::RecordPtr>> found) {
-            if (!found) {
-                base::log(found.error().message);
-                return screen->showJoinLookFailed();
-            }
-            screen->setJoinLook(found->empty() ? JoinLook::notJoined : JoinLook::joined);
-        });
+    // An answer after the screen is gone is dropped: the store it speaks of may be gone too.
+    findAttendance(m_recordStore, event->eventId(), [weak = weakScreen(*this)](base::Result<store::Attendance> now) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (!now) {
+            base::log(now.error().message);
+            return screen->showJoinLookFailed();
+        }
+        screen->showAttendance(*now);
+    });
+}
+
+void EventDetailScreen::showAttendance(const store::Attendance& attendance)
+{
+    setJoinLook(attendance.joined ? JoinLook::joined : JoinLook::notJoined);
+    standingLabel->setText(standingText(attendance));
+    attendanceButton->setTitle(attendanceText(attendance), kit::ControlState::normal);
+    // A link for the owner, plain text for everyone else.
+    bool own = isOwnEvent();
+    attendanceButton->setUserInteractionEnabled(own);
+    attendanceButton->setTitleColor(own ? linkColor : textColor, kit::ControlState::normal);
 }
 
 // Grey as before any answer, but saying what a tap does now: nothing is known of the join.
@@ -166,47 +183,71 @@ void EventDetailScreen::joinButtonPressed()
         return;
     m_toggling = true;
     // The look plays no part: the store's answer decides between joining and leaving.
-    findJoins(m_recordStore, currentUserId(m_recordStore), event->eventId(),
-        [screen = sharedScreen(*this)](base::Result<std::vector<store::RecordPtr>> found) {
-            if (!found)
-                screen->m_toggling = false;
-            else if (found->empty())
-                screen->join();
-            else
-                screen->leave(*found);
-        });
+    findAttendance(m_recordStore, event->eventId(), [weak = weakScreen(*this)](base::Result<store::Attendance> now) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (!now) {
+            screen->m_toggling = false;
+            if (now.error().code == base::ErrorCode::notFound)
+                return screen->showEventGone();
+            base::log(now.error().message);
+        } else if (now->joined) {
+            screen->leave();
+        } else {
+            screen->join();
+        }
+    });
 }
 
-void EventDetailScreen::leave(const std::vector<store::RecordPtr>& joins)
+void EventDetailScreen::leave()
 {
-    deleteRecords(m_recordStore, joins, [screen = sharedScreen(*this)](const Deletions& left) {
+    leaveEvent(m_recordStore, event->eventId(), [weak = weakScreen(*this)](base::Result<store::Attendance> after) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
         screen->m_toggling = false;
-        for (const auto& error : left.errors)
-            base::log(error.message);
-        if (left.deleted > 0)
-            screen->setJoinLook(JoinLook::notJoined);
+        if (!after) {
+            base::log(after.error().message);
+            return;
+        }
+        screen->showAttendance(*after);
     });
 }
 
 void EventDetailScreen::join()
 {
     joinEvent(m_recordStore, event->eventId(),
-        [screen = sharedScreen(*this)](base::Result<JoinOutcome> joined) {
+        [weak = weakScreen(*this)](base::Result<JoinAnswer> joined) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
             screen->m_toggling = false;
             screen->showJoinAnswer(joined);
         });
 }
 
-void EventDetailScreen::showJoinAnswer(const base::Result<JoinOutcome>& joined)
+void EventDetailScreen::attendanceTapped()
+{
+    if (isOwnEvent())
+        performSegue("fromDetailToGoing", event);
+}
+
+void EventDetailScreen::showJoinAnswer(const base::Result<JoinAnswer>& joined)
 {
     if (!joined) {
         base::log(joined.error().message);
         return;
     }
-    if (*joined == JoinOutcome::joined) {
-        setJoinLook(JoinLook::joined);
+    if (joined->outcome == JoinOutcome::joined) {
+        showAttendance(joined->attendance);
         return;
     }
+    showEventGone();
+}
+
+void EventDetailScreen::showEventGone()
+{
     setJoinLook(JoinLook::notJoined);
     auto alert = kit::AlertController::make("This event no longer exists.", "", kit::AlertControllerStyle::alert);
     alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));

@@ -25,18 +25,27 @@
 //   joined       "Not Join", background 165/255, 4/255, 7/255
 //   not joined   "Join",     background 0, 128/255, 64/255
 //
-// A tap asks again, afresh: with records found it deletes each of them (a deletion that
-// succeeds gives the "Join" look); with none it joins (backend/JoinOperations: only an
-// event that still exists; its success gives the "Not Join" look). A tap made before the
-// answer to the one before is ignored, so two quick taps write one join. No busy
-// indicator: failures are logged and the button keeps its last look. An event deleted
-// meanwhile is told in an alert, "This event no longer exists.", and leaves no join
-// behind. Before the first answer the button is grey and untitled; when the lookup fails
-// before any look, it says "Try again", and a tap then looks the join state up again
-// instead of joining or leaving on a guess.
+// The lookup is the event's attendance (backend/JoinOperations, findAttendance): joined
+// when the user holds a join, going or waiting. A tap asks again, afresh: joined, the user
+// leaves (every join of theirs goes; success gives the "Join" look); not joined, they join
+// (only an event that still exists; success gives the "Not Join" look, also for a place on
+// the waitlist). A tap made before the answer to the one before is ignored, so two quick
+// taps write one join. No busy indicator: failures are logged and the button keeps its
+// last look. An event deleted meanwhile is told in an alert, "This event no longer
+// exists.", and leaves no join behind. Before the first answer the button is grey and
+// untitled; when the lookup fails before any look, it says "Try again", and a tap then
+// looks the join state up again instead of joining or leaving on a guess.
+//
+// Attendance: with every answer, `standingLabel` says how the user stands ("Going",
+// "Waitlist: 3rd", "Full: join the waitlist", or nothing) and `attendanceButton` how many
+// go ("12 going", "20 of 20 going, 4 waiting"; events/discover/AttendanceTexts.h). On the
+// owner's screen that button is a link (linkColor) to the list of who is going
+// ("fromDetailToGoing", GoingViewController); for everyone else it is text (textColor)
+// that takes no touch.
 //
 // Without an event (a row transition with no selected row hands none over) the rows stay
-// empty and no lookup or tap reaches the store; both are logged.
+// empty and no lookup or tap reaches the store; both are logged. Answers that arrive after
+// the screen is gone are dropped.
 //
 // The owner's screen (the event's "userId" is the current user's): each time it has
 // appeared its bar carries an "Edit" button, which opens the new-event form on the event
@@ -63,6 +72,7 @@
 namespace kit {
 class Button;
 class ImageView;
+class Label;
 }
 
 enum class JoinLook { joined, notJoined };
@@ -72,6 +82,9 @@ public:
     static constexpr int rowCount = 5;
     static constexpr kit::Color joinedColor = kit::Color::rgb(165.0 / 255, 4.0 / 255, 7.0 / 255);
     static constexpr kit::Color notJoinedColor = kit::Color::rgb(0, 128.0 / 255, 64.0 / 255);
+    // The attendance's count: a link on the owner's screen, text on the others.
+    static constexpr kit::Color linkColor = kit::Color::systemBlue();
+    static constexpr kit::Color textColor = kit::Color::rgb(0.3, 0.3, 0.3);
 
     // The event shown; set by the opening screen before the screen loads.
     EventPtr event;
@@ -82,6 +95,8 @@ public:
     // View elements, set by the layout when the view loads; the view tree owns them.
     kit::TableView* tableView = nullptr;
     kit::Button* joinButton = nullptr;
+    kit::Label* standingLabel = nullptr;
+    kit::Button* attendanceButton = nullptr;
 
     // The picture element of the concrete screen (`imageView` or `eventImage`).
     virtual kit::ImageView*& pictureElement() = 0;
@@ -99,6 +114,8 @@ public:
     // The join button's action: joins or leaves, as the store's answer says.
     void joinButtonPressed();
     void setJoinLook(JoinLook look);
+    // The attendance button's action: the owner sees who is going.
+    void attendanceTapped();
 
     int numberOfSections(kit::TableView&) override { return 1; }
     int numberOfRows(kit::TableView&, int) override { return rowCount; }
@@ -112,7 +129,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(kit::Animated animated) override;
     void viewDidAppear(kit::Animated animated) override;
-    // "fromDetailToEditEvent": the form gets the EventEdit its sender carries.
+    // "fromDetailToEditEvent": the form gets the EventEdit its sender carries;
+    // "fromDetailToGoing": the list of who is going gets the shown event.
     void prepare(kit::Segue& segue, const std::any& sender) override;
     // The buttons on the right of the bar, set each time the screen has appeared: "Edit"
     // on the owner's screen.
@@ -125,10 +143,12 @@ protected:
 private:
     // Whether the screen has an event and a logged-in user to `purpose`; logged when not.
     bool canJoin(const char* purpose) const;
-    void leave(const std::vector<store::RecordPtr>& joins);
+    void leave();
     void join();
-    void showJoinAnswer(const base::Result<JoinOutcome>& joined);
+    void showJoinAnswer(const base::Result<JoinAnswer>& joined);
     void showJoinLookFailed();
+    void showAttendance(const store::Attendance& attendance);
+    void showEventGone();
 
     store::RecordStore& m_recordStore;
     // A tap's lookup, join or leave is on its way.

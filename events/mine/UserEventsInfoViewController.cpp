@@ -218,7 +218,7 @@ void UserEventsInfoViewController::notJoin(int row)
     EventPtr event = m_joined.events[std::size_t(row)];
     if (!startsAction("leave", event))
         return;
-    leaveEvent(m_recordStore, currentUserId(m_recordStore), event->eventId(),
+    deleteJoins(m_recordStore, currentUserId(m_recordStore), event->eventId(),
         [screen = weakScreen(*this), event](const Deletions& left) {
             auto alive = screen.lock();
             if (!alive)

@@ -617,6 +617,39 @@ UserAccountPtr RecordStore::currentUser() const
     return m_state->currentUser;
 }
 
+namespace {
+
+void sendAttendance(RecordStore::State& state, const char* method, const std::string& eventId,
+    AttendanceCompletion completion)
+{
+    state.send(method, "events/" + detail::escapePathSegment(eventId) + "/attendance", json(),
+        [completion = std::move(completion)](base::Result<json> answer) {
+            if (!answer)
+                return completion(answer.error());
+            auto attendance = attendanceFromJson(*answer);
+            if (!attendance)
+                return completion(detail::malformedAnswer());
+            completion(std::move(*attendance));
+        });
+}
+
+}
+
+void RecordStore::findAttendance(const std::string& eventId, AttendanceCompletion completion)
+{
+    sendAttendance(*m_state, "GET", eventId, std::move(completion));
+}
+
+void RecordStore::joinEvent(const std::string& eventId, AttendanceCompletion completion)
+{
+    sendAttendance(*m_state, "PUT", eventId, std::move(completion));
+}
+
+void RecordStore::leaveEvent(const std::string& eventId, AttendanceCompletion completion)
+{
+    sendAttendance(*m_state, "DELETE", eventId, std::move(completion));
+}
+
 void RecordStore::requestPasswordReset(std::string email, DoneCompletion completion)
 {
     m_state->send("POST", "requestPasswordReset", json{{"email", std::move(email)}},

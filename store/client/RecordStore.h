@@ -34,6 +34,7 @@
 #include "store/client/StoredFile.h"
 #include "store/client/UserAccount.h"
 #include "store/common/AccessRights.h"
+#include "store/common/Attendance.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ using FindCompletion = std::function<void(base::Result<std::vector<RecordPtr>>)>
 using DoneCompletion = std::function<void(base::Result<void>)>;
 using FileDataCompletion = std::function<void(base::Result<StoredFile::Bytes>)>;
 using LogInCompletion = std::function<void(base::Result<UserAccountPtr>)>;
+using AttendanceCompletion = std::function<void(base::Result<Attendance>)>;
 
 class RecordStore {
 public:
@@ -79,6 +81,15 @@ public:
     void saveRecord(RecordPtr record, DoneCompletion completion);
     void deleteRecord(RecordPtr record, DoneCompletion completion);
     void loadFileData(StoredFilePtr file, FileDataCompletion completion);
+
+    // An event's attendance (store/common/Attendance.h): how many go and wait, and how the
+    // logged-in user stands. joinEvent takes the user's place, or their place on the
+    // waitlist, once however often it is called; leaveEvent takes every join of theirs
+    // away. Each answers the attendance after it; an event that is gone (or hidden) is a
+    // notFound error, "This event no longer exists." (leaving one is not).
+    void findAttendance(const std::string& eventId, AttendanceCompletion completion);
+    void joinEvent(const std::string& eventId, AttendanceCompletion completion);
+    void leaveEvent(const std::string& eventId, AttendanceCompletion completion);
 
     // Uploads the account's pending files, then creates it; on success it is the
     // current user.
