@@ -99,6 +99,8 @@ struct EventSpec {
     Privacy isPrivate = false;
     // The photo's colour; it is 64 x 48.
     kit::Color photo = kit::Color::rgb(0.2, 0.4, 0.8);
+    // The most people who may go; none: no limit.
+    std::optional<int> capacity = std::nullopt;
 };
 
 class DiscoverFixture : public ::testing::Test {
@@ -193,6 +195,8 @@ protected:
             record->setField(schema::key::isPrivate, store::FieldValue(*text));
         record->setField(schema::key::date,
                          store::FieldValue(std::chrono::time_point_cast<store::Date::duration>(wanted.date)));
+        if (wanted.capacity)
+            record->setField(schema::key::capacity, store::FieldValue(double(*wanted.capacity)));
         auto jpeg = kit::Image::solid(64, 48, wanted.photo)->jpegData(0.0);
         record->setField(schema::key::image, std::make_shared<store::StoredFile>(schema::imageFileName, *jpeg));
         auto saved = await<base::Result<void>>([&](auto completion) { client.saveRecord(record, completion); });
