@@ -1,9 +1,10 @@
 #pragma once
 
 // AttendanceLedger: what the join records of one event say, read from their class table
-// by its indexes (records/ClassLayout.cpp declares (eventId, status, arrival) and
-// (eventId, arrival)), on whatever session the caller holds: a write's, so that what it
-// counts is what the write then changes, or a read's.
+// by its indexes (records/ClassLayout.cpp declares (eventId, userId) and (eventId, status,
+// arrival)), on whatever session the caller holds: a write's, so that what it counts is
+// what the write then changes, or a read's. Counting reads every join of the event: an
+// event with a capacity is counted once, then kept by its AttendanceTally.
 //
 //   AttendanceLedger ledger(writes.sql(), writes.dialect());
 //   auto going = ledger.goingCount(eventId);          // people with a place

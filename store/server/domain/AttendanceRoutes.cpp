@@ -9,12 +9,6 @@ namespace store::server::domain {
 
 namespace {
 
-// What the handlers answer: the attendance, or the refusal.
-struct Answered {
-    int status = 200;
-    Attendance attendance;
-};
-
 Response reply(const base::Result<Answered>& answered, std::string_view context)
 {
     if (!answered)
@@ -34,8 +28,13 @@ AccessRights joinRights(const std::string& userId)
 
 Response AttendanceRoutes::show(const Request& request)
 {
+    return reply(summaryNow(request, 200), "attendance");
+}
+
+base::Result<Answered> AttendanceRoutes::summaryNow(const Request& request, int status)
+{
     const std::string& eventId = request.parameter("eventId");
-    auto answered = m_records.reading([&](SqlSession& sql, const RecordDialect& dialect) -> base::Result<Answered> {
+    return m_records.reading([&](SqlSession& sql, const RecordDialect& dialect) -> base::Result<Answered> {
         auto event = loadStoredRecord(sql, eventClass, eventId);
         if (!event)
             return event.error();
@@ -44,44 +43,55 @@ Response AttendanceRoutes::show(const Request& request)
         auto attendance = AttendanceRules::summary(sql, dialect, **event, request.userId);
         if (!attendance)
             return attendance.error();
-        return Answered{200, std::move(*attendance)};
+        return Answered{status, std::move(*attendance)};
     });
-    return reply(answered, "attendance");
 }
 
 Response AttendanceRoutes::join(const Request& request)
 {
     const std::string& eventId = request.parameter("eventId");
     const std::string& me = *request.userId;
-    auto answered = m_records.write([&](RecordWrites& writes) -> base::Result<Answered> {
+    // The join is the write, under the event's lock. A place taken in an event with a
+    // capacity is answered from its tally there and then; any other answer is read after
+    // the write, beside other writes.
+    auto joined = m_records.write([&](RecordWrites& writes) -> base::Result<Answered> {
         auto event = AttendanceRules::joinableEvent(writes, eventId, request.userId);
         if (!event)
             return event.error();
         if (!*event)
             return AttendanceRules::eventNotFound();
-        auto earlier = AttendanceLedger(writes.sql(), writes.dialect()).joinsOf(eventId, me);
-        if (!earlier)
-            return earlier.error();
-        int status = 200;
-        if (earlier->empty()) {
-            FieldMap fields{{key::userId, me}, {key::eventId, eventId}};
-            if (auto joined = writes.create(joinClass, std::move(fields), joinRights(me), request.userId); !joined)
-                return joined.error();
-            status = 201;
+        auto capacity = AttendanceRules::capacityOf(**event);
+        // An event with a capacity refuses a second join itself.
+        if (!capacity) {
+            auto earlier = AttendanceLedger(writes.sql(), writes.dialect()).joinsOf(eventId, me);
+            if (!earlier)
+                return earlier.error();
+            if (!earlier->empty())
+                return Answered{200, {}};
         }
-        auto attendance = AttendanceRules::summary(writes.sql(), writes.dialect(), **event, request.userId);
-        if (!attendance)
-            return attendance.error();
-        return Answered{status, std::move(*attendance)};
+        FieldMap fields{{key::userId, me}, {key::eventId, eventId}};
+        auto made = writes.create(joinClass, std::move(fields), joinRights(me), request.userId);
+        if (!made)
+            return made.error();
+        if (!capacity)
+            return Answered{201, {}};
+        return AttendanceRules::afterJoining(writes, *capacity, *made);
     });
-    return reply(answered, "join event");
+    // A second join of an event with a capacity: the place the caller already holds.
+    if (!joined && joined.error().code == base::ErrorCode::conflict)
+        joined = Answered{200, {}};
+    if (!joined)
+        return errorReply(joined.error(), "join event");
+    if (joined->attendance.joined)
+        return reply(joined, "join event");
+    return reply(summaryNow(request, joined->status), "join event");
 }
 
 Response AttendanceRoutes::leave(const Request& request)
 {
     const std::string& eventId = request.parameter("eventId");
     const std::string& me = *request.userId;
-    auto answered = m_records.write([&](RecordWrites& writes) -> base::Result<Answered> {
+    auto left = m_records.write([&](RecordWrites& writes) -> base::Result<bool> {
         // The event first, as every write of its joins takes it.
         auto event = writes.load(eventClass, eventId, RowLock::untilCommit);
         if (!event)
@@ -100,14 +110,13 @@ Response AttendanceRoutes::leave(const Request& request)
             if (auto removed = writes.remove(joinClass, **stored, request.userId); !removed)
                 return removed.error();
         }
-        if (!*event || !AccessRules::mayRead(rightsOf(**event), request.userId))
-            return Answered{};
-        auto attendance = AttendanceRules::summary(writes.sql(), writes.dialect(), **event, request.userId);
-        if (!attendance)
-            return attendance.error();
-        return Answered{200, std::move(*attendance)};
+        return *event && AccessRules::mayRead(rightsOf(**event), request.userId);
     });
-    return reply(answered, "leave event");
+    if (!left)
+        return errorReply(left.error(), "leave event");
+    if (!*left)
+        return reply(Answered{}, "leave event");
+    return reply(summaryNow(request, 200), "leave event");
 }
 
 }

@@ -6,15 +6,17 @@
 //   PUT    /events/{eventId}/attendance   the caller joins: 201, or 200 when they had
 //   DELETE /events/{eventId}/attendance   the caller leaves: every join of theirs goes
 //
-// Each answers the event's attendance after it (store/common/Attendance.h). A join and a
-// leave are each one transaction under the event's row lock, with the rules the generic
-// record routes apply to "JoinEvent" records (AttendanceRules.h); PUT is idempotent, so a
-// join sent twice takes one place. An event that does not exist, or that the caller may not
+// Each answers the event's attendance after it (store/common/Attendance.h), read once the
+// change committed. A join and a leave are each one transaction under the event's row
+// lock, with the rules the generic record routes apply to "JoinEvent" records
+// (AttendanceRules.h); PUT is idempotent, so a join sent twice takes one place. An event that does not exist, or that the caller may not
 // read, is 404 event_not_found, except on DELETE: leaving a deleted event still takes the
 // caller's joins away.
 
 #include "store/server/http/HttpTypes.h"
 #include "store/server/records/RecordTable.h"
+
+#include "store/server/domain/Answered.h"
 
 namespace store::server::domain {
 
@@ -27,6 +29,9 @@ public:
     Response leave(const Request& request);
 
 private:
+    // The event's attendance as the caller stands, as the store holds it now.
+    base::Result<Answered> summaryNow(const Request& request, int status);
+
     RecordTable& m_records;
 };
 

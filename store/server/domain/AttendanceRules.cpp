@@ -1,6 +1,7 @@
 #include "store/server/domain/AttendanceRules.h"
 
 #include "store/server/domain/AttendanceLedger.h"
+#include "store/server/domain/AttendanceTally.h"
 #include "store/server/domain/DomainNames.h"
 #include "store/server/domain/EventCapacity.h"
 
@@ -17,11 +18,9 @@ std::optional<std::string> textOf(const FieldMap& fields, const char* fieldKey)
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-// An event's stored capacity; one that does not read (stored before the rule) is none.
 std::optional<int> capacityOfEvent(const StoredRecord& event)
 {
-    auto capacity = eventCapacity(fieldsOf(event));
-    return capacity ? *capacity : std::nullopt;
+    return AttendanceRules::capacityOf(event);
 }
 
 base::Result<void> checkOwnPlace(const FieldMap& fields, const AccessRules::Caller& caller)
@@ -40,6 +39,13 @@ std::optional<FieldValue> fieldOf(const FieldMap& fields, const char* fieldKey)
     return found == fields.end() ? std::nullopt : std::optional<FieldValue>(found->second);
 }
 
+}
+
+std::optional<int> AttendanceRules::capacityOf(const StoredRecord& event)
+{
+    // One that does not read (stored before the rule) is none.
+    auto capacity = eventCapacity(fieldsOf(event));
+    return capacity ? *capacity : std::nullopt;
 }
 
 base::Error AttendanceRules::eventNotFound()
@@ -82,20 +88,21 @@ base::Result<void> AttendanceRules::admit(RecordWrite& write, FieldMap& fields)
         return eventNotFound();
     if (auto own = checkOwnPlace(fields, write.caller); !own)
         return own;
-    AttendanceLedger ledger(write.writes.sql(), write.writes.dialect());
-    auto earlier = ledger.joinsOf(*eventId, *write.caller);
+    auto earlier = AttendanceLedger(write.writes.sql(), write.writes.dialect()).joinsOf(*eventId, *write.caller);
     if (!earlier)
         return earlier.error();
     if (!earlier->empty())
-        return base::Error{base::ErrorCode::conflict, "already_joined", "You have already joined this event."};
-    auto going = ledger.goingCount(*eventId);
-    if (!going)
-        return going.error();
-    auto arrival = ledger.nextArrival(*eventId);
-    if (!arrival)
-        return arrival.error();
-    fields[key::status] = std::string(*going >= *capacity ? attendance::status::waiting : attendance::status::going);
-    fields[key::arrival] = *arrival;
+        return alreadyJoined();
+    auto tally = AttendanceTally::of(write.writes, *eventId);
+    if (!tally)
+        return tally.error();
+    bool placeFree = tally->going < *capacity;
+    (placeFree ? tally->going : tally->waiting) += 1;
+    tally->lastArrival += 1;
+    if (auto saved = AttendanceTally::save(write.writes.sql(), *eventId, *tally); !saved)
+        return saved;
+    fields[key::status] = std::string(placeFree ? attendance::status::going : attendance::status::waiting);
+    fields[key::arrival] = tally->lastArrival;
     return {};
 }
 
@@ -139,37 +146,89 @@ base::Result<void> AttendanceRules::checkJoinChange(RecordWrites& writes, const 
     return {};
 }
 
+base::Result<void> AttendanceRules::joinRemoved(RecordWrites& writes, const StoredRecord& join)
+{
+    FieldMap fields = fieldsOf(join);
+    auto eventId = eventOfJoin(fields);
+    if (!eventId)
+        return {};
+    auto event = writes.load(eventClass, *eventId, RowLock::untilCommit);
+    if (!event)
+        return event.error();
+    if (!*event || !capacityOfEvent(**event))
+        return {};
+    auto kept = AttendanceTally::load(writes.sql(), *eventId);
+    if (!kept)
+        return kept.error();
+    // No tally yet: the one counted from the joins left is already without this one.
+    if (*kept) {
+        Tally tally = **kept;
+        if (auto person = textOf(fields, key::userId)) {
+            auto others = AttendanceLedger(writes.sql(), writes.dialect()).joinsOf(*eventId, *person);
+            if (!others)
+                return others.error();
+            // A person with another join of the event keeps their place.
+            if (others->empty())
+                (textOf(fields, key::status) == attendance::status::waiting ? tally.waiting : tally.going) -= 1;
+        }
+        if (auto saved = AttendanceTally::save(writes.sql(), *eventId, tally); !saved)
+            return saved;
+    }
+    return fillPlaces(writes, *eventId);
+}
+
 base::Result<void> AttendanceRules::fillPlaces(RecordWrites& writes, const std::string& eventId)
 {
     auto event = writes.load(eventClass, eventId, RowLock::untilCommit);
     if (!event)
         return event.error();
     if (!*event)
-        return {};
+        return AttendanceTally::drop(writes.sql(), eventId);
     auto capacity = capacityOfEvent(**event);
+    std::optional<Tally> tally;
+    if (capacity) {
+        auto counted = AttendanceTally::of(writes, eventId);
+        if (!counted)
+            return counted.error();
+        tally = *counted;
+    }
     AttendanceLedger ledger(writes.sql(), writes.dialect());
-    for (;;) {
-        if (capacity) {
-            auto going = ledger.goingCount(eventId);
-            if (!going)
-                return going.error();
-            if (*going >= *capacity)
-                return {};
-        }
+    // Without a capacity everyone waiting goes, and the event keeps no tally.
+    while (!tally || (tally->going < *capacity && tally->waiting > 0)) {
         auto next = ledger.firstWaiting(eventId);
         if (!next)
             return next.error();
         if (!*next)
-            return {};
+            break;
         auto join = writes.load(joinClass, **next, RowLock::untilCommit);
         if (!join)
             return join.error();
         if (!*join)
-            return {};
+            break;
         FieldChanges promoted{{key::status, FieldValue(std::string(attendance::status::going))}};
         if (auto done = writes.setFields(joinClass, **join, promoted); !done)
             return done.error();
+        if (tally) {
+            tally->going += 1;
+            tally->waiting -= 1;
+        }
     }
+    if (!tally)
+        return AttendanceTally::drop(writes.sql(), eventId);
+    return AttendanceTally::save(writes.sql(), eventId, *tally);
+}
+
+base::Result<JoinStanding> AttendanceRules::standingOf(SqlSession& sql, const RecordDialect& dialect,
+    const std::string& eventId, const LedgerJoin& join)
+{
+    JoinStanding standing{join.objectId, join.status, join.arrival, std::nullopt};
+    if (join.status == JoinStatus::waiting) {
+        auto ahead = AttendanceLedger(sql, dialect).waitingBefore(eventId, join.arrival.value_or(0));
+        if (!ahead)
+            return ahead.error();
+        standing.position = *ahead + 1;
+    }
+    return standing;
 }
 
 base::Result<Attendance> AttendanceRules::summary(SqlSession& sql, const RecordDialect& dialect,
@@ -178,14 +237,22 @@ base::Result<Attendance> AttendanceRules::summary(SqlSession& sql, const RecordD
     AttendanceLedger ledger(sql, dialect);
     Attendance attendance;
     attendance.capacity = capacityOfEvent(event);
-    auto going = ledger.goingCount(event.objectId);
-    if (!going)
-        return going.error();
-    attendance.going = *going;
-    auto waiting = ledger.waitingCount(event.objectId);
-    if (!waiting)
-        return waiting.error();
-    attendance.waiting = *waiting;
+    auto kept = attendance.capacity ? AttendanceTally::load(sql, event.objectId) : std::optional<Tally>();
+    if (!kept)
+        return kept.error();
+    if (*kept) {
+        attendance.going = (*kept)->going;
+        attendance.waiting = (*kept)->waiting;
+    } else {
+        auto going = ledger.goingCount(event.objectId);
+        if (!going)
+            return going.error();
+        auto waiting = ledger.waitingCount(event.objectId);
+        if (!waiting)
+            return waiting.error();
+        attendance.going = *going;
+        attendance.waiting = *waiting;
+    }
     if (!caller)
         return attendance;
     auto mine = ledger.joinsOf(event.objectId, *caller);
@@ -193,16 +260,35 @@ base::Result<Attendance> AttendanceRules::summary(SqlSession& sql, const RecordD
         return mine.error();
     if (mine->empty())
         return attendance;
-    const LedgerJoin& first = mine->front();
-    JoinStanding standing{first.objectId, first.status, first.arrival, std::nullopt};
-    if (first.status == JoinStatus::waiting) {
-        auto ahead = ledger.waitingBefore(event.objectId, first.arrival.value_or(0));
-        if (!ahead)
-            return ahead.error();
-        standing.position = *ahead + 1;
-    }
-    attendance.joined = std::move(standing);
+    auto standing = standingOf(sql, dialect, event.objectId, mine->front());
+    if (!standing)
+        return standing.error();
+    attendance.joined = std::move(*standing);
     return attendance;
+}
+
+base::Result<Answered> AttendanceRules::afterJoining(RecordWrites& writes, int capacity, const StoredRecord& join)
+{
+    FieldMap fields = fieldsOf(join);
+    auto eventId = eventOfJoin(fields);
+    auto tally = AttendanceTally::load(writes.sql(), eventId.value_or(""));
+    if (!tally)
+        return tally.error();
+    if (!*tally)
+        return base::Error{base::ErrorCode::internal, "database_error", "a join was admitted without a tally"};
+    bool waiting = textOf(fields, key::status) == attendance::status::waiting;
+    JoinStanding standing{join.objectId, waiting ? JoinStatus::waiting : JoinStatus::going, std::nullopt, std::nullopt};
+    if (auto arrival = fields.find(key::arrival); arrival != fields.end() && std::holds_alternative<double>(arrival->second))
+        standing.arrival = std::get<double>(arrival->second);
+    // A join that waits has just come last in line.
+    if (waiting)
+        standing.position = (*tally)->waiting;
+    return Answered{201, Attendance{capacity, (*tally)->going, (*tally)->waiting, std::move(standing)}};
+}
+
+base::Error AttendanceRules::alreadyJoined()
+{
+    return {base::ErrorCode::conflict, "already_joined", "You have already joined this event."};
 }
 
 }

@@ -23,13 +23,19 @@
 //
 //   AttendanceRules::admit(write, fields);                  // RecordRules::creating
 //   AttendanceRules::lockEventOfJoin(writes, joinId);       // before a join changes or goes
+//   AttendanceRules::joinRemoved(writes, join);             // RecordRules::removed
 //   AttendanceRules::fillPlaces(writes, eventId);           // places freed
 //   auto standing = AttendanceRules::summary(sql, dialect, event, caller);
+//
+// The counts of an event with a capacity are its AttendanceTally, changed by each of
+// these in the same transaction; the waitlist's order is its joins' arrivals.
 //
 // Refusals, on an event with a capacity: 404 event_not_found ("This event no longer
 // exists.": one the caller may not read), 401 session_required, 403 not_own_join, 409
 // already_joined; and 400 join_kept_by_store.
 
+#include "store/server/domain/AttendanceLedger.h"
+#include "store/server/domain/Answered.h"
 #include "store/server/records/RecordRules.h"
 #include "store/server/records/RecordWrites.h"
 
@@ -46,10 +52,13 @@ class AttendanceRules {
 public:
     // The event a join's fields name, if any.
     static std::optional<std::string> eventOfJoin(const FieldMap& fields);
+    // The event's capacity; none without a limit.
+    static std::optional<int> capacityOf(const StoredRecord& event);
 
     static base::Result<void> admit(RecordWrite& write, FieldMap& fields);
     static base::Result<void> lockEventOfJoin(RecordWrites& writes, const std::string& joinObjectId);
     static base::Result<void> checkJoinChange(RecordWrites& writes, const FieldMap& stored, const FieldMap& fields);
+    static base::Result<void> joinRemoved(RecordWrites& writes, const StoredRecord& join);
     static base::Result<void> fillPlaces(RecordWrites& writes, const std::string& eventId);
 
     // The event's row, locked for its joins; none when it does not exist or `caller` may
@@ -59,8 +68,15 @@ public:
     // The event's attendance as `caller` stands, on any session.
     static base::Result<Attendance> summary(SqlSession& sql, const RecordDialect& dialect, const StoredRecord& event,
         const AccessRules::Caller& caller);
+    // The attendance right after `join` was admitted to an event of `capacity` places, in
+    // the same transaction: what its tally and the join itself say.
+    static base::Result<Answered> afterJoining(RecordWrites& writes, int capacity, const StoredRecord& join);
+    // How the join stands: its status, arrival, and while waiting its place in line.
+    static base::Result<JoinStanding> standingOf(SqlSession& sql, const RecordDialect& dialect,
+        const std::string& eventId, const LedgerJoin& join);
 
     static base::Error eventNotFound();
+    static base::Error alreadyJoined();
 };
 
 }

@@ -1,6 +1,7 @@
 #include "store/server/domain/DomainRules.h"
 
 #include "store/server/domain/AttendanceRules.h"
+#include "store/server/domain/AttendanceTally.h"
 #include "store/server/domain/DomainNames.h"
 #include "store/server/domain/EventRules.h"
 
@@ -48,9 +49,8 @@ base::Result<void> DomainRules::updated(RecordWrite& write, const StoredRecord& 
 base::Result<void> DomainRules::removed(RecordWrite& write, const StoredRecord& record)
 {
     if (isEvent(write))
-        return {};
-    auto eventId = AttendanceRules::eventOfJoin(fieldsOf(record));
-    return eventId ? AttendanceRules::fillPlaces(write.writes, *eventId) : base::Result<void>{};
+        return AttendanceTally::drop(write.writes.sql(), record.objectId);
+    return AttendanceRules::joinRemoved(write.writes, record);
 }
 
 }

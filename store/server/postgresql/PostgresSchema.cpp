@@ -2,6 +2,7 @@
 
 #include "store/server/accounts/AccountStore.h"
 #include "store/server/accounts/DatabaseAttemptCounter.h"
+#include "store/server/domain/AttendanceTally.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/records/ClassTables.h"
@@ -34,6 +35,7 @@ MigrationList postgresSchemaSteps()
     steps.add({"attempts-1", DatabaseAttemptCounter::attemptTable(types)});
     steps.add({"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresRecordDialect::narrowSearchIndexes});
     steps.add({"long-texts-1", "", PostgresRecordDialect::indexLongTexts});
+    steps.add({"attendance-1", domain::AttendanceTally::table(types)});
     return steps;
 }
 

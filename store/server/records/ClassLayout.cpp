@@ -68,12 +68,10 @@ const std::vector<DeclaredClass>& declaredLayout()
                 {{{"category", K::text}, {"date", K::date}, {"location", K::text}}},
                 {{{"userId", K::text}, {"date", K::date}}}, {{{"date", K::date}}}},
             {"location"}},
-        // The attendance of an event (domain/AttendanceLedger.h): its waitlist in arrival
-        // order, and its last arrival.
+        // The waitlist of an event in arrival order (domain/AttendanceLedger.h).
         {"JoinEvent",
             {{{{"userId", K::text}, {"eventId", K::text}}}, {{{"eventId", K::text}, {"userId", K::text}}},
-                {{{"eventId", K::text}, {"status", K::text}, {"arrival", K::number}}},
-                {{{"eventId", K::text}, {"arrival", K::number}}}},
+                {{{"eventId", K::text}, {"status", K::text}, {"arrival", K::number}}}},
             {}},
         {"ShareEvent", {{{{"userId", K::text}, {"eventId", K::text}}}, {{{"eventId", K::text}, {"userId", K::text}}}},
             {}},

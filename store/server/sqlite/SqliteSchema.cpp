@@ -1,6 +1,7 @@
 #include "store/server/sqlite/SqliteSchema.h"
 
 #include "store/server/accounts/AccountStore.h"
+#include "store/server/domain/AttendanceTally.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/records/RecordTable.h"
 #include "store/server/sqlite/SqliteRecordDialect.h"
@@ -49,6 +50,7 @@ void addSqliteSchemaSteps(MigrationList& migrations)
     // Session and file times in milliseconds, as every other time of the store.
     migrations.add({"sessions-2", "UPDATE account_session SET created_at = created_at * 1000, expires_at = expires_at * 1000;"});
     migrations.add({"files-2", "UPDATE stored_file SET created_at = created_at * 1000;"});
+    migrations.add({"attendance-1", domain::AttendanceTally::table(types)});
 }
 
 }
