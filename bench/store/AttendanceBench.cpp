@@ -35,6 +35,7 @@
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using storebench::percentile;
 
 namespace {
 
@@ -48,12 +49,6 @@ struct Person {
     std::string userId;
     std::string token;
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::size_t(fraction * double(values.size() - 1))];
-}
 
 // `count` calls of `call(index)` spread over `threads` callers, each with its own
 // connection, the next index to whoever is free: the time of each, and of all.

@@ -11,6 +11,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+}
+
 double percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -18,8 +20,6 @@ double percentile(std::vector<double> values, double fraction)
     std::sort(values.begin(), values.end());
     auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
     return values[index];
-}
-
 }
 
 Latency measureLatency(const std::function<void()>& once, int count)

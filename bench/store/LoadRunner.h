@@ -23,6 +23,9 @@ struct Throughput {
     double requestsPerSecond = 0;
 };
 
+// The value below which `fraction` (0.5: the median, 0.99) of `values` lie; 0 for none.
+double percentile(std::vector<double> values, double fraction);
+
 // Runs `once` `count` times after a short warm-up, one after the other.
 Latency measureLatency(const std::function<void()>& once, int count);
 
