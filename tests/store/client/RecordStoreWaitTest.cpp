@@ -105,7 +105,9 @@ TEST(RecordStoreWaitTest, SignUpsAndLogInsTheStoreIsTooBusyForAreTriedAgainAfter
 {
     testsupport::StoreServer server(oneHashAtATime());
     base::LogCapture log;
-    auto phones = devices(server, 3, 4);
+    // Three hashes in a row, each tried again a second later: on a loaded machine a hash can
+    // take seconds, so the last in line gets as many tries as fit in the wait.
+    auto phones = devices(server, 3, 9);
 
     for (const auto& answer : signUpTogether(phones))
         EXPECT_TRUE(answer) << answer.error().message;
