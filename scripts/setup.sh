@@ -22,6 +22,7 @@ packages=(
   openssl curl
   procps psmisc
   lintian debootstrap systemd
+  libical-dev tzdata python3-icalendar xdg-utils
 )
 
 missing=()

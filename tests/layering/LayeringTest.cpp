@@ -106,7 +106,10 @@ TEST(LayeringTest, NoFloorOfTheAppMayIncludeAHigherOneNorTheServiceAnyOfOurPiece
     const layering::Piece& service = pieceNamed("store/server");
     EXPECT_FALSE(service.mayIncludeAnything);
     for (const auto& name : service.mayInclude)
-        EXPECT_THAT(name, ::testing::AnyOf("base", "store/common", "net")) << "the store service may include " << name;
+        EXPECT_THAT(name, ::testing::AnyOf("base", "store/common", "store/calendar", "net"))
+            << "the store service may include " << name;
+    // The calendar files the app and the service both write stand on base alone.
+    EXPECT_EQ(pieceNamed("store/calendar").mayInclude, std::set<std::string>{"base"});
     EXPECT_EQ(rules->pieceOf("store/server/main.cpp"), &service);
     EXPECT_EQ(rules->pieceOf("events/mine/UsersViewController.h"), &pieceNamed("screens"));
     EXPECT_EQ(rules->pieceOf("app/menu/MenuTableViewController.h"), &pieceNamed("screens"));
