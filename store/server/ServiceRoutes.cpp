@@ -12,9 +12,10 @@ Response health(const Request&)
 }
 
 RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts,
-    domain::AttendanceRoutes& attendance)
+    domain::AttendanceRoutes& attendance, domain::CalendarFeedRoutes& calendars)
 {
     using domain::AttendanceRoutes;
+    using domain::CalendarFeedRoutes;
     using M = Method;
     using L = Lane;
     using B = BodyKind;
@@ -45,6 +46,10 @@ RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountServic
     routes.add({M::post,   "/requestPasswordReset",           L::requests,        B::json,  S::optional, K::required, on(reset, &PasswordReset::requestReset)});
     routes.add({M::get,    "/reset/{token}",                  L::requests,        B::none,  S::optional, K::none,     on(reset, &PasswordReset::showForm)});
     routes.add({M::post,   "/reset/{token}",                  L::passwordHashing, B::form,  S::optional, K::none,     on(reset, &PasswordReset::setPassword)});
+    // A person's calendar feed: its address, and the feed a calendar program reads by it.
+    routes.add({M::get,    "/users/me/calendar-feed",         L::requests,        B::none,  S::required, K::required, on(calendars, &CalendarFeedRoutes::address)});
+    routes.add({M::post,   "/users/me/calendar-feed",         L::writes,          B::none,  S::required, K::required, on(calendars, &CalendarFeedRoutes::replaceAddress)});
+    routes.add({M::get,    "/calendar-feeds/{file}",          L::requests,        B::none,  S::optional, K::none,     on(calendars, &CalendarFeedRoutes::feed)});
     // clang-format on
     return routes;
 }

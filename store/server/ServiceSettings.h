@@ -7,6 +7,7 @@
 #include "store/server/http/HttpServer.h"
 #include "store/server/http/RequestPipeline.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct ServiceSettings {
     int threads = 4;
     std::vector<std::string> trustedProxies;  // balancers whose X-Real-IP names the client
     AccountOptions accountOptions;            // the account side's own (AccountOptions.h)
+    std::chrono::seconds clockShift{0};       // added to the domain rules' clock (domain/DomainClock.h)
 
     // Fills the defaults that depend on other settings and refuses what cannot work:
     // no data folder, missing keys, plain HTTP on an address other than loopback.

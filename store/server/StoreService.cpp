@@ -84,12 +84,15 @@ StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Storage> st
     AccountSettings accountSettings, std::unique_ptr<Mailer> mailer)
     : m_settings(std::move(settings))
     , m_storage(std::move(storage))
+    , m_domainRules(domain::DomainClock{m_settings.clockShift})
     , m_accountSettings(std::move(accountSettings))
     , m_accounts(*m_storage, m_accountSettings, std::move(mailer))
     , m_recordRoutes(m_storage->records())
     , m_fileRoutes(m_storage->files())
     , m_attendanceRoutes(m_storage->records())
-    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts, m_attendanceRoutes))
+    , m_calendarFeedRoutes(m_storage->records(), [this] { return publicUrlOf(m_settings); },
+          domain::DomainClock{m_settings.clockShift})
+    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts, m_attendanceRoutes, m_calendarFeedRoutes))
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
     , m_server(m_pipeline, httpServerSettings(m_settings))
 {

@@ -21,6 +21,7 @@
 #include "store/server/accounts/AccountService.h"
 #include "store/server/accounts/AccountSettings.h"
 #include "store/server/domain/AttendanceRoutes.h"
+#include "store/server/domain/CalendarFeedRoutes.h"
 #include "store/server/domain/DomainRules.h"
 #include "store/server/files/FileRoutes.h"
 #include "store/server/http/HttpServer.h"
@@ -59,6 +60,7 @@ private:
     RecordRoutes m_recordRoutes;
     FileRoutes m_fileRoutes;
     domain::AttendanceRoutes m_attendanceRoutes;
+    domain::CalendarFeedRoutes m_calendarFeedRoutes;
     RouteTable m_routes;
     RequestPipeline m_pipeline;
     HttpServer m_server;

@@ -27,6 +27,7 @@ struct Flags {
     int threads = 4;
     std::vector<std::string> trustedProxies;
     store::server::AccountOptions accounts;
+    long long clockShift = 0;
 };
 
 std::string storageHelp()
@@ -65,6 +66,9 @@ void addServeFlags(CLI::App& serve, Flags& flags)
            "IP address of a load balancer whose X-Real-IP header names the client (repeatable)")
         ->envname("ZELVIO_STORE_TRUSTED_PROXY")->delimiter(',');
     store::server::addAccountOptions(serve, flags.accounts);
+    serve.add_option("--clock-shift", flags.clockShift,
+           "SECONDS added to the clock that keeps cancelled events in calendar feeds for 30 days (for trials)")
+        ->envname("ZELVIO_STORE_CLOCK_SHIFT")->capture_default_str();
 }
 
 base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
@@ -93,6 +97,7 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
     }
     settings.trustedProxies = flags.trustedProxies;
     settings.accountOptions = flags.accounts;
+    settings.clockShift = std::chrono::seconds(flags.clockShift);
     return settings;
 }
 

@@ -14,6 +14,10 @@ inline constexpr const char* eventId = "eventId";
 inline constexpr const char* capacity = "capacity";
 inline constexpr const char* status = "status";
 inline constexpr const char* arrival = "arrival";
+inline constexpr const char* title = "title";
+inline constexpr const char* description = "description";
+inline constexpr const char* location = "location";
+inline constexpr const char* date = "date";
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "store/server/domain/AttendanceRules.h"
 #include "store/server/domain/AttendanceTally.h"
+#include "store/server/domain/CancelledEvents.h"
 #include "store/server/domain/DomainNames.h"
 #include "store/server/domain/EventRules.h"
 
@@ -48,9 +49,11 @@ base::Result<void> DomainRules::updated(RecordWrite& write, const StoredRecord& 
 
 base::Result<void> DomainRules::removed(RecordWrite& write, const StoredRecord& record)
 {
-    if (isEvent(write))
-        return AttendanceTally::drop(write.writes.sql(), record.objectId);
-    return AttendanceRules::joinRemoved(write.writes, record);
+    if (!isEvent(write))
+        return AttendanceRules::joinRemoved(write.writes, record);
+    if (auto dropped = AttendanceTally::drop(write.writes.sql(), record.objectId); !dropped)
+        return dropped;
+    return CancelledEvents::remember(write.writes.sql(), record, m_clock.nowMilliseconds());
 }
 
 }

@@ -9,14 +9,20 @@
 //   DomainRules rules;
 //   storage.records().setRules(&rules);    // StoreService, before it serves
 //
-// Stateless: one instance serves every worker thread.
+// An event deleted is remembered for its people's calendars (CancelledEvents), at the
+// time of the rules' clock.
+//
+// Holds nothing that changes: one instance serves every worker thread.
 
+#include "store/server/domain/DomainClock.h"
 #include "store/server/records/RecordRules.h"
 
 namespace store::server::domain {
 
 class DomainRules : public RecordRules {
 public:
+    explicit DomainRules(DomainClock clock = {}) : m_clock(clock) {}
+
     bool governs(const std::string& className) const override;
 
     base::Result<void> creating(RecordWrite& write, FieldMap& fields) override;
@@ -24,6 +30,9 @@ public:
     base::Result<void> updating(RecordWrite& write, const StoredRecord& record, const FieldMap& fields) override;
     base::Result<void> updated(RecordWrite& write, const StoredRecord& record, const FieldMap& fields) override;
     base::Result<void> removed(RecordWrite& write, const StoredRecord& record) override;
+
+private:
+    DomainClock m_clock;
 };
 
 }

@@ -3,6 +3,8 @@
 #include "store/server/accounts/AccountStore.h"
 #include "store/server/accounts/DatabaseAttemptCounter.h"
 #include "store/server/domain/AttendanceTally.h"
+#include "store/server/domain/CalendarFeedTokens.h"
+#include "store/server/domain/CancelledEvents.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/records/ClassTables.h"
@@ -36,6 +38,7 @@ MigrationList postgresSchemaSteps()
     steps.add({"search-2", "CREATE EXTENSION IF NOT EXISTS btree_gin;", PostgresRecordDialect::narrowSearchIndexes});
     steps.add({"long-texts-1", "", PostgresRecordDialect::indexLongTexts});
     steps.add({"attendance-1", domain::AttendanceTally::table(types)});
+    steps.add({"calendar-feeds-1", domain::CalendarFeedTokens::table(types) + domain::CancelledEvents::table(types)});
     return steps;
 }
 

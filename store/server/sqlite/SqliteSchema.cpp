@@ -2,6 +2,8 @@
 
 #include "store/server/accounts/AccountStore.h"
 #include "store/server/domain/AttendanceTally.h"
+#include "store/server/domain/CalendarFeedTokens.h"
+#include "store/server/domain/CancelledEvents.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/records/RecordTable.h"
 #include "store/server/sqlite/SqliteRecordDialect.h"
@@ -51,6 +53,8 @@ void addSqliteSchemaSteps(MigrationList& migrations)
     migrations.add({"sessions-2", "UPDATE account_session SET created_at = created_at * 1000, expires_at = expires_at * 1000;"});
     migrations.add({"files-2", "UPDATE stored_file SET created_at = created_at * 1000;"});
     migrations.add({"attendance-1", domain::AttendanceTally::table(types)});
+    migrations.add({"calendar-feeds-1",
+        domain::CalendarFeedTokens::table(types) + domain::CancelledEvents::table(types)});
 }
 
 }
