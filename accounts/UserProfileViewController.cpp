@@ -12,6 +12,7 @@
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 
+#include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
@@ -233,6 +234,53 @@ void UserProfileViewController::imagePickerDidFinishPicking(kit::ImagePickerCont
     if (info.originalImage)
         profileImageView->setImage(photoForUpload(info.originalImage));
     picker.dismiss(kit::Animated::yes);
+}
+
+// Calendar feed ---------------------------------------------------------------------------
+
+void UserProfileViewController::calendarFeedTapped()
+{
+    askCalendarFeed(&store::RecordStore::findCalendarFeed);
+}
+
+void UserProfileViewController::askCalendarFeed(void (store::RecordStore::*ask)(store::CalendarFeedCompletion))
+{
+    if (!m_recordStore.currentUser()) {
+        base::log("Error: the calendar feed needs a logged-in user");
+        return;
+    }
+    (m_recordStore.*ask)([screen = sharedScreen(*this), ticket = beginWait()](
+                             base::Result<store::CalendarFeedAddress> address) {
+        if (!screen->endWait(ticket))
+            return;
+        if (!address) {
+            base::log(address.error().message);
+            screen->createAlert("Calendar feed", messageOr(address.error(), statusText::loadFailed));
+            return;
+        }
+        screen->showCalendarFeed(*address);
+    });
+}
+
+void UserProfileViewController::showCalendarFeed(const store::CalendarFeedAddress& address)
+{
+    auto alert = kit::AlertController::make("Calendar feed",
+        "Your calendar program can subscribe to the events you joined and created at this private address. "
+        "Anyone who has it can read them.",
+        kit::AlertControllerStyle::alert);
+    for (const auto& [text, identifier] : {std::pair{address.url, "calendarFeedUrl"}, {address.webcal, "calendarFeedWebcal"}}) {
+        alert->addTextField([text = text, identifier = identifier](kit::TextField& field) {
+            field.setText(text);
+            field.setAccessibilityIdentifier(identifier);
+        });
+    }
+    alert->addAction(kit::AlertAction::make("Replace address", kit::AlertActionStyle::destructive,
+        [weak = weakScreen(*this)] {
+            if (auto screen = weak.lock())
+                screen->askCalendarFeed(&store::RecordStore::replaceCalendarFeed);
+        }));
+    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::cancel));
+    present(alert, kit::Animated::yes);
 }
 
 void UserProfileViewController::logOffButton()

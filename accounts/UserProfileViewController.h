@@ -37,6 +37,13 @@
 // answer only logs "LOG_OFF" or the error. So the login screen that appears stays, and
 // takes touches at once whatever the store does.
 //
+// Calendar feed: "Calendar feed" (beside "Change photo") asks the store for the person's
+// private feed address and shows it in the alert "Calendar feed", both forms in fields a
+// person can copy from: the https:// one ("calendarFeedUrl") and the webcal:// one
+// ("calendarFeedWebcal"). Its "Replace address" asks the store for a new address, which
+// ends the old one at once, and shows the alert again with it; "OK" closes it. A failure
+// is told in the same alert's place, with the store's message.
+//
 // Load and save freeze the application with the busy indicator while they run, with a
 // "Cancel" (and Escape) that ends the wait and drops the answer: a cancelled save leaves
 // the form as it was; a cancelled or failed load shows, in place of the fields, what
@@ -97,6 +104,8 @@ public:
     void loadFromLibrary();
     void takePhoto();
     void logOffButton();
+    // "Calendar feed": the feed's address in its alert.
+    void calendarFeedTapped();
 
     // The image picker's report: the uncropped original goes into profileImageView.
     void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::ImagePickerInfo& info) override;
@@ -114,6 +123,9 @@ private:
     void hideLoadStatus();
     void writeFormInto(store::UserAccount& account, store::StoredFilePtr photo) const;
     void showSaveAnswer(const base::Result<void>& answer);
+    // Shows the feed's address once `ask` (find or replace) answers.
+    void askCalendarFeed(void (store::RecordStore::*ask)(store::CalendarFeedCompletion));
+    void showCalendarFeed(const store::CalendarFeedAddress& address);
 
     store::RecordStore& m_recordStore;
     // The picker of the latest editing of the birthday field; the field owns it.

@@ -3,6 +3,7 @@
 #include "kit/PlaceProvider.h"
 
 #include "kit/Camera.h"
+#include "kit/FileOpener.h"
 #include "base/Log.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/TransitionTable.h"
@@ -144,6 +145,7 @@ void Application::reset()
     m_transitions.clear();
     m_photoLibrary.reset();
     m_camera.reset();
+    m_fileOpener.reset();
     m_locationService.reset();
     m_placeProvider.reset();
 }

@@ -37,6 +37,7 @@
 namespace kit {
 
 class Camera;
+class FileOpener;
 class TextMeasure;
 class PhotoLibrary;
 class PlaceProvider;
@@ -87,6 +88,10 @@ public:
     const std::shared_ptr<Camera>& camera() const { return m_camera; }
     void setCamera(std::shared_ptr<Camera> camera) { m_camera = std::move(camera); }
 
+    // Who opens a file with the desktop's program for it (FileOpener.h); none headless.
+    const std::shared_ptr<FileOpener>& fileOpener() const { return m_fileOpener; }
+    void setFileOpener(std::shared_ptr<FileOpener> opener) { m_fileOpener = std::move(opener); }
+
     // The device's position and the person's permission to use it.
     LocationService& locationService() { return m_locationService; }
 
@@ -120,6 +125,7 @@ private:
     std::weak_ptr<const TextMeasure> m_textMeasure;
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
     std::shared_ptr<Camera> m_camera;
+    std::shared_ptr<FileOpener> m_fileOpener;
     LocationService m_locationService;
     std::shared_ptr<PlaceProvider> m_placeProvider;
     int m_ignoreCount = 0;

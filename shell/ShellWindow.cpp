@@ -1,5 +1,6 @@
 #include "shell/ShellWindow.h"
 
+#include "shell/DesktopFileOpener.h"
 #include "shell/WindowPlacement.h"
 
 #include "kit/Application.h"
@@ -34,6 +35,7 @@ ShellWindow::ShellWindow()
     for (QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_Q)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     m_canvas.setFocus();
+    kit::Application::shared().setFileOpener(std::make_shared<DesktopFileOpener>());
     // Looking for cameras loads the multimedia back end, which is slow: do it once the
     // first frame is out (a zero timer set now would run before the window is first
     // exposed), long before a person can reach a "Photo" button.

@@ -26,8 +26,8 @@ constexpr double valueWidth = kit::screenSize.width - captionWidth - 30;
 // Above and below a value of several lines.
 constexpr double valueMargin = 12;
 constexpr double buttonArea = 74;
-// Under the rows: how the user stands, and how many go.
-constexpr double attendanceHeight = 64;
+// Under the rows: how the user stands, how many go, and "Add to calendar".
+constexpr double attendanceHeight = 104;
 
 kit::Font valueFont() { return kit::Font::systemFont(15); }
 
@@ -77,6 +77,12 @@ void addAttendance(kit::TableView& table, EventDetailScreen& screen)
     count->setUserInteractionEnabled(false);
     screen.attendanceButton = count.get();
     footer->addSubview(count);
+    auto calendar = makeActionButton(kit::Rect(20, 66, kit::screenSize.width - 40, 32), "Add to calendar",
+                                     "calendarButton", screenAction(screen, &EventDetailScreen::addToCalendarTapped));
+    calendar->setFont(kit::Font::systemFont(15));
+    calendar->setTitleColor(EventDetailScreen::linkColor, kit::ControlState::normal);
+    screen.calendarButton = calendar.get();
+    footer->addSubview(calendar);
     table.setTableFooterView(footer);
 }
 

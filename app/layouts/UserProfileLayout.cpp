@@ -69,6 +69,10 @@ void addPhoto(kit::View& root, UserProfileViewController& screen)
     root.addSubview(surname);
     root.addSubview(makeActionButton(kit::Rect(margin, top + photoSize + 14, photoSize, 30), "Change photo",
                                      "changePhoto", screenAction(screen, &UserProfileViewController::changePhoto)));
+    const double besideLeft = margin + photoSize + 16;
+    root.addSubview(makeActionButton(kit::Rect(besideLeft, top + photoSize + 14, kit::screenSize.width - margin - besideLeft, 30),
+                                     "Calendar feed", "calendarFeedButton",
+                                     screenAction(screen, &UserProfileViewController::calendarFeedTapped)));
 }
 
 void addFields(kit::View& root, UserProfileViewController& screen)

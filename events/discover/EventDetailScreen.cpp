@@ -4,6 +4,7 @@
 #include "app/toolkit/ScreenAction.h"
 #include "app/toolkit/HandOver.h"
 #include "backend/CurrentUser.h"
+#include "backend/EventCalendarFile.h"
 #include "app/toolkit/StatusPanel.h"
 #include "events/discover/AttendanceTexts.h"
 #include "events/discover/GoingViewController.h"
@@ -11,6 +12,8 @@
 #include "events/create/NewEventViewController.h"
 
 #include "kit/AlertController.h"
+#include "kit/Application.h"
+#include "kit/FileOpener.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
@@ -231,6 +234,30 @@ void EventDetailScreen::attendanceTapped()
 {
     if (isOwnEvent())
         performSegue("fromDetailToGoing", event);
+}
+
+void EventDetailScreen::addToCalendarTapped()
+{
+    if (!event) {
+        base::log("Add to calendar: the detail screen has no event");
+        return;
+    }
+    auto file = writeEventCalendarFile(*event, m_recordStore.storeAddress());
+    if (!file)
+        return showCalendarTrouble(file.error().message);
+    const auto& opener = kit::Application::shared().fileOpener();
+    if (!opener)
+        return showCalendarTrouble("No program on this computer opens calendar files.");
+    if (auto opened = opener->open(*file); !opened)
+        showCalendarTrouble(opened.error().message);
+}
+
+void EventDetailScreen::showCalendarTrouble(const std::string& reason)
+{
+    base::log("Add to calendar: " + reason);
+    auto alert = kit::AlertController::make("Add to calendar", reason, kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
+    present(alert, kit::Animated::yes);
 }
 
 void EventDetailScreen::showJoinAnswer(const base::Result<JoinAnswer>& joined)

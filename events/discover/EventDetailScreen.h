@@ -47,6 +47,11 @@
 // empty and no lookup or tap reaches the store; both are logged. Answers that arrive after
 // the screen is gone are dropped.
 //
+// "Add to calendar" (`calendarButton`, under the attendance) writes the event as a calendar
+// file (backend/EventCalendarFile.h) and asks the desktop to open it with the person's
+// calendar (kit::FileOpener). A file that cannot be written, or a desktop that cannot
+// open it, is told in an alert titled "Add to calendar" with the reason; nothing is lost.
+//
 // The owner's screen (the event's "userId" is the current user's): each time it has
 // appeared its bar carries an "Edit" button, which opens the new-event form on the event
 // ("fromDetailToEditEvent", events/create/EventEdit.h). Back from a saved edit, the rows
@@ -97,6 +102,7 @@ public:
     kit::Button* joinButton = nullptr;
     kit::Label* standingLabel = nullptr;
     kit::Button* attendanceButton = nullptr;
+    kit::Button* calendarButton = nullptr;
 
     // The picture element of the concrete screen (`imageView` or `eventImage`).
     virtual kit::ImageView*& pictureElement() = 0;
@@ -116,6 +122,8 @@ public:
     void setJoinLook(JoinLook look);
     // The attendance button's action: the owner sees who is going.
     void attendanceTapped();
+    // "Add to calendar": the event's calendar file, opened with the desktop's calendar.
+    void addToCalendarTapped();
 
     int numberOfSections(kit::TableView&) override { return 1; }
     int numberOfRows(kit::TableView&, int) override { return rowCount; }
@@ -149,6 +157,7 @@ private:
     void showJoinLookFailed();
     void showAttendance(const store::Attendance& attendance);
     void showEventGone();
+    void showCalendarTrouble(const std::string& reason);
 
     store::RecordStore& m_recordStore;
     // A tap's lookup, join or leave is on its way.

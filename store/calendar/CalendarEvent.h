@@ -44,4 +44,8 @@ struct CalendarEvent {
 // whoever writes it.
 std::string eventUid(std::string_view eventId, std::string_view host);
 
+// The host of a store's address: "https://store.example.org:8443/" gives
+// "store.example.org", "http://[::1]:8631" gives "[::1]".
+std::string hostOfAddress(std::string_view address);
+
 }

@@ -650,6 +650,37 @@ void RecordStore::leaveEvent(const std::string& eventId, AttendanceCompletion co
     sendAttendance(*m_state, "DELETE", eventId, std::move(completion));
 }
 
+namespace {
+
+void sendCalendarFeed(RecordStore::State& state, const char* method, CalendarFeedCompletion completion)
+{
+    state.send(method, "users/me/calendar-feed", json(), [completion = std::move(completion)](base::Result<json> answer) {
+        if (!answer)
+            return completion(answer.error());
+        auto address = calendarFeedAddressFromJson(*answer);
+        if (!address)
+            return completion(detail::malformedAnswer());
+        completion(std::move(*address));
+    });
+}
+
+}
+
+void RecordStore::findCalendarFeed(CalendarFeedCompletion completion)
+{
+    sendCalendarFeed(*m_state, "GET", std::move(completion));
+}
+
+void RecordStore::replaceCalendarFeed(CalendarFeedCompletion completion)
+{
+    sendCalendarFeed(*m_state, "POST", std::move(completion));
+}
+
+std::string RecordStore::storeAddress() const
+{
+    return m_state->connection ? m_state->connection->configuration().serverUrl : std::string();
+}
+
 void RecordStore::requestPasswordReset(std::string email, DoneCompletion completion)
 {
     m_state->send("POST", "requestPasswordReset", json{{"email", std::move(email)}},

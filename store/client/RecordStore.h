@@ -35,6 +35,7 @@
 #include "store/client/UserAccount.h"
 #include "store/common/AccessRights.h"
 #include "store/common/Attendance.h"
+#include "store/common/CalendarFeedAddress.h"
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ using DoneCompletion = std::function<void(base::Result<void>)>;
 using FileDataCompletion = std::function<void(base::Result<StoredFile::Bytes>)>;
 using LogInCompletion = std::function<void(base::Result<UserAccountPtr>)>;
 using AttendanceCompletion = std::function<void(base::Result<Attendance>)>;
+using CalendarFeedCompletion = std::function<void(base::Result<CalendarFeedAddress>)>;
 
 class RecordStore {
 public:
@@ -90,6 +92,14 @@ public:
     void findAttendance(const std::string& eventId, AttendanceCompletion completion);
     void joinEvent(const std::string& eventId, AttendanceCompletion completion);
     void leaveEvent(const std::string& eventId, AttendanceCompletion completion);
+
+    // The logged-in user's calendar feed address (made by the store on first ask), and a
+    // new one in place of it: the old address reads nothing from then on.
+    void findCalendarFeed(CalendarFeedCompletion completion);
+    void replaceCalendarFeed(CalendarFeedCompletion completion);
+    // The store's address as configured ("https://store.example.org/"); empty before
+    // configureStore. Calendar files name their events by its host (store/calendar/).
+    std::string storeAddress() const;
 
     // Uploads the account's pending files, then creates it; on success it is the
     // current user.

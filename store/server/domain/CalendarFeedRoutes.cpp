@@ -5,6 +5,7 @@
 #include "store/server/http/ErrorReply.h"
 
 #include "store/calendar/CalendarFile.h"
+#include "store/common/CalendarFeedAddress.h"
 
 namespace store::server::domain {
 
@@ -35,22 +36,10 @@ std::string tokenIn(const std::string& file)
 
 }
 
-std::string hostOf(const std::string& url)
-{
-    auto start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    auto end = url.find('/', start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (authority.starts_with('['))
-        return authority.substr(0, authority.find(']') + 1);
-    return authority.substr(0, authority.find(':'));
-}
-
 Response CalendarFeedRoutes::addressReply(const std::string& token) const
 {
     const std::string url = m_publicUrl() + std::string(feedPath) + token + std::string(feedSuffix);
-    const std::string rest = url.substr(url.find("://") + 3);
-    return Response::json(200, {{"url", url}, {"webcal", "webcal://" + rest}});
+    return Response::json(200, calendarFeedAddressToJson(CalendarFeedAddress::of(url)));
 }
 
 Response CalendarFeedRoutes::address(const Request& request)
@@ -75,7 +64,7 @@ Response CalendarFeedRoutes::feed(const Request& request)
     if (token.empty())
         return feedNotFound();
     const std::int64_t now = m_clock.nowMilliseconds();
-    const std::string host = hostOf(m_publicUrl());
+    const std::string host = calendar::hostOfAddress(m_publicUrl());
     auto events = m_records.reading(
         [&](SqlSession& sql, const RecordDialect& dialect) -> base::Result<std::optional<std::vector<calendar::CalendarEvent>>> {
             auto owner = CalendarFeedTokens::ownerOf(sql, token);

@@ -41,8 +41,4 @@ private:
     DomainClock m_clock;
 };
 
-// The host of an address ("https://store.example.org:8443/" gives "store.example.org"),
-// which event UIDs name.
-std::string hostOf(const std::string& url);
-
 }

@@ -158,3 +158,20 @@ TEST(CalendarFileTest, ACalendarWithoutEventsIsStillOneThatReadersRead)
 }
 
 }
+
+namespace {
+
+TEST(CalendarEventTest, AnEventsUidNamesTheHostOfTheStoresAddressWhateverItsForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://store.zelvio.example/", "store.zelvio.example"},
+        {"https://store.zelvio.example:8443/api/", "store.zelvio.example"},
+        {"http://127.0.0.1:8631", "127.0.0.1"},
+        {"http://[::1]:8631/", "[::1]"},
+    };
+    for (const auto& [address, host] : cases)
+        EXPECT_EQ(store::calendar::eventUid("k3Jd9aQ2", store::calendar::hostOfAddress(address)),
+            std::string("k3Jd9aQ2@") + host) << address;
+}
+
+}
