@@ -44,6 +44,14 @@ Response CalendarFeedRoutes::addressReply(const std::string& token) const
 
 Response CalendarFeedRoutes::address(const Request& request)
 {
+    // Read beside other reads; written only the first time.
+    auto kept = m_records.reading([&](SqlSession& sql, const RecordDialect&) {
+        return CalendarFeedTokens::keptTokenOf(sql, *request.userId);
+    });
+    if (!kept)
+        return errorReply(kept.error(), "calendar feed");
+    if (*kept)
+        return addressReply(**kept);
     auto token = m_records.write([&](RecordWrites& writes) {
         return CalendarFeedTokens::tokenOf(writes.sql(), *request.userId);
     });

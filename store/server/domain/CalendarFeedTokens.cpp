@@ -16,17 +16,12 @@ base::Result<void> insertToken(SqlSession& sql, const std::string& userId)
         {randomId(tokenBytes), userId, nowMilliseconds()}));
 }
 
-base::Result<std::string> keptToken(SqlSession& sql, const std::string& userId)
-{
-    auto token = firstRow(sql, "SELECT token FROM calendar_feed WHERE user_id = ?", {userId},
-        [](const SqlRow& row) { return row.text(0); });
-    if (!token)
-        return token.error();
-    if (!*token)
-        return base::Error{base::ErrorCode::internal, "database_error", "the calendar feed's token was not kept"};
-    return **token;
 }
 
+base::Result<std::optional<std::string>> CalendarFeedTokens::keptTokenOf(SqlSession& sql, const std::string& userId)
+{
+    return firstRow(sql, "SELECT token FROM calendar_feed WHERE user_id = ?", {userId},
+        [](const SqlRow& row) { return row.text(0); });
 }
 
 std::string CalendarFeedTokens::table(const SqlTypes& types)
@@ -40,7 +35,12 @@ base::Result<std::string> CalendarFeedTokens::tokenOf(SqlSession& sql, const std
     // Two first asks at once: the second insert does nothing, and both read the one kept.
     if (auto inserted = insertToken(sql, userId); !inserted)
         return inserted.error();
-    return keptToken(sql, userId);
+    auto token = keptTokenOf(sql, userId);
+    if (!token)
+        return token.error();
+    if (!*token)
+        return base::Error{base::ErrorCode::internal, "database_error", "the calendar feed's token was not kept"};
+    return **token;
 }
 
 base::Result<std::string> CalendarFeedTokens::replace(SqlSession& sql, const std::string& userId)

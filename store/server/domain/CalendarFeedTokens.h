@@ -26,6 +26,8 @@ class CalendarFeedTokens {
 public:
     static std::string table(const SqlTypes& types);
 
+    // The person's token; none before the first ask.
+    static base::Result<std::optional<std::string>> keptTokenOf(SqlSession& sql, const std::string& userId);
     // In a write: the person's token, made now when they have none.
     static base::Result<std::string> tokenOf(SqlSession& sql, const std::string& userId);
     // In a write: a new token in place of the old one, which reads nothing from now on.

@@ -11,7 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <set>
+#include <thread>
 
 using testsupport::HttpClient;
 using testsupport::HttpResponse;
@@ -159,6 +161,30 @@ TEST_P(CalendarFeedTest, AReplacedOrWrongAddressReadsNothingAndAnotherPersonsRea
 
     StoreCaller stranger(store);
     EXPECT_EQ(stranger.http().get("/users/me/calendar-feed").status, 401) << "no session, no address";
+}
+
+TEST_P(CalendarFeedTest, TwoDevicesAskingForTheFirstAddressAtOnceGetTheSameOne)
+{
+    StoreServer store(withManySignUps(onThisEngine()));
+    auto ana = StoreCaller::signUp(store, "ana");
+    std::vector<std::unique_ptr<HttpClient>> devices;
+    for (int device = 0; device < 8; ++device) {
+        devices.push_back(std::make_unique<HttpClient>(store.baseUrl()));
+        store.authorize(*devices.back());
+        devices.back()->setHeader("X-Zelvio-Session", ana.sessionToken());
+    }
+    std::vector<std::string> addresses(devices.size());
+    std::latch start(std::ptrdiff_t(devices.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t device = 0; device < devices.size(); ++device)
+        threads.emplace_back([&, device] {
+            start.arrive_and_wait();
+            auto answer = devices[device]->get("/users/me/calendar-feed");
+            addresses[device] = answer.status == 200 ? answer.json().value("url", "") : "status " + std::to_string(answer.status);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_THAT(addresses, testing::Each(feedAddress(ana)["url"].get<std::string>()));
 }
 
 // The storage both stores of a restart use, whatever the engine.
