@@ -22,7 +22,7 @@ packages=(
   openssl curl
   procps psmisc
   lintian debootstrap systemd
-  libical-dev tzdata python3-icalendar xdg-utils
+  libical-dev tzdata python3-icalendar xdg-utils file
 )
 
 missing=()

@@ -163,6 +163,22 @@ TEST_P(CalendarFeedTest, AReplacedOrWrongAddressReadsNothingAndAnotherPersonsRea
     EXPECT_EQ(stranger.http().get("/users/me/calendar-feed").status, 401) << "no session, no address";
 }
 
+TEST_P(CalendarFeedTest, AFeedOfMoreEventsThanAQueryAnswersAtOnceHoldsEveryOne)
+{
+    StoreServer store(withManySignUps(onThisEngine()));
+    auto ana = StoreCaller::signUp(store, "ana");
+    auto bernat = StoreCaller::signUp(store, "bernat");
+    // One more than a query's largest page, and than one query's list of ids.
+    constexpr int count = 1001;
+    for (int index = 0; index < count; ++index)
+        join(ana, createEvent(bernat, "Talk " + std::to_string(index), "2027-06-20T16:00:00.000Z"));
+    auto read = readFeed(store, pathOf(feedAddress(ana)["url"]));
+    auto titles = titlesOf(read);
+    EXPECT_EQ(read.events.size(), std::size_t(count));
+    EXPECT_EQ(titles.size(), std::size_t(count));
+    EXPECT_TRUE(titles.count("Talk 0") && titles.count("Talk 1000"));
+}
+
 TEST_P(CalendarFeedTest, TwoDevicesAskingForTheFirstAddressAtOnceGetTheSameOne)
 {
     StoreServer store(withManySignUps(onThisEngine()));
