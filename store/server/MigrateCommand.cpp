@@ -1,6 +1,7 @@
 #include "store/server/MigrateCommand.h"
 
 #include "store/server/StorageEngines.h"
+#include "store/server/domain/CalendarFeedMove.h"
 #include "store/server/sqlite/SqliteStorage.h"
 #include "store/server/storage/StoreCopy.h"
 
@@ -93,9 +94,13 @@ base::Result<ExportedCounts> migrateStore(const MigrateOptions& options, std::os
     auto copied = copyStore(exported, **target, *importer, copy);
     if (!copied)
         return copied.error();
+    auto feeds = domain::moveCalendarFeeds((*source)->database(), (*target)->database());
+    if (!feeds)
+        return feeds.error();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     log << "Moved " << copied->accounts << " accounts (" << copied->sessions << " live sessions), " << copied->records
-        << " records and " << copied->files << " files in " << seconds << " s." << std::endl;
+        << " records, " << copied->files << " files and " << *feeds << " calendar feeds in " << seconds << " s."
+        << std::endl;
     return copied;
 }
 

@@ -2,10 +2,13 @@
 // default, moved with one command, and read back through the client from the service on
 // the new storage: every account logs in with its password (and a device that was logged
 // in stays so), every record keeps its objectId, times, fields and rights, every file its
-// bytes. A target that holds anything is refused and left as it was.
+// bytes, a calendar feed its address. A target that holds anything is refused and left as
+// it was.
 
 #include "store/client/RecordStore.h"
+#include "support/CalendarReaders.h"
 #include "support/CompletionProbe.h"
+#include "support/HttpClient.h"
 #include "support/PostgresServer.h"
 #include "support/StoreServer.h"
 #include "support/TestPaths.h"
@@ -232,6 +235,14 @@ TEST_P(MigrateTest, AStoreFilledOnSqliteIsReadTheSameAfterTheMove)
     auto seenByBob = everythingSeenBy(*bobBefore);
     auto seenByNobody = everythingSeenBy(*clientOf(source, before.path() / "nobody"));
     ASSERT_EQ(seenByAna.size(), 2u + 2u + 1u + 1u); // two accounts, two events, the share, the join
+    // Bob's calendar program reads his feed, with the event he joined, by its address.
+    auto feedAddress = await<base::Result<store::CalendarFeedAddress>>(
+        [&](auto done) { bobBefore->findCalendarFeed(done); });
+    ASSERT_TRUE(feedAddress) << feedAddress.error().message;
+    const std::string feedPath = feedAddress->url.substr(source.baseUrl().size());
+    auto feedBefore = testsupport::HttpClient(source.baseUrl()).get(feedPath);
+    ASSERT_EQ(feedBefore.status, 200) << feedBefore.body;
+    ASSERT_FALSE(testsupport::readCalendarWithLibical(feedBefore.body).events.empty());
     source.stop();
 
     auto [target, location] = emptyTarget();
@@ -249,6 +260,11 @@ TEST_P(MigrateTest, AStoreFilledOnSqliteIsReadTheSameAfterTheMove)
     EXPECT_EQ(everythingSeenBy(*anaAfter), seenByAna);
     EXPECT_EQ(everythingSeenBy(*bobAfter), seenByBob);
     EXPECT_EQ(everythingSeenBy(*clientOf(*target, after.path() / "nobody")), seenByNobody);
+    // And still does, with the same events.
+    auto feedAfter = testsupport::HttpClient(target->baseUrl()).get(feedPath);
+    ASSERT_EQ(feedAfter.status, 200) << feedAfter.body;
+    EXPECT_EQ(testsupport::readCalendarWithLibical(feedAfter.body).events,
+        testsupport::readCalendarWithLibical(feedBefore.body).events);
 
     // Ana's phone was logged in before the move, and still is.
     auto phone = clientOf(*target, m_anaPhone.path());
