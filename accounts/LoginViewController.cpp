@@ -9,6 +9,7 @@
 #include "kit/AlertController.h"
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
+#include "kit/Localization.h"
 
 LoginViewController::LoginViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
@@ -49,7 +50,7 @@ void LoginViewController::moveOnToMain()
 bool LoginViewController::infoCompleted()
 {
     if (userTextField->text().empty() || passwordTextField->text().empty()) {
-        createAlert("Authentication failed", "Invalid username and password. Try again.");
+        createAlert(kit::localized("LoginViewController", "Authentication failed"), kit::localized("LoginViewController", "Invalid username and password. Try again."));
         return false;
     }
     return true;
@@ -72,7 +73,7 @@ void LoginViewController::loginButton()
 void LoginViewController::showLoginAnswer(const base::Result<store::UserAccountPtr>& answer)
 {
     if (!answer) {
-        createAlert("Login Error", messageOr(answer.error(), "Error! Try again, please"));
+        createAlert(kit::localized("LoginViewController", "Login Error"), messageOr(answer.error(), kit::localized("LoginViewController", "Error! Try again, please")));
         return;
     }
     moveOnToMain();

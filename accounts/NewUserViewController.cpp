@@ -12,6 +12,7 @@
 #include "kit/DatePicker.h"
 #include "kit/ImageView.h"
 #include "kit/TextField.h"
+#include "kit/Localization.h"
 
 #include "store/client/UserAccount.h"
 
@@ -76,7 +77,7 @@ bool NewUserViewController::infoCompleted()
         || newUserTextField->text().empty() || newPasswordTextField->text().empty()
         || newEmailTextField->text().empty() || birthdayTextField->text().empty() || !newImageView->image();
     if (incomplete) {
-        createAlert("Check fields", "Please, fill in all fields");
+        createAlert(kit::localized("NewUserViewController", "Check fields"), kit::localized("NewUserViewController", "Please, fill in all fields"));
         return false;
     }
     return true;
@@ -111,7 +112,7 @@ void NewUserViewController::signUpButton()
 void NewUserViewController::showSignUpAnswer(const base::Result<void>& answer)
 {
     if (!answer) {
-        createAlert("SignUp Error", messageOr(answer.error(), "Error! Try again, please"));
+        createAlert(kit::localized("NewUserViewController", "SignUp Error"), messageOr(answer.error(), kit::localized("NewUserViewController", "Error! Try again, please")));
         return;
     }
     performSegue("fromNewUserToLogin");

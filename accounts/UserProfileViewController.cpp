@@ -19,6 +19,7 @@
 #include "base/Log.h"
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
+#include "kit/Localization.h"
 
 #include "store/client/RecordQuery.h"
 #include "store/client/StoredFile.h"
@@ -65,7 +66,7 @@ void UserProfileViewController::loadUserProfile()
     hideLoadStatus();
     auto cancelled = [weak = weakScreen(*this)] {
         if (auto screen = weak.lock())
-            screen->showLoadStatus(statusText::waitCancelled);
+            screen->showLoadStatus(kit::localized("statusText", statusText::waitCancelled));
     };
     // The screen stays alive until the answer, so that the indicator's stop always comes.
     findOwnAccount(m_recordStore, [screen = sharedScreen(*this), ticket = beginWait(cancelled)](
@@ -74,7 +75,7 @@ void UserProfileViewController::loadUserProfile()
             return;
         if (!account) {
             base::log(account.error().message);
-            screen->showLoadStatus(messageOr(account.error(), statusText::loadFailed));
+            screen->showLoadStatus(messageOr(account.error(), kit::localized("statusText", statusText::loadFailed)));
             return;
         }
         if (*account)
@@ -87,7 +88,7 @@ void UserProfileViewController::showLoadStatus(const std::string& text)
 {
     hideLoadStatus();
     kit::Rect area = profileFormView->frame();
-    m_loadStatus = makeStatusPanel(area, text, statusText::tryAgain, screenAction(*this, &UserProfileViewController::loadUserProfile));
+    m_loadStatus = makeStatusPanel(area, text, kit::localized("statusText", statusText::tryAgain), screenAction(*this, &UserProfileViewController::loadUserProfile));
     profileFormView->setHidden(true);
     view().addSubview(m_loadStatus);
 }
@@ -126,7 +127,7 @@ bool UserProfileViewController::infoCompleted()
 {
     for (kit::TextField* field : {nameTextField, surnameTextField, usernameTextField, emailTextField, birthdayTextField}) {
         if (field->text().empty()) {
-            createAlert("Check the data", "Enter information for each field");
+            createAlert(kit::localized("UserProfileViewController", "Check the data"), kit::localized("UserProfileViewController", "Enter information for each field"));
             return false;
         }
     }
@@ -160,7 +161,7 @@ void UserProfileViewController::saveButton()
     if (profileImageView->image()) {
         auto file = photoFile(profileImageView->image());
         if (!file) {
-            createAlert("Error de registro", file.error().message);
+            createAlert(kit::localized("UserProfileViewController", "Error de registro"), file.error().message);
             return;
         }
         photo = *file;
@@ -176,12 +177,12 @@ void UserProfileViewController::saveButton()
 void UserProfileViewController::showSaveAnswer(const base::Result<void>& answer)
 {
     if (!answer) {
-        createAlert("Error de registro", messageOr(answer.error(), "Intentalo de nuevo, ha habido un error en los datos"));
+        createAlert(kit::localized("UserProfileViewController", "Error de registro"), messageOr(answer.error(), kit::localized("UserProfileViewController", "Intentalo de nuevo, ha habido un error en los datos")));
         return;
     }
     loadUserProfile();
     base::log("Datos actualizados correctamente");
-    createAlert("Congratulations!", "Information has been updated successfully");
+    createAlert(kit::localized("UserProfileViewController", "Congratulations!"), kit::localized("UserProfileViewController", "Information has been updated successfully"));
 }
 
 // Birthday --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 //   mapView->showAnnotations({pin}, kit::Animated::no);
 
 #include "kit/Coordinate.h"
+#include "kit/Localization.h"
 
 #include <memory>
 #include <optional>
@@ -45,7 +46,7 @@ class PointAnnotation : public Annotation {};
 // The device's position on a map; its coordinate is known once a position arrived.
 class UserLocation : public Annotation {
 public:
-    UserLocation() { setTitle("My Location"); }
+    UserLocation() { setTitle(localized("kit", "My Location")); }
     bool isUserLocation() const override { return true; }
     bool isLocated() const { return m_located; }
     void setLocated(bool located) { m_located = located; }

@@ -1,5 +1,6 @@
 #include "kit/Gazetteer.h"
 
+#include "kit/Localization.h"
 #include "kit/detail/GazetteerFiles.h"
 #include "kit/detail/TextFolding.h"
 
@@ -14,7 +15,11 @@ namespace {
 constexpr std::size_t geocodeLimit = 10;
 // A prefix shared by more entries than this keeps them as bits too.
 constexpr std::size_t bitsFrom = 16;
-constexpr const char* country = "Spain";
+constexpr const char* country = localizable("Gazetteer", "Spain");
+
+// The country is named in the person's language when a suggestion or placemark is made.
+std::string countryName() { return localized("Gazetteer", country); }
+std::string inCountry(const std::string& text) { return text + ", " + countryName(); }
 
 std::vector<std::string_view> split(std::string_view text, char separator)
 {
@@ -193,7 +198,7 @@ base::Result<Gazetteer> Gazetteer::parse(std::string_view towns, std::string_vie
     std::map<std::string, std::string, std::less<>> entryKeyOfCode;
     for (const Municipality& m : parsedMunicipalities) {
         Entry entry{m.catalogue ? PlaceKind::catalogueTown : PlaceKind::municipality,
-                    m.name, m.name, m.province + ", " + country, m.name, m.province, m.seat,
+                    m.name, m.name, m.province, m.name, m.province, m.seat,
                     wordsOf({m.name, m.otherName})};
         std::string sortKey = std::to_string(int(entry.kind)) + detail::foldForSearch(entry.title) + "\t" + m.code;
         entryKeyOfCode[m.code] = sortKey;
@@ -201,7 +206,7 @@ base::Result<Gazetteer> Gazetteer::parse(std::string_view towns, std::string_vie
     }
     for (const Place& p : parsedPlaces) {
         const Municipality& m = parsedMunicipalities[municipalityByCode[p.code]];
-        Entry entry{PlaceKind::place, p.name, p.name + ", " + m.name, m.name + ", " + m.province + ", " + country,
+        Entry entry{PlaceKind::place, p.name, p.name + ", " + m.name, m.name + ", " + m.province,
                     m.name, m.province, p.coordinate, wordsOf({p.name, m.name})};
         ranked.emplace_back(std::to_string(int(entry.kind)) + detail::foldForSearch(entry.title), std::move(entry));
     }
@@ -350,7 +355,7 @@ std::vector<std::uint32_t> Gazetteer::intersectedEntries(const std::vector<const
 LocalSearchCompletion Gazetteer::completionFor(std::uint32_t id) const
 {
     const auto& [title, subtitle] = m_suggestionTexts[id];
-    return {title, subtitle, EntryReference{id}};
+    return {title, inCountry(subtitle), EntryReference{id}};
 }
 
 std::vector<LocalSearchCompletion> Gazetteer::suggestions(std::string_view fragment, std::size_t limit) const
@@ -382,7 +387,7 @@ void Gazetteer::addAddressSuggestions(std::string_view fragment, std::vector<Loc
         const Entry& town = m_entries[id];
         if (town.kind == PlaceKind::place)
             continue;
-        suggestions.push_back({std::string(street), town.title + ", " + town.subtitle,
+        suggestions.push_back({std::string(street), inCountry(town.title + ", " + town.subtitle),
                                AddressReference{std::string(street) + ", " + town.title}});
     }
 }
@@ -391,7 +396,7 @@ PlacemarkPtr Gazetteer::placemark(std::uint32_t id) const
 {
     const Entry& entry = m_entries.at(id);
     return std::make_shared<Placemark>(
-        Placemark{entry.title, entry.coordinate, entry.name, entry.locality, entry.province, country});
+        Placemark{entry.title, entry.coordinate, entry.name, entry.locality, entry.province, countryName()});
 }
 
 base::Result<PlacemarkPtr> Gazetteer::resolve(const LocalSearchCompletion& completion) const
@@ -467,7 +472,7 @@ base::Result<std::vector<PlacemarkPtr>> Gazetteer::geocode(std::string_view addr
             const Entry& town = m_entries[towns.front()];
             return std::vector<PlacemarkPtr>{std::make_shared<Placemark>(Placemark{
                 std::string(street) + ", " + town.title, town.coordinate, std::string(street), town.locality,
-                town.province, country})};
+                town.province, countryName()})};
         }
     }
     return base::Error{base::ErrorCode::notFound, "no_result", "No place found for \"" + std::string(address) + "\""};

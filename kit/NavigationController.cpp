@@ -1,3 +1,4 @@
+#include "kit/Localization.h"
 #include "kit/NavigationController.h"
 
 #include "kit/Application.h"
@@ -147,7 +148,7 @@ NavigationBarState NavigationController::navigationBar() const
         std::string title = belowItem.title().empty() ? below.title() : belowItem.title();
         if (belowItem.backBarButtonItem() && belowItem.backBarButtonItem()->title())
             title = *belowItem.backBarButtonItem()->title();
-        bar.backButtonTitle = title.empty() ? "Back" : title;
+        bar.backButtonTitle = title.empty() ? localized("kit", "Back") : title;
     }
     return bar;
 }

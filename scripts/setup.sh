@@ -13,6 +13,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libexif-dev
   libicu-dev
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   python3 python3-aiosmtpd
   xvfb xauth xdotool x11-apps
   fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk

@@ -4,6 +4,7 @@
 
 #include "kit/ActivityIndicatorView.h"
 #include "kit/Application.h"
+#include "kit/Localization.h"
 #include "kit/RefreshControl.h"
 
 #include <QAction>
@@ -262,29 +263,29 @@ void Canvas::wheelEvent(QWheelEvent* event)
 
 void Canvas::offerEditingMenu(QPoint where)
 {
-    std::vector<std::string> titles{"Undo", "Redo"};
-    if (m_input.canCopy())
-        titles.insert(titles.end(), {"Cut", "Copy"});
+    struct Command {
+        std::string title;
+        std::function<void()> run;
+    };
+    std::vector<Command> commands{{kit::localized("Canvas", "Undo"), [this] { answered(m_input.undo()); }},
+                                  {kit::localized("Canvas", "Redo"), [this] { answered(m_input.redo()); }}};
+    if (m_input.canCopy()) {
+        commands.push_back({kit::localized("Canvas", "Cut"), [this] { copyToClipboard(m_input.cut()); }});
+        commands.push_back({kit::localized("Canvas", "Copy"), [this] { copyToClipboard(m_input.copy()); }});
+    }
     if (m_input.hasSelection())
-        titles.push_back("Delete");
-    titles.insert(titles.end(), {"Paste", "Select All"});
+        commands.push_back({kit::localized("Canvas", "Delete"), [this] { answered(m_input.deleteForward()); }});
+    commands.push_back({kit::localized("Canvas", "Paste"),
+                        [this] { answered(m_input.paste(QGuiApplication::clipboard()->text().toStdString())); }});
+    commands.push_back({kit::localized("Canvas", "Select All"), [this] { answered(m_input.selectAll()); }});
+    std::vector<std::string> titles;
+    for (const Command& command : commands)
+        titles.push_back(command.title);
     auto chosen = m_menuChooser(titles, where);
-    if (!chosen)
-        return;
-    if (*chosen == "Undo")
-        answered(m_input.undo());
-    else if (*chosen == "Redo")
-        answered(m_input.redo());
-    else if (*chosen == "Cut")
-        copyToClipboard(m_input.cut());
-    else if (*chosen == "Copy")
-        copyToClipboard(m_input.copy());
-    else if (*chosen == "Delete")
-        answered(m_input.deleteForward());
-    else if (*chosen == "Paste")
-        answered(m_input.paste(QGuiApplication::clipboard()->text().toStdString()));
-    else if (*chosen == "Select All")
-        answered(m_input.selectAll());
+    for (const Command& command : commands) {
+        if (chosen && *chosen == command.title)
+            return command.run();
+    }
 }
 
 void Canvas::copyToClipboard(const base::Result<std::string>& text)

@@ -2,6 +2,7 @@
 
 #include "kit/AlertController.h"
 #include "kit/Application.h"
+#include "kit/Localization.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 #include "kit/RunLoop.h"
@@ -133,15 +134,16 @@ void DeviceLocation::ask()
     kit::ViewController* top = kit::Application::shared().window().topPresentedViewController();
     if (!top)
         return;
-    auto alert = kit::AlertController::make(std::string(questionTitle), std::string(questionMessage), kit::AlertControllerStyle::alert);
+    auto alert = kit::AlertController::make(kit::localized("DeviceLocation", questionTitle), kit::localized("DeviceLocation", questionMessage),
+                                            kit::AlertControllerStyle::alert);
     auto answer = [this](bool allowed) {
         return [this, allowed] {
             remember(allowed);
             (void)m_driver.answerLocationQuestion(allowed);
         };
     };
-    alert->addAction(kit::AlertAction::make("Don't allow", kit::AlertActionStyle::cancel, answer(false)));
-    alert->addAction(kit::AlertAction::make("Allow", kit::AlertActionStyle::defaultStyle, answer(true)));
+    alert->addAction(kit::AlertAction::make(kit::localized("DeviceLocation", "Don't allow"), kit::AlertActionStyle::cancel, answer(false)));
+    alert->addAction(kit::AlertAction::make(kit::localized("DeviceLocation", "Allow"), kit::AlertActionStyle::defaultStyle, answer(true)));
     top->present(alert, kit::Animated::yes);
 }
 

@@ -17,6 +17,7 @@
 // An NMEA source that cannot be opened falls back to the fixed place, with a line on the
 // standard error.
 
+#include "kit/Localization.h"
 #include "kit/LocationService.h"
 #include "kit/PositionSource.h"
 #include "kit/UserDriver.h"
@@ -52,9 +53,10 @@ class DeviceLocation {
 public:
     // The question, in an alert over whatever screen asked, with "Don't allow" (Escape) and
     // "Allow" (Enter).
-    static constexpr const char* questionTitle = "Your position";
-    static constexpr const char* questionMessage =
-        "Zelvio would like to show where you are on the map of events. Your position stays on this computer.";
+    // In the person's language where they are shown (kit::localized("DeviceLocation", ...)).
+    static constexpr const char* questionTitle = kit::localizable("DeviceLocation", "Your position");
+    static constexpr const char* questionMessage = kit::localizable(
+        "DeviceLocation", "Zelvio would like to show where you are on the map of events. Your position stays on this computer.");
 
     explicit DeviceLocation(kit::UserDriver& driver);
 

@@ -2,6 +2,7 @@
 
 #include "kit/Application.h"
 #include "kit/Image.h"
+#include "kit/Localization.h"
 #include "kit/PhotoLibrary.h"
 
 #include <QDir>
@@ -68,8 +69,9 @@ void PhotoChooser::pickerPresented(std::shared_ptr<kit::ImagePickerController> p
 
 void PhotoChooser::chooseFromLibrary(std::weak_ptr<kit::ImagePickerController> picker)
 {
-    auto* dialog = new QFileDialog(m_dialogParent, "Choose a photo", startFolder(m_settings),
-                                   "Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)");
+    auto* dialog = new QFileDialog(m_dialogParent, QString::fromStdString(kit::localized("PhotoChooser", "Choose a photo")),
+                                   startFolder(m_settings),
+                                   QString::fromStdString(kit::localized("PhotoChooser", "Images")) + " (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)");
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this, picker](const QString& path) {
@@ -90,14 +92,15 @@ void PhotoChooser::finishWithFile(const std::weak_ptr<kit::ImagePickerController
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(m_dialogParent, "Photo", "The file could not be read: " + file.errorString());
+        QMessageBox::warning(m_dialogParent, QString::fromStdString(kit::localized("PhotoChooser", "Photo")),
+                             QString::fromStdString(kit::localized("PhotoChooser", "The file could not be read:")) + " " + file.errorString());
         live->cancel();
         return;
     }
     QByteArray bytes = file.readAll();
     auto image = kit::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
     if (!image) {
-        QMessageBox::warning(m_dialogParent, "Photo", QString::fromStdString(image.error().message));
+        QMessageBox::warning(m_dialogParent, QString::fromStdString(kit::localized("PhotoChooser", "Photo")), QString::fromStdString(image.error().message));
         live->cancel();
         return;
     }
@@ -106,7 +109,7 @@ void PhotoChooser::finishWithFile(const std::weak_ptr<kit::ImagePickerController
         application.setPhotoLibrary(std::make_shared<kit::PhotoLibrary>());
     application.photoLibrary()->add(*image);
     if (auto picked = live->pickLibraryItem(application.photoLibrary()->count() - 1); !picked) {
-        QMessageBox::warning(m_dialogParent, "Photo", QString::fromStdString(picked.error().message));
+        QMessageBox::warning(m_dialogParent, QString::fromStdString(kit::localized("PhotoChooser", "Photo")), QString::fromStdString(picked.error().message));
         live->cancel();
     }
 }
@@ -117,7 +120,7 @@ void PhotoChooser::takePicture(std::weak_ptr<kit::ImagePickerController> picker)
     if (!live)
         return;
     if (auto taken = live->takePicture(); !taken) {
-        QMessageBox::warning(m_dialogParent, "Camera", QString::fromStdString(taken.error().message));
+        QMessageBox::warning(m_dialogParent, QString::fromStdString(kit::localized("PhotoChooser", "Camera")), QString::fromStdString(taken.error().message));
         live->cancel();
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/QtCamera.h"
+#include "kit/Localization.h"
 
 #ifdef ZELVIO_SHELL_CAMERA
 
@@ -33,14 +34,14 @@ base::Result<kit::ImagePtr> QtCamera::capture()
             still.capture();
     });
     QTimer::singleShot(5000, &wait, [&] {
-        failure = "The camera did not answer";
+        failure = QString::fromStdString(kit::localized("QtCamera", "The camera did not answer"));
         wait.quit();
     });
     camera.start();
     wait.exec();
     camera.stop();
     if (taken.isNull())
-        return base::Error{base::ErrorCode::unavailable, "camera_capture", failure.isEmpty() ? "No picture was taken" : failure.toStdString()};
+        return base::Error{base::ErrorCode::unavailable, "camera_capture", failure.isEmpty() ? kit::localized("QtCamera", "No picture was taken") : failure.toStdString()};
     QImage rgba = taken.convertToFormat(QImage::Format_RGBA8888);
     std::vector<std::uint8_t> pixels(std::size_t(rgba.width()) * std::size_t(rgba.height()) * 4);
     for (int y = 0; y < rgba.height(); ++y)

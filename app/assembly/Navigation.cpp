@@ -37,6 +37,7 @@
 #include "kit/SideMenuContainer.h"
 #include "kit/TransitionTable.h"
 #include "kit/Window.h"
+#include "kit/Localization.h"
 
 namespace {
 
@@ -181,10 +182,10 @@ std::shared_ptr<kit::SideMenuContainer> makeMainContainer(store::RecordStore& re
 std::shared_ptr<MenuTableViewController> makeMenuScreen(store::RecordStore& recordStore)
 {
     auto menu = std::make_shared<MenuTableViewController>(std::vector<MenuRow>{
-        {"Search events", "searchRow", [&recordStore] { return makeMainScreen(recordStore); }},
-        {"My events", "userEventsRow", [&recordStore] { return makeUserEventsInfoScreen(recordStore); }},
-        {"Shared with me", "sharedEventsRow", [&recordStore] { return makeSharedEventsScreen(recordStore); }},
-        {"Profile", "profileRow", [&recordStore] { return makeUserProfileScreen(recordStore); }},
+        {kit::localized("MenuTableViewController", "Search events"), "searchRow", [&recordStore] { return makeMainScreen(recordStore); }},
+        {kit::localized("MenuTableViewController", "My events"), "userEventsRow", [&recordStore] { return makeUserEventsInfoScreen(recordStore); }},
+        {kit::localized("MenuTableViewController", "Shared with me"), "sharedEventsRow", [&recordStore] { return makeSharedEventsScreen(recordStore); }},
+        {kit::localized("MenuTableViewController", "Profile"), "profileRow", [&recordStore] { return makeUserProfileScreen(recordStore); }},
     });
     attachLayout(*menu, buildMenuLayout);
     return menu;

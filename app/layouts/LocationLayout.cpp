@@ -6,13 +6,14 @@
 #include "kit/NavigationController.h"
 #include "kit/SearchBar.h"
 #include "kit/TableView.h"
+#include "kit/Localization.h"
 
 std::shared_ptr<kit::View> buildLocationLayout(LocationViewController& screen)
 {
     constexpr double top = 20 + kit::NavigationController::barHeight;
     auto root = makeScreenRoot();
     auto bar = std::make_shared<kit::SearchBar>(kit::Rect(0, top, kit::screenSize.width, 56));
-    bar->setPlaceholder("Search a place");
+    bar->setPlaceholder(kit::localized("LocationViewController", "Search a place"));
     bar->setAccessibilityIdentifier("searchBar");
     bar->setDelegate(&screen);
     screen.searchBar = bar.get();
@@ -25,6 +26,6 @@ std::shared_ptr<kit::View> buildLocationLayout(LocationViewController& screen)
     table->setDelegate(&screen);
     screen.searchResultsTableView = table.get();
     root->addSubview(table);
-    screen.navigationItem().setTitle("Place");
+    screen.navigationItem().setTitle(kit::localized("LocationViewController", "Place"));
     return root;
 }

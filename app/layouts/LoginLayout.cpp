@@ -10,6 +10,7 @@
 #include "kit/TextField.h"
 #include "kit/View.h"
 #include "kit/ViewController.h"
+#include "kit/Localization.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
     root->setAccessibilityLabel("Log in");
     root->addSubview(makeTitle());
 
-    auto user = makeField(220, "User", "userTextField");
+    auto user = makeField(220, kit::localized("LoginViewController", "User"), "userTextField");
     user->setReturnKeyType(kit::ReturnKeyType::next);
-    auto password = makeField(270, "Password", "passwordTextField");
+    auto password = makeField(270, kit::localized("LoginViewController", "Password"), "passwordTextField");
     password->setSecureTextEntry(true);
     password->setReturnKeyType(kit::ReturnKeyType::go);
     for (const auto& field : {user, password}) {
@@ -66,11 +67,11 @@ std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
     // The return key ("Go") of the last field logs in.
     password->addAction(kit::ControlEvent::editingDidEndOnExit, screenAction(screen, &LoginViewController::loginButton));
 
-    auto logIn = makeButton(330, "Log in", "loginButton", screenAction(screen, &LoginViewController::loginButton));
+    auto logIn = makeButton(330, kit::localized("LoginViewController", "Log in"), "loginButton", screenAction(screen, &LoginViewController::loginButton));
     logIn->setFont(kit::Font::boldSystemFont(17));
     root->addSubview(logIn);
-    root->addSubview(makeButton(384, "New user", "newUserButton", screenAction(screen, &LoginViewController::newUserButton)));
-    root->addSubview(makeButton(560, "Forgot your password?", "recoveryPasswordButton",
+    root->addSubview(makeButton(384, kit::localized("LoginViewController", "New user"), "newUserButton", screenAction(screen, &LoginViewController::newUserButton)));
+    root->addSubview(makeButton(560, kit::localized("LoginViewController", "Forgot your password?"), "recoveryPasswordButton",
                                 screenAction(screen, &LoginViewController::recoveryPasswordButton)));
     return root;
 }

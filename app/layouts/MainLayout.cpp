@@ -10,6 +10,7 @@
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
 #include "kit/View.h"
+#include "kit/Localization.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ std::shared_ptr<kit::TextField> makeField(MainViewController& screen, double y, 
 
 void addFields(kit::View& root, MainViewController& screen)
 {
-    auto category = makeField(screen, top + 40, "Category", "categoryTextField");
-    auto location = makeField(screen, top + 40 + fieldHeight, "Town", "locationTextField");
-    auto date = makeField(screen, top + 40 + 2 * fieldHeight, "Date", "dateTextField");
+    auto category = makeField(screen, top + 40, kit::localized("MainViewController", "Category"), "categoryTextField");
+    auto location = makeField(screen, top + 40 + fieldHeight, kit::localized("MainViewController", "Town"), "locationTextField");
+    auto date = makeField(screen, top + 40 + 2 * fieldHeight, kit::localized("MainViewController", "Date"), "dateTextField");
     date->addAction(kit::ControlEvent::editingDidBegin, screenAction(screen, &MainViewController::dateTextFieldEditing));
     screen.categoryTextField = category.get();
     screen.locationTextField = location.get();
@@ -45,18 +46,18 @@ void addFields(kit::View& root, MainViewController& screen)
 void addButtons(kit::View& root, MainViewController& screen)
 {
     double y = top + 40 + 3 * fieldHeight + 40;
-    auto find = makeActionButton(kit::Rect(margin, y, width, 44), "Find", "findButton",
+    auto find = makeActionButton(kit::Rect(margin, y, width, 44), kit::localized("MainViewController", "Find"), "findButton",
                                  screenAction(screen, &MainViewController::findButton));
     find->setFont(kit::Font::boldSystemFont(17));
     root.addSubview(find);
-    root.addSubview(makeActionButton(kit::Rect(margin, y + 54, width, 44), "New event", "newEventButton",
+    root.addSubview(makeActionButton(kit::Rect(margin, y + 54, width, 44), kit::localized("MainViewController", "New event"), "newEventButton",
                                      screenAction(screen, &MainViewController::newEventButton)));
 }
 
 void addBar(MainViewController& screen)
 {
-    screen.navigationItem().setTitle("Search");
-    auto menu = kit::BarButtonItem::withTitle("Menu", kit::BarButtonItemStyle::plain);
+    screen.navigationItem().setTitle(kit::localized("MainViewController", "Search"));
+    auto menu = kit::BarButtonItem::withTitle(kit::localized("MainViewController", "Menu"), kit::BarButtonItemStyle::plain);
     screen.menuButton = menu.get();
     screen.navigationItem().setLeftBarButtonItem(std::move(menu));
 }

@@ -5,6 +5,7 @@
 
 #include "kit/MapView.h"
 #include "kit/NavigationController.h"
+#include "kit/Localization.h"
 
 std::shared_ptr<kit::View> buildMapLayout(MapViewController& screen)
 {
@@ -14,6 +15,6 @@ std::shared_ptr<kit::View> buildMapLayout(MapViewController& screen)
     map->setAccessibilityIdentifier("mapView");
     screen.mapView = map.get();
     root->addSubview(map);
-    screen.navigationItem().setTitle("Map");
+    screen.navigationItem().setTitle(kit::localized("MapViewController", "Map"));
     return root;
 }

@@ -1,6 +1,7 @@
 #include "app/layouts/NewEventLayout.h"
 
 #include "app/layouts/LayoutParts.h"
+#include "app/toolkit/FieldBorder.h"
 #include "app/toolkit/ScreenAction.h"
 #include "events/create/DesignableUITextField.h"
 #include "events/create/NewEventViewController.h"
@@ -13,6 +14,7 @@
 #include "kit/TextField.h"
 #include "kit/TextView.h"
 #include "kit/View.h"
+#include "kit/Localization.h"
 
 #include <string>
 
@@ -31,7 +33,7 @@ std::shared_ptr<Field> makeField(kit::View& root, NewEventViewController& screen
 {
     auto field = std::make_shared<Field>(kit::Rect(margin, y, width, fieldHeight));
     if (placeholder)
-        field->setPlaceholder(std::string(placeholder));
+        field->setPlaceholder(kit::localized("NewEventViewController", placeholder));
     field->setAccessibilityIdentifier(identifier);
     field->setDelegate(&screen);
     root.addSubview(field);
@@ -48,7 +50,7 @@ void addPhoto(kit::View& root, NewEventViewController& screen)
     image->setAccessibilityLabel("Event photo");
     screen.eventImageView = image.get();
     root.addSubview(image);
-    root.addSubview(makeActionButton(kit::Rect(margin + 130, top + 40, width - 130, 30), "Choose photo",
+    root.addSubview(makeActionButton(kit::Rect(margin + 130, top + 40, width - 130, 30), kit::localized("NewEventViewController", "Choose photo"),
                                      "uploadButton", screenAction(screen, &NewEventViewController::uploadButton)));
 }
 
@@ -70,7 +72,7 @@ void addDescription(kit::View& root, NewEventViewController& screen, double y)
 void addPrivacy(kit::View& root, NewEventViewController& screen, double y)
 {
     auto privacy = std::make_shared<DesignableUITextField>(kit::Rect(margin, y, width - 70, fieldHeight));
-    privacy->setText("Public");
+    privacy->setText(kit::localized("fields", fieldText::isPublic));
     privacy->setAccessibilityIdentifier("switchTextField");
     privacy->setUserInteractionEnabled(false);
     screen.switchTextField = privacy.get();
@@ -86,20 +88,20 @@ void addPrivacy(kit::View& root, NewEventViewController& screen, double y)
 void addFields(kit::View& root, NewEventViewController& screen)
 {
     double y = top + 110;
-    screen.titleTextField = makeField<kit::TextField>(root, screen, y, "Title", "titleTextField").get();
+    screen.titleTextField = makeField<kit::TextField>(root, screen, y, kit::localizable("NewEventViewController", "Title"), "titleTextField").get();
     y += fieldHeight + fieldGap;
     addDescription(root, screen, y);
     y += 80 + fieldGap;
-    screen.categoryTextView = makeField<kit::TextField>(root, screen, y, "Category", "categoryTextView").get();
+    screen.categoryTextView = makeField<kit::TextField>(root, screen, y, kit::localizable("NewEventViewController", "Category"), "categoryTextView").get();
     y += fieldHeight + fieldGap;
-    auto* date = makeField<kit::TextField>(root, screen, y, "Date", "datePicker").get();
+    auto* date = makeField<kit::TextField>(root, screen, y, kit::localizable("NewEventViewController", "Date"), "datePicker").get();
     screen.datePicker = date;
     date->addAction(kit::ControlEvent::editingDidBegin, [weak = std::weak_ptr(screen.weak_from_this()), date] {
         if (auto alive = weak.lock())
             static_cast<NewEventViewController&>(*alive).datePickerEditing(*date);
     });
     y += fieldHeight + fieldGap;
-    screen.locationTextField = makeField<kit::TextField>(root, screen, y, "Place", "locationTextField").get();
+    screen.locationTextField = makeField<kit::TextField>(root, screen, y, kit::localizable("NewEventViewController", "Place"), "locationTextField").get();
     // It opens the place search; a keyboard rings it and opens it with Enter or Space.
     screen.locationTextField->setAccessibilityTraits(kit::AccessibilityTraits::button);
     screen.locationTextField->addAction(kit::ControlEvent::editingDidBegin,
@@ -120,8 +122,10 @@ std::shared_ptr<kit::View> buildNewEventLayout(NewEventViewController& screen)
     addPhoto(*root, screen);
     addFields(*root, screen);
     bool editing = screen.isEditing();
-    screen.navigationItem().setTitle(editing ? "Edit event" : "New event");
-    screen.navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(editing ? "Save" : "Create",
+    screen.navigationItem().setTitle(editing ? kit::localized("NewEventViewController", "Edit event")
+                                             : kit::localized("NewEventViewController", "New event"));
+    screen.navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
+        editing ? kit::localized("NewEventViewController", "Save") : kit::localized("NewEventViewController", "Create"),
         kit::BarButtonItemStyle::done, screenAction(screen, &NewEventViewController::createButton)));
     return root;
 }

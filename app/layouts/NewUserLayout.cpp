@@ -2,6 +2,7 @@
 
 #include "accounts/NewUserViewController.h"
 #include "app/layouts/LayoutParts.h"
+#include "app/toolkit/FieldBorder.h"
 #include "app/toolkit/ScreenAction.h"
 
 #include "kit/BarButtonItem.h"
@@ -12,6 +13,7 @@
 #include "kit/TextField.h"
 #include "kit/View.h"
 #include "kit/ViewController.h"
+#include "kit/Localization.h"
 
 #include <string>
 #include <vector>
@@ -34,12 +36,12 @@ struct FieldDescription {
 const std::vector<FieldDescription>& fieldDescriptions()
 {
     static const std::vector<FieldDescription> fields = {
-        {&NewUserViewController::newNameTextField, "Name", "newNameTextField"},
-        {&NewUserViewController::newSurnameTextField, "Surname", "newSurnameTextField"},
-        {&NewUserViewController::newUserTextField, "User", "newUserTextField"},
-        {&NewUserViewController::newPasswordTextField, "Password", "newPasswordTextField"},
-        {&NewUserViewController::newEmailTextField, "Email", "newEmailTextField"},
-        {&NewUserViewController::birthdayTextField, "Birthday", "birthdayTextField"},
+        {&NewUserViewController::newNameTextField, kit::localizable("fields", "Name"), "newNameTextField"},
+        {&NewUserViewController::newSurnameTextField, kit::localizable("fields", "Surname"), "newSurnameTextField"},
+        {&NewUserViewController::newUserTextField, kit::localizable("fields", "User"), "newUserTextField"},
+        {&NewUserViewController::newPasswordTextField, kit::localizable("fields", "Password"), "newPasswordTextField"},
+        {&NewUserViewController::newEmailTextField, kit::localizable("fields", "Email"), "newEmailTextField"},
+        {&NewUserViewController::birthdayTextField, fieldText::birthday, "birthdayTextField"},
     };
     return fields;
 }
@@ -53,7 +55,7 @@ void addPhoto(kit::View& root, NewUserViewController& screen)
     image->setAccessibilityLabel("Your photo");
     screen.newImageView = image.get();
     root.addSubview(image);
-    root.addSubview(makeActionButton(kit::Rect(margin, top + 152, width, 30), "Choose photo", "newUploadPhotoButton",
+    root.addSubview(makeActionButton(kit::Rect(margin, top + 152, width, 30), kit::localized("NewUserViewController", "Choose photo"), "newUploadPhotoButton",
                                      screenAction(screen, &NewUserViewController::newUploadPhotoButton)));
 }
 
@@ -62,7 +64,7 @@ void addFields(kit::View& root, NewUserViewController& screen)
     double y = top + 190;
     for (const FieldDescription& description : fieldDescriptions()) {
         auto field = std::make_shared<kit::TextField>(kit::Rect(margin, y, width, fieldHeight));
-        field->setPlaceholder(description.placeholder);
+        field->setPlaceholder(kit::localized("fields", description.placeholder));
         field->setAccessibilityIdentifier(description.identifier);
         field->setDelegate(&screen);
         screen.*description.member = field.get();
@@ -80,9 +82,9 @@ void addFields(kit::View& root, NewUserViewController& screen)
 
 void addBar(NewUserViewController& screen)
 {
-    screen.navigationItem().setTitle("New user");
+    screen.navigationItem().setTitle(kit::localized("NewUserViewController", "New user"));
     screen.navigationItem().setLeftBarButtonItem(kit::BarButtonItem::withTitle(
-        "Cancel", kit::BarButtonItemStyle::plain, screenAction(screen, &NewUserViewController::cancelButton)));
+        kit::localized("NewUserViewController", "Cancel"), kit::BarButtonItemStyle::plain, screenAction(screen, &NewUserViewController::cancelButton)));
 }
 
 }
@@ -92,7 +94,7 @@ std::shared_ptr<kit::View> buildNewUserLayout(NewUserViewController& screen)
     auto root = makeScreenRoot();
     addPhoto(*root, screen);
     addFields(*root, screen);
-    root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Sign up",
+    root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), kit::localized("NewUserViewController", "Sign up"),
                                       "signUpButton", screenAction(screen, &NewUserViewController::signUpButton)));
     addBar(screen);
     return root;

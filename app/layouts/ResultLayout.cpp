@@ -12,6 +12,7 @@
 #include "kit/Layer.h"
 #include "kit/NavigationController.h"
 #include "kit/TableView.h"
+#include "kit/Localization.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::shared_ptr<kit::TableView> buildResultLayout(ResultTableViewController& scr
     auto table = std::make_shared<kit::TableView>(
         kit::Rect(0, top, kit::screenSize.width, kit::screenSize.height - top), kit::TableViewStyle::plain);
     table->setAccessibilityIdentifier("resultTable");
-    screen.navigationItem().setTitle("Results");
+    screen.navigationItem().setTitle(kit::localized("ResultTableViewController", "Results"));
     table->setRowHeight(rowHeight);
     table->registerCell("resultCell", [](const std::string& identifier) {
         auto cell = std::make_shared<ResultTableViewCell>(identifier);

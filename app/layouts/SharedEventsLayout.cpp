@@ -4,6 +4,7 @@
 #include "app/layouts/TableScreenParts.h"
 #include "events/mine/SharedEventsViewCell.h"
 #include "events/mine/SharedEventsViewController.h"
+#include "kit/Localization.h"
 
 std::shared_ptr<kit::TableView> buildSharedEventsLayout(SharedEventsViewController& screen)
 {
@@ -19,7 +20,7 @@ std::shared_ptr<kit::TableView> buildSharedEventsLayout(SharedEventsViewControll
     });
     registerPageFooterCell(*table);
     tieRowsToTransition(*table, screen);
-    screen.navigationItem().setTitle("Shared with me");
+    screen.navigationItem().setTitle(kit::localized("SharedEventsViewController", "Shared with me"));
     screen.menuButton = addMenuButton(screen);
     return table;
 }

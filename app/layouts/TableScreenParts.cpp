@@ -7,6 +7,7 @@
 #include "kit/Font.h"
 #include "kit/Label.h"
 #include "kit/TextAlignment.h"
+#include "kit/Localization.h"
 
 std::shared_ptr<kit::TableView> makeListTable(std::string identifier, double rowHeight, kit::Rect frame)
 {
@@ -41,7 +42,7 @@ void registerPageFooterCell(kit::TableView& table)
 
 kit::BarButtonItem* addMenuButton(kit::ViewController& screen)
 {
-    auto menu = kit::BarButtonItem::withTitle("Menu", kit::BarButtonItemStyle::plain);
+    auto menu = kit::BarButtonItem::withTitle(kit::localized("TableScreenParts", "Menu"), kit::BarButtonItemStyle::plain);
     screen.navigationItem().setLeftBarButtonItem(menu);
     return menu.get();
 }

@@ -4,6 +4,7 @@
 #include "app/layouts/TableScreenParts.h"
 #include "events/mine/EventUserViewCell.h"
 #include "events/mine/UserEventsInfoViewController.h"
+#include "kit/Localization.h"
 
 std::shared_ptr<kit::TableView> buildUserEventsInfoLayout(UserEventsInfoViewController& screen)
 {
@@ -19,7 +20,7 @@ std::shared_ptr<kit::TableView> buildUserEventsInfoLayout(UserEventsInfoViewCont
     });
     registerPageFooterCell(*table);
     tieRowsToTransition(*table, screen);
-    screen.navigationItem().setTitle("My events");
+    screen.navigationItem().setTitle(kit::localized("UserEventsInfoViewController", "My events"));
     screen.menuButton = addMenuButton(screen);
     return table;
 }

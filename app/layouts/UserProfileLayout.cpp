@@ -2,6 +2,7 @@
 
 #include "accounts/UserProfileViewController.h"
 #include "app/layouts/LayoutParts.h"
+#include "app/toolkit/FieldBorder.h"
 #include "app/toolkit/ScreenAction.h"
 
 #include "kit/BarButtonItem.h"
@@ -11,6 +12,7 @@
 #include "kit/Label.h"
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
+#include "kit/Localization.h"
 
 #include <vector>
 
@@ -33,12 +35,12 @@ struct FieldDescription {
 const std::vector<FieldDescription>& fieldDescriptions()
 {
     static const std::vector<FieldDescription> fields = {
-        {&UserProfileViewController::nameTextField, "Name", "nameTextField"},
-        {&UserProfileViewController::surnameTextField, "Surname", "surnameTextField"},
-        {&UserProfileViewController::usernameTextField, "User", "usernameTextField"},
-        {&UserProfileViewController::emailTextField, "Email", "emailTextField"},
-        {&UserProfileViewController::birthdayTextField, "Birthday", "birthdayTextField"},
-        {&UserProfileViewController::passwordTextField, "Reset password", "passwordTextField"},
+        {&UserProfileViewController::nameTextField, kit::localizable("fields", "Name"), "nameTextField"},
+        {&UserProfileViewController::surnameTextField, kit::localizable("fields", "Surname"), "surnameTextField"},
+        {&UserProfileViewController::usernameTextField, kit::localizable("fields", "User"), "usernameTextField"},
+        {&UserProfileViewController::emailTextField, kit::localizable("fields", "Email"), "emailTextField"},
+        {&UserProfileViewController::birthdayTextField, fieldText::birthday, "birthdayTextField"},
+        {&UserProfileViewController::passwordTextField, kit::localizable("fields", "Reset password"), "passwordTextField"},
     };
     return fields;
 }
@@ -67,7 +69,7 @@ void addPhoto(kit::View& root, UserProfileViewController& screen)
     screen.surnameLabel = surname.get();
     root.addSubview(name);
     root.addSubview(surname);
-    root.addSubview(makeActionButton(kit::Rect(margin, top + photoSize + 14, photoSize, 30), "Change photo",
+    root.addSubview(makeActionButton(kit::Rect(margin, top + photoSize + 14, photoSize, 30), kit::localized("UserProfileViewController", "Change photo"),
                                      "changePhoto", screenAction(screen, &UserProfileViewController::changePhoto)));
     const double besideLeft = margin + photoSize + 16;
     root.addSubview(makeActionButton(kit::Rect(besideLeft, top + photoSize + 14, kit::screenSize.width - margin - besideLeft, 30),
@@ -80,7 +82,7 @@ void addFields(kit::View& root, UserProfileViewController& screen)
     double y = top + photoSize + 54;
     for (const FieldDescription& description : fieldDescriptions()) {
         auto field = std::make_shared<kit::TextField>(kit::Rect(margin, y, width, fieldHeight));
-        field->setPlaceholder(description.placeholder);
+        field->setPlaceholder(kit::localized("fields", description.placeholder));
         field->setAccessibilityIdentifier(description.identifier);
         field->setDelegate(&screen);
         screen.*description.member = field.get();
@@ -105,12 +107,12 @@ void addFields(kit::View& root, UserProfileViewController& screen)
 
 void addBar(UserProfileViewController& screen)
 {
-    screen.navigationItem().setTitle("Profile");
-    auto menu = kit::BarButtonItem::withTitle("Menu", kit::BarButtonItemStyle::plain);
+    screen.navigationItem().setTitle(kit::localized("UserProfileViewController", "Profile"));
+    auto menu = kit::BarButtonItem::withTitle(kit::localized("UserProfileViewController", "Menu"), kit::BarButtonItemStyle::plain);
     screen.menuButton = menu.get();
     screen.navigationItem().setLeftBarButtonItem(menu);
     screen.navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
-        "Save", kit::BarButtonItemStyle::done, screenAction(screen, &UserProfileViewController::saveButton)));
+        kit::localized("UserProfileViewController", "Save"), kit::BarButtonItemStyle::done, screenAction(screen, &UserProfileViewController::saveButton)));
 }
 
 }
@@ -118,14 +120,14 @@ void addBar(UserProfileViewController& screen)
 std::shared_ptr<kit::View> buildUserProfileLayout(UserProfileViewController& screen)
 {
     auto root = makeScreenRoot();
-    // Everything but "Log off", which works whatever the store does.
+    // Everything but kit::localized("UserProfileViewController", "Log off"), which works whatever the store does.
     auto form = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height - 64));
     form->setAccessibilityIdentifier("profileFormView");
     screen.profileFormView = form.get();
     root->addSubview(form);
     addPhoto(*form, screen);
     addFields(*form, screen);
-    root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), "Log off",
+    root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), kit::localized("UserProfileViewController", "Log off"),
                                       "logOffButton", screenAction(screen, &UserProfileViewController::logOffButton)));
     addBar(screen);
     return root;

@@ -10,6 +10,7 @@
 #include "kit/Font.h"
 #include "kit/Label.h"
 #include "kit/TextAlignment.h"
+#include "kit/Localization.h"
 
 namespace {
 
@@ -66,6 +67,6 @@ std::shared_ptr<kit::View> buildUsersLayout(UsersViewController& screen)
     screen.tableView = table.get();
     root->addSubview(table);
 
-    screen.navigationItem().setTitle("Share");
+    screen.navigationItem().setTitle(kit::localized("UsersViewController", "Share"));
     return root;
 }

@@ -12,9 +12,9 @@ bool drawsTopLine(TopLineRule rule, const kit::TextField& textField)
     case TopLineRule::always:
         return true;
     case TopLineRule::unlessPlaceholderIsBirthday:
-        return textField.placeholder() != "Birthday";
+        return textField.placeholder() != kit::localized("fields", fieldText::birthday);
     case TopLineRule::unlessTextIsPublic:
-        return textField.text() != "Public";
+        return textField.text() != kit::localized("fields", fieldText::isPublic);
     }
     return true;
 }

@@ -11,8 +11,18 @@
 // size is the field's at the moment of the call: a field resized later keeps lines of the
 // old width. Every call adds two more layers.
 
+#include "kit/Localization.h"
+
 namespace kit {
 class TextField;
+}
+
+// The texts the rules look for, as the layouts and the new-event form show them
+// (kit::localized("fields", ...)): the rules hold in every language.
+namespace fieldText {
+inline constexpr const char* birthday = kit::localizable("fields", "Birthday");
+inline constexpr const char* isPublic = kit::localizable("fields", "Public");
+inline constexpr const char* isPrivate = kit::localizable("fields", "Private");
 }
 
 // Which fields of a screen get the top line.

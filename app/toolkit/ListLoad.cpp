@@ -2,6 +2,8 @@
 
 #include "app/toolkit/StatusPanel.h"
 
+#include "kit/Localization.h"
+
 ListLoad::Round ListLoad::begin()
 {
     m_pending = 0;
@@ -26,12 +28,12 @@ void showStatus(kit::TableView& table, const ListLoad& load, std::size_t rows, c
     kit::Rect area(0, 0, table.bounds().width(), table.bounds().height());
     if (load.hasFailed()) {
         const std::string& words = load.failure()->message;
-        table.setBackgroundView(makeStatusPanel(area, words.empty() ? statusText::loadFailed : words,
-                                                statusText::tryAgain, std::move(tryAgain)));
+        table.setBackgroundView(makeStatusPanel(area, words.empty() ? kit::localized("statusText", statusText::loadFailed) : words,
+                                                kit::localized("statusText", statusText::tryAgain), std::move(tryAgain)));
     } else if (rows > 0) {
         table.setBackgroundView(nullptr);
     } else if (load.isLoading()) {
-        table.setBackgroundView(makeStatusPanel(area, statusText::loading));
+        table.setBackgroundView(makeStatusPanel(area, kit::localized("statusText", statusText::loading)));
     } else {
         table.setBackgroundView(makeStatusPanel(area, emptyText));
     }

@@ -1,16 +1,18 @@
 #include "app/toolkit/PickerToolbar.h"
+#include "kit/Localization.h"
 
 #include <vector>
 
-PickerToolbar PickerToolbar::signUp() { return {kit::Color::systemBlue(), {"Save"}, std::nullopt}; }
+PickerToolbar PickerToolbar::signUp() { return {kit::Color::systemBlue(), {kit::localized("PickerToolbar", "Save")}, std::nullopt}; }
 
-PickerToolbar PickerToolbar::profile() { return {kit::Color::pureBlue(), {"Done"}, std::nullopt}; }
+PickerToolbar PickerToolbar::profile() { return {kit::Color::pureBlue(), {kit::localized("PickerToolbar", "Done")}, std::nullopt}; }
 
-PickerToolbar PickerToolbar::newEvent() { return {kit::Color::pureBlue(), {"Save"}, std::nullopt}; }
+PickerToolbar PickerToolbar::newEvent() { return {kit::Color::pureBlue(), {kit::localized("PickerToolbar", "Save")}, std::nullopt}; }
 
 PickerToolbar PickerToolbar::search()
 {
-    return {kit::Color::pureBlue(), {"Save", kit::BarButtonItemStyle::done}, ToolbarButton{"Cancel"}};
+    return {kit::Color::pureBlue(), {kit::localized("PickerToolbar", "Save"), kit::BarButtonItemStyle::done},
+            ToolbarButton{kit::localized("PickerToolbar", "Cancel")}};
 }
 
 std::shared_ptr<kit::Toolbar> makePickerToolbar(const PickerToolbar& layout, PickerActions actions)

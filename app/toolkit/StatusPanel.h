@@ -10,6 +10,7 @@
 // The words the screens use with it are here, so that every screen says the same.
 
 #include "kit/Geometry.h"
+#include "kit/Localization.h"
 #include "kit/View.h"
 
 #include <functional>
@@ -20,13 +21,14 @@ namespace statusText {
 // A load that failed shows the error's own words (the client's: "Zelvio could not reach
 // the store. Check your connection and try again.", "The store took too long to answer.
 // Try again in a moment.") and this button; this when the error has no words.
-inline constexpr const char* tryAgain = "Try again";
-inline constexpr const char* loadFailed = "Zelvio could not load this from the store.";
+// Each is translated where it is shown (kit::localized("statusText", ...)).
+inline constexpr const char* tryAgain = kit::localizable("statusText", "Try again");
+inline constexpr const char* loadFailed = kit::localizable("statusText", "Zelvio could not load this from the store.");
 // While a list's first answer is on its way.
-inline constexpr const char* loading = "Loading…";
+inline constexpr const char* loading = kit::localizable("statusText", "Loading…");
 // The button that ends a wait, and what a load the person stopped waiting for leaves.
-inline constexpr const char* cancel = "Cancel";
-inline constexpr const char* waitCancelled = "You stopped waiting for the store.";
+inline constexpr const char* cancel = kit::localizable("statusText", "Cancel");
+inline constexpr const char* waitCancelled = kit::localizable("statusText", "You stopped waiting for the store.");
 }
 
 // A panel with `text`; with `action`, a button titled `actionTitle` under the text.

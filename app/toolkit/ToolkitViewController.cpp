@@ -3,6 +3,7 @@
 #include "app/toolkit/ScreenAction.h"
 #include "app/toolkit/StatusPanel.h"
 
+#include "kit/Localization.h"
 #include "kit/AlertController.h"
 #include "kit/Button.h"
 #include "kit/Color.h"
@@ -20,7 +21,7 @@ ToolkitViewController::ToolkitViewController(TopLineRule topLineRule) : m_topLin
 void ToolkitViewController::createAlert(std::string title, std::string message)
 {
     auto alert = kit::AlertController::make(std::move(title), std::move(message), kit::AlertControllerStyle::alert);
-    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
+    alert->addAction(kit::AlertAction::make(kit::localized("ToolkitViewController", "OK"), kit::AlertActionStyle::defaultStyle));
     present(alert, kit::Animated::yes);
 }
 
@@ -61,7 +62,7 @@ ToolkitViewController::WaitTicket ToolkitViewController::beginWait(std::function
     m_waitCancelled = std::move(cancelled);
     kit::Point centre = m_activityIndicator->center();
     m_waitCancel = std::make_shared<kit::Button>(kit::Rect(centre.x - 60, centre.y + 34, 120, 40));
-    m_waitCancel->setTitle(statusText::cancel, kit::ControlState::normal);
+    m_waitCancel->setTitle(kit::localized("statusText", statusText::cancel), kit::ControlState::normal);
     m_waitCancel->setAccessibilityIdentifier("waitCancelButton");
     m_waitCancel->addAction(kit::ControlEvent::touchUpInside, screenAction(*this, &ToolkitViewController::cancelWait));
     m_waitCancel->setTitleColor(kit::Color::systemBlue(), kit::ControlState::normal);

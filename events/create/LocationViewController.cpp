@@ -5,6 +5,7 @@
 
 #include "events/create/NewEventViewController.h"
 
+#include "kit/Localization.h"
 #include "kit/LocalSearch.h"
 #include "base/Log.h"
 #include "kit/Segue.h"
@@ -31,7 +32,7 @@ void LocationViewController::completerDidUpdateResults(kit::LocalSearchCompleter
     searchResultsTableView->reloadData();
     bool nothingFound = searchResults.empty() && !searchBar->text().empty();
     searchResultsTableView->setBackgroundView(
-        nothingFound ? makeStatusPanel(searchResultsTableView->bounds(), noPlacesText) : nullptr);
+        nothingFound ? makeStatusPanel(searchResultsTableView->bounds(), kit::localized("LocationViewController", noPlacesText)) : nullptr);
 }
 
 void LocationViewController::completerDidFailWithError(kit::LocalSearchCompleter&, const base::Error&) {}

@@ -22,6 +22,7 @@
 
 #include "events/create/EventEdit.h"
 
+#include "kit/Localization.h"
 #include "kit/Image.h"
 #include "kit/LocalSearchCompleter.h"
 #include "kit/Placemark.h"
@@ -40,7 +41,7 @@ class LocationViewController : public kit::ViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate {
 public:
-    static constexpr const char* noPlacesText = "No places match your search.";
+    static constexpr const char* noPlacesText = kit::localizable("LocationViewController", "No places match your search.");
 
     LocationViewController() = default;
 

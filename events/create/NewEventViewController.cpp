@@ -1,5 +1,6 @@
 #include "events/create/NewEventViewController.h"
 
+#include "app/toolkit/FieldBorder.h"
 #include "app/toolkit/DateConventions.h"
 #include "app/toolkit/DatePickerInstallation.h"
 #include "app/toolkit/PickerToolbar.h"
@@ -20,6 +21,7 @@
 #include "kit/Segue.h"
 #include "kit/Switch.h"
 #include "kit/TextField.h"
+#include "kit/Localization.h"
 
 #include "store/client/StoredFile.h"
 #include "store/client/UserAccount.h"
@@ -44,7 +46,7 @@ void NewEventViewController::viewDidLoad()
     showCategoryPicker();
     if (!eventDescrip || !eventDescrip->empty())
         descriptionTextView->setText(eventDescrip.value_or(""));
-    setPlaceholder(*descriptionTextView, "Description");
+    setPlaceholder(*descriptionTextView, kit::localized("NewEventViewController", "Description"));
     descriptionTextView->setTextAlignment(kit::TextAlignment::left);
     for (kit::TextField* field : {titleTextField, datePicker, categoryTextView,
                                   static_cast<kit::TextField*>(switchTextField)})
@@ -65,7 +67,8 @@ void NewEventViewController::takeEditedValues()
     const store::Record& record = *edit->record;
     eventTitle = record.text(key::title);
     eventDescrip = record.text(key::description);
-    category = record.text(key::category);
+    if (auto stored = record.text(key::category))
+        category = Category::shownName(*stored);
     if (auto when = record.date(key::date))
         date = eventDateText(std::chrono::time_point_cast<Event::TimePoint::duration>(*when));
     if (auto place = record.text(key::location)) {
@@ -108,12 +111,12 @@ void NewEventViewController::saveCategoryPicker() { categoryTextView->resignFirs
 
 std::optional<std::string> NewEventViewController::titleForRow(kit::PickerView&, int row, int)
 {
-    return categories.categories().at(static_cast<std::size_t>(row));
+    return Category::shownName(categories.categories().at(static_cast<std::size_t>(row)));
 }
 
 void NewEventViewController::didSelectRow(kit::PickerView&, int row, int)
 {
-    categoryTextView->setText(categories.categories().at(static_cast<std::size_t>(row)));
+    categoryTextView->setText(Category::shownName(categories.categories().at(static_cast<std::size_t>(row))));
 }
 
 void NewEventViewController::datePickerEditing(kit::TextField& dateField)
@@ -136,7 +139,7 @@ bool NewEventViewController::shouldChangeCharacters(kit::TextField& textField, k
     return &textField != categoryTextView && &textField != datePicker;
 }
 
-void NewEventViewController::eventSwitchChanged() { switchTextField->setText(eventSwitch->isOn() ? "Private" : "Public"); }
+void NewEventViewController::eventSwitchChanged() { switchTextField->setText(kit::localized("fields", eventSwitch->isOn() ? fieldText::isPrivate : fieldText::isPublic)); }
 
 void NewEventViewController::locationTextFieldEditing()
 {
@@ -185,12 +188,12 @@ void NewEventViewController::showSelectedLocation()
 
 void NewEventViewController::uploadButton()
 {
-    auto sheet = kit::AlertController::make("Select image", "", kit::AlertControllerStyle::actionSheet);
-    sheet->addAction(kit::AlertAction::make("Library", kit::AlertActionStyle::defaultStyle,
+    auto sheet = kit::AlertController::make(kit::localized("NewEventViewController", "Select image"), "", kit::AlertControllerStyle::actionSheet);
+    sheet->addAction(kit::AlertAction::make(kit::localized("NewEventViewController", "Library"), kit::AlertActionStyle::defaultStyle,
                                             screenAction(*this, &NewEventViewController::loadFromLibrary)));
-    sheet->addAction(kit::AlertAction::make("Photo", kit::AlertActionStyle::defaultStyle,
+    sheet->addAction(kit::AlertAction::make(kit::localized("NewEventViewController", "Photo"), kit::AlertActionStyle::defaultStyle,
                                             screenAction(*this, &NewEventViewController::takePhoto)));
-    sheet->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
+    sheet->addAction(kit::AlertAction::make(kit::localized("NewEventViewController", "Cancel"), kit::AlertActionStyle::cancel));
     present(sheet, kit::Animated::yes);
 }
 
@@ -199,7 +202,7 @@ void NewEventViewController::loadFromLibrary() { presentImagePicker(kit::ImagePi
 void NewEventViewController::takePhoto()
 {
     if (!kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::camera)) {
-        createAlert("Camera unavailable", "This device has no camera.");
+        createAlert(kit::localized("NewEventViewController", "Camera unavailable"), kit::localized("NewEventViewController", "This device has no camera."));
         return;
     }
     presentImagePicker(kit::ImagePickerSourceType::camera);
@@ -249,15 +252,15 @@ bool NewEventViewController::infoCompleted()
         || categoryTextView->text().empty() || locationTextField->text().empty() || datePicker->text().empty()
         || !hasPicture();
     if (incomplete) {
-        createAlert("Verificar los datos", "Rellenar todos los datos solicitados");
+        createAlert(kit::localized("NewEventViewController", "Verificar los datos"), kit::localized("NewEventViewController", "Rellenar todos los datos solicitados"));
         return false;
     }
     if (!eventDateFromText(datePicker->text())) {
-        createAlert("Verificar los datos", "The date could not be read. Pick it again.");
+        createAlert(kit::localized("NewEventViewController", "Verificar los datos"), kit::localized("NewEventViewController", "The date could not be read. Pick it again."));
         return false;
     }
     if (auto places = capacityFromText(capacityTextField->text()); !places) {
-        createAlert("Verificar los datos", places.error().message);
+        createAlert(kit::localized("NewEventViewController", "Verificar los datos"), places.error().message);
         return false;
     }
     return true;
@@ -271,7 +274,7 @@ EventDraft NewEventViewController::draft() const
         photo = nullptr;
     auto places = capacityFromText(capacityTextField->text());
     return EventDraft{.title = titleTextField->text(), .description = descriptionTextView->text(),
-        .category = categoryTextView->text(), .place = location, .isPrivate = eventSwitch->isOn(),
+        .category = Category::storedName(categoryTextView->text()), .place = location, .isPrivate = eventSwitch->isOn(),
         .date = eventDateFromText(datePicker->text()), .photo = photo, .capacity = places ? *places : std::nullopt};
 }
 
@@ -301,7 +304,7 @@ void NewEventViewController::createButton()
 void NewEventViewController::showCreateAnswer(const base::Result<void>& answer)
 {
     if (!answer) {
-        createAlert("Create event error", messageOr(answer.error(), "Error has ocurred during create event process"));
+        createAlert(kit::localized("NewEventViewController", "Create event error"), messageOr(answer.error(), kit::localized("NewEventViewController", "Error has ocurred during create event process")));
         return;
     }
     performSegue("fromNewEventToMain");

@@ -5,6 +5,7 @@
 #include "app/toolkit/HandOver.h"
 #include "backend/CurrentUser.h"
 #include "backend/EventCalendarFile.h"
+#include "Model/Category.h"
 #include "app/toolkit/StatusPanel.h"
 #include "events/discover/AttendanceTexts.h"
 #include "events/discover/GoingViewController.h"
@@ -17,6 +18,7 @@
 #include "kit/Button.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
+#include "kit/Localization.h"
 #include "base/Log.h"
 
 #include "store/client/UserAccount.h"
@@ -96,11 +98,11 @@ struct Row {
 };
 
 const Row rows[EventDetailScreen::rowCount] = {
-    {"Title:", [](const Event& event) { return event.title(); }},
-    {"Description:", [](const Event& event) { return event.descrip(); }},
-    {"Category:", [](const Event& event) { return event.category(); }},
-    {"Location:", [](const Event& event) { return event.location().value_or(""); }},
-    {"Date:", [](const Event& event) { return eventDateText(event.date()); }},
+    {kit::localizable("EventDetailScreen", "Title:"), [](const Event& event) { return event.title(); }},
+    {kit::localizable("EventDetailScreen", "Description:"), [](const Event& event) { return event.descrip(); }},
+    {kit::localizable("EventDetailScreen", "Category:"), [](const Event& event) { return Category::shownName(event.category()); }},
+    {kit::localizable("EventDetailScreen", "Location:"), [](const Event& event) { return event.location().value_or(""); }},
+    {kit::localizable("EventDetailScreen", "Date:"), [](const Event& event) { return eventDateText(event.date()); }},
 };
 
 }
@@ -109,7 +111,7 @@ kit::TableViewCellPtr EventDetailScreen::cellForRow(kit::TableView& table, kit::
 {
     auto cell = std::static_pointer_cast<DetailRowCell>(table.dequeueReusableCell("detailCell", indexPath));
     const Row& row = rows[std::clamp(indexPath.row, 0, rowCount - 1)];
-    cell->keyLabel->setText(row.caption);
+    cell->keyLabel->setText(kit::localized("EventDetailScreen", row.caption));
     cell->valueLabel->setText(event ? row.value(*event) : "");
     return cell;
 }
@@ -126,7 +128,7 @@ void EventDetailScreen::setJoinLook(JoinLook look)
 {
     bool joined = look == JoinLook::joined;
     m_lookShown = true;
-    joinButton->setTitle(joined ? "Not Join" : "Join", kit::ControlState::normal);
+    joinButton->setTitle(joined ? kit::localized("EventDetailScreen", "Not Join") : kit::localized("EventDetailScreen", "Join"), kit::ControlState::normal);
     joinButton->setBackgroundColor(joined ? joinedColor : notJoinedColor);
 }
 
@@ -172,7 +174,7 @@ void EventDetailScreen::showJoinLookFailed()
     if (m_lookShown)
         return;
     m_lookFailed = true;
-    joinButton->setTitle(statusText::tryAgain, kit::ControlState::normal);
+    joinButton->setTitle(kit::localized("statusText", statusText::tryAgain), kit::ControlState::normal);
 }
 
 void EventDetailScreen::joinButtonPressed()
@@ -276,7 +278,7 @@ void EventDetailScreen::showJoinAnswer(const base::Result<JoinAnswer>& joined)
 void EventDetailScreen::showEventGone()
 {
     setJoinLook(JoinLook::notJoined);
-    auto alert = kit::AlertController::make("This event no longer exists.", "", kit::AlertControllerStyle::alert);
-    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
+    auto alert = kit::AlertController::make(kit::localized("EventDetailScreen", "This event no longer exists."), "", kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make(kit::localized("EventDetailScreen", "OK"), kit::AlertActionStyle::defaultStyle));
     present(alert, kit::Animated::yes);
 }

@@ -9,6 +9,7 @@
 #include "app/toolkit/StatusPanel.h"
 #include "events/discover/ResultTableViewController.h"
 
+#include "kit/Localization.h"
 #include "kit/AlertController.h"
 #include "kit/DatePicker.h"
 #include "base/Log.h"
@@ -113,7 +114,7 @@ std::optional<std::string> MainViewController::titleForRow(kit::PickerView& pick
     const auto& names = namesFor(picker);
     if (row < 0 || std::size_t(row) >= names.size())
         return std::nullopt;
-    return names[std::size_t(row)];
+    return picker.tag() == categoryPickerTag ? Category::shownName(names[std::size_t(row)]) : names[std::size_t(row)];
 }
 
 void MainViewController::didSelectRow(kit::PickerView& picker, int row, int component)
@@ -128,7 +129,7 @@ EventSearch MainViewController::search() const
 {
     EventSearch search;
     if (const std::string& category = categoryTextField->text(); !category.empty())
-        search.category = category;
+        search.category = Category::storedName(category);
     if (const std::string& town = locationTextField->text(); !town.empty())
         search.town = town;
     if (const std::string& dateText = dateTextField->text(); !dateText.empty()) {
@@ -160,9 +161,10 @@ void MainViewController::findEvents()
 void MainViewController::showSearchFailure(const base::Error& error)
 {
     base::log(error.message);
-    auto alert = kit::AlertController::make(searchErrorTitle, messageOr(error, statusText::loadFailed), kit::AlertControllerStyle::alert);
-    alert->addAction(kit::AlertAction::make(statusText::cancel, kit::AlertActionStyle::cancel));
-    alert->addAction(kit::AlertAction::make(statusText::tryAgain, kit::AlertActionStyle::defaultStyle,
+    auto alert = kit::AlertController::make(kit::localized("MainViewController", searchErrorTitle),
+                                            messageOr(error, kit::localized("statusText", statusText::loadFailed)), kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make(kit::localized("statusText", statusText::cancel), kit::AlertActionStyle::cancel));
+    alert->addAction(kit::AlertAction::make(kit::localized("statusText", statusText::tryAgain), kit::AlertActionStyle::defaultStyle,
                                             screenAction(*this, &MainViewController::findEvents)));
     present(alert, kit::Animated::yes);
 }

@@ -41,6 +41,7 @@
 #include "Model/Event.h"
 #include "Model/Location.h"
 
+#include "kit/Localization.h"
 #include "kit/PickerView.h"
 
 #include "store/client/RecordStore.h"
@@ -61,7 +62,7 @@ class MainViewController : public ToolkitViewController,
 public:
     static constexpr int categoryPickerTag = 0;
     static constexpr int locationPickerTag = 1;
-    static constexpr const char* searchErrorTitle = "Search Error";
+    static constexpr const char* searchErrorTitle = kit::localizable("MainViewController", "Search Error");
 
     explicit MainViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 

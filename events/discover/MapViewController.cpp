@@ -1,6 +1,7 @@
 #include "events/discover/MapViewController.h"
 
 #include "app/toolkit/ImageResources.h"
+#include "Model/Category.h"
 
 #include "kit/Geocoder.h"
 #include "kit/ImageView.h"
@@ -50,7 +51,7 @@ void MapViewController::showPlaces(const EventPtr& event, const std::vector<kit:
     for (const kit::PlacemarkPtr& place : places) {
         auto pin = std::make_shared<kit::PointAnnotation>();
         pin->setTitle(event->title());
-        pin->setSubtitle(event->category());
+        pin->setSubtitle(Category::shownName(event->category()));
         pin->setCoordinate(spreadAround(place->coordinate));
         m_pins.push_back(pin);
     }

@@ -16,6 +16,7 @@
 #include "kit/Label.h"
 #include "kit/RefreshControl.h"
 #include "kit/Segue.h"
+#include "kit/Localization.h"
 
 void ResultTableViewController::viewDidLoad()
 {
@@ -25,11 +26,11 @@ void ResultTableViewController::viewDidLoad()
     refresh->addAction(kit::ControlEvent::valueChanged, screenAction(*this, &ResultTableViewController::reloadData));
     setRefreshControl(std::move(refresh));
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::withTitle(
-        "Map", kit::BarButtonItemStyle::done, screenAction(*this, &ResultTableViewController::mapTapped)));
+        kit::localized("ResultTableViewController", "Map"), kit::BarButtonItemStyle::done, screenAction(*this, &ResultTableViewController::mapTapped)));
     m_footer.pages = pages;
     redrawRowsWhenPicturesArrive(events);
     if (events.empty())
-        tableView().setBackgroundView(makeStatusPanel(tableView().bounds(), emptyText));
+        tableView().setBackgroundView(makeStatusPanel(tableView().bounds(), kit::localized("ResultTableViewController", emptyText)));
 }
 
 void ResultTableViewController::redrawRowsWhenPicturesArrive(const std::vector<EventPtr>& shown)

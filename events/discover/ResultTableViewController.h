@@ -26,13 +26,14 @@
 #include "events/mine/PageFooter.h"
 #include "backend/EventPages.h"
 
+#include "kit/Localization.h"
 #include "kit/TableViewController.h"
 
 #include <vector>
 
 class ResultTableViewController : public kit::TableViewController {
 public:
-    static constexpr const char* emptyText = "No events match your search.";
+    static constexpr const char* emptyText = kit::localizable("ResultTableViewController", "No events match your search.");
 
     // The hits; set by the search form before the screen loads; later pages add to them.
     std::vector<EventPtr> events;

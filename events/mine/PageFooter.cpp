@@ -1,6 +1,7 @@
 #include "events/mine/PageFooter.h"
 
 #include "kit/Label.h"
+#include "kit/Localization.h"
 
 bool PageFooter::hasRow() const
 {
@@ -12,8 +13,8 @@ bool PageFooter::hasRow() const
 std::string PageFooter::text(std::size_t shown) const
 {
     if (pages && !pages->isComplete())
-        return "Loading more events…";
-    return std::to_string(shown) + (shown == 1 ? " event" : " events");
+        return kit::localized("PageFooter", "Loading more events…");
+    return kit::filledIn(shown == 1 ? kit::localized("PageFooter", "%1 event") : kit::localized("PageFooter", "%1 events"), {std::to_string(shown)});
 }
 
 kit::TableViewCellPtr PageFooter::cell(kit::TableView& table, kit::IndexPath indexPath, std::size_t shown) const

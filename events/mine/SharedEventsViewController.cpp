@@ -13,6 +13,7 @@
 #include "events/mine/SharedEventsViewCell.h"
 
 #include "kit/Segue.h"
+#include "kit/Localization.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void SharedEventsViewController::loadEvents()
 
 void SharedEventsViewController::showListStatus()
 {
-    showStatus(tableView(), m_load, m_sharedEvents.size(), emptyText, screenAction(*this, &SharedEventsViewController::loadEvents));
+    showStatus(tableView(), m_load, m_sharedEvents.size(), kit::localized("SharedEventsViewController", emptyText), screenAction(*this, &SharedEventsViewController::loadEvents));
 }
 
 void SharedEventsViewController::loadMore()
@@ -102,7 +103,7 @@ std::vector<kit::TableViewRowActionPtr> SharedEventsViewController::editActionsF
     if (m_footer.isFooterRow(indexPath.row, m_sharedEvents.size()))
         return {};
     std::weak_ptr<SharedEventsViewController> screen = weakScreen(*this);
-    auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, "Delete",
+    auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, kit::localized("SharedEventsViewController", "Delete"),
         [screen](kit::TableViewRowAction&, kit::IndexPath swiped) {
             if (auto alive = screen.lock())
                 alive->deleteShares(swiped.row);

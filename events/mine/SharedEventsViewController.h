@@ -31,6 +31,7 @@
 #include "app/toolkit/ListLoad.h"
 #include "events/mine/PageFooter.h"
 
+#include "kit/Localization.h"
 #include "kit/BarButtonItem.h"
 #include "kit/TableViewController.h"
 
@@ -45,7 +46,7 @@
 class SharedEventsViewController : public kit::TableViewController {
 public:
     static constexpr const char* cellIdentifier = "sharedEventCell";
-    static constexpr const char* emptyText = "No one has shared an event with you yet.";
+    static constexpr const char* emptyText = kit::localizable("SharedEventsViewController", "No one has shared an event with you yet.");
 
     explicit SharedEventsViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 

@@ -18,13 +18,14 @@
 #include "base/Log.h"
 #include "kit/AlertController.h"
 #include "kit/Segue.h"
+#include "kit/Localization.h"
 
 
 #include <algorithm>
 
 namespace {
 
-// Both row actions, "Not Join" and "Delete", wear this red.
+// Both row actions, kit::localized("UserEventsInfoViewController", "Not Join") and kit::localized("UserEventsInfoViewController", "Delete"), wear this red.
 constexpr kit::Color rowActionColor = kit::Color::rgb(0.7126089, 0.09929945, 0.012609309);
 // A created event's "Edit" beside its "Delete".
 constexpr kit::Color editActionColor = kit::Color::rgb(0.33, 0.45, 0.62);
@@ -70,7 +71,7 @@ void UserEventsInfoViewController::loadEvents()
 
 void UserEventsInfoViewController::showListStatus()
 {
-    showStatus(tableView(), m_load, m_joined.events.size() + m_created.events.size(), emptyText,
+    showStatus(tableView(), m_load, m_joined.events.size() + m_created.events.size(), kit::localized("UserEventsInfoViewController", emptyText),
                screenAction(*this, &UserEventsInfoViewController::loadEvents));
 }
 
@@ -137,9 +138,9 @@ int UserEventsInfoViewController::numberOfRows(kit::TableView&, int index)
 std::optional<std::string> UserEventsInfoViewController::titleForHeader(kit::TableView&, int section)
 {
     if (section == joinedSection)
-        return "JOINED";
+        return kit::localized("UserEventsInfoViewController", "JOINED");
     if (section == createdSection)
-        return "CREATED";
+        return kit::localized("UserEventsInfoViewController", "CREATED");
     return "";
 }
 
@@ -179,7 +180,7 @@ std::vector<kit::TableViewRowActionPtr> UserEventsInfoViewController::editAction
         return {};
     bool joined = indexPath.section == joinedSection;
     std::weak_ptr<UserEventsInfoViewController> screen = weakScreen(*this);
-    auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, joined ? "Not Join" : "Delete",
+    auto action = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, joined ? kit::localized("UserEventsInfoViewController", "Not Join") : kit::localized("UserEventsInfoViewController", "Delete"),
         [screen, joined](kit::TableViewRowAction&, kit::IndexPath swiped) {
             auto alive = screen.lock();
             if (!alive)
@@ -241,10 +242,11 @@ void UserEventsInfoViewController::confirmDelete(int row)
     if (row < 0 || std::size_t(row) >= m_created.events.size())
         return;
     EventPtr event = m_created.events[std::size_t(row)];
-    auto alert = kit::AlertController::make(deleteConfirmationTitle, "\"" + event->title() + "\" " + deleteConfirmationMessage,
+    auto alert = kit::AlertController::make(kit::localized("UserEventsInfoViewController", deleteConfirmationTitle),
+                                            "\"" + event->title() + "\" " + kit::localized("UserEventsInfoViewController", deleteConfirmationMessage),
                                             kit::AlertControllerStyle::alert);
-    alert->addAction(kit::AlertAction::make(statusText::cancel, kit::AlertActionStyle::cancel));
-    alert->addAction(kit::AlertAction::make("Delete", kit::AlertActionStyle::destructive, [screen = weakScreen(*this), event] {
+    alert->addAction(kit::AlertAction::make(kit::localized("statusText", statusText::cancel), kit::AlertActionStyle::cancel));
+    alert->addAction(kit::AlertAction::make(kit::localized("UserEventsInfoViewController", "Delete"), kit::AlertActionStyle::destructive, [screen = weakScreen(*this), event] {
         auto alive = screen.lock();
         if (!alive)
             return;
@@ -305,7 +307,7 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
     removeEvent(m_created.events, event);
     tableView().reloadData();
     showListStatus();
-    // The same event joined by its creator is a row of "JOINED" too, built from its own
+    // The same event joined by its creator is a row of kit::localized("UserEventsInfoViewController", "JOINED") too, built from its own
     // answer: it matches by id, not by object.
     auto joined = [&](const EventPtr& candidate) { return candidate->eventId() == event->eventId(); };
     for (auto found = std::find_if(m_joined.events.begin(), m_joined.events.end(), joined); found != m_joined.events.end();

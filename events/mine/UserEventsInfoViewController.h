@@ -43,6 +43,7 @@
 #include "app/toolkit/ListLoad.h"
 #include "events/mine/PageFooter.h"
 
+#include "kit/Localization.h"
 #include "kit/BarButtonItem.h"
 #include "kit/TableViewController.h"
 
@@ -58,9 +59,10 @@ public:
     static constexpr const char* cellIdentifier = "eventUser";
     static constexpr int joinedSection = 0;
     static constexpr int createdSection = 1;
-    static constexpr const char* emptyText = "You have not joined or created any events yet.";
-    static constexpr const char* deleteConfirmationTitle = "Delete this event?";
-    static constexpr const char* deleteConfirmationMessage = "will be deleted for everyone who joined it.";
+    static constexpr const char* emptyText = kit::localizable("UserEventsInfoViewController", "You have not joined or created any events yet.");
+    static constexpr const char* deleteConfirmationTitle = kit::localizable("UserEventsInfoViewController", "Delete this event?");
+    static constexpr const char* deleteConfirmationMessage =
+        kit::localizable("UserEventsInfoViewController", "will be deleted for everyone who joined it.");
 
     explicit UserEventsInfoViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 

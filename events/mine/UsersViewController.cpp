@@ -11,6 +11,7 @@
 #include "base/Log.h"
 
 #include "store/client/UserAccount.h"
+#include "kit/Localization.h"
 
 UsersViewController::UsersViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
@@ -39,7 +40,7 @@ void UsersViewController::loadUsers()
 
 void UsersViewController::showListStatus()
 {
-    showStatus(*tableView, m_load, m_users.size(), emptyText, screenAction(*this, &UsersViewController::loadUsers));
+    showStatus(*tableView, m_load, m_users.size(), kit::localized("UsersViewController", emptyText), screenAction(*this, &UsersViewController::loadUsers));
 }
 
 void UsersViewController::showUsers(std::vector<UserPtr>& users)
@@ -89,10 +90,11 @@ void UsersViewController::shareWith(const UserPtr& user)
                 return;
             if (!shared) {
                 base::log(shared.error().message);
-                screen->createAlert("Event not shared", messageOr(shared.error(), "The event could not be shared."));
+                screen->createAlert(kit::localized("UsersViewController", "Event not shared"), messageOr(shared.error(), kit::localized("UsersViewController", "The event could not be shared.")));
                 return;
             }
-            screen->createAlert("Event Shared", "The event " + screen->event->title() + " has been shared with "
-                                                     + user->name() + " " + user->surname());
+            screen->createAlert(kit::localized("UsersViewController", "Event Shared"),
+                                kit::filledIn(kit::localized("UsersViewController", "The event %1 has been shared with %2 %3"),
+                                              {screen->event->title(), user->name(), user->surname()}));
         });
 }

@@ -29,6 +29,7 @@
 #include "app/toolkit/ListLoad.h"
 #include "app/toolkit/ToolkitViewController.h"
 
+#include "kit/Localization.h"
 #include "kit/Label.h"
 #include "kit/TableView.h"
 
@@ -41,7 +42,7 @@ class UsersViewController : public ToolkitViewController, public kit::TableViewD
 public:
     static constexpr const char* cellIdentifier = "userCell";
     static constexpr double photoCornerRadius = 25;
-    static constexpr const char* emptyText = "There is no one else to share with yet.";
+    static constexpr const char* emptyText = kit::localizable("UsersViewController", "There is no one else to share with yet.");
 
     explicit UsersViewController(store::RecordStore& recordStore = store::RecordStore::shared());
 

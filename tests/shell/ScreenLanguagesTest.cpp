@@ -2,13 +2,20 @@
 // against a real zelvio-store along one tour of the app (support/ScreenTour.h). Under
 // English every text a person reads is the one the app has always shown, byte for byte
 // (data/english-texts.txt; ZELVIO_WRITE_ENGLISH_TEXTS=file writes the tour's texts there
-// instead of comparing). ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
+// instead of comparing). Under Catalan and Spanish, with the program's own catalogues
+// (shell::DesktopLanguage), no text of the catalogues' English is left on any screen, only
+// names, and dates read in the language's own way; what the store holds stays as it was.
+// ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
 #include "ShellTestSupport.h"
+#include "shell/support/Catalogues.h"
 #include "shell/support/ScreenPixels.h"
 #include "shell/support/ScreenTour.h"
 #include "support/ScreenTexts.h"
 #include "support/TestPaths.h"
+
+#include "app/toolkit/DateConventions.h"
+#include "shell/DesktopLanguage.h"
 
 #include "kit/DeviceSettings.h"
 
@@ -16,6 +23,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -37,6 +46,40 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+// The English of the catalogue's texts that `language` words differently: each whole text,
+// and of a text with parts that vary (%1), each fixed piece long enough to tell.
+struct EnglishLeft {
+    std::vector<std::string> wholeTexts;
+    std::vector<std::string> pieces;
+
+    explicit EnglishLeft(const std::string& language)
+    {
+        static const std::regex placeholder("%[1-9]");
+        for (const auto& entry : shelltest::readCatalogue(shelltest::cataloguePath(language))) {
+            if (entry.translation == entry.source)
+                continue;
+            wholeTexts.push_back(entry.source);
+            for (auto piece = std::sregex_token_iterator(entry.source.begin(), entry.source.end(), placeholder, -1);
+                 piece != std::sregex_token_iterator(); ++piece) {
+                if (piece->length() >= 8)
+                    pieces.push_back(piece->str());
+            }
+        }
+    }
+
+    // The English that `text` still shows, or nothing.
+    std::optional<std::string> in(const std::string& text) const
+    {
+        for (const std::string& whole : wholeTexts)
+            if (text == whole)
+                return whole;
+        for (const std::string& piece : pieces)
+            if (text.find(piece) != std::string::npos)
+                return piece;
+        return std::nullopt;
+    }
+};
+
 class ScreenLanguagesTest : public shelltest::WithQt, public ScreenTour {
 protected:
     ScreenLanguagesTest()
@@ -45,6 +88,17 @@ protected:
         EXPECT_TRUE(kit::DeviceSettings::setTimeZone("Europe/Madrid"));
     }
     ~ScreenLanguagesTest() override { kit::DeviceSettings::useProcessDefaults(); }
+
+    // Per stop, the texts a person reads there.
+    std::map<std::string, std::vector<std::string>> tourStops(const std::string& pngPrefix)
+    {
+        std::map<std::string, std::vector<std::string>> stops;
+        walk([&](const std::string& stop) {
+            shelltest::savePng(canvas.renderImage(), pngPrefix + "-" + stop + ".png", pngFolder.path());
+            stops[stop] = testsupport::screenTexts();
+        });
+        return stops;
+    }
 
     // The tour's stops, each a line "[stop]" followed by its texts, one a line.
     std::string tourTexts(const std::string& pngPrefix)
@@ -83,5 +137,55 @@ TEST_F(ScreenLanguagesTest, AnEnglishDesktopShowsEveryScreenInTheWordsItAlwaysHa
         ASSERT_EQ(now, before) << "line " << line + 1 << " of the tour's texts";
     }
 }
+
+}
+
+namespace {
+
+struct Language {
+    std::string code;
+    std::string locale;
+    // The first result's date (14 March 2031, 18:30 in Madrid) as the language writes it.
+    std::string eventDate;
+    // What the category "Community" and the country read in the language.
+    std::string community;
+
+    friend void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
+};
+
+class DesktopLanguageTest : public ScreenLanguagesTest, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(DesktopLanguageTest, EveryScreenSpeaksTheDesktopsLanguageWithNoEnglishLeftButNames)
+{
+    const Language& language = GetParam();
+    shell::DesktopLanguage desktop({language.code});
+    ASSERT_EQ(desktop.code(), language.code);
+    ASSERT_TRUE(kit::DeviceSettings::setLocale(language.locale));
+    EnglishLeft english(language.code);
+    auto stops = tourStops(language.code);
+    ASSERT_GT(stops.size(), 30u);
+    for (const auto& [stop, texts] : stops) {
+        for (const std::string& text : texts)
+            EXPECT_EQ(english.in(text), std::nullopt) << "at " << stop << ": \"" << text << "\"";
+    }
+
+    auto shows = [&](const std::string& stop, const std::string& text) {
+        const auto& texts = stops[stop];
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    std::string date = eventDateText(std::chrono::system_clock::time_point(std::chrono::milliseconds(eventMilliseconds)));
+    EXPECT_EQ(date, language.eventDate);
+    EXPECT_TRUE(shows("results", date)) << "the results' dates in the language's own way";
+    EXPECT_TRUE(shows("detail", language.community)) << "the stored category, as the language names it";
+    EXPECT_TRUE(shows("map: callout", language.community));
+    EXPECT_TRUE(shows("search: categories", language.community));
+    EXPECT_TRUE(shows("search: towns", "Lleida")) << "towns keep their official names";
+    EXPECT_TRUE(shows("detail", "Castellers de Sant Jaume")) << "the event's own words stay as they were written";
+}
+
+INSTANTIATE_TEST_SUITE_P(CatalanAndSpanish, DesktopLanguageTest,
+                         ::testing::Values(Language{"ca", "ca_ES", "14 de març 2031, 18:30", "Comunitat"},
+                                           Language{"es", "es_ES", "14 mar 2031, 18:30", "Comunidad"}),
+                         [](const auto& language) { return language.param.code; });
 
 }

@@ -2,6 +2,7 @@
 
 #include "store/client/UserAccount.h"
 #include "store/common/ErrorStatus.h"
+#include "kit/Localization.h"
 
 namespace store::detail {
 
@@ -32,14 +33,15 @@ base::Error refusal(const HttpResponse& response)
         bool named = reason != body.end() && reason->is_string() && !reason->get_ref<const std::string&>().empty();
         return {code, named ? reason->get<std::string>() : "store_refused", body["message"].get<std::string>()};
     }
-    return {code, "store_refused", "The store refused the request (status " + std::to_string(response.status) + ")."};
+    return {code, "store_refused",
+            kit::filledIn(kit::localized("store", "The store refused the request (status %1)."), {std::to_string(response.status)})};
 }
 
 }
 
 base::Error malformedAnswer()
 {
-    return {base::ErrorCode::internal, "store_malformed_answer", "The store's answer could not be read."};
+    return {base::ErrorCode::internal, "store_malformed_answer", kit::localized("store", "The store's answer could not be read.")};
 }
 
 base::Result<json> readAnswer(base::Result<HttpResponse> exchange)

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "kit/RunLoop.h"
+#include "kit/Localization.h"
 
 namespace store::detail {
 
@@ -29,7 +30,7 @@ void deliver(HttpArrival arrival, base::Result<HttpResponse> result)
 
 base::Error unreachableError()
 {
-    return {base::ErrorCode::unavailable, "store_unreachable", "Zelvio could not reach the store. Check your connection and try again."};
+    return {base::ErrorCode::unavailable, "store_unreachable", kit::localized("store", "Zelvio could not reach the store. Check your connection and try again.")};
 }
 
 // A sentence for the person; libcurl's own words go to the diagnostic log.
@@ -40,7 +41,7 @@ base::Error transferError(const net::TransferFailure& failure)
     case net::FailureKind::cancelled:
         return shutDownError();
     case net::FailureKind::answerTooLarge:
-        return {base::ErrorCode::internal, "store_malformed_answer", "The store's answer was too large."};
+        return {base::ErrorCode::internal, "store_malformed_answer", kit::localized("store", "The store's answer was too large.")};
     case net::FailureKind::notPrepared:
         base::log("store client: " + failure.exchange + " could not be prepared");
         return unreachableError();
@@ -50,14 +51,13 @@ base::Error transferError(const net::TransferFailure& failure)
     base::log("store client: " + failure.exchange + " failed: " + failure.detail + " (libcurl " +
               std::to_string(failure.curlCode) + ")");
     if (failure.kind == net::FailureKind::timedOut)
-        return {base::ErrorCode::timedOut, "store_timeout", "The store took too long to answer. Try again in a moment."};
+        return {base::ErrorCode::timedOut, "store_timeout", kit::localized("store", "The store took too long to answer. Try again in a moment.")};
     if (failure.kind == net::FailureKind::certificateRejected)
         return {base::ErrorCode::unavailable, "store_unreachable",
-                "Zelvio did not connect: the store's certificate could not be verified, so it may not be the store it "
-                "claims to be."};
+                kit::localized("store", "Zelvio did not connect: the store's certificate could not be verified, so it may not be the store it claims to be.")};
     if (failure.kind == net::FailureKind::droppedConnection)
         return {base::ErrorCode::unavailable, "store_unreachable",
-                "The connection to the store broke off before it answered. Try again."};
+                kit::localized("store", "The connection to the store broke off before it answered. Try again.")};
     return unreachableError();
 }
 

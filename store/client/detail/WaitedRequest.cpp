@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "kit/RunLoop.h"
+#include "kit/Localization.h"
 
 #include <charconv>
 #include <mutex>
@@ -137,7 +138,7 @@ private:
 
 base::Error waitedTooLong()
 {
-    return {base::ErrorCode::timedOut, "store_timeout", "The store took too long to answer. Try again in a moment."};
+    return {base::ErrorCode::timedOut, "store_timeout", kit::localized("store", "The store took too long to answer. Try again in a moment.")};
 }
 
 std::optional<std::chrono::seconds> busyDelay(const HttpResponse& response)

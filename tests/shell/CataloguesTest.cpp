@@ -1,0 +1,77 @@
+// The catalogues of the app's texts (translations/): every text the sources mark is in
+// each of them, translated and finished, with the parts that vary (%1, %2, ...) kept; and
+// nothing is there that the sources no longer show. Qt's lupdate reads the sources as
+// scripts/update-translations.sh does, into copies of the committed catalogues.
+
+#include "shell/support/Catalogues.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <tuple>
+
+namespace {
+
+const std::vector<std::string> languages{"ca", "es"};
+
+std::set<std::pair<std::string, std::string>> messagesOf(const std::vector<shelltest::CatalogueEntry>& entries)
+{
+    std::set<std::pair<std::string, std::string>> messages;
+    for (const auto& entry : entries)
+        messages.insert({entry.context, entry.source});
+    return messages;
+}
+
+std::multiset<std::string> placeholdersIn(const std::string& text)
+{
+    std::multiset<std::string> found;
+    static const std::regex placeholder("%[1-9]");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), placeholder); match != std::sregex_iterator(); ++match)
+        found.insert(match->str());
+    return found;
+}
+
+TEST(CataloguesTest, EveryEntryOfEachCatalogueIsTranslatedFinishedAndKeepsItsPlaceholders)
+{
+    for (const std::string& language : languages) {
+        auto entries = shelltest::readCatalogue(shelltest::cataloguePath(language));
+        ASSERT_GT(entries.size(), 100u) << language;
+        for (const auto& entry : entries) {
+            SCOPED_TRACE(language + " " + entry.context + ": " + entry.source);
+            EXPECT_EQ(entry.type, "") << "unfinished, vanished or obsolete";
+            EXPECT_FALSE(entry.translation.empty());
+            EXPECT_EQ(placeholdersIn(entry.translation), placeholdersIn(entry.source));
+        }
+    }
+    EXPECT_EQ(messagesOf(shelltest::readCatalogue(shelltest::cataloguePath("ca"))),
+              messagesOf(shelltest::readCatalogue(shelltest::cataloguePath("es"))))
+        << "both catalogues hold the same texts";
+}
+
+TEST(CataloguesTest, TheCataloguesHoldEveryTextTheSourcesMarkAndNoOther)
+{
+    testsupport::TemporaryFolder copies;
+    for (const std::string& language : languages)
+        std::filesystem::copy_file(shelltest::cataloguePath(language), shelltest::cataloguePath(language, copies.path()));
+    std::string command = "bash '" + (testsupport::sourceDir() / "scripts/update-translations.sh").string() + "' '"
+        + copies.path().string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const std::string& language : languages) {
+        auto committed = messagesOf(shelltest::readCatalogue(shelltest::cataloguePath(language)));
+        auto fromSources = shelltest::readCatalogue(shelltest::cataloguePath(language, copies.path()));
+        ASSERT_FALSE(fromSources.empty()) << language;
+        for (const auto& entry : fromSources)
+            EXPECT_TRUE(committed.count({entry.context, entry.source}))
+                << language << ": the sources show \"" << entry.source << "\" (" << entry.context << "), missing from the catalogue";
+        auto regenerated = messagesOf(fromSources);
+        for (const auto& [context, source] : committed)
+            EXPECT_TRUE(regenerated.count({context, source}))
+                << language << ": \"" << source << "\" (" << context << ") is no longer in the sources";
+    }
+}
+
+}

@@ -1,0 +1,794 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES" sourcelanguage="en">
+<context>
+    <name>Canvas</name>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+</context>
+<context>
+    <name>Category</name>
+    <message>
+        <source>Arts</source>
+        <translation>Arte</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Business</source>
+        <translation>Negocios</translation>
+    </message>
+    <message>
+        <source>Community</source>
+        <translation>Comunidad</translation>
+    </message>
+    <message>
+        <source>Drink</source>
+        <translation>Bebidas</translation>
+    </message>
+    <message>
+        <source>Education</source>
+        <translation>Educación</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <translation>Gastronomía</translation>
+    </message>
+    <message>
+        <source>Healty</source>
+        <translation>Salud</translation>
+    </message>
+    <message>
+        <source>Hobbies</source>
+        <translation>Aficiones</translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation>Vacaciones</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Hogar</translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation>Música</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Otros</translation>
+    </message>
+    <message>
+        <source>Shopping</source>
+        <translation>Compras</translation>
+    </message>
+    <message>
+        <source>Social</source>
+        <translation>Social</translation>
+    </message>
+    <message>
+        <source>Spirituality</source>
+        <translation>Espiritualidad</translation>
+    </message>
+    <message>
+        <source>Sports</source>
+        <translation>Deportes</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnología</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>Viajes</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLocation</name>
+    <message>
+        <source>Don&apos;t allow</source>
+        <translation>No permitir</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Permitir</translation>
+    </message>
+    <message>
+        <source>Your position</source>
+        <translation>Tu posición</translation>
+    </message>
+    <message>
+        <source>Zelvio would like to show where you are on the map of events. Your position stays on this computer.</source>
+        <translation>A Zelvio le gustaría mostrar dónde estás en el mapa de eventos. Tu posición no sale de este ordenador.</translation>
+    </message>
+</context>
+<context>
+    <name>EventDetailScreen</name>
+    <message>
+        <source>Title:</source>
+        <translation>Título:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Descripción:</translation>
+    </message>
+    <message>
+        <source>Category:</source>
+        <translation>Categoría:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Lugar:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Fecha:</translation>
+    </message>
+    <message>
+        <source>Not Join</source>
+        <translation>Desapuntarme</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Apuntarme</translation>
+    </message>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Este evento ya no existe.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>Gazetteer</name>
+    <message>
+        <source>Spain</source>
+        <translation>España</translation>
+    </message>
+</context>
+<context>
+    <name>ImageSourceSheet</name>
+    <message>
+        <source>Select image</source>
+        <translation>Elige una imagen</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Galería</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Camera unavailable</source>
+        <translation>Cámara no disponible</translation>
+    </message>
+    <message>
+        <source>This device has no camera.</source>
+        <translation>Este dispositivo no tiene cámara.</translation>
+    </message>
+</context>
+<context>
+    <name>LocationViewController</name>
+    <message>
+        <source>No places match your search.</source>
+        <translation>Ningún lugar coincide con la búsqueda.</translation>
+    </message>
+    <message>
+        <source>Search a place</source>
+        <translation>Busca un lugar</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Lugar</translation>
+    </message>
+</context>
+<context>
+    <name>LoginViewController</name>
+    <message>
+        <source>Authentication failed</source>
+        <translation>No se ha podido iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Invalid username and password. Try again.</source>
+        <translation>El usuario y la contraseña no son válidos. Inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Login Error</source>
+        <translation>Error al iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Error! Try again, please</source>
+        <translation>¡Error! Inténtalo de nuevo, por favor</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>New user</source>
+        <translation>Nuevo usuario</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>¿Has olvidado la contraseña?</translation>
+    </message>
+</context>
+<context>
+    <name>MainViewController</name>
+    <message>
+        <source>Search Error</source>
+        <translation>Error de búsqueda</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Town</source>
+        <translation>Población</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>New event</source>
+        <translation>Nuevo evento</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Búsqueda</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menú</translation>
+    </message>
+</context>
+<context>
+    <name>MapViewController</name>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
+    </message>
+</context>
+<context>
+    <name>MenuTableViewController</name>
+    <message>
+        <source>Search events</source>
+        <translation>Buscar eventos</translation>
+    </message>
+    <message>
+        <source>My events</source>
+        <translation>Mis eventos</translation>
+    </message>
+    <message>
+        <source>Shared with me</source>
+        <translation>Compartidos conmigo</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+</context>
+<context>
+    <name>NewEventViewController</name>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Select image</source>
+        <translation>Elige una imagen</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Galería</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Camera unavailable</source>
+        <translation>Cámara no disponible</translation>
+    </message>
+    <message>
+        <source>This device has no camera.</source>
+        <translation>Este dispositivo no tiene cámara.</translation>
+    </message>
+    <message>
+        <source>Verificar los datos</source>
+        <translation>Verifica los datos</translation>
+    </message>
+    <message>
+        <source>Rellenar todos los datos solicitados</source>
+        <translation>Rellena todos los datos solicitados</translation>
+    </message>
+    <message>
+        <source>The date could not be read. Pick it again.</source>
+        <translation>No se ha podido leer la fecha. Vuelve a elegirla.</translation>
+    </message>
+    <message>
+        <source>Create event error</source>
+        <translation>Error al crear el evento</translation>
+    </message>
+    <message>
+        <source>Error has ocurred during create event process</source>
+        <translation>Se ha producido un error al crear el evento</translation>
+    </message>
+    <message>
+        <source>Choose photo</source>
+        <translation>Elegir foto</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Lugar</translation>
+    </message>
+    <message>
+        <source>New event</source>
+        <translation>Nuevo evento</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Crear</translation>
+    </message>
+</context>
+<context>
+    <name>NewUserViewController</name>
+    <message>
+        <source>Check fields</source>
+        <translation>Revisa los campos</translation>
+    </message>
+    <message>
+        <source>Please, fill in all fields</source>
+        <translation>Rellena todos los campos, por favor</translation>
+    </message>
+    <message>
+        <source>SignUp Error</source>
+        <translation>Error de registro</translation>
+    </message>
+    <message>
+        <source>Error! Try again, please</source>
+        <translation>¡Error! Inténtalo de nuevo, por favor</translation>
+    </message>
+    <message>
+        <source>Choose photo</source>
+        <translation>Elegir foto</translation>
+    </message>
+    <message>
+        <source>New user</source>
+        <translation>Nuevo usuario</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>Registrarse</translation>
+    </message>
+</context>
+<context>
+    <name>PageFooter</name>
+    <message>
+        <source>Loading more events…</source>
+        <translation>Cargando más eventos…</translation>
+    </message>
+    <message>
+        <source>%1 event</source>
+        <translation>%1 evento</translation>
+    </message>
+    <message>
+        <source>%1 events</source>
+        <translation>%1 eventos</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordResetDialog</name>
+    <message>
+        <source>Error has ocurred during reset password process</source>
+        <translation>Se ha producido un error al restablecer la contraseña</translation>
+    </message>
+    <message>
+        <source>Sorry, error has occurred</source>
+        <translation>Lo sentimos, se ha producido un error</translation>
+    </message>
+    <message>
+        <source>Reset password</source>
+        <translation>Restablecer contraseña</translation>
+    </message>
+    <message>
+        <source>Check %1 email inbox and follow the provided instructions</source>
+        <translation>Revisa la bandeja de entrada de %1 y sigue las instrucciones</translation>
+    </message>
+    <message>
+        <source>Enter your email address</source>
+        <translation>Escribe tu dirección de correo electrónico</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoChooser</name>
+    <message>
+        <source>Choose a photo</source>
+        <translation>Elige una foto</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>The file could not be read:</source>
+        <translation>No se ha podido leer el archivo:</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+</context>
+<context>
+    <name>PickerToolbar</name>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Hecho</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>QtCamera</name>
+    <message>
+        <source>The camera did not answer</source>
+        <translation>La cámara no responde</translation>
+    </message>
+    <message>
+        <source>No picture was taken</source>
+        <translation>No se ha hecho ninguna foto</translation>
+    </message>
+</context>
+<context>
+    <name>ResultTableViewController</name>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
+    </message>
+    <message>
+        <source>No events match your search.</source>
+        <translation>Ningún evento coincide con la búsqueda.</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Resultados</translation>
+    </message>
+</context>
+<context>
+    <name>SharedEventsViewController</name>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>No one has shared an event with you yet.</source>
+        <translation>Todavía nadie ha compartido un evento contigo.</translation>
+    </message>
+    <message>
+        <source>Shared with me</source>
+        <translation>Compartidos conmigo</translation>
+    </message>
+</context>
+<context>
+    <name>TableScreenParts</name>
+    <message>
+        <source>Menu</source>
+        <translation>Menú</translation>
+    </message>
+</context>
+<context>
+    <name>ToolkitViewController</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>UserEventsInfoDetailViewController</name>
+    <message>
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+</context>
+<context>
+    <name>UserEventsInfoViewController</name>
+    <message>
+        <source>JOINED</source>
+        <translation>APUNTADOS</translation>
+    </message>
+    <message>
+        <source>CREATED</source>
+        <translation>CREADOS</translation>
+    </message>
+    <message>
+        <source>Not Join</source>
+        <translation>Desapuntarme</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>You have not joined or created any events yet.</source>
+        <translation>Todavía no te has apuntado a ningún evento ni has creado ninguno.</translation>
+    </message>
+    <message>
+        <source>Delete this event?</source>
+        <translation>¿Eliminar este evento?</translation>
+    </message>
+    <message>
+        <source>will be deleted for everyone who joined it.</source>
+        <translation>se eliminará para todos los que se apuntaron.</translation>
+    </message>
+    <message>
+        <source>My events</source>
+        <translation>Mis eventos</translation>
+    </message>
+</context>
+<context>
+    <name>UserProfileViewController</name>
+    <message>
+        <source>Check the data</source>
+        <translation>Revisa los datos</translation>
+    </message>
+    <message>
+        <source>Enter information for each field</source>
+        <translation>Rellena cada campo</translation>
+    </message>
+    <message>
+        <source>Error de registro</source>
+        <translation>Error de registro</translation>
+    </message>
+    <message>
+        <source>Intentalo de nuevo, ha habido un error en los datos</source>
+        <translation>Inténtalo de nuevo, ha habido un error en los datos</translation>
+    </message>
+    <message>
+        <source>Congratulations!</source>
+        <translation>¡Enhorabuena!</translation>
+    </message>
+    <message>
+        <source>Information has been updated successfully</source>
+        <translation>La información se ha actualizado correctamente</translation>
+    </message>
+    <message>
+        <source>Change photo</source>
+        <translation>Cambiar foto</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menú</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Log off</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+</context>
+<context>
+    <name>UsersViewController</name>
+    <message>
+        <source>Event not shared</source>
+        <translation>No se ha compartido el evento</translation>
+    </message>
+    <message>
+        <source>The event could not be shared.</source>
+        <translation>No se ha podido compartir el evento.</translation>
+    </message>
+    <message>
+        <source>Event Shared</source>
+        <translation>Evento compartido</translation>
+    </message>
+    <message>
+        <source>The event %1 has been shared with %2 %3</source>
+        <translation>El evento %1 se ha compartido con %2 %3</translation>
+    </message>
+    <message>
+        <source>There is no one else to share with yet.</source>
+        <translation>Todavía no hay nadie más con quien compartirlo.</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+</context>
+<context>
+    <name>fields</name>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Surname</source>
+        <translation>Apellidos</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Reset password</source>
+        <translation>Restablecer contraseña</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>Fecha de nacimiento</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>Público</translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privado</translation>
+    </message>
+</context>
+<context>
+    <name>kit</name>
+    <message>
+        <source>My Location</source>
+        <translation>Mi ubicación</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+</context>
+<context>
+    <name>statusText</name>
+    <message>
+        <source>Try again</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Zelvio could not load this from the store.</source>
+        <translation>Zelvio no ha podido cargarlo del servidor.</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Cargando…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>You stopped waiting for the store.</source>
+        <translation>Has dejado de esperar al servidor.</translation>
+    </message>
+</context>
+<context>
+    <name>store</name>
+    <message>
+        <source>The store refused the request (status %1).</source>
+        <translation>El servidor ha rechazado la petición (estado %1).</translation>
+    </message>
+    <message>
+        <source>The store&apos;s answer could not be read.</source>
+        <translation>No se ha podido leer la respuesta del servidor.</translation>
+    </message>
+    <message>
+        <source>Zelvio could not reach the store. Check your connection and try again.</source>
+        <translation>Zelvio no ha podido conectar con el servidor. Comprueba la conexión e inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The store&apos;s answer was too large.</source>
+        <translation>La respuesta del servidor era demasiado grande.</translation>
+    </message>
+    <message>
+        <source>The store took too long to answer. Try again in a moment.</source>
+        <translation>El servidor ha tardado demasiado en responder. Inténtalo de nuevo en un momento.</translation>
+    </message>
+    <message>
+        <source>Zelvio did not connect: the store&apos;s certificate could not be verified, so it may not be the store it claims to be.</source>
+        <translation>Zelvio no se ha conectado: no se ha podido verificar el certificado del servidor, así que puede que no sea el servidor que dice ser.</translation>
+    </message>
+    <message>
+        <source>The connection to the store broke off before it answered. Try again.</source>
+        <translation>La conexión con el servidor se ha cortado antes de que respondiera. Inténtalo de nuevo.</translation>
+    </message>
+</context>
+</TS>
