@@ -10,6 +10,7 @@
 // stopAnimating() therefore hides it. Without it, visibility is left as the program set it.
 
 #include "kit/View.h"
+#include "kit/Localization.h"
 
 namespace kit {
 
@@ -35,7 +36,7 @@ public:
 protected:
     // While it turns, a screen reader hears that the app is busy.
     bool isAccessibilityElementByDefault() const override { return m_animating; }
-    std::string defaultAccessibilityLabel() const override { return "Busy"; }
+    std::string defaultAccessibilityLabel() const override { return localized("kit", "Busy"); }
     AccessibilityTraits defaultAccessibilityTraits() const override { return AccessibilityTraits::updatesFrequently; }
 
 private:

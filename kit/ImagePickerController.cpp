@@ -3,6 +3,7 @@
 #include "kit/Application.h"
 #include "kit/Camera.h"
 #include "kit/PhotoLibrary.h"
+#include "kit/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +131,7 @@ base::Result<void> ImagePickerController::finishPicking(ImagePtr original, std::
 void ImagePickerController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    view().setAccessibilityLabel(m_sourceType == ImagePickerSourceType::camera ? "Camera" : "Photos");
+    view().setAccessibilityLabel(m_sourceType == ImagePickerSourceType::camera ? localized("kit", "Camera") : localized("kit", "Photos"));
 }
 
 }

@@ -35,6 +35,7 @@
 #include "kit/AnnotationView.h"
 #include "kit/Coordinate.h"
 #include "kit/View.h"
+#include "kit/Localization.h"
 
 #include <map>
 #include <memory>
@@ -112,7 +113,7 @@ public:
 protected:
     void boundsDidChange() override;
     // A container of pins to a screen reader, called a map.
-    std::string defaultAccessibilityLabel() const override { return "Map"; }
+    std::string defaultAccessibilityLabel() const override { return localized("kit", "Map"); }
 
 private:
     friend class MapUserLocationClient;

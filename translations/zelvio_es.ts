@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="en">
 <context>
+    <name>AccessibleTree</name>
+    <message>
+        <source>1 row</source>
+        <translation>1 fila</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 filas</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Día</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mes</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Año</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>Minuto</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menú</translation>
+    </message>
+</context>
+<context>
     <name>Canvas</name>
     <message>
         <source>Undo</source>
@@ -167,6 +202,14 @@
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Event photo</source>
+        <translation>Foto del evento</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Evento</translation>
     </message>
 </context>
 <context>
@@ -396,6 +439,10 @@
         <source>Create</source>
         <translation>Crear</translation>
     </message>
+    <message>
+        <source>Event photo</source>
+        <translation>Foto del evento</translation>
+    </message>
 </context>
 <context>
     <name>NewUserViewController</name>
@@ -430,6 +477,10 @@
     <message>
         <source>Sign up</source>
         <translation>Registrarse</translation>
+    </message>
+    <message>
+        <source>Your photo</source>
+        <translation>Tu foto</translation>
     </message>
 </context>
 <context>
@@ -659,6 +710,10 @@
         <source>Log off</source>
         <translation>Cerrar sesión</translation>
     </message>
+    <message>
+        <source>Your photo</source>
+        <translation>Tu foto</translation>
+    </message>
 </context>
 <context>
     <name>UsersViewController</name>
@@ -735,6 +790,22 @@
     <message>
         <source>Back</source>
         <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Ocupado</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "kit/Layer.h"
 #include "kit/NavigationController.h"
 #include "kit/TableView.h"
+#include "kit/Localization.h"
 #include "kit/TextAlignment.h"
 
 namespace {
@@ -55,7 +56,7 @@ void addPicture(kit::TableView& table, EventDetailScreen& screen)
     picture->layer().setMasksToBounds(true);
     picture->setBackgroundColor(kit::Color::rgb(0.92, 0.92, 0.92));
     picture->setAccessibilityIdentifier(screen.pictureElementName());
-    picture->setAccessibilityLabel("Event photo");
+    picture->setAccessibilityLabel(kit::localized("EventDetailScreen", "Event photo"));
     screen.pictureElement() = picture.get();
     table.setTableHeaderView(picture);
 }
@@ -148,7 +149,7 @@ std::shared_ptr<kit::View> buildEventDetailLayout(EventDetailScreen& screen)
 {
     auto root = makeScreenRoot();
     // The screen's name to a screen reader; its bar shows no title.
-    root->setAccessibilityLabel("Event");
+    root->setAccessibilityLabel(kit::localized("EventDetailScreen", "Event"));
     addTable(*root, screen);
     addJoinButton(*root, screen);
     return root;

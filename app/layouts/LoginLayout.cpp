@@ -50,7 +50,7 @@ std::shared_ptr<kit::View> buildLoginLayout(LoginViewController& screen)
 {
     auto root = makeScreenRoot();
     // The screen's name to a screen reader; it shows no bar.
-    root->setAccessibilityLabel("Log in");
+    root->setAccessibilityLabel(kit::localized("LoginViewController", "Log in"));
     root->addSubview(makeTitle());
 
     auto user = makeField(220, kit::localized("LoginViewController", "User"), "userTextField");

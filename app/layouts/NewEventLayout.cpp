@@ -47,7 +47,7 @@ void addPhoto(kit::View& root, NewEventViewController& screen)
     image->setBackgroundColor(kit::Color::lightGray());
     image->layer().setMasksToBounds(true);
     image->setAccessibilityIdentifier("eventImageView");
-    image->setAccessibilityLabel("Event photo");
+    image->setAccessibilityLabel(kit::localized("NewEventViewController", "Event photo"));
     screen.eventImageView = image.get();
     root.addSubview(image);
     root.addSubview(makeActionButton(kit::Rect(margin + 130, top + 40, width - 130, 30), kit::localized("NewEventViewController", "Choose photo"),
@@ -63,7 +63,7 @@ void addDescription(kit::View& root, NewEventViewController& screen, double y)
     screen.descriptionTextField = decoration.get();
     auto description = std::make_shared<kit::TextView>(kit::Rect(margin, y, width, 80));
     description->setAccessibilityIdentifier("descriptionTextView");
-    description->setAccessibilityLabel("Description");
+    description->setAccessibilityLabel(kit::localized("NewEventViewController", "Description"));
     description->setDelegate(&screen);
     screen.descriptionTextView = description.get();
     root.addSubview(description);
@@ -79,7 +79,7 @@ void addPrivacy(kit::View& root, NewEventViewController& screen, double y)
     root.addSubview(privacy);
     auto toggle = std::make_shared<kit::Switch>(kit::Rect(margin + width - 56, y + 4, 51, 31));
     toggle->setAccessibilityIdentifier("eventSwitch");
-    toggle->setAccessibilityLabel("Private");
+    toggle->setAccessibilityLabel(kit::localized("fields", fieldText::isPrivate));
     toggle->addAction(kit::ControlEvent::valueChanged, screenAction(screen, &NewEventViewController::eventSwitchChanged));
     screen.eventSwitch = toggle.get();
     root.addSubview(toggle);

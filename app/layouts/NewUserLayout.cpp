@@ -52,7 +52,7 @@ void addPhoto(kit::View& root, NewUserViewController& screen)
     image->setContentMode(kit::ContentMode::scaleAspectFill);
     image->setBackgroundColor(kit::Color::lightGray());
     image->setAccessibilityIdentifier("newImageView");
-    image->setAccessibilityLabel("Your photo");
+    image->setAccessibilityLabel(kit::localized("NewUserViewController", "Your photo"));
     screen.newImageView = image.get();
     root.addSubview(image);
     root.addSubview(makeActionButton(kit::Rect(margin, top + 152, width, 30), kit::localized("NewUserViewController", "Choose photo"), "newUploadPhotoButton",

@@ -60,7 +60,7 @@ void addPhoto(kit::View& root, UserProfileViewController& screen)
     image->setContentMode(kit::ContentMode::scaleAspectFill);
     image->setBackgroundColor(kit::Color::lightGray());
     image->setAccessibilityIdentifier("profileImageView");
-    image->setAccessibilityLabel("Your photo");
+    image->setAccessibilityLabel(kit::localized("UserProfileViewController", "Your photo"));
     screen.profileImageView = image.get();
     root.addSubview(image);
     auto name = makeNameLabel(top + 50, "nameLabel", kit::Font::boldSystemFont(20));

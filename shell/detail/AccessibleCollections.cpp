@@ -11,6 +11,7 @@
 #include "kit/PickerView.h"
 #include "kit/TableView.h"
 #include "kit/Toolbar.h"
+#include "kit/Localization.h"
 
 #include <QAccessibleActionInterface>
 
@@ -34,21 +35,25 @@ AccessibleNode itemNode(kit::View& view, Part part, int first, int second, QAcce
     return node;
 }
 
-QString rowCount(int rows) { return rows == 1 ? QString("1 row") : QString("%1 rows").arg(rows); }
+QString rowCount(int rows)
+{
+    std::string count = rows == 1 ? kit::localized("AccessibleTree", "1 row") : kit::localized("AccessibleTree", "%1 rows");
+    return QString::fromStdString(kit::filledIn(count, {std::to_string(rows)}));
+}
 
 const char* wheelName(DatePickerPanel::Part part)
 {
     switch (part) {
     case DatePickerPanel::Part::day:
-        return "Day";
+        return kit::localizable("AccessibleTree", "Day");
     case DatePickerPanel::Part::month:
-        return "Month";
+        return kit::localizable("AccessibleTree", "Month");
     case DatePickerPanel::Part::year:
-        return "Year";
+        return kit::localizable("AccessibleTree", "Year");
     case DatePickerPanel::Part::hour:
-        return "Hour";
+        return kit::localizable("AccessibleTree", "Hour");
     case DatePickerPanel::Part::minute:
-        return "Minute";
+        return kit::localizable("AccessibleTree", "Minute");
     }
     return "";
 }
@@ -69,7 +74,7 @@ void AccessibleTreeBuilder::addTable(kit::TableView& table, QRectF frame, QPoint
     table.layoutIfNeeded();
     bool menu = isInMenu(table);
     std::string label = table.accessibilityLabel();
-    QString name = menu && label.empty() ? QString("Menu") : qt(label);
+    QString name = menu && label.empty() ? QString::fromStdString(kit::localized("AccessibleTree", "Menu")) : qt(label);
     AccessibleNode node = viewNode(table, menu ? QAccessible::PopupMenu : QAccessible::List, name, frame);
     int rows = 0;
     for (int section = 0; section < table.numberOfSections(); ++section)
@@ -209,7 +214,7 @@ void AccessibleTreeBuilder::addDatePicker(kit::DatePicker& picker, QRectF frame,
     DatePickerPanel panel(picker);
     for (std::size_t column = 0; column < panel.parts().size(); ++column) {
         AccessibleNode wheel = itemNode(picker, Part::dateWheel, int(column), 0, QAccessible::SpinBox,
-                                        wheelName(panel.parts()[column]));
+                                        QString::fromStdString(kit::localized("AccessibleTree", wheelName(panel.parts()[column]))));
         wheel.column = column;
         DatePickerPanel::Wheel shown = panel.wheel(column);
         wheel.value = shown.text;

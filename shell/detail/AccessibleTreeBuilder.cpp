@@ -18,6 +18,7 @@
 #include "kit/TextInput.h"
 #include "kit/Toolbar.h"
 #include "kit/Window.h"
+#include "kit/Localization.h"
 
 #include <QAccessibleActionInterface>
 
@@ -280,8 +281,9 @@ void AccessibleTreeBuilder::addNavigationBar(kit::NavigationController& navigati
         } else {
             button.key = keyFor(navigation.weak_from_this(), Part::backButton);
             std::string title = state.backButtonTitle.value_or("");
-            button.name = title.empty() ? QString("Back") : qt(title);
-            button.description = "Back";
+            QString back = QString::fromStdString(kit::localized("kit", "Back"));
+            button.name = title.empty() ? back : qt(title);
+            button.description = back;
         }
         add(std::move(button), key, children);
     }

@@ -96,6 +96,8 @@ protected:
         walk([&](const std::string& stop) {
             shelltest::savePng(canvas.renderImage(), pngPrefix + "-" + stop + ".png", pngFolder.path());
             stops[stop] = testsupport::screenTexts();
+            for (std::string& heard : testsupport::screenAccessibilityTexts())
+                stops[stop].push_back(std::move(heard));
         });
         return stops;
     }
@@ -155,7 +157,7 @@ struct Language {
 
 class DesktopLanguageTest : public ScreenLanguagesTest, public ::testing::WithParamInterface<Language> {};
 
-TEST_P(DesktopLanguageTest, EveryScreenSpeaksTheDesktopsLanguageWithNoEnglishLeftButNames)
+TEST_P(DesktopLanguageTest, EveryScreenShowsAndSaysTheDesktopsLanguageWithNoEnglishLeftButNames)
 {
     const Language& language = GetParam();
     shell::DesktopLanguage desktop({language.code});

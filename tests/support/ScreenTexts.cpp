@@ -134,6 +134,25 @@ private:
     }
 };
 
+void accessibilityTexts(kit::View& shown, std::vector<std::string>& texts)
+{
+    if (shown.isHidden())
+        return;
+    for (const std::string& text : {shown.accessibilityLabel(), shown.accessibilityHint()})
+        if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(text);
+    std::vector<std::shared_ptr<kit::View>> subviews = shown.subviews();
+    for (const auto& subview : subviews)
+        accessibilityTexts(*subview, texts);
+}
+
+}
+
+std::vector<std::string> screenAccessibilityTexts()
+{
+    std::vector<std::string> texts;
+    accessibilityTexts(kit::Application::shared().window(), texts);
+    return texts;
 }
 
 std::vector<std::string> screenTexts()

@@ -20,4 +20,8 @@ namespace testsupport {
 
 std::vector<std::string> screenTexts();
 
+// What a screen reader says of the visible views besides those texts: each one's
+// accessibility label and hint (a photo's "Your photo", the busy indicator's "Busy").
+std::vector<std::string> screenAccessibilityTexts();
+
 }
