@@ -14,6 +14,7 @@ namespace {
 struct Settings {
     std::string locale;
     std::string timeZone;
+    double textScale = 1;
     std::uint64_t generation = 1;
 };
 
@@ -47,7 +48,7 @@ std::string hostTimeZone()
 
 Settings processDefaults()
 {
-    return {environmentLocale(), hostTimeZone()};
+    return {environmentLocale(), hostTimeZone(), 1};
 }
 
 Settings& settings()
@@ -106,11 +107,25 @@ base::Result<void> DeviceSettings::setTimeZone(std::string_view identifier)
     return {};
 }
 
+double DeviceSettings::textScale() { return settings().textScale; }
+
+base::Result<void> DeviceSettings::setTextScale(double factor)
+{
+    if (!(factor >= 0.5 && factor <= 3))
+        return base::Error{base::ErrorCode::invalidArgument, "settings.textScale", "A text size runs from 0.5 to 3 times the standard."};
+    if (settings().textScale != factor) {
+        settings().textScale = factor;
+        ++settings().generation;
+    }
+    return {};
+}
+
 void DeviceSettings::useProcessDefaults()
 {
     Settings defaults = processDefaults();
     change(&Settings::locale, std::move(defaults.locale));
     change(&Settings::timeZone, std::move(defaults.timeZone));
+    (void)setTextScale(1);
 }
 
 }

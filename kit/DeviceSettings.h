@@ -1,6 +1,7 @@
 #pragma once
 
-// DeviceSettings: the device's locale and time zone, as dates are written and read.
+// DeviceSettings: the device's locale and time zone, as dates are written and read, and
+// the size of text the person chose.
 //
 // By default they are the process's own: the locale from LC_ALL, else LC_TIME, else LANG
 // ("ca_ES.UTF-8" is "ca_ES"; unset, "C" or "POSIX" is "en_US_POSIX"), and the time zone
@@ -13,6 +14,11 @@
 //   kit::DeviceSettings::useProcessDefaults();
 //
 // A name that ICU does not know is refused with an Error and changes nothing.
+//
+// The text size is a factor on every screen's text (1: the standard size; 2: twice as
+// large), as the phone platform's own text-size setting is: each screen's text grows by
+// it and its layout makes room (kit/TextSizeAdjustment.h). The shell sets it from the
+// desktop's font before the first screen is made; it is 1 unless someone sets it.
 //
 // Main thread only, like the rest of the app's state: the settings are the device's, one
 // per process, and no background work reads them.
@@ -36,7 +42,11 @@ public:
     // `identifier` is a time-zone name ICU knows ("Asia/Tokyo", "UTC"); an invalidArgument error with reason "settings_time_zone".
     static base::Result<void> setTimeZone(std::string_view identifier);
 
-    // Back to the process's own locale and time zone.
+    // From 0.5 to 3; another factor is an invalidArgument error with reason "settings.textScale".
+    static double textScale();
+    static base::Result<void> setTextScale(double factor);
+
+    // Back to the process's own locale and time zone, and the standard text size.
     static void useProcessDefaults();
 
     // Grows whenever the locale or time zone changes, so that caches keyed on them can

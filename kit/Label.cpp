@@ -63,6 +63,11 @@ Size Label::sizeThatFits(Size available) const
             return wrapped;
         }
     }
+    // One line as the renderer draws it, when there is one: its glyphs' own height.
+    if (m_numberOfLines == 1) {
+        if (auto measure = Application::shared().textMeasure())
+            return measure->measure(m_text, m_font, 0);
+    }
     Size natural = m_font.measure(m_text);
     if (m_numberOfLines == 1 || available.width <= 0 || natural.width <= available.width)
         return natural;

@@ -6,7 +6,8 @@
 //   label->setText("JOINED");
 //   label->sizeToFit();
 //
-// Size rule (see Font): one line is as wide as its text and one line high. With
+// Size rule (see Font): one line is as wide as its text and one line high (as the
+// renderer's TextMeasure measures it, when there is one). With
 // numberOfLines 0 (as many as needed) or more than 1, sizeThatFits wraps the text at the
 // width offered (when that is not 0) and caps the line count at numberOfLines: by the
 // renderer's TextMeasure when there is one (the lines it will draw), else by Font's rule.

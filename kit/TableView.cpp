@@ -1,6 +1,8 @@
 #include "kit/TableView.h"
 
+#include "kit/DeviceSettings.h"
 #include "kit/RunLoop.h"
+#include "kit/TextSizeAdjustment.h"
 
 #include <algorithm>
 
@@ -78,7 +80,11 @@ TableViewCellPtr TableView::dequeueReusableCell(const std::string& reuseIdentifi
     auto factory = m_factories.find(reuseIdentifier);
     if (factory == m_factories.end() || !factory->second)
         return nullptr;
-    return factory->second(reuseIdentifier);
+    TableViewCellPtr cell = factory->second(reuseIdentifier);
+    // A new cell is laid out for the standard text size; its texts grow with the person's.
+    if (cell)
+        adjustViewForTextSize(cell->contentView(), DeviceSettings::textScale());
+    return cell;
 }
 
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& reuseIdentifier, IndexPath indexPath)
@@ -100,6 +106,7 @@ std::size_t TableView::reusePoolSize() const
 void TableView::reloadData()
 {
     m_needsReload = true;
+    m_fittedHeights.clear();
     m_selected.reset();
     m_swipedRow.reset();
     m_swipedActions.clear();
@@ -265,14 +272,17 @@ void TableView::rebuildLayout()
         layout.title = m_dataSource->titleForHeader(*this, section);
         bool hasHeader = layout.title && !layout.title->empty();
         layout.headerY = y;
-        layout.headerHeight = hasHeader ? m_sectionHeaderHeight : 0;
+        layout.headerHeight = hasHeader ? m_sectionHeaderHeight * DeviceSettings::textScale() : 0;
         y += layout.headerHeight;
         int rows = std::max(0, m_dataSource->numberOfRows(*this, section));
         layout.rowY.reserve(std::size_t(rows) + 1);
         layout.rowY.push_back(y);
         for (int row = 0; row < rows; ++row) {
             std::optional<double> height = m_delegate ? m_delegate->heightForRow(*this, {section, row}) : std::nullopt;
-            y += std::max(0.0, height.value_or(m_rowHeight));
+            double shown = height.value_or(m_rowHeight * DeviceSettings::textScale());
+            if (auto fitted = m_fittedHeights.find({section, row}); fitted != m_fittedHeights.end())
+                shown = std::max(shown, fitted->second);
+            y += std::max(0.0, shown);
             layout.rowY.push_back(y);
         }
         m_sections.push_back(std::move(layout));
@@ -348,6 +358,7 @@ void TableView::showCell(IndexPath path)
         return;
     cell->setFrame(rectForRow(path));
     cell->setSelected(m_selected == path);
+    fitRowToText(path, *cell);
     if (m_delegate)
         m_delegate->willDisplay(*this, *cell, path);
     addSubview(cell);
@@ -545,6 +556,32 @@ void TableView::boundsDidChange()
     layoutIfNeeded();
     if (!reloading)
         placeHeaderAndFooter();   // a reload has placed them already
+}
+
+// With a text size past the standard, a row whose texts no longer fit its height (a long
+// title that wraps) grows to hold them, as the platform's self-sizing rows do; the rows
+// after it move down at the next layout.
+void TableView::fitRowToText(IndexPath path, TableViewCell& cell)
+{
+    if (DeviceSettings::textScale() <= 1)
+        return;
+    View& content = cell.contentView();
+    double top = content.frame().height(), bottom = 0;
+    fitViewToText(content);
+    for (const auto& subview : content.subviews()) {
+        if (subview->isHidden())
+            continue;
+        top = std::min(top, subview->frame().y());
+        bottom = std::max(bottom, subview->frame().maxY());
+    }
+    // As much room under the lowest view as above the highest.
+    double needed = bottom + std::max(0.0, top);
+    if (needed <= cell.frame().height() + 0.5)
+        return;
+    m_fittedHeights[path] = needed;
+    m_needsReload = true;
+    m_cellsStale = true;
+    scheduleLayout();
 }
 
 }

@@ -196,6 +196,7 @@ private:
     void showCell(IndexPath indexPath);
     void selectAfterTap(IndexPath indexPath);
     std::vector<IndexPath> rowsIn(double top, double bottom) const;
+    void fitRowToText(IndexPath path, TableViewCell& cell);
 
     TableViewStyle m_style;
     TableViewDataSource* m_dataSource = nullptr;
@@ -216,6 +217,8 @@ private:
     std::vector<RowTapAction> m_rowTapActions;
     std::optional<IndexPath> m_swipedRow;
     std::vector<TableViewRowActionPtr> m_swipedActions;
+    // Rows grown to hold their texts at a large text size (fitRowToText).
+    std::map<IndexPath, double> m_fittedHeights;
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
     std::shared_ptr<View> m_backgroundView;

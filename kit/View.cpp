@@ -242,6 +242,8 @@ bool View::becomeFirstResponder()
         return false;
     g_firstResponder = this;
     didBecomeFirstResponder();
+    for (View* above = superview(); above; above = above->superview())
+        above->revealDescendant(*this);
     setNeedsDisplay();
     return true;
 }

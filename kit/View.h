@@ -130,6 +130,9 @@ public:
     bool resignFirstResponder();
     bool isFirstResponder() const;
     static View* firstResponder();
+    // Told when `descendant`, a view inside this one, became the first responder: a view
+    // that scrolls its content (ScrollView) brings it into sight.
+    virtual void revealDescendant(View& /*descendant*/) {}
     // Makes the first responder give up the keyboard when it is this view or inside it.
     // With `force` it resigns even when it would rather not. Returns whether it resigned.
     bool endEditing(bool force);

@@ -9,6 +9,8 @@
 #include "kit/TransitionTable.h"
 #include "kit/View.h"
 #include "kit/Window.h"
+#include "kit/DeviceSettings.h"
+#include "kit/TextSizeAdjustment.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,8 +72,12 @@ void ViewController::setView(std::shared_ptr<View> view)
 
 void ViewController::loadView()
 {
-    if (m_layoutBuilder)
-        setView(m_layoutBuilder(*this));
+    if (!m_layoutBuilder)
+        return;
+    setView(m_layoutBuilder(*this));
+    // Laid out for the standard text size; the person's may be larger.
+    if (m_view)
+        adjustScreenForTextSize(*m_view, DeviceSettings::textScale());
 }
 
 void ViewController::setTitle(std::string title)

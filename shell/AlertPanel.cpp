@@ -2,7 +2,9 @@
 
 #include "shell/QtConversions.h"
 
+#include "kit/DeviceSettings.h"
 #include "kit/TextField.h"
+#include "kit/TextSizeAdjustment.h"
 #include "kit/ViewController.h"
 
 #include <QFontMetricsF>
@@ -19,20 +21,24 @@ namespace shell {
 namespace {
 
 constexpr double alertWidth = 270;
-constexpr double buttonHeight = 44;
+constexpr double standardButtonHeight = 44;
+
+// Buttons as tall as the person's text size needs.
+double buttonHeight() { return standardButtonHeight * kit::DeviceSettings::textScale(); }
 constexpr double padding = 16;
 constexpr double sheetMargin = 8;
 
 QFont titleFont(kit::AlertControllerStyle style)
 {
-    return toQFont(style == kit::AlertControllerStyle::alert ? kit::Font::boldSystemFont(17) : kit::Font::boldSystemFont(13));
+    return toQFont(kit::fontForTextSize(style == kit::AlertControllerStyle::alert ? kit::Font::boldSystemFont(17)
+                                                                                 : kit::Font::boldSystemFont(13)));
 }
 
-QFont messageFont() { return toQFont(kit::Font::systemFont(13)); }
+QFont messageFont() { return toQFont(kit::fontForTextSize(kit::Font::systemFont(13))); }
 
 kit::Font buttonFont(kit::AlertActionStyle style)
 {
-    return style == kit::AlertActionStyle::cancel ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17);
+    return kit::fontForTextSize(style == kit::AlertActionStyle::cancel ? kit::Font::boldSystemFont(17) : kit::Font::systemFont(17));
 }
 
 // Two actions go side by side only when both titles fit in half the panel, as on the
@@ -55,6 +61,16 @@ QTextOption wrapping()
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return option;
+}
+
+double textHeight(const std::optional<std::string>& text, const QFont& font, double width);
+
+// A button's height on a line of its own: a title that wraps (a long translation at a
+// large text size) makes it taller.
+double stackedHeight(const kit::AlertAction& action, double width)
+{
+    double title = textHeight(action.title(), toQFont(buttonFont(action.style())), width - padding);
+    return std::max(buttonHeight(), title + padding);
 }
 
 double textHeight(const std::optional<std::string>& text, const QFont& font, double width)
@@ -99,7 +115,9 @@ void AlertPanel::layoutAlert()
     }
     const auto& actions = m_alert.actions();
     bool sideBySide = fitSideBySide(actions, alertWidth);
-    double buttonsHeight = actions.empty() ? 0 : (sideBySide ? buttonHeight : buttonHeight * double(actions.size()));
+    double buttonsHeight = actions.empty() || !sideBySide ? 0 : buttonHeight();
+    for (const auto& action : actions)
+        buttonsHeight += sideBySide ? 0 : stackedHeight(*action, alertWidth);
     // The panel grows with its text up to the screen; beyond that the message is cut.
     double room = fields.empty() ? kit::screenSize.height - 2 * screenMargin - buttonsHeight - 2 * padding - titleHeight - 4
                                  : fieldsTop - screenMargin - 2 * padding - titleHeight - 4;
@@ -117,8 +135,10 @@ void AlertPanel::layoutAlert()
     double y = fieldsBottom;
     for (std::size_t index = 0; index < actions.size(); ++index) {
         const auto& action = *actions[index];
-        QRectF frame = sideBySide ? QRectF(left + double(index) * alertWidth / 2, y, alertWidth / 2, buttonHeight)
-                                  : QRectF(left, y + double(index) * buttonHeight, alertWidth, buttonHeight);
+        QRectF frame = sideBySide ? QRectF(left + double(index) * alertWidth / 2, y, alertWidth / 2, buttonHeight())
+                                  : QRectF(left, y, alertWidth, stackedHeight(action, alertWidth));
+        if (!sideBySide)
+            y = frame.bottom();
         m_buttons.push_back({action.title(), action.style(), action.isEnabled(), frame});
     }
     m_panels.push_back(QRectF(left, top, alertWidth, fieldsBottom + buttonsHeight - top));
@@ -139,27 +159,27 @@ void AlertPanel::layoutSheet()
         else
             stacked.push_back(action.get());
     }
-    double cancelHeight = cancel ? buttonHeight + 4 + sheetMargin : 0;
-    double room = kit::screenSize.height - 2 * sheetMargin - screenMargin - cancelHeight - buttonHeight * double(stacked.size())
+    double cancelHeight = cancel ? buttonHeight() + 4 + sheetMargin : 0;
+    double room = kit::screenSize.height - 2 * sheetMargin - screenMargin - cancelHeight - buttonHeight() * double(stacked.size())
                 - 2 * padding - titleHeight - 4;
     messageHeight = std::clamp(messageHeight, 0.0, std::max(0.0, room));
     double header = titleHeight + messageHeight > 0 ? padding + titleHeight + (messageHeight > 0 ? 4 + messageHeight : 0) + padding : 0;
     double bottom = kit::screenSize.height - sheetMargin;
     if (cancel) {
-        QRectF frame(sheetMargin, bottom - buttonHeight - 4, width, buttonHeight + 4);
+        QRectF frame(sheetMargin, bottom - buttonHeight() - 4, width, buttonHeight() + 4);
         m_panels.push_back(frame);
         m_buttons.push_back({cancel->title(), cancel->style(), cancel->isEnabled(), frame});
         bottom = frame.top() - sheetMargin;
     }
-    double height = header + buttonHeight * double(stacked.size());
+    double height = header + buttonHeight() * double(stacked.size());
     double top = bottom - height;
     m_panels.insert(m_panels.begin(), QRectF(sheetMargin, top, width, height));
     m_titleRect = QRectF(sheetMargin + padding, top + padding, textWidth, titleHeight);
     m_messageRect = QRectF(sheetMargin + padding, m_titleRect.bottom() + 4, textWidth, messageHeight);
     double y = top + header;
     for (const auto* action : stacked) {
-        m_buttons.push_back({action->title(), action->style(), action->isEnabled(), QRectF(sheetMargin, y, width, buttonHeight)});
-        y += buttonHeight;
+        m_buttons.push_back({action->title(), action->style(), action->isEnabled(), QRectF(sheetMargin, y, width, buttonHeight())});
+        y += buttonHeight();
     }
 }
 

@@ -93,7 +93,8 @@ void paintButton(QPainter& painter, ImageCache& images, const kit::Button& butto
     QColor color = toQColor(button.titleColor(state));
     if (!button.isEnabled())
         color.setAlphaF(color.alphaF() * 0.35f);
-    drawText(painter, bounds, *title, button.font(), color, Qt::AlignHCenter, 1);
+    // A title wider than the button (a large text size) wraps inside it.
+    drawText(painter, bounds, *title, button.font(), color, Qt::AlignHCenter, 0);
 }
 
 void paintImageView(QPainter& painter, ImageCache& images, const kit::ImageView& view)

@@ -14,6 +14,7 @@
 #include "kit/SearchBar.h"
 #include "kit/TextField.h"
 #include "kit/TextView.h"
+#include "kit/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,7 @@ base::Result<void> InputRouter::followDrag(kit::Point from, double dy)
     }
     kit::TableView* table = m_scene.tableAt(from);
     if (!table)
-        return nothingThere();
+        return scrollContent(from, -dy);
     return scrollTable(*table, -dy);
 }
 
@@ -206,7 +207,7 @@ base::Result<void> InputRouter::drag(kit::Point from, kit::Point to, Followed fo
     }
     kit::TableView* table = m_scene.tableAt(from);
     if (!table)
-        return nothingThere();
+        return followed == Followed::yes && scrollViewAt(from) ? base::Result<void>{} : scrollContent(from, -dy);
     if (dy >= kit::RefreshControl::height && table->contentOffset().y <= 0 && table->refreshControl())
         return m_driver.pullToRefresh(*table);
     if (followed == Followed::yes)
@@ -277,7 +278,28 @@ base::Result<void> InputRouter::scroll(kit::Point point, int steps)
         return scrollTable(*table, steps * wheelStep);
     if (auto map = m_scene.mapAt(point))
         return m_driver.zoomMap(*map->map, std::pow(wheelZoom, -steps), map->local);
-    return nothingThere();
+    return scrollContent(point, steps * wheelStep);
+}
+
+// A screen taller than the phone (a large text size) scrolls under the pointer.
+kit::ScrollView* InputRouter::scrollViewAt(kit::Point point)
+{
+    Scene::Target target = m_scene.targetAt(point);
+    for (kit::View* view = target.kind == Scene::Target::Kind::view ? target.view : nullptr; view; view = view->superview())
+        if (auto* scroller = dynamic_cast<kit::ScrollView*>(view))
+            return scroller;
+    return nullptr;
+}
+
+base::Result<void> InputRouter::scrollContent(kit::Point point, double dy)
+{
+    kit::ScrollView* scroller = scrollViewAt(point);
+    if (!scroller)
+        return nothingThere();
+    if (auto touchable = m_driver.canTouch(*scroller); !touchable)
+        return touchable;
+    kit::Point offset = scroller->contentOffset();
+    return fromBool(scroller->scrollTo({offset.x, offset.y + dy}), "The screen");
 }
 
 base::Result<std::vector<std::string>> InputRouter::rowActions(kit::Point point)

@@ -49,6 +49,7 @@
 #include "shell/Scene.h"
 
 #include "base/Result.h"
+#include "kit/ScrollView.h"
 #include "kit/TextInput.h"
 #include "kit/UserDriver.h"
 
@@ -170,6 +171,8 @@ private:
     void chooseWheelUnder(const Scene::InputArea& area, kit::Point point);
     base::Result<void> tapView(kit::View& view);
     base::Result<void> scrollTable(kit::TableView& table, double dy);
+    base::Result<void> scrollContent(kit::Point point, double dy);
+    kit::ScrollView* scrollViewAt(kit::Point point);
     base::Result<void> spinInPlace(kit::DatePicker& picker, kit::Point local, int steps);
     kit::TableView* suggestionsTable() const;
 

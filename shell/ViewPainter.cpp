@@ -6,6 +6,7 @@
 #include "shell/QtConversions.h"
 
 #include "kit/MapView.h"
+#include "kit/ScrollView.h"
 #include "kit/TableView.h"
 
 #include <QPainter>
@@ -39,7 +40,7 @@ void ViewPainter::paintTree(QPainter& painter, const kit::View& view) const
 
     painter.save();
     // A table scrolls its rows under its edges, so it always clips, as a scroll view does.
-    if (layer.masksToBounds() || dynamic_cast<const kit::TableView*>(&view))
+    if (layer.masksToBounds() || dynamic_cast<const kit::TableView*>(&view) || dynamic_cast<const kit::ScrollView*>(&view))
         painter.setClipPath(outline, Qt::IntersectClip);
     painter.translate(-view.bounds().x(), -view.bounds().y());
     paintContent(painter, view);

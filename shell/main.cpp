@@ -7,6 +7,7 @@
 #include "app/assembly/ProgramEntry.h"
 #include "shell/AppIcon.h"
 #include "shell/DesktopLanguage.h"
+#include "shell/DesktopTextSize.h"
 #include "shell/FontWarmUp.h"
 #include "shell/RunLoopBridge.h"
 #include "shell/ShellWindow.h"
@@ -26,8 +27,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Zelvio");
     QApplication::setDesktopFileName("zelvio");
     QApplication::setWindowIcon(shell::AppIcon::make());
-    // Before the app makes its first screen, so that every text is in the desktop's language.
+    // Before the app makes its first screen, so that every text is in the desktop's language
+    // and at its text size.
     shell::DesktopLanguage language;
+    shell::followDesktopTextSize();
     shell::FontWarmUp fonts;
     termination.start();
     shell::RunLoopBridge bridge;

@@ -9,7 +9,9 @@
 #include "kit/Color.h"
 #include "kit/Font.h"
 #include "kit/ImageView.h"
+#include "kit/DeviceSettings.h"
 #include "kit/Label.h"
+#include "kit/TextSizeAdjustment.h"
 #include "kit/Layer.h"
 #include "kit/NavigationController.h"
 #include "kit/TableView.h"
@@ -31,21 +33,33 @@ constexpr double buttonArea = 74;
 constexpr double attendanceHeight = 104;
 
 kit::Font valueFont() { return kit::Font::systemFont(15); }
+kit::Font captionFont() { return kit::Font::boldSystemFont(15); }
 
-// The value's wrapped size, measured as the label measures it.
+// Past the standard text size a caption no longer fits beside its value: it goes on a
+// line of its own above it, as wide as the row, and so does the value.
+bool captionAboveValue() { return kit::DeviceSettings::textScale() > 1; }
+constexpr double stackedWidth = kit::screenSize.width - 30;
+
+// The value's wrapped size at the person's text size, measured as the label measures it.
 kit::Size valueSize(const std::string& value)
 {
     kit::Label measured;
-    measured.setFont(valueFont());
+    measured.setFont(kit::fontForTextSize(valueFont()));
     measured.setNumberOfLines(0);
     measured.setText(value);
-    return measured.sizeThatFits({valueWidth, 0});
+    return measured.sizeThatFits({captionAboveValue() ? stackedWidth : valueWidth, 0});
 }
 
-// One line's row, or as many lines as the value wraps to.
+// One line's row, or as many lines as the value wraps to (under its caption's line).
 double detailRowHeight(const std::string& value)
 {
     double lines = valueSize(value).height;
+    if (captionAboveValue()) {
+        kit::Label caption;
+        caption.setFont(kit::fontForTextSize(captionFont()));
+        caption.setText("Ag");
+        return caption.sizeThatFits({}).height + lines + 2 * valueMargin;
+    }
     return lines <= valueFont().lineHeight() * 1.5 ? rowHeight : std::max(rowHeight, lines + 2 * valueMargin);
 }
 
@@ -132,10 +146,14 @@ void buildDetailCellLayout(DetailRowCell& cell)
     // A row is read, not chosen.
     cell.setSelectionStyle(kit::TableViewCellSelectionStyle::none);
     kit::View& content = cell.contentView();
-    auto key = std::make_shared<kit::Label>(kit::Rect(15, 0, captionWidth, rowHeight));
-    key->setFont(kit::Font::boldSystemFont(15));
+    bool stacked = captionAboveValue();
+    // Laid out for the standard text size; the table grows the texts to the person's.
+    double captionLine = stacked ? captionFont().lineHeight() : rowHeight;
+    auto key = std::make_shared<kit::Label>(kit::Rect(15, stacked ? valueMargin : 0, stacked ? stackedWidth : captionWidth, captionLine));
+    key->setFont(captionFont());
     key->setAccessibilityIdentifier("keyLabel");
-    auto value = std::make_shared<kit::Label>(kit::Rect(15 + captionWidth, 0, valueWidth, rowHeight));
+    auto value = stacked ? std::make_shared<kit::Label>(kit::Rect(15, valueMargin + captionLine, stackedWidth, valueFont().lineHeight()))
+                         : std::make_shared<kit::Label>(kit::Rect(15 + captionWidth, 0, valueWidth, rowHeight));
     value->setFont(valueFont());
     value->setNumberOfLines(0);
     value->setAccessibilityIdentifier("valueLabel");

@@ -1,9 +1,13 @@
 #include "app/toolkit/StatusPanel.h"
 
 #include "kit/Button.h"
+#include "kit/DeviceSettings.h"
 #include "kit/Color.h"
 #include "kit/Font.h"
 #include "kit/Label.h"
+#include "kit/TextSizeAdjustment.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +26,7 @@ std::shared_ptr<kit::View> makeStatusPanel(kit::Rect frame, std::string text, st
     auto label = std::make_shared<kit::Label>();
     label->setNumberOfLines(0);
     label->setTextAlignment(kit::TextAlignment::center);
-    label->setFont(kit::Font::systemFont(17));
+    label->setFont(kit::fontForTextSize(kit::Font::systemFont(17)));
     label->setText(std::move(text));
     label->setAccessibilityIdentifier("statusText");
     double width = frame.width() - 2 * margin;
@@ -31,8 +35,12 @@ std::shared_ptr<kit::View> makeStatusPanel(kit::Rect frame, std::string text, st
     label->setFrame(kit::Rect(margin, top, width, fitted.height));
     panel->addSubview(label);
     if (action) {
-        auto button = std::make_shared<kit::Button>(
-            kit::Rect((frame.width() - buttonWidth) / 2, top + fitted.height + gap, buttonWidth, buttonHeight));
+        // As wide as its title needs at the person's text size, within the panel.
+        kit::Font font = kit::fontForTextSize(kit::Button().font());
+        double titleWidth = std::min(width, std::max(buttonWidth, font.measure(actionTitle).width + 2 * gap));
+        auto button = std::make_shared<kit::Button>(kit::Rect((frame.width() - titleWidth) / 2, top + fitted.height + gap, titleWidth,
+                                                              buttonHeight * kit::DeviceSettings::textScale()));
+        button->setFont(font);
         button->setTitle(std::move(actionTitle), kit::ControlState::normal);
         button->setTitleColor(kit::Color::systemBlue(), kit::ControlState::normal);
         button->setAccessibilityIdentifier("statusActionButton");

@@ -11,7 +11,9 @@
 #include "kit/Application.h"
 #include "base/Log.h"
 #include "kit/TapGestureRecognizer.h"
+#include "kit/DeviceSettings.h"
 #include "kit/TextField.h"
+#include "kit/TextSizeAdjustment.h"
 #include "kit/View.h"
 
 #include <cassert>
@@ -63,6 +65,7 @@ ToolkitViewController::WaitTicket ToolkitViewController::beginWait(std::function
     kit::Point centre = m_activityIndicator->center();
     m_waitCancel = std::make_shared<kit::Button>(kit::Rect(centre.x - 60, centre.y + 34, 120, 40));
     m_waitCancel->setTitle(kit::localized("statusText", statusText::cancel), kit::ControlState::normal);
+    kit::adjustViewForTextSize(*m_waitCancel, kit::DeviceSettings::textScale());
     m_waitCancel->setAccessibilityIdentifier("waitCancelButton");
     m_waitCancel->addAction(kit::ControlEvent::touchUpInside, screenAction(*this, &ToolkitViewController::cancelWait));
     m_waitCancel->setTitleColor(kit::Color::systemBlue(), kit::ControlState::normal);

@@ -129,9 +129,20 @@ private:
 
     void stopAt(const std::string& name)
     {
-        kit::RunLoop::main().runPending();
+        settleScreen();
         m_stop(name);
     }
+
+public:
+    // Runs what the screen posted to itself (a table laid out again for rows that grew),
+    // and what that posted, a few rounds, as the window's loop would before its next frame.
+    static void settleScreen()
+    {
+        for (int round = 0; round < 5 && kit::RunLoop::main().runPending() > 0; ++round) {
+        }
+    }
+
+private:
 
     kit::AlertController& alertShown()
     {
