@@ -9,6 +9,9 @@
 #include "shell/support/ScreenPixels.h"
 #include "shell/support/ScreenTour.h"
 
+#include "accounts/NewUserViewController.h"
+#include "app/assembly/Navigation.h"
+
 #include "shell/DesktopLanguage.h"
 #include "shell/DesktopTextSize.h"
 #include "shell/QtConversions.h"
@@ -26,7 +29,10 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <chrono>
 #include <sstream>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -170,6 +176,53 @@ TEST_P(TextSizeTest, EveryTextOfEveryScreenFitsTheViewThatShowsIt)
 INSTANTIATE_TEST_SUITE_P(LargeText, TextSizeTest,
                          ::testing::Values(TextSize{"en", 1.5}, TextSize{"en", 2}, TextSize{"ca", 2}),
                          [](const auto& size) { return size.param.language + std::to_string(int(size.param.scale * 100)); });
+
+// The sign-up form at twice the text size is taller than the phone: its "Sign up" lies
+// below the screen until the wheel scrolls the form, and a click then reaches it.
+class TallScreenTest : public shelltest::WithQt, public ::testing::Test {
+protected:
+    TallScreenTest()
+    {
+        kit::Application::shared().reset();
+        EXPECT_TRUE(kit::DeviceSettings::setTextScale(2));
+        auto client = std::make_shared<kit::NavigationController>(makeNewUserScreen(recordStore));
+        window.setRootViewController(client);
+        window.makeKeyAndVisible();
+        canvas.resize(375, 667);
+    }
+    ~TallScreenTest() override
+    {
+        kit::Application::shared().reset();
+        kit::DeviceSettings::useProcessDefaults();
+    }
+
+    store::RecordStore recordStore;
+    kit::Window& window = kit::Application::shared().window();
+    kit::UserDriver user;
+    shell::Scene scene{window, &kit::Application::shared().statusBarView()};
+    shell::Canvas canvas{scene};
+};
+
+TEST_F(TallScreenTest, TheWheelScrollsAFormTallerThanThePhoneToItsLastButtonWhichAClickReaches)
+{
+    canvas.renderImage();
+    auto* form = dynamic_cast<NewUserViewController*>(user.visibleScreen());
+    ASSERT_NE(form, nullptr);
+    auto* signUp = form->view().viewWithIdentifier("signUpButton");
+    ASSERT_NE(signUp, nullptr);
+    ASSERT_GT(shelltest::onScreen(*signUp).bottom(), 667) << "below the screen at first";
+    shelltest::wheel(canvas, {187, 400}, 10);
+    QRectF button = shelltest::onScreen(*signUp);
+    ASSERT_LE(button.bottom(), 667) << "scrolled into sight";
+    ASSERT_GE(button.top(), 64);
+    shelltest::click(canvas, {button.center().x(), button.center().y()});
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return user.presentedAlert() != nullptr; }, 5s));
+    EXPECT_EQ(user.presentedAlert()->alertTitle(), "Check fields") << "the click reached the button it showed";
+    ASSERT_TRUE(user.chooseAlertAction("OK"));
+
+    shelltest::wheel(canvas, {187, 400}, -10);
+    EXPECT_DOUBLE_EQ(shelltest::onScreen(*form->newImageView).top(), 74) << "back at the top, the photo where it was";
+}
 
 TEST(DesktopTextSizeTest, TheTextSizeFollowsTheDesktopsFontFromTheStandardElevenPointsUp)
 {
