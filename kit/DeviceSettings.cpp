@@ -15,6 +15,7 @@ struct Settings {
     std::string locale;
     std::string timeZone;
     double textScale = 1;
+    Contrast contrast = Contrast::standard;
     std::uint64_t generation = 1;
 };
 
@@ -48,7 +49,7 @@ std::string hostTimeZone()
 
 Settings processDefaults()
 {
-    return {environmentLocale(), hostTimeZone(), 1};
+    return {environmentLocale(), hostTimeZone(), 1, Contrast::standard};
 }
 
 Settings& settings()
@@ -120,12 +121,23 @@ base::Result<void> DeviceSettings::setTextScale(double factor)
     return {};
 }
 
+Contrast DeviceSettings::contrast() { return settings().contrast; }
+
+void DeviceSettings::setContrast(Contrast contrast)
+{
+    if (settings().contrast == contrast)
+        return;
+    settings().contrast = contrast;
+    ++settings().generation;
+}
+
 void DeviceSettings::useProcessDefaults()
 {
     Settings defaults = processDefaults();
     change(&Settings::locale, std::move(defaults.locale));
     change(&Settings::timeZone, std::move(defaults.timeZone));
     (void)setTextScale(1);
+    setContrast(Contrast::standard);
 }
 
 }

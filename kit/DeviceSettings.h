@@ -31,6 +31,10 @@
 
 namespace kit {
 
+// The look the person asked for: the standard colours, or colours with more contrast
+// (greys darker, the tint deeper), as the platform's "increase contrast" setting gives.
+enum class Contrast { standard, high };
+
 class DeviceSettings {
 public:
     // ICU locale name ("en_US", "ca_ES") and time-zone identifier ("Europe/Madrid").
@@ -46,7 +50,11 @@ public:
     static double textScale();
     static base::Result<void> setTextScale(double factor);
 
-    // Back to the process's own locale and time zone, and the standard text size.
+    // Standard unless the shell finds the desktop asks for high contrast.
+    static Contrast contrast();
+    static void setContrast(Contrast contrast);
+
+    // Back to the process's own locale and time zone, the standard text size and colours.
     static void useProcessDefaults();
 
     // Grows whenever the locale or time zone changes, so that caches keyed on them can

@@ -3,7 +3,10 @@
 // Conversions between the kit's value types and Qt's. The kit works in points; the canvas
 // paints in points too (its painter is scaled to the window), so no unit changes here.
 
+#include "shell/DesktopContrast.h"
+
 #include "kit/Color.h"
+#include "kit/DeviceSettings.h"
 #include "kit/Font.h"
 #include "kit/TextAlignment.h"
 #include "kit/Geometry.h"
@@ -21,9 +24,11 @@
 
 namespace shell {
 
+// In the look the person chose (shell/DesktopContrast): under high contrast, ink darker.
 inline QColor toQColor(const kit::Color& color)
 {
-    return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha));
+    kit::Color shown = kit::DeviceSettings::contrast() == kit::Contrast::high ? withHighContrast(color) : color;
+    return QColor::fromRgbF(float(shown.red), float(shown.green), float(shown.blue), float(shown.alpha));
 }
 
 inline QRectF toQRectF(const kit::Rect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }

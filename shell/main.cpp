@@ -6,6 +6,7 @@
 
 #include "app/assembly/ProgramEntry.h"
 #include "shell/AppIcon.h"
+#include "shell/DesktopContrast.h"
 #include "shell/DesktopLanguage.h"
 #include "shell/DesktopTextSize.h"
 #include "shell/FontWarmUp.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // and at its text size.
     shell::DesktopLanguage language;
     shell::followDesktopTextSize();
+    shell::followDesktopContrast();
     shell::FontWarmUp fonts;
     termination.start();
     shell::RunLoopBridge bridge;
