@@ -113,7 +113,7 @@ double DeviceSettings::textScale() { return settings().textScale; }
 base::Result<void> DeviceSettings::setTextScale(double factor)
 {
     if (!(factor >= 0.5 && factor <= 3))
-        return base::Error{base::ErrorCode::invalidArgument, "settings.textScale", "A text size runs from 0.5 to 3 times the standard."};
+        return base::Error{base::ErrorCode::invalidArgument, "settings_text_scale", "A text size runs from 0.5 to 3 times the standard."};
     if (settings().textScale != factor) {
         settings().textScale = factor;
         ++settings().generation;

@@ -46,7 +46,7 @@ public:
     // `identifier` is a time-zone name ICU knows ("Asia/Tokyo", "UTC"); an invalidArgument error with reason "settings_time_zone".
     static base::Result<void> setTimeZone(std::string_view identifier);
 
-    // From 0.5 to 3; another factor is an invalidArgument error with reason "settings.textScale".
+    // From 0.5 to 3; another factor is an invalidArgument error with reason "settings_text_scale".
     static double textScale();
     static base::Result<void> setTextScale(double factor);
 

@@ -156,7 +156,7 @@ TEST(TextSizeAdjustmentTest, ATextSizeOutsideHalfToThreeTimesIsRefused)
     for (double factor : {0.0, 0.4, 3.5, -1.0}) {
         auto set = kit::DeviceSettings::setTextScale(factor);
         ASSERT_FALSE(set) << factor;
-        EXPECT_EQ(set.error().reason, "settings.textScale");
+        EXPECT_EQ(set.error().reason, "settings_text_scale");
     }
     EXPECT_EQ(kit::DeviceSettings::textScale(), 1);
 }

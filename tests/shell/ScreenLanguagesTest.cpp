@@ -1,8 +1,9 @@
 // Every screen in the desktop's language, drawn on the canvas (Qt's offscreen platform)
 // against a real zelvio-store along one tour of the app (support/ScreenTour.h). Under
 // English every text a person reads is the one the app has always shown, byte for byte
-// (data/english-texts.txt; ZELVIO_WRITE_ENGLISH_TEXTS=file writes the tour's texts there
-// instead of comparing). Under Catalan and Spanish, with the program's own catalogues
+// (data/english-texts.txt, made from the app before it had languages, each stop's texts in
+// byte order; ZELVIO_WRITE_ENGLISH_TEXTS=file writes the tour's texts there instead of
+// comparing). Under Catalan and Spanish, with the program's own catalogues
 // (shell::DesktopLanguage), no text of the catalogues' English is left on any screen, only
 // names, and dates read in the language's own way; what the store holds stays as it was.
 // ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -110,7 +112,10 @@ protected:
             QImage image = canvas.renderImage();
             shelltest::savePng(image, pngPrefix + "-" + stop + ".png", pngFolder.path());
             recorded += "[" + stop + "]\n";
-            for (const std::string& text : testsupport::screenTexts())
+            // In byte order: the texts count, not the order the views were made in.
+            std::vector<std::string> texts = testsupport::screenTexts();
+            std::sort(texts.begin(), texts.end());
+            for (const std::string& text : texts)
                 recorded += oneLine(text) + "\n";
         });
         return recorded;
