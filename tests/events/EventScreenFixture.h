@@ -106,10 +106,17 @@ protected:
         ASSERT_TRUE(user.tapBarButton(toolbarButton(*form.datePicker, 0)));
     }
 
+    // The photo sheet's title and its library action, as the person reads them.
+    struct PhotoSheet {
+        std::string title = "Select image";
+        std::string library = "Library";
+    };
+    PhotoSheet photoSheet;
+
     void pickPhoto(NewEventViewController& form)
     {
         ASSERT_TRUE(user.tap(*form.view().viewWithIdentifier("uploadButton")));
-        ASSERT_TRUE(user.chooseAlertAction("Select image", "Library"));
+        ASSERT_TRUE(user.chooseAlertAction(photoSheet.title, photoSheet.library));
         settle();
         ASSERT_TRUE(user.pickPhoto(0));
         settle();

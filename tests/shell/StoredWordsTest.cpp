@@ -21,18 +21,12 @@ namespace {
 
 class StoredWordsTest : public shelltest::WithQt, public EventScreenFixture {
 protected:
-    StoredWordsTest() { EXPECT_TRUE(kit::DeviceSettings::setLocale("ca_ES")); }
-    ~StoredWordsTest() override { kit::DeviceSettings::useProcessDefaults(); }
-
-    // The photo sheet as a Catalan reads it.
-    void pickPhotoInCatalan(NewEventViewController& form)
+    StoredWordsTest()
     {
-        ASSERT_TRUE(user.tap(*form.view().viewWithIdentifier("uploadButton")));
-        ASSERT_TRUE(user.chooseAlertAction("Tria una imatge", "Galeria"));
-        settle();
-        ASSERT_TRUE(user.pickPhoto(0));
-        settle();
+        EXPECT_TRUE(kit::DeviceSettings::setLocale("ca_ES"));
+        photoSheet = {"Tria una imatge", "Galeria"};
     }
+    ~StoredWordsTest() override { kit::DeviceSettings::useProcessDefaults(); }
 
     shell::DesktopLanguage catalan{{"ca"}};
 };
@@ -44,7 +38,7 @@ TEST_F(StoredWordsTest, AnEventMadeOnACatalanDesktopStoresTheCategorysStoredName
     chooseCategory(first, 7);
     EXPECT_EQ(first.categoryTextView->text(), "Salut") << "the category as a Catalan reads it";
     pickDate(first, eventDate());
-    pickPhotoInCatalan(first);
+    pickPhoto(first);
     auto& form = choosePlace(first, "gracia");
     EXPECT_EQ(form.switchTextField->text(), "Públic");
     tapCreate(form);
@@ -60,12 +54,7 @@ TEST_F(StoredWordsTest, AnEventMadeOnACatalanDesktopStoresTheCategorysStoredName
 
 TEST_F(StoredWordsTest, ASearchForACategoryInCatalanFindsTheEventsStoredUnderItsName)
 {
-    auto& first = openForm();
-    fillTexts(first, "Concert");
-    chooseCategory(first, 11);
-    pickDate(first, eventDate());
-    pickPhotoInCatalan(first);
-    tapCreate(choosePlace(first, "gracia"));
+    tapCreate(fillForm("Concert"));   // "Music", read as "Música"
     ASSERT_TRUE(waitForTransition("fromNewEventToMain"));
 
     auto search = makeMainScreen(*recordStore);
