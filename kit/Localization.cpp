@@ -1,5 +1,7 @@
 #include "kit/Localization.h"
 
+#include "base/TextPattern.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -66,18 +68,7 @@ std::string localized(std::string_view context, std::string_view source)
 
 std::string filledIn(std::string_view pattern, std::initializer_list<std::string_view> values)
 {
-    std::string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        std::size_t index = std::size_t(next - '1');
-        if (pattern[i] == '%' && next >= '1' && next <= '9' && index < values.size()) {
-            text += *(values.begin() + index);
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
+    return base::fillIn(pattern, values);
 }
 
 std::vector<std::string> preferredLanguages()

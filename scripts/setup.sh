@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-dev libboost-system-dev libssl-dev libcurl4-openssl-dev
+  libboost-dev libboost-system-dev libboost-locale-dev gettext libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libsimdjson-dev libcli11-dev
   libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
   libsodium-dev

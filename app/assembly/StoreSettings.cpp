@@ -1,5 +1,7 @@
 #include "app/assembly/StoreSettings.h"
 
+#include "kit/Localization.h"
+
 #include <cstdlib>
 
 namespace {
@@ -19,6 +21,7 @@ store::StoreConfiguration builtStoreConfiguration()
     configuration.clientKey = ZELVIO_CLIENT_KEY;
     configuration.serverUrl = environmentOr("ZELVIO_SERVER_URL", ZELVIO_SERVER_URL);
     configuration.certificateAuthorityFile = environmentOr("ZELVIO_STORE_CA_FILE", "");
+    configuration.languages = kit::preferredLanguages();
     configuration.loadWait = loadWait;
     configuration.uploadWait = uploadWait;
     // One try of an upload may take the whole of its wait.

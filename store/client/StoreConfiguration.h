@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -35,6 +36,11 @@ struct StoreConfiguration {
     // How many times in all a log-in, a sign-up or a read is sent while the store answers
     // it is busy (503 with a Retry-After): again after the delay it asks for, within the wait.
     int busyTries = 4;
+    // The languages the person reads, most wanted first ("ca", "es"; the app gives the
+    // desktop's, kit::preferredLanguages()), sent with every request as Accept-Language so
+    // that what the store says to the person (a reset mail, a refusal) is in them; none:
+    // no header, and the store speaks English.
+    std::vector<std::string> languages;
 };
 
 }

@@ -1,14 +1,18 @@
-// The catalogues of the app's texts (translations/): every text the sources mark is in
-// each of them, translated and finished, with the parts that vary (%1, %2, ...) kept; and
-// nothing is there that the sources no longer show. Qt's lupdate reads the sources as
-// scripts/update-translations.sh does, into copies of the committed catalogues.
+// The catalogues (translations/): the app's (Qt's .ts) and the store service's (gettext's
+// .po). Every text the sources mark is in each of them, translated and finished, with the
+// parts that vary (%1, %2, ...) kept; and nothing is there that the sources no longer
+// show. lupdate, xgettext and msgmerge read the sources as scripts/update-translations.sh
+// does, into copies of the committed catalogues; msgfmt checks the store's.
 
 #include "shell/support/Catalogues.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -52,11 +56,37 @@ TEST(CataloguesTest, EveryEntryOfEachCatalogueIsTranslatedFinishedAndKeepsItsPla
         << "both catalogues hold the same texts";
 }
 
+std::filesystem::path storeCataloguePath(const std::string& language, const std::filesystem::path& folder = {})
+{
+    return (folder.empty() ? testsupport::sourceDir() / "translations" : folder) / ("zelvio-store_" + language + ".po");
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CataloguesTest, TheStoresCataloguesAreWholeAndTranslatedAsMsgfmtChecksThem)
+{
+    for (const std::string& language : languages) {
+        testsupport::TemporaryFolder output;
+        auto report = output.path() / "report";
+        std::string command = "msgfmt --check --statistics -o /dev/null '" + storeCataloguePath(language).string() + "' 2> '"
+            + report.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << fileText(report);
+        std::string said = fileText(report);
+        EXPECT_THAT(said, ::testing::MatchesRegex("[0-9]+ translated messages?\\.\n")) << language << ": nothing fuzzy or untranslated";
+    }
+}
+
 TEST(CataloguesTest, TheCataloguesHoldEveryTextTheSourcesMarkAndNoOther)
 {
     testsupport::TemporaryFolder copies;
-    for (const std::string& language : languages)
+    for (const std::string& language : languages) {
         std::filesystem::copy_file(shelltest::cataloguePath(language), shelltest::cataloguePath(language, copies.path()));
+        std::filesystem::copy_file(storeCataloguePath(language), storeCataloguePath(language, copies.path()));
+    }
     std::string command = "bash '" + (testsupport::sourceDir() / "scripts/update-translations.sh").string() + "' '"
         + copies.path().string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -71,6 +101,9 @@ TEST(CataloguesTest, TheCataloguesHoldEveryTextTheSourcesMarkAndNoOther)
         for (const auto& [context, source] : committed)
             EXPECT_TRUE(regenerated.count({context, source}))
                 << language << ": \"" << source << "\" (" << context << ") is no longer in the sources";
+        // The store's: msgmerge adds what the sources mark and drops what they no longer do.
+        EXPECT_EQ(fileText(storeCataloguePath(language, copies.path())), fileText(storeCataloguePath(language)))
+            << language << ": the store's catalogue is not what the sources make of it (scripts/update-translations.sh)";
     }
 }
 

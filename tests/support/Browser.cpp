@@ -17,11 +17,16 @@ namespace testsupport {
 
 namespace {
 
-std::vector<std::string> chromiumArguments(const std::filesystem::path& profile, const std::string& url)
+std::vector<std::string> chromiumArguments(const std::filesystem::path& profile, const std::string& url,
+                                           const std::string& language)
 {
     std::vector<std::string> arguments{"/usr/bin/chromium", "--headless", "--disable-gpu", "--disable-quic",
         "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--user-data-dir=" + profile.string()};
+    if (!language.empty()) {
+        arguments.push_back("--lang=" + language);
+        arguments.push_back("--accept-lang=" + language);
+    }
     if (::geteuid() == 0)
         arguments.push_back("--no-sandbox");
     arguments.push_back("--dump-dom");
@@ -91,7 +96,7 @@ std::string runChromium(const std::vector<std::string>& arguments, std::chrono::
 std::string Browser::dumpDom(const std::string& url, std::chrono::seconds timeout)
 {
     TemporaryFolder profile;
-    return runChromium(chromiumArguments(profile.path(), url), timeout);
+    return runChromium(chromiumArguments(profile.path(), url, m_language), timeout);
 }
 
 std::string Browser::submitForm(const std::string& action, const Fields& fields, std::chrono::seconds timeout)

@@ -11,6 +11,9 @@
 // fields) that submits itself as soon as it loads, so the browser does the encoding and
 // the POST exactly as it does for a person's click; the answer page's DOM comes back.
 //
+// A browser made with a language ("ca") asks for pages in it, as a person's set to that
+// language does (its Accept-Language).
+//
 // Chromium runs without its sandbox only when the tests run as root, where it refuses
 // to start otherwise. Throws std::runtime_error when chromium fails or times out.
 
@@ -27,6 +30,9 @@ class Browser {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
+    Browser() = default;
+    explicit Browser(std::string language) : m_language(std::move(language)) {}
+
     std::string dumpDom(const std::string& url, std::chrono::seconds timeout = std::chrono::seconds(60));
     std::string submitForm(const std::string& action, const Fields& fields,
         std::chrono::seconds timeout = std::chrono::seconds(60));
@@ -35,6 +41,7 @@ public:
     static std::string escape(const std::string& text);
 
 private:
+    std::string m_language;
     TemporaryFolder m_pages;
     int m_pageCount = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "store/client/detail/Answers.h"
 
+#include <algorithm>
+
 namespace store::detail {
 
 bool isHeaderSafe(std::string_view value)
@@ -20,6 +22,22 @@ TransportSettings transportSettings(const StoreConfiguration& configuration)
     return {configuration.certificateAuthorityFile, configuration.timeout};
 }
 
+// "ca, es;q=0.9, en;q=0.8": the languages in the person's order; a name that is not a
+// plain language tag is left out rather than sent.
+std::string acceptLanguage(const std::vector<std::string>& languages)
+{
+    std::string header;
+    int weight = 10;
+    for (const std::string& language : languages) {
+        bool plain = !language.empty() && language.size() <= 8
+            && std::all_of(language.begin(), language.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        if (!plain || weight <= 1)
+            continue;
+        header += header.empty() ? language : ", " + language + ";q=0." + std::to_string(--weight);
+    }
+    return header;
+}
+
 base::Result<ServerAddress> checkedAddress(const StoreConfiguration& configuration)
 {
     if (!isHeaderSafe(configuration.applicationIdentifier) || !isHeaderSafe(configuration.clientKey))
@@ -33,7 +51,8 @@ base::Result<ServerAddress> checkedAddress(const StoreConfiguration& configurati
 StoreConnection::StoreConnection(const StoreConfiguration& configuration)
     : m_configuration(configuration),
       m_address(checkedAddress(configuration)),
-      m_transport(std::make_shared<Transport>(transportSettings(configuration)))
+      m_transport(std::make_shared<Transport>(transportSettings(configuration))),
+      m_acceptLanguage(acceptLanguage(configuration.languages))
 {
 }
 
@@ -58,6 +77,8 @@ std::optional<HttpRequest> StoreConnection::prepare(const std::string& method, c
                        "X-Zelvio-Client-Key: " + m_configuration.clientKey};
     if (!sessionToken.empty() && isHeaderSafe(sessionToken))
         request.headers.push_back("X-Zelvio-Session: " + sessionToken);
+    if (!m_acceptLanguage.empty())
+        request.headers.push_back("Accept-Language: " + m_acceptLanguage);
     return request;
 }
 

@@ -65,6 +65,8 @@ private:
     base::Result<ServerAddress> m_address;
     // Shared with the requests waiting to be tried again, which hold it weakly.
     std::shared_ptr<Transport> m_transport;
+    // Sent with every request, when the configuration names languages.
+    std::string m_acceptLanguage;
 };
 
 // Whether `value` can travel in a header as it is (no line breaks or other controls).

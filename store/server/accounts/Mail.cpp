@@ -2,7 +2,11 @@
 
 #include "store/server/accounts/SecretToken.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace store::server {
@@ -16,6 +20,20 @@ std::string headerValue(const std::string& text)
         if (c != '\r' && c != '\n')
             clean += c;
     return clean;
+}
+
+// A header's text beyond ASCII (a subject in Spanish) as one RFC 2047 encoded word, which
+// every mail reader shows as the text it stands for.
+std::string encodedWhereNeeded(const std::string& text)
+{
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return text;
+    std::string encoded(sodium_base64_ENCODED_LEN(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    encoded.resize(std::strlen(encoded.c_str()));
+    return "=?UTF-8?B?" + encoded + "?=";
 }
 
 std::string crlfLines(const std::string& text)
@@ -59,7 +77,7 @@ std::string Mail::render() const
     message += "Date: " + rfc5322Now() + "\r\n";
     message += "From: " + headerValue(from) + "\r\n";
     message += "To: " + headerValue(to) + "\r\n";
-    message += "Subject: " + headerValue(subject) + "\r\n";
+    message += "Subject: " + encodedWhereNeeded(headerValue(subject)) + "\r\n";
     message += "Message-ID: <" + SecretToken::generate().text + "@" + headerValue(domainOf(from)) + ">\r\n";
     message += "MIME-Version: 1.0\r\n";
     message += "Content-Type: text/plain; charset=utf-8\r\n";

@@ -17,19 +17,19 @@ namespace store::server {
 
 namespace {
 
-std::string lifetimeText(std::chrono::seconds lifetime)
+std::string lifetimeText(std::chrono::seconds lifetime, const Wording& words)
 {
     auto minutes = std::chrono::duration_cast<std::chrono::minutes>(lifetime).count();
     if (minutes >= 120 && minutes % 60 == 0)
-        return std::to_string(minutes / 60) + " hours";
+        return words.said("%1 hours", {std::to_string(minutes / 60)});
     if (minutes >= 2)
-        return std::to_string(minutes) + " minutes";
-    return std::to_string(lifetime.count()) + " seconds";
+        return words.said("%1 minutes", {std::to_string(minutes)});
+    return words.said("%1 seconds", {std::to_string(lifetime.count())});
 }
 
-Response unusableLink()
+Response unusableLink(const Wording& words)
 {
-    return ResetPage::failure(404, ResetPage::linkUnusable);
+    return ResetPage::failure(words, 404, ResetPage::linkUnusable);
 }
 
 }
@@ -46,83 +46,88 @@ PasswordReset::PasswordReset(AccountStorage& storage, PasswordHasher& hasher, Ma
 {
 }
 
+// The mail, and what this answer says, in the language of the app that asks.
 Response PasswordReset::requestReset(const Request& request)
 {
+    Wording words = Wording::forRequest(request);
     auto body = jsonObjectBody(request);
     if (!body)
         return errorReply(body.error());
     auto found = body->find("email");
     if (found == body->end() || !found->is_string() || found->get<std::string>().empty())
-        return errorReply(ErrorCode::invalidArgument, "email_missing", "An e-mail address is required to reset a password.");
+        return errorReply(ErrorCode::invalidArgument, "email_missing", words.said("An e-mail address is required to reset a password."));
     std::string email = found->get<std::string>();
     if (!EmailAddress::isWellFormed(email))
-        return errorReply(ErrorCode::invalidArgument, "invalid_email", "The e-mail address is not valid.");
+        return errorReply(ErrorCode::invalidArgument, "invalid_email", words.said("The e-mail address is not valid."));
 
     // Counted whether or not an account has the address, so the answer tells nothing.
     std::string addressKey = "address:" + request.remoteAddress;
     std::string accountKey = "email:" + EmailAddress::normalized(email);
     if (!m_requestsPerAddress->allows(addressKey) || !m_requestsPerAccount->allows(accountKey))
         return errorReply(ErrorCode::tooManyRequests, "too_many_requests",
-            "Too many password reset requests. Please try again later.");
+            words.said("Too many password reset requests. Please try again later."));
     m_requestsPerAddress->count(addressKey);
     m_requestsPerAccount->count(accountKey);
 
-    if (!m_mail.post([this, email] { return linkMailsFor(email); }))
+    if (!m_mail.post([this, email, words] { return linkMailsFor(email, words); }))
         return internalErrorReply("password reset request", "the mail queue is full");
     return Response::json(200, nlohmann::json::object());
 }
 
+// The pages in the language of the browser that opens the link.
 Response PasswordReset::showForm(const Request& request)
 {
+    Wording words = Wording::forRequest(request);
     const std::string& token = request.parameter("token");
     if (!SecretToken::hasTokenShape(token))
-        return unusableLink();
+        return unusableLink(words);
     auto owner = accountOfLink(SecretToken::digestOf(token));
     if (!owner)
         return internalErrorReply("password reset page", owner.error());
     if (!*owner)
-        return unusableLink();
-    return ResetPage::form(token);
+        return unusableLink(words);
+    return ResetPage::form(words, token);
 }
 
 Response PasswordReset::setPassword(const Request& request)
 {
+    Wording words = Wording::forRequest(request);
     const std::string& token = request.parameter("token");
     if (!SecretToken::hasTokenShape(token))
-        return unusableLink();
+        return unusableLink(words);
     std::string digest = SecretToken::digestOf(token);
     auto owner = accountOfLink(digest);
     if (!owner)
         return internalErrorReply("password reset", owner.error());
     if (!*owner)
-        return unusableLink();
+        return unusableLink(words);
 
     auto fields = FormFields::parse(request.body);
     if (!fields)
-        return ResetPage::form(token, 400, ResetPage::formMalformed);
+        return ResetPage::form(words, token, 400, ResetPage::formMalformed);
     auto password = fields->value("password");
     if (!password || password->empty())
-        return ResetPage::form(token, 400, ResetPage::passwordMissing);
+        return ResetPage::form(words, token, 400, ResetPage::passwordMissing);
     auto confirmation = fields->value("confirmation");
     if (confirmation && *confirmation != *password)
-        return ResetPage::form(token, 400, ResetPage::passwordsDiffer);
+        return ResetPage::form(words, token, 400, ResetPage::passwordsDiffer);
 
     auto hash = m_hasher.hash(*password);
     if (!hash) {
         if (hash.error().code == ErrorCode::unavailable)
-            return ResetPage::failure(503, "The service is busy. Please submit the form again in a moment.");
+            return ResetPage::failure(words, 503, ResetPage::serviceBusy);
         base::log("password reset: hashing failed: " + hash.error().message);
-        return ResetPage::failure(500, ResetPage::changeFailed);
+        return ResetPage::failure(words, 500, ResetPage::changeFailed);
     }
 
     auto spent = m_accounts.spendResetLink(digest, **owner, *hash, nowMilliseconds());
     if (!spent) {
         base::log("password reset: " + spent.error().message);
-        return ResetPage::failure(500, ResetPage::changeFailed);
+        return ResetPage::failure(words, 500, ResetPage::changeFailed);
     }
     if (!*spent)
-        return unusableLink();
-    return ResetPage::done();
+        return unusableLink(words);
+    return ResetPage::done(words);
 }
 
 base::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std::string& digest)
@@ -130,7 +135,7 @@ base::Result<std::optional<std::string>> PasswordReset::accountOfLink(const std:
     return m_accounts.resetLinkOwner(digest, nowMilliseconds());
 }
 
-std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
+std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email, const Wording& words)
 {
     std::vector<Mail> mails;
     auto accounts = m_accounts.findByEmail(email);
@@ -144,7 +149,7 @@ std::vector<Mail> PasswordReset::linkMailsFor(const std::string& email)
             base::log("password reset: storing a link failed: " + token.error().message);
             continue;
         }
-        mails.push_back(linkMail(account.username, account.email, *token));
+        mails.push_back(linkMail(account.username, account.email, *token, words));
     }
     return mails;
 }
@@ -160,15 +165,16 @@ base::Result<std::string> PasswordReset::storeLink(const std::string& userId)
     return token.text;
 }
 
-Mail PasswordReset::linkMail(const std::string& username, const std::string& email, const std::string& token) const
+Mail PasswordReset::linkMail(const std::string& username, const std::string& email, const std::string& token,
+                             const Wording& words) const
 {
     std::string link = m_settings.publicUrl() + "/reset/" + token;
-    std::string body = "Hello " + username + ",\n\n"
-        + "someone, probably you, asked to reset the password of your Zelvio account \"" + username + "\".\n"
-        + "Open this link to choose a new password:\n\n" + link + "\n\n"
-        + "The link works once and for " + lifetimeText(m_settings.resetLinkLifetime) + ". "
-        + "If you did not ask for it, ignore this mail: your password stays as it is.\n";
-    return Mail{m_settings.mailFrom, email, "Reset your Zelvio password", body};
+    std::string body = words.said("Hello %1,", {username}) + "\n\n"
+        + words.said("someone, probably you, asked to reset the password of your Zelvio account \"%1\".", {username}) + "\n"
+        + words.said("Open this link to choose a new password:") + "\n\n" + link + "\n\n"
+        + words.said("The link works once and for %1.", {lifetimeText(m_settings.resetLinkLifetime, words)}) + " "
+        + words.said("If you did not ask for it, ignore this mail: your password stays as it is.") + "\n";
+    return Mail{m_settings.mailFrom, email, words.said("Reset your Zelvio password"), body};
 }
 
 }

@@ -20,6 +20,7 @@
 // Reset requests are limited per client address (`resetRequestsPerAddress` per
 // `resetWindow`), so the service cannot be used to flood a mailbox.
 
+#include "store/server/accounts/Wording.h"
 #include "store/server/accounts/AccountSettings.h"
 #include "store/server/accounts/AccountStorage.h"
 #include "store/server/accounts/MailQueue.h"
@@ -42,9 +43,9 @@ private:
     // The account a usable (unspent, unexpired) link belongs to.
     base::Result<std::optional<std::string>> accountOfLink(const std::string& digest);
     // On the mail queue's thread: a mail with a fresh link for every account of `email`.
-    std::vector<Mail> linkMailsFor(const std::string& email);
+    std::vector<Mail> linkMailsFor(const std::string& email, const Wording& words);
     base::Result<std::string> storeLink(const std::string& userId);
-    Mail linkMail(const std::string& username, const std::string& email, const std::string& token) const;
+    Mail linkMail(const std::string& username, const std::string& email, const std::string& token, const Wording& words) const;
 
     AccountStore& m_accounts;
     PasswordHasher& m_hasher;

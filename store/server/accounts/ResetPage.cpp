@@ -30,38 +30,43 @@ std::string ResetPage::escape(std::string_view text)
     return out;
 }
 
-Response ResetPage::form(std::string_view token, int status, std::string_view problem)
+Response ResetPage::form(const Wording& words, std::string_view token, int status, std::string_view problem)
 {
-    std::string content = "<h1>Choose a new password</h1>\n";
+    std::string title = words.said("Choose a new password");
+    std::string content = "<h1>" + escape(title) + "</h1>\n";
     if (!problem.empty())
-        content += "<p class=\"problem\" id=\"problem\">" + escape(problem) + "</p>\n";
+        content += "<p class=\"problem\" id=\"problem\">" + escape(words.said(problem)) + "</p>\n";
     // A relative action posts back to this very link, also behind a path prefix.
     content += "<form method=\"post\" action=\"" + escape(token) + "\" id=\"reset\">\n"
-               "<label for=\"password\">New password</label>\n"
+               "<label for=\"password\">" + escape(words.said("New password")) + "</label>\n"
                "<input type=\"password\" id=\"password\" name=\"password\" required autocomplete=\"new-password\">\n"
-               "<label for=\"confirmation\">Type it again</label>\n"
+               "<label for=\"confirmation\">" + escape(words.said("Type it again")) + "</label>\n"
                "<input type=\"password\" id=\"confirmation\" name=\"confirmation\" required autocomplete=\"new-password\">\n"
-               "<button type=\"submit\">Set password</button>\n"
+               "<button type=\"submit\">" + escape(words.said("Set password")) + "</button>\n"
                "</form>\n";
-    return page(status, "Choose a new password", content);
+    return page(words, status, title, content);
 }
 
-Response ResetPage::done()
+Response ResetPage::done(const Wording& words)
 {
-    return page(200, "Password changed",
-        "<h1>Password changed</h1>\n<p id=\"done\">Your password has been changed. Log in with it in the app; "
-        "every earlier log-in of this account has been ended.</p>\n");
+    std::string title = words.said("Password changed");
+    return page(words, 200, title,
+        "<h1>" + escape(title) + "</h1>\n<p id=\"done\">"
+            + escape(words.said("Your password has been changed. Log in with it in the app; "
+                                "every earlier log-in of this account has been ended."))
+            + "</p>\n");
 }
 
-Response ResetPage::failure(int status, std::string_view message)
+Response ResetPage::failure(const Wording& words, int status, std::string_view message)
 {
-    return page(status, "Password not changed",
-        "<h1>Password not changed</h1>\n<p class=\"problem\" id=\"problem\">" + escape(message) + "</p>\n");
+    std::string title = words.said("Password not changed");
+    return page(words, status, title,
+        "<h1>" + escape(title) + "</h1>\n<p class=\"problem\" id=\"problem\">" + escape(words.said(message)) + "</p>\n");
 }
 
-Response ResetPage::page(int status, std::string_view title, const std::string& content)
+Response ResetPage::page(const Wording& words, int status, std::string_view title, const std::string& content)
 {
-    std::string body = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    std::string body = "<!DOCTYPE html>\n<html lang=\"" + words.language() + "\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<meta name=\"referrer\" content=\"no-referrer\">\n<title>"
         + escape(title) + " - Zelvio</title>\n<style>" + std::string(style) + "</style>\n</head>\n<body>\n" + content

@@ -227,6 +227,31 @@ TEST_F(RecordStoreAccountTest, APasswordResetRequestSucceedsForAWellFormedAddres
     EXPECT_FALSE(refused.error().message.empty());
 }
 
+TEST_F(RecordStoreAccountTest, TheStoreAnswersInTheFirstOfThePersonsLanguagesItSpeaks)
+{
+    struct Case {
+        std::vector<std::string> languages;
+        const char* message;
+    } cases[] = {
+        {{"fr", "ca", "es"}, "L'adreça electrònica no és vàlida."},
+        {{"es"}, "La dirección de correo electrónico no es válida."},
+        {{"de"}, "The e-mail address is not valid."},
+        {{}, "The e-mail address is not valid."},
+        {{"ca;q=0,x"}, "The e-mail address is not valid."},
+    };
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.languages.empty() ? std::string("no language") : scenario.languages.front());
+        testsupport::TemporaryFolder folder;
+        auto configuration = configurationFor(server, folder.path());
+        configuration.languages = scenario.languages;
+        store::RecordStore person;
+        person.configureStore(configuration);
+        auto refused = await<base::Result<void>>([&](auto done) { person.requestPasswordReset("kim@", done); });
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message, scenario.message);
+    }
+}
+
 TEST_F(RecordStoreAccountTest, ASessionTheStoreHasEndedEndsTheKeptLoginAndLogInStillWorks)
 {
     signUpAs(*client, "lola");

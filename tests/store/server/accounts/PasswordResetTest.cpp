@@ -249,6 +249,75 @@ TEST_P(PasswordResetTest, AnEmptyOrMalformedAddressIsAClearError)
     }
 }
 
+// The mail speaks the language the app asks in (its Accept-Language, the desktop's), and
+// the pages the language of the browser that opens the link.
+TEST_P(PasswordResetTest, TheMailSpeaksTheAppsLanguageAndThePagesTheBrowsers)
+{
+    StoreCaller::signUp(store, "ana");
+    StoreCaller catalanApp(store);
+    catalanApp.http().setHeader("Accept-Language", "ca-ES, ca;q=0.9, en;q=0.5");
+    auto before = smtp.messages().size();
+    ASSERT_EQ(requestReset(catalanApp, {{"email", "ana@example.org"}}).status, 200);
+    ASSERT_TRUE(testsupport::pollUntil([&] { return smtp.messages().size() > before; }, 20s));
+    std::string mail = smtp.messages().back();
+    EXPECT_THAT(mail, HasSubstr("Subject: Restableix la contrasenya de Zelvio"));
+    EXPECT_THAT(mail, HasSubstr("Hola, ana:"));
+    EXPECT_THAT(mail, HasSubstr("algú, probablement tu, ha demanat restablir la contrasenya del teu compte de Zelvio «ana»."));
+    EXPECT_THAT(mail, HasSubstr("L'enllaç funciona una sola vegada i durant 60 minuts."));
+    EXPECT_THAT(mail, Not(HasSubstr("Open this link")));
+    std::string link = linkIn(mail);
+    ASSERT_FALSE(link.empty()) << mail;
+
+    testsupport::Browser spanish("es");
+    std::string page = spanish.dumpDom(link);
+    EXPECT_THAT(page, HasSubstr("<html lang=\"es\">"));
+    EXPECT_THAT(page, HasSubstr("Elige una contraseña nueva"));
+    EXPECT_THAT(page, HasSubstr("Vuelve a escribirla"));
+    std::string refused = spanish.submitForm(link, {{"password", "uno"}, {"confirmation", "otro"}});
+    EXPECT_THAT(refused, HasSubstr("Las dos contraseñas no son iguales. Vuelve a escribirlas."));
+    std::string done = spanish.submitForm(link, {{"password", "nueva clave"}, {"confirmation", "nueva clave"}});
+    EXPECT_THAT(done, HasSubstr("Tu contraseña se ha cambiado."));
+    EXPECT_THAT(browser.dumpDom(link), HasSubstr("has expired or has already been used")) << "an English browser's page";
+}
+
+TEST_P(PasswordResetTest, ASpanishMailsSubjectIsOneEncodedWordAndItsBodyUtf8)
+{
+    StoreCaller::signUp(store, "ana");
+    StoreCaller spanishApp(store);
+    spanishApp.http().setHeader("Accept-Language", "es");
+    auto before = smtp.messages().size();
+    ASSERT_EQ(requestReset(spanishApp, {{"email", "ana@example.org"}}).status, 200);
+    ASSERT_TRUE(testsupport::pollUntil([&] { return smtp.messages().size() > before; }, 20s));
+    std::string mail = smtp.messages().back();
+    // "Restablece tu contraseña de Zelvio".
+    EXPECT_THAT(mail, HasSubstr("Subject: =?UTF-8?B?UmVzdGFibGVjZSB0dSBjb250cmFzZcOxYSBkZSBaZWx2aW8=?="));
+    EXPECT_THAT(mail, HasSubstr("Content-Type: text/plain; charset=utf-8"));
+    EXPECT_THAT(mail, HasSubstr("alguien, probablemente tú, ha pedido restablecer la contraseña"));
+}
+
+TEST_P(PasswordResetTest, ARefusedRequestSaysWhyInTheLanguageAskedForOrElseInEnglish)
+{
+    struct Case {
+        const char* acceptLanguage;
+        const char* message;
+    } cases[] = {
+        {"es-ES,es;q=0.9", "La dirección de correo electrónico no es válida."},
+        {"fr-FR, ca;q=0.8", "L'adreça electrònica no és vàlida."},
+        {"fr-FR, de;q=0.8", "The e-mail address is not valid."},
+        {"ca;q=0, en", "The e-mail address is not valid."},
+        {"", "The e-mail address is not valid."},
+    };
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.acceptLanguage);
+        StoreCaller app(store);
+        app.http().setHeader("Accept-Language", scenario.acceptLanguage);
+        auto answer = requestReset(app, {{"email", "ana"}});
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.json().value("code", ""), "invalid_email");
+        EXPECT_EQ(answer.json().value("message", ""), scenario.message);
+    }
+}
+
 TEST_P(PasswordResetTest, ALinkThatIsNotOneShowsTheErrorPageWithoutEchoingIt)
 {
     testsupport::HttpClient http(store.baseUrl());
