@@ -2,6 +2,8 @@
 
 #include "store/common/Attendance.h"
 
+#include "kit/Localization.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 base::Error badCapacity()
 {
     return {base::ErrorCode::invalidArgument, "event.bad_capacity",
-        "The number of places must be a whole number from 1 to 100,000. Leave it empty for no limit."};
+        kit::localized("Capacity", "The number of places must be a whole number from 1 to 100,000. Leave it empty for no limit.")};
 }
 
 }

@@ -2,6 +2,9 @@
 
 #include "base/TextPattern.h"
 
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -64,6 +67,21 @@ std::string localized(std::string_view context, std::string_view source)
             return std::move(*translation);
     }
     return std::string(source);
+}
+
+std::optional<std::string> localizedOrdinal(int number)
+{
+    auto translator = currentTranslator();
+    if (!translator)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RuleBasedNumberFormat ordinals(icu::URBNF_ORDINAL, icu::Locale(translator->language().c_str()), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    icu::UnicodeString written;
+    ordinals.format(int32_t(number), written);
+    std::string text;
+    return written.toUTF8String(text);
 }
 
 std::string filledIn(std::string_view pattern, std::initializer_list<std::string_view> values)

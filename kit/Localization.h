@@ -43,6 +43,8 @@ public:
     virtual ~Translator() = default;
     // `source` in the installed language, or none when the catalogue has no entry for it.
     virtual std::optional<std::string> translate(std::string_view context, std::string_view source) const = 0;
+    // The installed language, as an ISO 639 code ("ca").
+    virtual std::string language() const = 0;
 };
 
 // Installs the process's translator (null: English again); returns the one it replaces.
@@ -54,6 +56,11 @@ std::string localized(std::string_view context, std::string_view source);
 // Marks `source` for the catalogues without translating it: for texts kept as constants
 // or lists (the categories) and translated with localized() where they are shown.
 constexpr const char* localizable(const char* /*context*/, const char* source) { return source; }
+
+// `number` as an ordinal the way the installed language writes it in digits, by ICU's
+// rules ("3r" in Catalan, "3.º" in Spanish); none without a translator, where the
+// program writes its English own ("3rd").
+std::optional<std::string> localizedOrdinal(int number);
 
 // `pattern` with %1 ... %9 replaced by `values` in order; a number past the values stays.
 std::string filledIn(std::string_view pattern, std::initializer_list<std::string_view> values);

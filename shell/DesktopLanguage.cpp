@@ -11,7 +11,10 @@ namespace {
 
 class CatalogueTranslator : public kit::Translator {
 public:
-    explicit CatalogueTranslator(std::shared_ptr<QTranslator> catalogue) : m_catalogue(std::move(catalogue)) {}
+    CatalogueTranslator(std::shared_ptr<QTranslator> catalogue, std::string language)
+        : m_catalogue(std::move(catalogue)), m_language(std::move(language))
+    {
+    }
 
     std::optional<std::string> translate(std::string_view context, std::string_view source) const override
     {
@@ -23,8 +26,11 @@ public:
         return translation.toStdString();
     }
 
+    std::string language() const override { return m_language; }
+
 private:
     std::shared_ptr<QTranslator> m_catalogue;
+    std::string m_language;
 };
 
 }
@@ -41,7 +47,7 @@ DesktopLanguage::DesktopLanguage(const std::vector<std::string>& languages)
             continue;
         m_code = language;
         m_catalogue = std::move(catalogue);
-        m_replaced = kit::installTranslator(std::make_shared<CatalogueTranslator>(m_catalogue));
+        m_replaced = kit::installTranslator(std::make_shared<CatalogueTranslator>(m_catalogue, language));
         if (m_qtCatalogue.load(QString::fromStdString("qtbase_" + language), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(&m_qtCatalogue);
         return;

@@ -37,6 +37,33 @@
     </message>
 </context>
 <context>
+    <name>AttendanceTexts</name>
+    <message>
+        <source>%1 of %2 going</source>
+        <translation>Assistents: %1 de %2</translation>
+    </message>
+    <message>
+        <source>%1 going</source>
+        <translation>Assistents: %1</translation>
+    </message>
+    <message>
+        <source>, %1 waiting</source>
+        <translation>, %1 en espera</translation>
+    </message>
+    <message>
+        <source>Full: join the waitlist</source>
+        <translation>Complet: apunta&apos;t a la llista d&apos;espera</translation>
+    </message>
+    <message>
+        <source>Going</source>
+        <translation>Tens plaça</translation>
+    </message>
+    <message>
+        <source>Waitlist: %1</source>
+        <translation>Llista d&apos;espera: %1</translation>
+    </message>
+</context>
+<context>
     <name>Canvas</name>
     <message>
         <source>Undo</source>
@@ -65,6 +92,13 @@
     <message>
         <source>Select All</source>
         <translation>Selecciona-ho tot</translation>
+    </message>
+</context>
+<context>
+    <name>Capacity</name>
+    <message>
+        <source>The number of places must be a whole number from 1 to 100,000. Leave it empty for no limit.</source>
+        <translation>El nombre de places ha de ser un nombre enter d&apos;1 a 100.000. Deixa-ho buit si no hi ha límit.</translation>
     </message>
 </context>
 <context>
@@ -211,12 +245,42 @@
         <source>Event</source>
         <translation>Esdeveniment</translation>
     </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edita</translation>
+    </message>
+</context>
+<context>
+    <name>EventEdit</name>
+    <message>
+        <source>OK</source>
+        <translation>D&apos;acord</translation>
+    </message>
+    <message>
+        <source>Edit event error</source>
+        <translation>Error en editar l&apos;esdeveniment</translation>
+    </message>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Aquest esdeveniment ja no existeix.</translation>
+    </message>
 </context>
 <context>
     <name>Gazetteer</name>
     <message>
         <source>Spain</source>
         <translation>Espanya</translation>
+    </message>
+</context>
+<context>
+    <name>GoingViewController</name>
+    <message>
+        <source>GOING</source>
+        <translation>AMB PLAÇA</translation>
+    </message>
+    <message>
+        <source>WAITLIST</source>
+        <translation>LLISTA D&apos;ESPERA</translation>
     </message>
 </context>
 <context>
@@ -443,6 +507,26 @@
         <source>Event photo</source>
         <translation>Foto de l&apos;esdeveniment</translation>
     </message>
+    <message>
+        <source>Edit event error</source>
+        <translation>Error en editar l&apos;esdeveniment</translation>
+    </message>
+    <message>
+        <source>The event could not be saved. Try again.</source>
+        <translation>No s&apos;ha pogut desar l&apos;esdeveniment. Torna-ho a provar.</translation>
+    </message>
+    <message>
+        <source>Places (empty: no limit)</source>
+        <translation>Places (buit: sense límit)</translation>
+    </message>
+    <message>
+        <source>Edit event</source>
+        <translation>Edita l&apos;esdeveniment</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Desa</translation>
+    </message>
 </context>
 <context>
     <name>NewUserViewController</name>
@@ -662,6 +746,10 @@
     <message>
         <source>My events</source>
         <translation>Els meus esdeveniments</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edita</translation>
     </message>
 </context>
 <context>

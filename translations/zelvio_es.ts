@@ -37,6 +37,33 @@
     </message>
 </context>
 <context>
+    <name>AttendanceTexts</name>
+    <message>
+        <source>%1 of %2 going</source>
+        <translation>Asistentes: %1 de %2</translation>
+    </message>
+    <message>
+        <source>%1 going</source>
+        <translation>Asistentes: %1</translation>
+    </message>
+    <message>
+        <source>, %1 waiting</source>
+        <translation>, %1 en espera</translation>
+    </message>
+    <message>
+        <source>Full: join the waitlist</source>
+        <translation>Completo: apúntate a la lista de espera</translation>
+    </message>
+    <message>
+        <source>Going</source>
+        <translation>Tienes plaza</translation>
+    </message>
+    <message>
+        <source>Waitlist: %1</source>
+        <translation>Lista de espera: %1</translation>
+    </message>
+</context>
+<context>
     <name>Canvas</name>
     <message>
         <source>Undo</source>
@@ -65,6 +92,13 @@
     <message>
         <source>Select All</source>
         <translation>Seleccionar todo</translation>
+    </message>
+</context>
+<context>
+    <name>Capacity</name>
+    <message>
+        <source>The number of places must be a whole number from 1 to 100,000. Leave it empty for no limit.</source>
+        <translation>El número de plazas debe ser un número entero de 1 a 100.000. Déjalo vacío si no hay límite.</translation>
     </message>
 </context>
 <context>
@@ -211,12 +245,42 @@
         <source>Event</source>
         <translation>Evento</translation>
     </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+</context>
+<context>
+    <name>EventEdit</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Edit event error</source>
+        <translation>Error al editar el evento</translation>
+    </message>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Este evento ya no existe.</translation>
+    </message>
 </context>
 <context>
     <name>Gazetteer</name>
     <message>
         <source>Spain</source>
         <translation>España</translation>
+    </message>
+</context>
+<context>
+    <name>GoingViewController</name>
+    <message>
+        <source>GOING</source>
+        <translation>CON PLAZA</translation>
+    </message>
+    <message>
+        <source>WAITLIST</source>
+        <translation>LISTA DE ESPERA</translation>
     </message>
 </context>
 <context>
@@ -443,6 +507,26 @@
         <source>Event photo</source>
         <translation>Foto del evento</translation>
     </message>
+    <message>
+        <source>Edit event error</source>
+        <translation>Error al editar el evento</translation>
+    </message>
+    <message>
+        <source>The event could not be saved. Try again.</source>
+        <translation>No se ha podido guardar el evento. Vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Places (empty: no limit)</source>
+        <translation>Plazas (vacío: sin límite)</translation>
+    </message>
+    <message>
+        <source>Edit event</source>
+        <translation>Editar evento</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
 </context>
 <context>
     <name>NewUserViewController</name>
@@ -662,6 +746,10 @@
     <message>
         <source>My events</source>
         <translation>Mis eventos</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
     </message>
 </context>
 <context>

@@ -109,7 +109,7 @@ void addFields(kit::View& root, NewEventViewController& screen)
     y += fieldHeight + fieldGap;
     addPrivacy(root, screen, y);
     y += fieldHeight + fieldGap;
-    auto* places = makeField<kit::TextField>(root, screen, y, "Places (empty: no limit)", "capacityTextField").get();
+    auto* places = makeField<kit::TextField>(root, screen, y, kit::localizable("NewEventViewController", "Places (empty: no limit)"), "capacityTextField").get();
     places->setKeyboardType(kit::KeyboardType::numberPad);
     screen.capacityTextField = places;
 }

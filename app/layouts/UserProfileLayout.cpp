@@ -120,7 +120,7 @@ void addBar(UserProfileViewController& screen)
 std::shared_ptr<kit::View> buildUserProfileLayout(UserProfileViewController& screen)
 {
     auto root = makeScreenRoot();
-    // Everything but kit::localized("UserProfileViewController", "Log off"), which works whatever the store does.
+    // Everything but "Log off", which works whatever the store does.
     auto form = std::make_shared<kit::View>(kit::Rect(0, 0, kit::screenSize.width, kit::screenSize.height - 64));
     form->setAccessibilityIdentifier("profileFormView");
     screen.profileFormView = form.get();

@@ -3,13 +3,14 @@
 #include "backend/EventOperations.h"
 
 #include "kit/AlertController.h"
+#include "kit/Localization.h"
 
 namespace {
 
 void showAlert(kit::ViewController& screen, const std::string& title, const std::string& message)
 {
     auto alert = kit::AlertController::make(title, message, kit::AlertControllerStyle::alert);
-    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
+    alert->addAction(kit::AlertAction::make(kit::localized("EventEdit", "OK"), kit::AlertActionStyle::defaultStyle));
     screen.present(alert, kit::Animated::yes);
 }
 
@@ -27,9 +28,9 @@ void beginEventEdit(kit::ViewController& opener, store::RecordStore& store, Even
                 return;
             settled();
             if (!found)
-                showAlert(*alive, "Edit event error", found.error().message);
+                showAlert(*alive, kit::localized("EventEdit", "Edit event error"), found.error().message);
             else if (!*found)
-                showAlert(*alive, "This event no longer exists.", "");
+                showAlert(*alive, kit::localized("EventEdit", "This event no longer exists."), "");
             else
                 alive->performSegue(transition, std::make_shared<EventEdit>(EventEdit{event, *found, nullptr, false}));
         });

@@ -313,7 +313,8 @@ void NewEventViewController::showCreateAnswer(const base::Result<void>& answer)
 void NewEventViewController::showEditAnswer(const base::Result<void>& answer)
 {
     if (!answer) {
-        createAlert("Edit event error", messageOr(answer.error(), "The event could not be saved. Try again."));
+        createAlert(kit::localized("NewEventViewController", "Edit event error"),
+            messageOr(answer.error(), kit::localized("NewEventViewController", "The event could not be saved. Try again.")));
         return;
     }
     updateEventFromRecord(*edit->event, *edit->record);

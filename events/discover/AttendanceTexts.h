@@ -8,7 +8,10 @@
 //   standingText:     how the user stands: "Going", "Waitlist: 3rd", "Full: join the
 //                     waitlist" (not joined, no place free), or nothing (not joined, a
 //                     place free or no capacity)
-//   ordinalText:      1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, 21st, ...
+//   ordinalText:      1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, 21st, ...; in another
+//                     language as it writes them (kit::localizedOrdinal: 3r, 3.º)
+//
+// Each is in the desktop's language (kit/Localization.h).
 
 #include "store/client/RecordStore.h"
 

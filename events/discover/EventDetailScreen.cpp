@@ -55,7 +55,7 @@ std::vector<kit::BarButtonItemPtr> EventDetailScreen::rightBarButtonItems()
 {
     if (!isOwnEvent())
         return {};
-    return {kit::BarButtonItem::withTitle("Edit", kit::BarButtonItemStyle::plain,
+    return {kit::BarButtonItem::withTitle(kit::localized("EventDetailScreen", "Edit"), kit::BarButtonItemStyle::plain,
         screenAction(*this, &EventDetailScreen::editTapped))};
 }
 

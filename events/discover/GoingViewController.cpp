@@ -7,6 +7,8 @@
 
 #include "base/Log.h"
 
+#include "kit/Localization.h"
+
 GoingViewController::GoingViewController(store::RecordStore& recordStore) : m_recordStore(recordStore) {}
 
 void GoingViewController::viewWillAppear(kit::Animated animated)
@@ -49,9 +51,9 @@ int GoingViewController::numberOfRows(kit::TableView&, int index)
 std::optional<std::string> GoingViewController::titleForHeader(kit::TableView&, int index)
 {
     if (index == goingSection)
-        return "GOING";
+        return kit::localized("GoingViewController", "GOING");
     if (index == waitlistSection)
-        return "WAITLIST";
+        return kit::localized("GoingViewController", "WAITLIST");
     return "";
 }
 

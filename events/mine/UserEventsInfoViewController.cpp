@@ -25,7 +25,7 @@
 
 namespace {
 
-// Both row actions, kit::localized("UserEventsInfoViewController", "Not Join") and kit::localized("UserEventsInfoViewController", "Delete"), wear this red.
+// Both row actions, "Not Join" and "Delete", wear this red.
 constexpr kit::Color rowActionColor = kit::Color::rgb(0.7126089, 0.09929945, 0.012609309);
 // A created event's "Edit" beside its "Delete".
 constexpr kit::Color editActionColor = kit::Color::rgb(0.33, 0.45, 0.62);
@@ -193,7 +193,7 @@ std::vector<kit::TableViewRowActionPtr> UserEventsInfoViewController::editAction
     action->setBackgroundColor(rowActionColor);
     if (joined)
         return {action};
-    auto edit = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, "Edit",
+    auto edit = kit::TableViewRowAction::make(kit::TableViewRowActionStyle::normal, kit::localized("UserEventsInfoViewController", "Edit"),
         [screen](kit::TableViewRowAction&, kit::IndexPath swiped) {
             if (auto alive = screen.lock())
                 alive->editEvent(swiped.row);
@@ -307,7 +307,7 @@ void UserEventsInfoViewController::eventDeleted(const EventPtr& event)
     removeEvent(m_created.events, event);
     tableView().reloadData();
     showListStatus();
-    // The same event joined by its creator is a row of kit::localized("UserEventsInfoViewController", "JOINED") too, built from its own
+    // The same event joined by its creator is a row of "JOINED" too, built from its own
     // answer: it matches by id, not by object.
     auto joined = [&](const EventPtr& candidate) { return candidate->eventId() == event->eventId(); };
     for (auto found = std::find_if(m_joined.events.begin(), m_joined.events.end(), joined); found != m_joined.events.end();

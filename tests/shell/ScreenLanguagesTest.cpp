@@ -156,6 +156,8 @@ struct Language {
     std::string eventDate;
     // What the category "Community" and the country read in the language.
     std::string community;
+    // The owner's place on her event's waitlist, its ordinal as the language writes it.
+    std::string waitlisted;
 
     friend void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
 };
@@ -188,11 +190,12 @@ TEST_P(DesktopLanguageTest, EveryScreenShowsAndSaysTheDesktopsLanguageWithNoEngl
     EXPECT_TRUE(shows("search: categories", language.community));
     EXPECT_TRUE(shows("search: towns", "Lleida")) << "towns keep their official names";
     EXPECT_TRUE(shows("detail", "Castellers de Sant Jaume")) << "the event's own words stay as they were written";
+    EXPECT_TRUE(shows("own event detail: waitlisted", language.waitlisted)) << "the ordinal by the language's rules";
 }
 
 INSTANTIATE_TEST_SUITE_P(CatalanAndSpanish, DesktopLanguageTest,
-                         ::testing::Values(Language{"ca", "ca_ES", "14 de març 2031, 18:30", "Comunitat"},
-                                           Language{"es", "es_ES", "14 mar 2031, 18:30", "Comunidad"}),
+                         ::testing::Values(Language{"ca", "ca_ES", "14 de març 2031, 18:30", "Comunitat", "Llista d'espera: 1r"},
+                                           Language{"es", "es_ES", "14 mar 2031, 18:30", "Comunidad", "Lista de espera: 1.º"}),
                          [](const auto& language) { return language.param.code; });
 
 }

@@ -10,7 +10,8 @@
 //
 // Two people, Marta Puig (on whose phone the tour runs) and Jordi Vidal, have signed up;
 // each created an event (on fixed days, so that dates read and sort the same on every run),
-// Marta joined Jordi's and Jordi shared his with her. The tour picks alert actions by
+// Marta joined Jordi's and Jordi shared his with her; Marta's has one place, which Jordi
+// took, so that she waits for one when she joins it. The tour picks alert actions by
 // their place (the last one, or the cancel one), never by title, so that it walks the
 // same way in any language. Anything missing on the way ends it with an exception.
 
@@ -22,6 +23,7 @@
 #include "events/create/LocationViewController.h"
 #include "events/create/NewEventViewController.h"
 #include "events/discover/EventDetailScreen.h"
+#include "events/discover/GoingViewController.h"
 #include "events/discover/MainViewController.h"
 #include "events/discover/MapViewController.h"
 #include "events/discover/ResultTableViewController.h"
@@ -62,8 +64,9 @@ protected:
         Person& jordi = signUp("jordi.vidal", "Jordi", "Vidal");
         std::string castellers = addEvent(jordi, "Castellers de Sant Jaume", "Community", "Plaça de Sant Jaume, Barcelona", {41.3826, 2.1771},
                                           0);
-        addEvent(marta, "Calçotada a Valls", "Food", "Plaça del Blat, Valls", {41.2864, 1.2500}, 1);
+        std::string calcotada = addEvent(marta, "Calçotada a Valls", "Food", "Plaça del Blat, Valls", {41.2864, 1.2500}, 1, 1);
         join(marta, castellers);
+        join(jordi, calcotada);
         share(jordi, castellers, marta);
 
         loginScreens();
@@ -78,7 +81,7 @@ protected:
 
 private:
     std::string addEvent(Person& owner, const std::string& title, const std::string& category, const std::string& place,
-                         kit::LocationCoordinate2D where, int daysLater)
+                         kit::LocationCoordinate2D where, int daysLater, std::optional<int> capacity = std::nullopt)
     {
         auto record = owner.client->newRecord(schema::eventClass);
         record->setField(schema::key::userId, store::FieldValue(owner.id()));
@@ -91,6 +94,8 @@ private:
         record->setField(schema::key::isPrivate, store::FieldValue(false));
         record->setField(schema::key::date, store::FieldValue(store::Date(std::chrono::milliseconds(eventMilliseconds) + std::chrono::hours(24 * daysLater))));
         record->setField(schema::key::image, store::makeStoredFile(schema::imageFileName, photoJpeg(200, 150, 3)));
+        if (capacity)
+            record->setField(schema::key::capacity, store::FieldValue(double(*capacity)));
         if (!save(owner, record))
             throw std::runtime_error("the event " + title + " was not saved");
         return record->objectId();
@@ -267,6 +272,8 @@ private:
         auto& detail = visible<EventDetailScreen>();
         letAnswersArrive(marta);
         stopAt("own event detail");
+        ownEventAttendance(marta, detail);
+        ownEventEdit(marta, detail);
         auto* share = detail.navigationItem().rightBarButtonItem().get();
         require(share != nullptr, "no share button");
         check(user.tap(*share), "share");
@@ -278,6 +285,51 @@ private:
         stopAt("share");
         check(user.selectRow(list, {0, 0}), "share with a person");
         stopAtAlert("share: shared");
+    }
+
+    // The owner, not going, joins her full event and waits; then opens the list of who goes.
+    void ownEventAttendance(Person& marta, EventDetailScreen& detail)
+    {
+        auto& standing = element<kit::Label>(detail, "standingLabel");
+        require(waitFor([&] { return !standing.text().empty(); }), "the event full");
+        check(user.tap(element<kit::Button>(detail, "joinButton")), "joining the full event");
+        std::string full = standing.text();
+        require(waitFor([&] { return standing.text() != full; }), "a place on the waitlist");
+        letAnswersArrive(marta);
+        stopAt("own event detail: waitlisted");
+        check(user.tap(element<kit::Button>(detail, "attendanceButton")), "who is going");
+        auto& going = visible<GoingViewController>();
+        require(waitFor([&] {
+            return going.tableView->numberOfRows(GoingViewController::goingSection) == 1
+                && going.tableView->numberOfRows(GoingViewController::waitlistSection) == 1
+                && !going.navigationItem().title().empty();
+        }), "who goes and who waits");
+        letAnswersArrive(marta);
+        stopAt("who is going");
+        check(user.tapBack(), "back to the detail");
+        visible<EventDetailScreen>();
+    }
+
+    // The owner edits her event and gives it places no one can count.
+    void ownEventEdit(Person& marta, EventDetailScreen& detail)
+    {
+        auto items = detail.navigationItem().rightBarButtonItems();
+        require(items.size() == 2, "no edit button");
+        check(user.tap(*items.back()), "edit");
+        auto& form = visible<NewEventViewController>();
+        require(form.isEditing(), "the form edits");
+        require(waitFor([&] { return !form.titleTextField->text().empty(); }), "the event's values");
+        letAnswersArrive(marta);
+        stopAt("edit event");
+        check(user.beginEditing(*form.capacityTextField), "the places");
+        check(user.selectAll(*form.capacityTextField), "the places' digits");
+        check(user.type(*form.capacityTextField, "0"), "no places");
+        auto* save = form.navigationItem().rightBarButtonItem().get();
+        require(save != nullptr, "no save button");
+        check(user.tap(*save), "save");
+        stopAtAlert("edit event: no places");
+        check(user.tapBack(), "back to the detail");
+        visible<EventDetailScreen>();
     }
 
     void sharedScreens(Person& marta)
