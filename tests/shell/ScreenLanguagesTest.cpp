@@ -4,7 +4,8 @@
 // (data/english-texts.txt, made from the app before it had languages, each stop's texts in
 // byte order; ZELVIO_WRITE_ENGLISH_TEXTS=file writes the tour's texts there instead of
 // comparing). Under Catalan and Spanish, with the program's own catalogues
-// (shell::DesktopLanguage), no text of the catalogues' English is left on any screen, only
+// (shell::DesktopLanguage), no text of the catalogues' English is left on any screen, nor
+// any text the English run shows at the same stop (a text the sources never marked), only
 // names, and dates read in the language's own way; what the store holds stays as it was.
 // ZELVIO_SHELL_TEST_PNG_DIR=folder keeps the rendered PNGs.
 
@@ -18,15 +19,20 @@
 #include "app/toolkit/DateConventions.h"
 #include "shell/DesktopLanguage.h"
 
+#include "Model/Location.h"
+
 #include "kit/DeviceSettings.h"
+#include "kit/Gazetteer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -162,6 +168,51 @@ struct Language {
     friend void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
 };
 
+// Texts that read the same in every language: what the tour's people wrote, the towns
+// and the place search's places, numbers, and what a catalogue words as English does.
+class Names {
+public:
+    explicit Names(const std::string& language)
+    {
+        for (const auto& entry : shelltest::readCatalogue(shelltest::cataloguePath(language)))
+            if (entry.translation == entry.source)
+                m_names.insert(entry.source);
+        for (const std::string& name : ScreenTour::writtenNames())
+            m_names.insert(name);
+        Location towns;
+        for (const std::string& town : towns.locations())
+            m_names.insert(town);
+        for (const auto& place : kit::Gazetteer::embedded().entries()) {
+            m_names.insert(place.name);
+            m_names.insert(place.title);
+        }
+    }
+
+    bool has(const std::string& text) const
+    {
+        bool hasLetters = std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+        return !hasLetters || m_names.count(text) > 0;
+    }
+
+private:
+    std::set<std::string> m_names;
+};
+
+// Per stop, the texts the English run shows there (data/english-texts.txt).
+std::map<std::string, std::set<std::string>> englishStops()
+{
+    std::ifstream file(testsupport::sourceDir() / "tests/shell/data/english-texts.txt", std::ios::binary);
+    std::map<std::string, std::set<std::string>> stops;
+    std::string stop;
+    for (std::string line; std::getline(file, line);) {
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            stop = line.substr(1, line.size() - 2);
+        else
+            stops[stop].insert(line);
+    }
+    return stops;
+}
+
 class DesktopLanguageTest : public ScreenLanguagesTest, public ::testing::WithParamInterface<Language> {};
 
 TEST_P(DesktopLanguageTest, EveryScreenShowsAndSaysTheDesktopsLanguageWithNoEnglishLeftButNames)
@@ -173,9 +224,14 @@ TEST_P(DesktopLanguageTest, EveryScreenShowsAndSaysTheDesktopsLanguageWithNoEngl
     EnglishLeft english(language.code);
     auto stops = tourStops(language.code);
     ASSERT_GT(stops.size(), 30u);
+    auto englishRun = englishStops();
+    Names names(language.code);
     for (const auto& [stop, texts] : stops) {
-        for (const std::string& text : texts)
+        for (const std::string& text : texts) {
             EXPECT_EQ(english.in(text), std::nullopt) << "at " << stop << ": \"" << text << "\"";
+            EXPECT_FALSE(englishRun[stop].count(oneLine(text)) && !names.has(text))
+                << "at " << stop << ": \"" << text << "\" reads as in English";
+        }
     }
 
     auto shows = [&](const std::string& stop, const std::string& text) {

@@ -139,6 +139,15 @@ private:
     }
 
 public:
+    // What the tour's people wrote and typed, and the app's own name: names, which read
+    // the same in every language.
+    static std::vector<std::string> writtenNames()
+    {
+        return {"Zelvio", "Marta", "Puig", "Jordi", "Vidal", "marta.puig", "marta.puig@example.org",
+                "Castellers de Sant Jaume", "Plaça de Sant Jaume, Barcelona", "Calçotada a Valls", "Plaça del Blat, Valls",
+                "Pilars, torres i pinya.", "Vallsqqqqzzzz"};
+    }
+
     // Runs what the screen posted to itself (a table laid out again for rows that grew),
     // and what that posted, a few rounds, as the window's loop would before its next frame.
     static void settleScreen()
