@@ -1,5 +1,6 @@
 #include "kit/Localization.h"
 
+#include "base/AsciiCase.h"
 #include "base/TextPattern.h"
 
 #include <unicode/locid.h>
@@ -39,9 +40,7 @@ std::string environment(const char* name)
 // "ca_ES.UTF-8@valencia" is "ca"; C and POSIX name no language.
 std::string languageOf(std::string_view locale)
 {
-    std::string language(locale.substr(0, locale.find_first_of("_.@-")));
-    for (char& c : language)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::string language = base::asciiLowercase(locale.substr(0, locale.find_first_of("_.@-")));
     return language == "c" || language == "posix" ? "" : language;
 }
 

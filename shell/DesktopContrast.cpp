@@ -1,5 +1,7 @@
 #include "shell/DesktopContrast.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -20,19 +22,11 @@ double luminance(const kit::Color& color)
     return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
 }
 
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return result;
-}
-
 }
 
 kit::Contrast contrastForGtkTheme(std::string_view theme)
 {
-    std::string name = lowered(theme);
+    std::string name = base::asciiLowercase(theme);
     bool high = name.find("highcontrast") != std::string::npos || name.ends_with(":hc") || name.ends_with("-hc");
     return high ? kit::Contrast::high : kit::Contrast::standard;
 }

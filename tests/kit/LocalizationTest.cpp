@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,35 @@ TEST(LocalizationTest, FillingInReplacesEachNumberedPartOnceAndLeavesTheRest)
     EXPECT_EQ(kit::filledIn("%2, %1", {"Puig", "Ana"}), "Ana, Puig");
     EXPECT_EQ(kit::filledIn("%1 has %2", {"100%1"}), "100%1 has %2") << "a value is not filled in again; a missing one stays";
     EXPECT_EQ(kit::filledIn("50% off", {"x"}), "50% off");
+}
+
+// A translator of a language with no texts of its own: what the kit writes by the
+// language's rules alone.
+class LanguageOnly : public kit::Translator {
+public:
+    explicit LanguageOnly(std::string language) : m_language(std::move(language)) {}
+    std::optional<std::string> translate(std::string_view, std::string_view) const override { return std::nullopt; }
+    std::string language() const override { return m_language; }
+
+private:
+    std::string m_language;
+};
+
+TEST(LocalizationTest, AnOrdinalIsWrittenByTheInstalledLanguagesRulesAndLeftToTheEnglishOtherwise)
+{
+    EXPECT_EQ(kit::localizedOrdinal(3), std::nullopt) << "no translator: the program writes its own English";
+    struct Case {
+        std::string language;
+        int number;
+        std::string written;
+    };
+    for (const Case& test : std::vector<Case>{{"ca", 1, "1r"}, {"ca", 2, "2n"}, {"ca", 3, "3r"}, {"ca", 4, "4t"},
+                                              {"ca", 5, "5è"}, {"ca", 12, "12è"}, {"es", 1, "1.º"},
+                                              {"es", 22, "22.º"}}) {
+        auto replaced = kit::installTranslator(std::make_shared<LanguageOnly>(test.language));
+        EXPECT_EQ(kit::localizedOrdinal(test.number), test.written) << test.language << " " << test.number;
+        kit::installTranslator(replaced);
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "store/server/accounts/WordingCatalogues.h"
 
+#include "base/AsciiCase.h"
 #include "base/TextPattern.h"
 
 #include <boost/locale/gnu_gettext.hpp>
@@ -65,14 +66,6 @@ const Catalogue* catalogueOf(const std::string& language)
     return found == catalogues.end() ? nullptr : found->second.get();
 }
 
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return result;
-}
-
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -93,7 +86,7 @@ Asked parseEntry(std::string_view entry)
     Asked asked;
     std::size_t semicolon = entry.find(';');
     std::string_view tag = trimmed(entry.substr(0, semicolon));
-    asked.language = lowered(tag.substr(0, tag.find('-')));
+    asked.language = base::asciiLowercase(tag.substr(0, tag.find('-')));
     if (semicolon == std::string_view::npos)
         return asked;
     std::string_view parameter = trimmed(entry.substr(semicolon + 1));
