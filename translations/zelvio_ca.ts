@@ -950,4 +950,87 @@
         <translation>La connexió amb el servidor s&apos;ha tallat abans que respongués. Torna-ho a provar.</translation>
     </message>
 </context>
+<context>
+    <name>storeRefusal</name>
+    <message>
+        <source>Invalid username/password.</source>
+        <translation>Nom d&apos;usuari o contrasenya incorrectes.</translation>
+    </message>
+    <message>
+        <source>Account already exists for this username.</source>
+        <translation>Ja hi ha un compte amb aquest nom d&apos;usuari.</translation>
+    </message>
+    <message>
+        <source>Account already exists for this e-mail address.</source>
+        <translation>Ja hi ha un compte amb aquesta adreça electrònica.</translation>
+    </message>
+    <message>
+        <source>A username is required.</source>
+        <translation>Cal un nom d&apos;usuari.</translation>
+    </message>
+    <message>
+        <source>The username is too long.</source>
+        <translation>El nom d&apos;usuari és massa llarg.</translation>
+    </message>
+    <message>
+        <source>An e-mail address is required.</source>
+        <translation>Cal una adreça electrònica.</translation>
+    </message>
+    <message>
+        <source>The e-mail address is not valid.</source>
+        <translation>L&apos;adreça electrònica no és vàlida.</translation>
+    </message>
+    <message>
+        <source>Please log in first.</source>
+        <translation>Primer inicia la sessió.</translation>
+    </message>
+    <message>
+        <source>The service is busy; please try again in a moment.</source>
+        <translation>El servei està ocupat; torna-ho a provar d&apos;aquí a un moment.</translation>
+    </message>
+    <message>
+        <source>The service is busy; try again in a moment.</source>
+        <translation>El servei està ocupat; torna-ho a provar d&apos;aquí a un moment.</translation>
+    </message>
+    <message>
+        <source>The database did not answer in time; please try again in a moment.</source>
+        <translation>La base de dades no ha respost a temps; torna-ho a provar d&apos;aquí a un moment.</translation>
+    </message>
+    <message>
+        <source>The password could not be stored; try again later.</source>
+        <translation>No s&apos;ha pogut desar la contrasenya; torna-ho a provar més tard.</translation>
+    </message>
+    <message>
+        <source>Only the account&apos;s own user may change it.</source>
+        <translation>Només el titular del compte el pot canviar.</translation>
+    </message>
+    <message>
+        <source>You may not change or delete this record.</source>
+        <translation>No pots canviar ni eliminar aquestes dades.</translation>
+    </message>
+    <message>
+        <source>The account does not exist.</source>
+        <translation>El compte no existeix.</translation>
+    </message>
+    <message>
+        <source>The record does not exist.</source>
+        <translation>Les dades no existeixen.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>El fitxer no existeix.</translation>
+    </message>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Aquest esdeveniment ja no existeix.</translation>
+    </message>
+    <message>
+        <source>You have already joined this event.</source>
+        <translation>Ja t&apos;has apuntat a aquest esdeveniment.</translation>
+    </message>
+    <message>
+        <source>The request body is too large.</source>
+        <translation>La petició és massa gran.</translation>
+    </message>
+</context>
 </TS>

@@ -950,4 +950,87 @@
         <translation>La conexión con el servidor se ha cortado antes de que respondiera. Inténtalo de nuevo.</translation>
     </message>
 </context>
+<context>
+    <name>storeRefusal</name>
+    <message>
+        <source>Invalid username/password.</source>
+        <translation>Nombre de usuario o contraseña incorrectos.</translation>
+    </message>
+    <message>
+        <source>Account already exists for this username.</source>
+        <translation>Ya existe una cuenta con este nombre de usuario.</translation>
+    </message>
+    <message>
+        <source>Account already exists for this e-mail address.</source>
+        <translation>Ya existe una cuenta con esta dirección de correo electrónico.</translation>
+    </message>
+    <message>
+        <source>A username is required.</source>
+        <translation>Se necesita un nombre de usuario.</translation>
+    </message>
+    <message>
+        <source>The username is too long.</source>
+        <translation>El nombre de usuario es demasiado largo.</translation>
+    </message>
+    <message>
+        <source>An e-mail address is required.</source>
+        <translation>Se necesita una dirección de correo electrónico.</translation>
+    </message>
+    <message>
+        <source>The e-mail address is not valid.</source>
+        <translation>La dirección de correo electrónico no es válida.</translation>
+    </message>
+    <message>
+        <source>Please log in first.</source>
+        <translation>Primero inicia sesión.</translation>
+    </message>
+    <message>
+        <source>The service is busy; please try again in a moment.</source>
+        <translation>El servicio está ocupado; vuelve a intentarlo en un momento.</translation>
+    </message>
+    <message>
+        <source>The service is busy; try again in a moment.</source>
+        <translation>El servicio está ocupado; vuelve a intentarlo en un momento.</translation>
+    </message>
+    <message>
+        <source>The database did not answer in time; please try again in a moment.</source>
+        <translation>La base de datos no ha respondido a tiempo; vuelve a intentarlo en un momento.</translation>
+    </message>
+    <message>
+        <source>The password could not be stored; try again later.</source>
+        <translation>No se ha podido guardar la contraseña; vuelve a intentarlo más tarde.</translation>
+    </message>
+    <message>
+        <source>Only the account&apos;s own user may change it.</source>
+        <translation>Solo el titular de la cuenta puede cambiarla.</translation>
+    </message>
+    <message>
+        <source>You may not change or delete this record.</source>
+        <translation>No puedes cambiar ni eliminar estos datos.</translation>
+    </message>
+    <message>
+        <source>The account does not exist.</source>
+        <translation>La cuenta no existe.</translation>
+    </message>
+    <message>
+        <source>The record does not exist.</source>
+        <translation>Los datos no existen.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>El archivo no existe.</translation>
+    </message>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Este evento ya no existe.</translation>
+    </message>
+    <message>
+        <source>You have already joined this event.</source>
+        <translation>Ya te has apuntado a este evento.</translation>
+    </message>
+    <message>
+        <source>The request body is too large.</source>
+        <translation>La petición es demasiado grande.</translation>
+    </message>
+</context>
 </TS>

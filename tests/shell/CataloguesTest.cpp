@@ -107,4 +107,24 @@ TEST(CataloguesTest, TheCataloguesHoldEveryTextTheSourcesMarkAndNoOther)
     }
 }
 
+// The app translates a store refusal by the store's own words (store/client/detail/
+// RefusalWords.cpp), so each of them must still be words the service says.
+TEST(CataloguesTest, EveryStoreRefusalTheAppTranslatesIsOneTheServiceSays)
+{
+    std::string service;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(testsupport::sourceDir() / "store/server"))
+        if (file.path().extension() == ".cpp")
+            service += fileText(file.path());
+    int refusals = 0;
+    for (const auto& entry : shelltest::readCatalogue(shelltest::cataloguePath("ca"))) {
+        if (entry.context != "storeRefusal")
+            continue;
+        ++refusals;
+        std::string literal = "\"" + std::regex_replace(entry.source, std::regex("\""), "\\\"") + "\"";
+        EXPECT_NE(service.find(literal), std::string::npos) << "the service no longer says " << literal;
+    }
+    EXPECT_GT(refusals, 10);
 }
+
+}
+

@@ -164,6 +164,8 @@ struct Language {
     std::string community;
     // The owner's place on her event's waitlist, its ordinal as the language writes it.
     std::string waitlisted;
+    // The store's refusal of a wrong password, as the language says it.
+    std::string wrongPassword;
 
     friend void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
 };
@@ -247,11 +249,14 @@ TEST_P(DesktopLanguageTest, EveryScreenShowsAndSaysTheDesktopsLanguageWithNoEngl
     EXPECT_TRUE(shows("search: towns", "Lleida")) << "towns keep their official names";
     EXPECT_TRUE(shows("detail", "Castellers de Sant Jaume")) << "the event's own words stay as they were written";
     EXPECT_TRUE(shows("own event detail: waitlisted", language.waitlisted)) << "the ordinal by the language's rules";
+    EXPECT_TRUE(shows("login: wrong password", language.wrongPassword)) << "the store's refusal in the language";
 }
 
 INSTANTIATE_TEST_SUITE_P(CatalanAndSpanish, DesktopLanguageTest,
-                         ::testing::Values(Language{"ca", "ca_ES", "14 de març 2031, 18:30", "Comunitat", "Llista d'espera: 1r"},
-                                           Language{"es", "es_ES", "14 mar 2031, 18:30", "Comunidad", "Lista de espera: 1.º"}),
+                         ::testing::Values(Language{"ca", "ca_ES", "14 de març 2031, 18:30", "Comunitat", "Llista d'espera: 1r",
+                                                    "Nom d'usuari o contrasenya incorrectes."},
+                                           Language{"es", "es_ES", "14 mar 2031, 18:30", "Comunidad", "Lista de espera: 1.º",
+                                                    "Nombre de usuario o contraseña incorrectos."}),
                          [](const auto& language) { return language.param.code; });
 
 }

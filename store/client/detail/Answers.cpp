@@ -1,6 +1,7 @@
 #include "store/client/detail/Answers.h"
 
 #include "store/client/UserAccount.h"
+#include "store/client/detail/RefusalWords.h"
 #include "store/common/ErrorStatus.h"
 #include "kit/Localization.h"
 
@@ -31,7 +32,7 @@ base::Error refusal(const HttpResponse& response)
         !body["message"].get_ref<const std::string&>().empty()) {
         auto reason = body.find("code");
         bool named = reason != body.end() && reason->is_string() && !reason->get_ref<const std::string&>().empty();
-        return {code, named ? reason->get<std::string>() : "store_refused", body["message"].get<std::string>()};
+        return {code, named ? reason->get<std::string>() : "store_refused", refusalInLanguage(body["message"].get<std::string>())};
     }
     return {code, "store_refused",
             kit::filledIn(kit::localized("store", "The store refused the request (status %1)."), {std::to_string(response.status)})};

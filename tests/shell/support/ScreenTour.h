@@ -208,6 +208,10 @@ private:
         stopAtAlert("login: no user name");
         check(user.tap(element<kit::Button>(login, "recoveryPasswordButton")), "forgot password");
         stopAtAlert("login: password reset");
+        check(user.type(*login.userTextField, "marta.puig"), "user name");
+        check(user.type(*login.passwordTextField, "not-her-password"), "a wrong password");
+        check(user.tap(element<kit::Button>(login, "loginButton")), "log in");
+        stopAtAlert("login: wrong password");
     }
 
     void signUpScreens()
