@@ -2,8 +2,8 @@
 
 // Localization: the texts a person reads, in the language of their desktop.
 //
-// Every text the app shows is written in the program in English (the specification's
-// texts, its few Spanish ones included) and goes through one of two markers, which Qt's
+// Every text the app shows is written in the program in English (the texts it has always
+// shown, its few Spanish ones included) and goes through one of two markers, which Qt's
 // lupdate collects into the catalogues (translations/, scripts/update-translations.sh):
 //
 //   label->setText(kit::localized("LoginViewController", "Log in"));
