@@ -4,6 +4,8 @@
 #include "backend/RecordConversion.h"
 #include "backend/Schema.h"
 
+#include "kit/Localization.h"
+
 #include <memory>
 
 void signUp(store::RecordStore& store, store::UserAccountPtr account, store::DoneCompletion done)
@@ -15,7 +17,7 @@ void findOwnAccount(store::RecordStore& store, std::function<void(base::Result<s
 {
     std::string me = currentUserId(store);
     if (me.empty()) {
-        done(base::Error{base::ErrorCode::unauthenticated, "account_no_user", "Nobody is logged in."});
+        done(base::Error{base::ErrorCode::unauthenticated, "account_no_user", kit::localized("AccountOperations", "Nobody is logged in.")});
         return;
     }
     auto query = store::userQuery().equals(schema::key::objectId, me);

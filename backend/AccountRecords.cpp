@@ -3,6 +3,7 @@
 #include "backend/PhotoUpload.h"
 #include "backend/Schema.h"
 #include "base/Log.h"
+#include "kit/Localization.h"
 #include "store/client/StoredFile.h"
 
 base::Result<store::UserAccountPtr> newUserAccount(const SignUpDraft& draft)
@@ -18,7 +19,7 @@ base::Result<store::UserAccountPtr> newUserAccount(const SignUpDraft& draft)
         account->setField(key::birthday,
             store::FieldValue(std::chrono::time_point_cast<std::chrono::milliseconds>(*draft.birthday)));
     base::Error unprepared{base::ErrorCode::invalidArgument, "image_encode",
-        "The photo could not be prepared. Please choose another one."};
+        kit::localized("PhotoUpload", "The photo could not be prepared. Please choose another one.")};
     if (!draft.photo)
         return unprepared;
     auto photo = photoFile(draft.photo);

@@ -3,6 +3,8 @@
 #include "backend/Schema.h"
 #include "base/Log.h"
 
+#include "kit/Localization.h"
+
 kit::ImagePtr photoForUpload(const kit::ImagePtr& picture)
 {
     return kit::Image::scaledToFit(picture, longestPhotoSide);
@@ -16,7 +18,7 @@ base::Result<store::StoredFilePtr> photoFile(const kit::ImagePtr& picture)
     if (!jpeg) {
         base::log("Error: the photo could not be encoded: " + jpeg.error().message);
         return base::Error{base::ErrorCode::invalidArgument, "image_encode",
-            "The photo could not be prepared. Please choose another one."};
+            kit::localized("PhotoUpload", "The photo could not be prepared. Please choose another one.")};
     }
     return store::makeStoredFile(schema::imageFileName, std::move(*jpeg));
 }

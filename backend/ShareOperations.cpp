@@ -4,6 +4,8 @@
 #include "backend/Schema.h"
 #include "base/Log.h"
 
+#include "kit/Localization.h"
+
 namespace key = schema::key;
 
 store::AccessRights shareRights(const std::string& sharerId, const std::string& recipientId)
@@ -31,7 +33,7 @@ namespace {
 
 base::Error eventGone()
 {
-    return {base::ErrorCode::notFound, "event_gone", "This event no longer exists."};
+    return {base::ErrorCode::notFound, "event_gone", kit::localized("ShareOperations", "This event no longer exists.")};
 }
 
 // Writes the share; a grant made for it is taken back when that fails.

@@ -37,6 +37,13 @@
     </message>
 </context>
 <context>
+    <name>AccountOperations</name>
+    <message>
+        <source>Nobody is logged in.</source>
+        <translation>No hi ha cap sessió iniciada.</translation>
+    </message>
+</context>
+<context>
     <name>AttendanceTexts</name>
     <message>
         <source>%1 of %2 going</source>
@@ -637,6 +644,13 @@
     </message>
 </context>
 <context>
+    <name>PhotoUpload</name>
+    <message>
+        <source>The photo could not be prepared. Please choose another one.</source>
+        <translation>No s&apos;ha pogut preparar la foto. Tria&apos;n una altra.</translation>
+    </message>
+</context>
+<context>
     <name>PickerToolbar</name>
     <message>
         <source>Save</source>
@@ -675,6 +689,13 @@
     <message>
         <source>Results</source>
         <translation>Resultats</translation>
+    </message>
+</context>
+<context>
+    <name>ShareOperations</name>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Aquest esdeveniment ja no existeix.</translation>
     </message>
 </context>
 <context>

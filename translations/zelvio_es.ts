@@ -37,6 +37,13 @@
     </message>
 </context>
 <context>
+    <name>AccountOperations</name>
+    <message>
+        <source>Nobody is logged in.</source>
+        <translation>No hay ninguna sesión iniciada.</translation>
+    </message>
+</context>
+<context>
     <name>AttendanceTexts</name>
     <message>
         <source>%1 of %2 going</source>
@@ -637,6 +644,13 @@
     </message>
 </context>
 <context>
+    <name>PhotoUpload</name>
+    <message>
+        <source>The photo could not be prepared. Please choose another one.</source>
+        <translation>No se ha podido preparar la foto. Elige otra.</translation>
+    </message>
+</context>
+<context>
     <name>PickerToolbar</name>
     <message>
         <source>Save</source>
@@ -675,6 +689,13 @@
     <message>
         <source>Results</source>
         <translation>Resultados</translation>
+    </message>
+</context>
+<context>
+    <name>ShareOperations</name>
+    <message>
+        <source>This event no longer exists.</source>
+        <translation>Este evento ya no existe.</translation>
     </message>
 </context>
 <context>
