@@ -256,7 +256,8 @@ void UserProfileViewController::askCalendarFeed(void (store::RecordStore::*ask)(
             return;
         if (!address) {
             base::log(address.error().message);
-            screen->createAlert("Calendar feed", messageOr(address.error(), statusText::loadFailed));
+            screen->createAlert(kit::localized("UserProfileViewController", "Calendar feed"),
+                messageOr(address.error(), kit::localized("statusText", statusText::loadFailed)));
             return;
         }
         screen->showCalendarFeed(*address);
@@ -265,9 +266,10 @@ void UserProfileViewController::askCalendarFeed(void (store::RecordStore::*ask)(
 
 void UserProfileViewController::showCalendarFeed(const store::CalendarFeedAddress& address)
 {
-    auto alert = kit::AlertController::make("Calendar feed",
-        "Your calendar program can subscribe to the events you joined and created at this private address. "
-        "Anyone who has it can read them.",
+    auto alert = kit::AlertController::make(kit::localized("UserProfileViewController", "Calendar feed"),
+        kit::localized("UserProfileViewController",
+            "Your calendar program can subscribe to the events you joined and created at this private address. "
+            "Anyone who has it can read them."),
         kit::AlertControllerStyle::alert);
     for (const auto& [text, identifier] : {std::pair{address.url, "calendarFeedUrl"}, {address.webcal, "calendarFeedWebcal"}}) {
         alert->addTextField([text = text, identifier = identifier](kit::TextField& field) {
@@ -275,12 +277,12 @@ void UserProfileViewController::showCalendarFeed(const store::CalendarFeedAddres
             field.setAccessibilityIdentifier(identifier);
         });
     }
-    alert->addAction(kit::AlertAction::make("Replace address", kit::AlertActionStyle::destructive,
+    alert->addAction(kit::AlertAction::make(kit::localized("UserProfileViewController", "Replace address"), kit::AlertActionStyle::destructive,
         [weak = weakScreen(*this)] {
             if (auto screen = weak.lock())
                 screen->askCalendarFeed(&store::RecordStore::replaceCalendarFeed);
         }));
-    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::cancel));
+    alert->addAction(kit::AlertAction::make(kit::localized("UserProfileViewController", "OK"), kit::AlertActionStyle::cancel));
     present(alert, kit::Animated::yes);
 }
 

@@ -3,6 +3,8 @@
 #include "store/calendar/CalendarFile.h"
 #include "store/common/AtomicFile.h"
 
+#include "kit/Localization.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -26,7 +28,7 @@ store::calendar::CalendarEvent calendarEventOf(const Event& event, std::string_v
 base::Error notWritten(const std::filesystem::path& file, const std::string& why)
 {
     return base::Error{base::ErrorCode::internal, "calendar_file_not_written",
-        "The calendar file " + file.string() + " could not be written: " + why};
+        kit::filledIn(kit::localized("EventCalendarFile", "The calendar file %1 could not be written: %2"), {file.string(), why})};
 }
 
 }

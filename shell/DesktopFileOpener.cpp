@@ -1,5 +1,7 @@
 #include "shell/DesktopFileOpener.h"
 
+#include "kit/Localization.h"
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
@@ -24,7 +26,7 @@ base::Result<void> DesktopFileOpener::open(const std::filesystem::path& file)
                              : QProcess::startDetached("xdg-open", {url.toLocalFile()}))
         return {};
     return base::Error{base::ErrorCode::unavailable, "no_file_handler",
-        "No program on this computer opens this kind of file."};
+        kit::localized("DesktopFileOpener", "No program on this computer opens this kind of file.")};
 }
 
 }

@@ -188,6 +188,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopFileOpener</name>
+    <message>
+        <source>No program on this computer opens this kind of file.</source>
+        <translation>Cap programa d&apos;aquest ordinador no obre aquest tipus de fitxer.</translation>
+    </message>
+</context>
+<context>
     <name>DeviceLocation</name>
     <message>
         <source>Don&apos;t allow</source>
@@ -204,6 +211,13 @@
     <message>
         <source>Zelvio would like to show where you are on the map of events. Your position stays on this computer.</source>
         <translation>Zelvio voldria mostrar on ets al mapa d&apos;esdeveniments. La teva posició no surt d&apos;aquest ordinador.</translation>
+    </message>
+</context>
+<context>
+    <name>EventCalendarFile</name>
+    <message>
+        <source>The calendar file %1 could not be written: %2</source>
+        <translation>No s&apos;ha pogut escriure el fitxer de calendari %1: %2</translation>
     </message>
 </context>
 <context>
@@ -255,6 +269,14 @@
     <message>
         <source>Edit</source>
         <translation>Edita</translation>
+    </message>
+    <message>
+        <source>No program on this computer opens calendar files.</source>
+        <translation>Cap programa d&apos;aquest ordinador no obre fitxers de calendari.</translation>
+    </message>
+    <message>
+        <source>Add to calendar</source>
+        <translation>Afegeix al calendari</translation>
     </message>
 </context>
 <context>
@@ -822,6 +844,22 @@
     <message>
         <source>Your photo</source>
         <translation>La teva foto</translation>
+    </message>
+    <message>
+        <source>Calendar feed</source>
+        <translation>Calendari subscrit</translation>
+    </message>
+    <message>
+        <source>Your calendar program can subscribe to the events you joined and created at this private address. Anyone who has it can read them.</source>
+        <translation>El teu programa de calendari es pot subscriure als esdeveniments on t&apos;has apuntat i als que has creat amb aquesta adreça privada. Qui la tingui els pot llegir.</translation>
+    </message>
+    <message>
+        <source>Replace address</source>
+        <translation>Canvia l&apos;adreça</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>D&apos;acord</translation>
     </message>
 </context>
 <context>

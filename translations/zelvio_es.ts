@@ -188,6 +188,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopFileOpener</name>
+    <message>
+        <source>No program on this computer opens this kind of file.</source>
+        <translation>Ningún programa de este ordenador abre este tipo de archivo.</translation>
+    </message>
+</context>
+<context>
     <name>DeviceLocation</name>
     <message>
         <source>Don&apos;t allow</source>
@@ -204,6 +211,13 @@
     <message>
         <source>Zelvio would like to show where you are on the map of events. Your position stays on this computer.</source>
         <translation>A Zelvio le gustaría mostrar dónde estás en el mapa de eventos. Tu posición no sale de este ordenador.</translation>
+    </message>
+</context>
+<context>
+    <name>EventCalendarFile</name>
+    <message>
+        <source>The calendar file %1 could not be written: %2</source>
+        <translation>No se ha podido escribir el archivo de calendario %1: %2</translation>
     </message>
 </context>
 <context>
@@ -255,6 +269,14 @@
     <message>
         <source>Edit</source>
         <translation>Editar</translation>
+    </message>
+    <message>
+        <source>No program on this computer opens calendar files.</source>
+        <translation>Ningún programa de este ordenador abre archivos de calendario.</translation>
+    </message>
+    <message>
+        <source>Add to calendar</source>
+        <translation>Añadir al calendario</translation>
     </message>
 </context>
 <context>
@@ -822,6 +844,22 @@
     <message>
         <source>Your photo</source>
         <translation>Tu foto</translation>
+    </message>
+    <message>
+        <source>Calendar feed</source>
+        <translation>Calendario suscrito</translation>
+    </message>
+    <message>
+        <source>Your calendar program can subscribe to the events you joined and created at this private address. Anyone who has it can read them.</source>
+        <translation>Tu programa de calendario puede suscribirse a los eventos a los que te has apuntado y a los que has creado con esta dirección privada. Quien la tenga puede leerlos.</translation>
+    </message>
+    <message>
+        <source>Replace address</source>
+        <translation>Cambiar la dirección</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

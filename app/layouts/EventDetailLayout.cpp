@@ -92,7 +92,7 @@ void addAttendance(kit::TableView& table, EventDetailScreen& screen)
     count->setUserInteractionEnabled(false);
     screen.attendanceButton = count.get();
     footer->addSubview(count);
-    auto calendar = makeActionButton(kit::Rect(20, 66, kit::screenSize.width - 40, 32), "Add to calendar",
+    auto calendar = makeActionButton(kit::Rect(20, 66, kit::screenSize.width - 40, 32), kit::localized("EventDetailScreen", "Add to calendar"),
                                      "calendarButton", screenAction(screen, &EventDetailScreen::addToCalendarTapped));
     calendar->setFont(kit::Font::systemFont(15));
     calendar->setTitleColor(EventDetailScreen::linkColor, kit::ControlState::normal);

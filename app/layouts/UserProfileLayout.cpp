@@ -73,7 +73,7 @@ void addPhoto(kit::View& root, UserProfileViewController& screen)
                                      "changePhoto", screenAction(screen, &UserProfileViewController::changePhoto)));
     const double besideLeft = margin + photoSize + 16;
     root.addSubview(makeActionButton(kit::Rect(besideLeft, top + photoSize + 14, kit::screenSize.width - margin - besideLeft, 30),
-                                     "Calendar feed", "calendarFeedButton",
+                                     kit::localized("UserProfileViewController", "Calendar feed"), "calendarFeedButton",
                                      screenAction(screen, &UserProfileViewController::calendarFeedTapped)));
 }
 

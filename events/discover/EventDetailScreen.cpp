@@ -249,7 +249,7 @@ void EventDetailScreen::addToCalendarTapped()
         return showCalendarTrouble(file.error().message);
     const auto& opener = kit::Application::shared().fileOpener();
     if (!opener)
-        return showCalendarTrouble("No program on this computer opens calendar files.");
+        return showCalendarTrouble(kit::localized("EventDetailScreen", "No program on this computer opens calendar files."));
     if (auto opened = opener->open(*file); !opened)
         showCalendarTrouble(opened.error().message);
 }
@@ -257,8 +257,8 @@ void EventDetailScreen::addToCalendarTapped()
 void EventDetailScreen::showCalendarTrouble(const std::string& reason)
 {
     base::log("Add to calendar: " + reason);
-    auto alert = kit::AlertController::make("Add to calendar", reason, kit::AlertControllerStyle::alert);
-    alert->addAction(kit::AlertAction::make("OK", kit::AlertActionStyle::defaultStyle));
+    auto alert = kit::AlertController::make(kit::localized("EventDetailScreen", "Add to calendar"), reason, kit::AlertControllerStyle::alert);
+    alert->addAction(kit::AlertAction::make(kit::localized("EventDetailScreen", "OK"), kit::AlertActionStyle::defaultStyle));
     present(alert, kit::Animated::yes);
 }
 
