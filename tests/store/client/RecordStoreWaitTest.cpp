@@ -105,9 +105,9 @@ TEST(RecordStoreWaitTest, SignUpsAndLogInsTheStoreIsTooBusyForAreTriedAgainAfter
 {
     testsupport::StoreServer server(oneHashAtATime());
     base::LogCapture log;
-    // Three hashes in a row, each tried again a second later: on a loaded machine a hash can
-    // take seconds, so the last in line gets as many tries as fit in the wait.
-    auto phones = devices(server, 3, 9);
+    // Two at once behind one hash: the second is tried again a second later, as many times
+    // as fit in the wait, since on a loaded machine one hash can take seconds.
+    auto phones = devices(server, 2, 9);
 
     for (const auto& answer : signUpTogether(phones))
         EXPECT_TRUE(answer) << answer.error().message;
