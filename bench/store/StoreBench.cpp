@@ -1,7 +1,8 @@
 // store_bench: the app's own queries through the service, with the session header, driven
 // by wrk at 1, 16 and 64 clients, against the same answer from a hand-indexed plain table
 // in SQLite plus the same bytes from nginx with as many workers as the service has
-// threads; a lookup while log-ins run; 100 lookups at once through the client library;
+// threads; 16 clients logging in against the bare Argon2id on half the cores, and a lookup
+// while they do; 100 lookups at once through the client library;
 // creates at 1 and 16 clients; the app's mix at 200 clients; and the two queries on stores
 // of 10k, 100k and 1M events, each loaded on its own.
 //
@@ -25,8 +26,10 @@
 #include "support/TestPaths.h"
 
 #include <curl/curl.h>
+#include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -296,21 +299,63 @@ void compare(const AppRequest& app, const std::string& serviceUrl, const storebe
     }
 }
 
-// A lookup alone, then the same while 16 clients log in as fast as they can.
-void loginBurst(const std::string& serviceUrl, const storebench::WrkRequest& lookup, const storebench::WrkRequest& login)
+// The bare library's rate for the same work: Argon2id checks of the right password at the
+// service's cost (libsodium's interactive limits), back to back on half the machine's
+// cores, one thread each, for `duration`. Checks per second.
+double bareArgon2idChecks(const std::string& password, std::chrono::seconds duration)
 {
-    std::printf("\nLookup by objectId while 16 clients log in:\n");
+    if (sodium_init() < 0)
+        return 0;
+    char stored[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(stored, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return 0;
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency() / 2);
+    std::atomic<long> checks = 0;
+    auto end = std::chrono::steady_clock::now() + duration;
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i)
+        workers.emplace_back([&] {
+            while (std::chrono::steady_clock::now() < end)
+                if (crypto_pwhash_str_verify(stored, password.data(), password.size()) == 0)
+                    ++checks;
+        });
+    for (auto& worker : workers)
+        worker.join();
+    return static_cast<double>(checks.load()) / std::chrono::duration<double>(duration).count();
+}
+
+// 16 clients logging in with the right password as fast as they can, with the service's
+// default settings, against the bare Argon2id on half the cores; and a lookup alone, then
+// the same during the log-ins.
+void loginBurst(const std::string& serviceUrl, const storebench::WrkRequest& lookup, const storebench::WrkRequest& login,
+    const std::string& password)
+{
+    std::printf("\nLog-ins from 16 clients (the service's defaults) against the bare Argon2id on %u threads,"
+                " and a lookup by objectId during them (machine load %s):\n",
+        std::max(1u, std::thread::hardware_concurrency() / 2), machineLoad().c_str());
     auto alone = storebench::runWrk(serviceUrl, {lookup}, {1, 3s});
+    double bareBefore = bareArgon2idChecks(password, 3s);
     storebench::WrkResult logins;
     std::thread burst([&] { logins = storebench::runWrk(serviceUrl, {login}, {16, 5s}); });
     std::this_thread::sleep_for(1s);
     auto during = storebench::runWrk(serviceUrl, {lookup}, {1, 3s});
     burst.join();
+    double bareAfter = bareArgon2idChecks(password, 3s);
+    double bare = (bareBefore + bareAfter) / 2;
+    double served = logins.requests > 0
+        ? logins.requestsPerSecond * static_cast<double>(logins.requests - logins.failed) / static_cast<double>(logins.requests)
+        : 0;
     storebench::printWrkRow("lookup alone", 1, alone);
     storebench::printWrkRow("lookup during the log-ins", 1, during);
     storebench::printWrkRow("log-ins", 16, logins);
+    std::printf("  log-ins served: %.1f/s (%ld refused or failed); bare Argon2id: %.1f checks/s (%.1f before, %.1f after)\n",
+        served, logins.failed, bare, bareBefore, bareAfter);
+    double loginRatio = bare > 0 ? served / bare : 0;
+    storebench::printRatio("log-ins served/s / bare Argon2id checks/s on half the cores", loginRatio, ">= 0.8", loginRatio >= 0.8);
     double ratio = during.p50 / alone.p50;
     storebench::printRatio("lookup p50 during log-ins / alone", ratio, "<= 2", ratio <= 2);
+    storebench::printRatio("lookup p99 during log-ins / alone", during.p99 / alone.p99, "informational", true);
 }
 
 // Creates at 1 and 16 clients: the one writer commits the creates that wait for it
@@ -581,7 +626,7 @@ int main(int argc, char** argv)
     storebench::WrkRequest login{"POST", "/login", keyHeaders(),
         nlohmann::json{{"username", "bench"}, {"password", password}}.dump()};
     if (wanted("logins"))
-        loginBurst(service.baseUrl(), lookup, login);
+        loginBurst(service.baseUrl(), lookup, login, password);
 
     if (wanted("burst")) {
         std::printf("\n100 Event queries by objectId at once, through the store client (findRecords, completions on\n"

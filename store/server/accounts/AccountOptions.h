@@ -11,7 +11,9 @@
 //   --mail-ca-file FILE           ZELVIO_STORE_MAIL_CA_FILE           (PEM authority of a private mail server)
 //   --mail-from ADDRESS           ZELVIO_STORE_MAIL_FROM              no-reply@zelvio.invalid
 //   --password-strength LEVEL     ZELVIO_STORE_PASSWORD_STRENGTH      interactive (minimum, moderate)
-//   --hash-workers N              ZELVIO_STORE_HASH_WORKERS           2 (at a lower CPU priority)
+//   --hash-workers N              ZELVIO_STORE_HASH_WORKERS           half the cores, 2 to 64 (at a lower
+//                                                                     CPU priority; 64 MiB each at the
+//                                                                     interactive strength)
 //   --hash-queue N                ZELVIO_STORE_HASH_QUEUE             32 (hashes waiting before 503)
 //   --session-lifetime S          ZELVIO_STORE_SESSION_LIFETIME       31536000 (a year)
 //   --login-failures-per-account N ZELVIO_STORE_LOGIN_FAILURES_PER_ACCOUNT 10
@@ -48,7 +50,7 @@ struct AccountOptions {
     std::string mailCaFile;
     std::string mailFrom = "no-reply@zelvio.invalid";
     std::string passwordStrength = "interactive";
-    unsigned hashWorkers = 2;
+    unsigned hashWorkers = PasswordHasher::defaultWorkers();
     std::size_t hashQueue = 32;
     long long sessionLifetime = 24LL * 3600 * 365;
     std::size_t loginFailuresPerAccount = 10;

@@ -4,9 +4,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace store::server {
 
@@ -85,6 +87,16 @@ bool PasswordHasher::verifyNow(const std::string& password, const std::optional<
     const std::string& hash = storedHash ? *storedHash : m_decoyHash;
     bool matches = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
     return matches && storedHash.has_value();
+}
+
+unsigned PasswordHasher::workersFor(unsigned cores)
+{
+    return std::clamp(cores / 2, 2u, 64u);
+}
+
+unsigned PasswordHasher::defaultWorkers()
+{
+    return workersFor(std::thread::hardware_concurrency());
 }
 
 std::optional<PasswordHasher::Strength> PasswordHasher::strengthFromName(const std::string& name)

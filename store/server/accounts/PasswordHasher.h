@@ -1,10 +1,13 @@
 #pragma once
 
 // PasswordHasher: Argon2id hashing and verification of passwords (libsodium's
-// crypto_pwhash_str), on a small fixed pool of worker threads with a bounded queue.
+// crypto_pwhash_str), on a fixed pool of worker threads with a bounded queue.
 //
 // Each hash holds tens of megabytes for a fraction of a second, so the number of hashes
-// running at once is the number of workers, and at most `queueLength` more wait. A request
+// running at once is the number of workers, and at most `queueLength` more wait. The
+// default follows the machine (workersFor: half its cores, at least 2, at most 64), so a
+// burst of log-ins can use the cores a machine has while each hash keeps its own memory
+// bound and the total stays workers x that bound. A request
 // beyond that is refused at once as unavailable (reason "busy"; the service answers 503), so
 // that a burst of log-ins costs at most workers x memory, never the machine. The workers
 // run at a lower scheduling priority (WorkPool's ThreadPriority::background): when cores
@@ -40,9 +43,15 @@ public:
 
     struct Settings {
         Strength strength = Strength::interactive;
-        unsigned workers = 2;
+        unsigned workers = defaultWorkers();
         std::size_t queueLength = 32;
     };
+
+    // The workers for a machine of `cores` cores: half of them (the other half answers
+    // requests and runs the database), at least 2, at most 64.
+    static unsigned workersFor(unsigned cores);
+    // workersFor() this machine (std::thread::hardware_concurrency()).
+    static unsigned defaultWorkers();
 
     explicit PasswordHasher(Settings settings);
     ~PasswordHasher();

@@ -7,12 +7,16 @@
 #include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
+#include "store/server/accounts/PasswordHasher.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using testsupport::HttpResponse;
@@ -361,6 +365,33 @@ TEST_P(AccountLimitTest, LogInsBeyondTheHashingPoolAreAnsweredBusy)
     // Busy answers count as no failure: the account is not locked by them.
     StoreCaller device(store);
     EXPECT_EQ(logIn(device, "ana", password("ana")).status, 200);
+}
+
+TEST_P(AccountLimitTest, ABurstOfLogInsAsLargeAsTheDefaultPoolsIsServedWithoutBusy)
+{
+    // With the default settings, the request pool in front of the hashes has twice the
+    // machine's hash workers and 8 places to wait; that many log-ins at once at the real
+    // cost all get in.
+    StoreServer store(onThisEngine());
+    StoreCaller::signUp(store, "ana");
+    int devices = static_cast<int>(2 * store::server::PasswordHasher::defaultWorkers() + 8);
+    std::vector<std::unique_ptr<StoreCaller>> callers;
+    for (int i = 0; i < devices; ++i)
+        callers.push_back(std::make_unique<StoreCaller>(store));
+    std::atomic<int> ready = 0;
+    std::vector<int> statuses(static_cast<std::size_t>(devices));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < devices; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < devices)
+                std::this_thread::yield();
+            statuses[static_cast<std::size_t>(i)] = logIn(*callers[static_cast<std::size_t>(i)], "ana", password("ana")).status;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), devices) << ::testing::PrintToString(statuses);
 }
 
 TEST_P(AccountLimitTest, TheEleventhFailedLogInIsRefusedEvenWithTheRightPassword)

@@ -1,5 +1,6 @@
 // PasswordHasher: Argon2id hashes that verify, an unknown account that never matches,
-// and a burst beyond the pool and its queue answered "busy" instead of waiting.
+// a burst beyond the pool and its queue answered "busy" instead of waiting, and a pool as
+// large as the machine allows.
 
 #include "store/server/accounts/PasswordHasher.h"
 
@@ -84,6 +85,19 @@ TEST(PasswordHasherTest, AWorkerThatHasAnsweredIsFreeForTheNextCallAtOnce)
         auto hash = hasher.hash("one after the other");
         ASSERT_TRUE(hash) << "call " << i << ": " << hash.error().message;
     }
+}
+
+TEST(PasswordHasherTest, ThePoolTakesHalfTheMachinesCoresWithinItsBounds)
+{
+    struct Case {
+        unsigned cores;
+        unsigned workers;
+    };
+    // 0: the machine's count is unknown to the standard library.
+    for (auto [cores, workers] : {Case{0, 2}, Case{1, 2}, Case{4, 2}, Case{5, 2}, Case{6, 3}, Case{15, 7}, Case{16, 8},
+             Case{128, 64}, Case{512, 64}})
+        EXPECT_EQ(PasswordHasher::workersFor(cores), workers) << cores << " cores";
+    EXPECT_EQ(PasswordHasher::Settings{}.workers, PasswordHasher::workersFor(std::thread::hardware_concurrency()));
 }
 
 }
