@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench cluster_bench attendance_bench shell_bench discover_bench map_bench events_bench zelvio-store
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench cluster_bench search_bench attendance_bench shell_bench discover_bench map_bench events_bench zelvio-store
 
 which=${1:-all}
 if [ "$which" = all ] || [ "$which" = kit ]; then
@@ -20,6 +20,7 @@ fi
 if [ "$which" = all ] || [ "$which" = store ]; then
   build-bench/bench/store/store_bench
   build-bench/bench/store/cluster_bench
+  build-bench/bench/store/search_bench
   build-bench/bench/store/attendance_bench
 fi
 if [ "$which" = all ] || [ "$which" = shell ]; then

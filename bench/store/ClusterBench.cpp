@@ -20,6 +20,7 @@
 
 #include "store/EventData.h"
 #include "store/LoadRunner.h"
+#include "store/StoreMove.h"
 #include "store/WrkLoad.h"
 
 #include "store/common/QueryDescription.h"
@@ -133,17 +134,6 @@ struct CpuShares {
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Moves the SQLite store into the PostgreSQL database with the product's command.
-void migrate(const std::filesystem::path& sqliteFile, const std::string& url)
-{
-    auto start = std::chrono::steady_clock::now();
-    std::string command = (testsupport::binaryDir() / "store" / "server" / "zelvio-store").string()
-        + " migrate --workers 12 --from 'sqlite:" + sqliteFile.string() + "' --to '" + url + "' > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("zelvio-store migrate failed");
-    std::printf("  moved into PostgreSQL by zelvio-store migrate in %.1f s\n", secondsSince(start));
 }
 
 // Keeps this process, and so PostgreSQL, nginx and wrk that it starts, off the cores the
@@ -381,7 +371,7 @@ std::vector<std::string> load(const std::filesystem::path& folder, testsupport::
         throw std::runtime_error("cannot load: " + ids.error().message);
     std::printf("  loaded in %.1f s; machine load %s\n", secondsSince(start), loadAverage().c_str());
     url = postgres.createDatabase();
-    migrate(folder / "store.sqlite", url);
+    storebench::migrateStore(folder / "store.sqlite", url);
     return *ids;
 }
 

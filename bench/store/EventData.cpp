@@ -98,6 +98,62 @@ std::string objectIdOf(const std::string& answer)
     return nlohmann::json::parse(answer).at("objectId").get<std::string>();
 }
 
+// The service database with its schema, synchronous off while it is loaded.
+base::Result<std::unique_ptr<SqliteDatabase>> openForLoading(const std::filesystem::path& serviceFile)
+{
+    auto database = SqliteDatabase::open(serviceFile);
+    if (!database)
+        return database.error();
+    MigrationList migrations;
+    addSqliteSchemaSteps(migrations);
+    if (auto done = (*database)->migrate(migrations); !done)
+        return done.error();
+    if (auto done = (*database)->run([](SqliteConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
+        return done.error();
+    return database;
+}
+
+// How many events of the service database the app's search finds: public, of `category`,
+// with `town` in their place, from `fromDate` on.
+base::Result<long long> countMatches(SqliteDatabase& database, const std::string& category, const std::string& town,
+    long long fromDate)
+{
+    long long count = 0;
+    auto counted = database.run([&](SqliteConnection& sql) {
+        return sql.run("SELECT count(*) FROM class_Event WHERE text_category = ?1 AND instr(text_location, ?2) > 0"
+                         " AND date_date >= ?3 AND boolean_isPrivate = 0",
+            {category, town, static_cast<std::int64_t>(fromDate)},
+            [&](const SqlRow& row) { count = row.integer(0); });
+    });
+    if (!counted)
+        return counted.error();
+    return count;
+}
+
+// One event as the app writes it (the bench's own numbering and owner).
+struct EventShape {
+    int number;
+    std::string owner;
+    std::string category;
+    std::string place;
+    long long date;
+    bool isPrivate;
+};
+
+base::Result<std::string> createEvent(SqliteRecordTable& records, std::mt19937& random, const EventShape& event)
+{
+    FieldMap fields = {{"userId", event.owner}, {"title", "Event " + std::to_string(event.number)},
+        {"description", std::string("An evening of things to do and people to meet")}, {"category", event.category},
+        {"location", event.place}, {"latitude", 41.0 + (random() % 1000) / 1000.0},
+        {"longitude", 2.0 + (random() % 1000) / 1000.0}, {"isPrivate", event.isPrivate},
+        {"date", Date(std::chrono::milliseconds(event.date))},
+        {"image", FileReference{"image.jpg", "x" + std::to_string(event.number)}}};
+    AccessRights rights;
+    rights.publicRead = true;
+    rights.grant(event.owner, Access::readWrite);
+    return records.create("Event", fields, rights);
+}
+
 }
 
 const std::vector<std::string>& townNames()
@@ -118,15 +174,9 @@ const std::vector<std::string>& townNames()
 base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& serviceFile,
     const std::filesystem::path& plainFile, int count)
 {
-    auto database = SqliteDatabase::open(serviceFile);
+    auto database = openForLoading(serviceFile);
     if (!database)
         return database.error();
-    MigrationList migrations;
-    addSqliteSchemaSteps(migrations);
-    if (auto done = (*database)->migrate(migrations); !done)
-        return done.error();
-    if (auto done = (*database)->run([](SqliteConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
-        return done.error();
     SqliteRecordTable records(**database);
     PlainWriter plain(plainFile);
     const auto& towns = townNames();
@@ -138,15 +188,8 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
         std::string category = categories[random() % std::size(categories)];
         long long date = firstEventDate + static_cast<long long>(random() % 525600) * 60'000LL;
         std::string owner = "user" + std::to_string(random() % 2000);
-        FieldMap fields = {{"userId", owner}, {"title", "Event " + std::to_string(i)},
-            {"description", std::string("An evening of things to do and people to meet")}, {"category", category},
-            {"location", place}, {"latitude", 41.0 + (random() % 1000) / 1000.0},
-            {"longitude", 2.0 + (random() % 1000) / 1000.0}, {"isPrivate", random() % 10 == 0},
-            {"date", Date(std::chrono::milliseconds(date))}, {"image", FileReference{"image.jpg", "x" + std::to_string(i)}}};
-        AccessRights rights;
-        rights.publicRead = true;
-        rights.grant(owner, Access::readWrite);
-        auto created = records.create("Event", fields, rights);
+        bool isPrivate = random() % 10 == 0;
+        auto created = createEvent(records, random, {i, owner, category, place, date, isPrivate});
         if (!created)
             return created.error();
         auto id = objectIdOf(*created);
@@ -207,6 +250,28 @@ std::size_t PlainEventReader::byObjectId(const std::string& id)
 {
     sqlite3_bind_text(m_one.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
     return answerRows(m_one.get());
+}
+
+base::Result<long long> addMatchingEvents(const std::filesystem::path& serviceFile, const std::string& category,
+    const std::string& town, long long matches, long long fromDate)
+{
+    auto database = openForLoading(serviceFile);
+    if (!database)
+        return database.error();
+    auto already = countMatches(**database, category, town, fromDate);
+    if (!already)
+        return already.error();
+    SqliteRecordTable records(**database);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(matches));
+    long long span = firstEventDate + 365LL * 24 * 3600 * 1000 - fromDate;
+    for (long long i = *already; i < matches; ++i) {
+        std::string place = random() % 2 ? town : "Venue " + std::to_string(random() % 500) + ", " + town;
+        long long date = fromDate + static_cast<long long>(random() % static_cast<unsigned long long>(span / 60'000)) * 60'000LL;
+        std::string owner = "user" + std::to_string(random() % 2000);
+        if (auto created = createEvent(records, random, {static_cast<int>(i), owner, category, place, date, false}); !created)
+            return created.error();
+    }
+    return countMatches(**database, category, town, fromDate);
 }
 
 }

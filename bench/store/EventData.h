@@ -37,6 +37,14 @@ const std::vector<std::string>& townNames();
 base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& serviceFile,
     const std::filesystem::path& plainFile, int count);
 
+// Adds public events of `category` with `town` in their place, dated from `fromDate` to the
+// end of the data's year (half with the town alone as their place, half with a venue), to
+// the service database that loadEvents() made, until the app's search for them from
+// `fromDate` finds `matches`; returns how many it finds then. The plain table is left as
+// it was.
+base::Result<long long> addMatchingEvents(const std::filesystem::path& serviceFile, const std::string& category,
+    const std::string& town, long long matches, long long fromDate);
+
 // PlainEventReader: the same events in a table a person would make for these queries by
 // hand: one column per field, indexes on (category, location) and (category, date,
 // location) (the search's substring test read from the index), a trigram index on the

@@ -48,6 +48,15 @@ public:
     // how many rows it changed (an INSERT, UPDATE or DELETE).
     virtual base::Result<std::int64_t> run(std::string_view sql, const SqlValues& values = {},
         const RowReader& reader = nullptr) = 0;
+    // As run(), for a statement whose best plan depends on its values (a substring search
+    // that may match ten rows or ten thousand): planned with these values, where run()
+    // would keep one plan made for any. An engine whose plans never depend on the values
+    // runs it as run() does.
+    virtual base::Result<std::int64_t> runPlannedForValues(std::string_view sql, const SqlValues& values,
+        const RowReader& reader)
+    {
+        return run(sql, values, reader);
+    }
     // Runs SQL text that holds no values from outside (schema steps, settings); it may
     // hold several statements.
     virtual base::Result<void> execute(const std::string& sql) = 0;

@@ -330,7 +330,7 @@ base::Result<std::optional<std::string>> PostgresConnection::prepared(const std:
 }
 
 base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std::vector<PgValue>& values,
-    ResultFormat format)
+    ResultFormat format, Plan plan)
 {
     // libpq sends texts up to their first NUL: refused rather than cut short.
     for (const auto& value : values)
@@ -338,7 +338,7 @@ base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std
             return base::Error{base::ErrorCode::invalidArgument, "invalid_value", "A text holds a NUL character."};
     if (m_abandoned)
         return timedOutError();
-    auto name = prepared(sql);
+    auto name = plan == Plan::kept ? prepared(sql) : base::Result<std::optional<std::string>>(std::nullopt);
     if (!name)
         return name.error();
     Parameters parameters(values);
@@ -353,11 +353,23 @@ base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std
 
 base::Result<std::int64_t> PostgresConnection::run(std::string_view sql, const SqlValues& values, const RowReader& reader)
 {
+    return runPlanned(sql, values, reader, Plan::kept);
+}
+
+base::Result<std::int64_t> PostgresConnection::runPlannedForValues(std::string_view sql, const SqlValues& values,
+    const RowReader& reader)
+{
+    return runPlanned(sql, values, reader, Plan::forValues);
+}
+
+base::Result<std::int64_t> PostgresConnection::runPlanned(std::string_view sql, const SqlValues& values,
+    const RowReader& reader, Plan plan)
+{
     std::vector<PgValue> bound;
     bound.reserve(values.size());
     for (const auto& value : values)
         bound.push_back(pgValue(value));
-    auto rows = query(std::string(sql), bound);
+    auto rows = query(std::string(sql), bound, ResultFormat::text, plan);
     if (!rows)
         return rows.error();
     if (reader) {

@@ -76,8 +76,12 @@ public:
     static base::Result<std::unique_ptr<PostgresConnection>> open(const std::string& url,
         StatementLimits limits = StatementLimits::service);
 
+    // A statement is prepared once and keeps the plan PostgreSQL settles on after a few
+    // runs (Plan::kept), or is sent unnamed and planned with its values each time
+    // (Plan::forValues).
+    enum class Plan { kept, forValues };
     base::Result<PgRows> query(const std::string& sql, const std::vector<PgValue>& values = {},
-        ResultFormat format = ResultFormat::text);
+        ResultFormat format = ResultFormat::text, Plan plan = Plan::kept);
     // Runs SQL text that carries no values from outside (schema, BEGIN, COMMIT); may hold
     // several statements.
     base::Result<void> execute(const std::string& sql) override;
@@ -85,6 +89,11 @@ public:
     // The seam (SqlSession.h): "?" marks become $1, $2 ... as the statement is prepared.
     base::Result<std::int64_t> run(std::string_view sql, const SqlValues& values = {},
         const RowReader& reader = nullptr) override;
+    // Unnamed, so the planner sees the values: a generic plan of the search form's query
+    // guesses its substring rare and reads and sorts every match even when it has ten
+    // thousand, where walking the date index stops at the page's end.
+    base::Result<std::int64_t> runPlannedForValues(std::string_view sql, const SqlValues& values,
+        const RowReader& reader) override;
     base::Result<void> deferToCommit(std::function<base::Result<void>(SqlSession&)> work) override { return work(*this); }
 
     // The tag of the last execute()'s command ("COMMIT", or "ROLLBACK" for a COMMIT of a
@@ -96,6 +105,8 @@ public:
     bool makeReady();
 
 private:
+    base::Result<std::int64_t> runPlanned(std::string_view sql, const SqlValues& values, const RowReader& reader,
+        Plan plan);
     PostgresConnection(PgConnectionHandle handle, StatementLimits limits) : m_handle(std::move(handle)), m_limits(limits) {}
     // The session settings every connection of the service has.
     base::Result<void> configure();

@@ -36,6 +36,8 @@ public:
             + (byObjectId ? " FROM record r JOIN " + m_table + " c ON c.id = r.id WHERE "
                           : " FROM " + m_table + " c" + m_dialect.words().classThenRecord + " record r ON r.id = c.id WHERE ");
         for (const auto& constraint : m_query.constraints) {
+            if (impliedByPosition(constraint))
+                continue;
             if (!addConstraint(constraint))
                 return nothing();
             m_sql.text += " AND ";
@@ -47,6 +49,8 @@ public:
         append(" LIMIT ? OFFSET ?", {static_cast<std::int64_t>(m_query.effectiveLimit()),
                                         static_cast<std::int64_t>(m_query.skip)});
         m_sql.text = m_dialect.parameters(std::move(m_sql.text));
+        m_sql.plannedForValues = std::any_of(m_query.constraints.begin(), m_query.constraints.end(),
+            [](const Constraint& c) { return c.op == ConstraintOp::containsText; });
         return std::move(m_sql);
     }
 
@@ -62,6 +66,30 @@ private:
     void append(const std::string& text, SqlValues values)
     {
         m_sql.append(text, std::move(values));
+    }
+
+    // A lower bound on the order's first field that the position's own bound implies: the
+    // position lies at or past it, and the field has no other numeric column whose values
+    // the position's comparison would take in too. Left out, so that an engine that seeks
+    // an index by one lower bound (SQLite) seeks to the position rather than walking every
+    // row before it.
+    bool impliedByPosition(const Constraint& constraint) const
+    {
+        if (constraint.op != ConstraintOp::atLeast || m_query.after.empty() || !m_query.after.front()
+            || m_query.order.front() != constraint.key || constraint.key == "objectId" || constraint.key == "createdAt"
+            || constraint.key == "updatedAt")
+            return false;
+        auto kind = kindOf(constraint.value);
+        if (isTextual(kind) || kindOf(*m_query.after.front()) != kind || !m_shape.hasColumn(constraint.key, kind)
+            || fieldGroups(constraint.key).first.size() != 1)
+            return false;
+        auto position = columnValue(*m_query.after.front());
+        auto bound = columnValue(constraint.value);
+        if (const auto* at = std::get_if<std::int64_t>(&position))
+            return *at >= std::get<std::int64_t>(bound);
+        if (const auto* at = std::get_if<double>(&position))
+            return *at >= std::get<double>(bound);
+        return false;
     }
 
     // False when the constraint can match no record of this class.

@@ -20,7 +20,8 @@
 // so one prepared statement serves any length; on objectId it starts from the record
 // rows, as an equality does. A position to continue after ("after") becomes the order's
 // comparison spelled out term by term, records without a value sorting first, with the
-// first term's lower bound in front so that an index on it seeks there.
+// first term's lower bound in front so that an index on it seeks there (a constraint's
+// lower bound on that field which the position passes is left out, so it is the only one).
 //
 //   auto sql = RecordQuerySql::compile(query, callerId, shape.get(), dialect);
 //   auto found = session.run(sql.text, sql.values, readRecord);
@@ -52,6 +53,10 @@ public:
         const RecordDialect& dialect);
 
     bool matchesNothing = false; // the answer is known to be empty without running it
+    // A substring test's matches may be ten rows or ten thousand, and the best plan differs
+    // (walk the order's index, or find the matches and sort them): planned with each run's
+    // values (SqlSession::runPlannedForValues) rather than once for any.
+    bool plannedForValues = false;
 };
 
 // `pattern` for LIKE: `\`, `%` and `_` escaped, so that they match themselves.

@@ -217,12 +217,14 @@ base::Result<std::string> RecordTable::query(const QueryDescription& query, cons
             return std::string("{\"results\":[]}");
         std::string answer = "{\"results\":[";
         bool first = true;
-        auto ran = sql.run(compiled.text, compiled.values, [&](const SqlRow& row) {
+        auto append = [&](const SqlRow& row) {
             if (!first)
                 answer += ',';
             first = false;
             appendRecordJson(answer, storedRecordFromRow(row));
-        });
+        };
+        auto ran = compiled.plannedForValues ? sql.runPlannedForValues(compiled.text, compiled.values, append)
+                                             : sql.run(compiled.text, compiled.values, append);
         if (!ran)
             return ran.error();
         return answer + "]}";

@@ -183,4 +183,45 @@ TEST_P(QueryOrderTest, AnInListMatchesEveryKindOfValueItHoldsAndPagesInTheQuerys
     EXPECT_EQ(testsupport::objectIds(byId), (std::vector<std::string>{ids[4], ids[0]}));
 }
 
+TEST_P(QueryOrderTest, APositionAndALowerBoundOnTheOrderedFieldBothHoldWhicheverIsFurther)
+{
+    StoreServer store{onThisEngine()};
+    StoreCaller caller(store);
+    // Numbers 0 to 9, and dates that sort among them (milliseconds 4 and 7) but are not
+    // numbers, so that a bound on the numbers keeps them out.
+    auto at = [](int milliseconds) {
+        return nlohmann::json{{"__type", "Date"}, {"iso", "1970-01-01T00:00:00.00" + std::to_string(milliseconds) + "Z"}};
+    };
+    auto numbers = createAll(caller, "Bounded", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    createAll(caller, "Bounded", {at(4), at(7)});
+    auto datesOnly = createAll(caller, "BoundedDates", {at(1), at(2), at(3), at(5), at(6), at(8)});
+    auto after = [&](const std::string& className, const nlohmann::json& bound, const nlohmann::json& position) {
+        nlohmann::json body = {{"where", {testsupport::atLeast("v", bound)}}, {"order", {"v", "objectId"}},
+            {"after", position}};
+        auto answer = caller.http().post("/classes/" + className + "/query", body.dump());
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return testsupport::objectIds(answer);
+    };
+    struct Case {
+        const char* name;
+        std::string className;
+        nlohmann::json bound;
+        nlohmann::json position;
+        std::vector<std::string> expected;
+    };
+    for (const auto& entry : std::vector<Case>{
+             {"the position before the bound", "Bounded", 5, {2, numbers[2]}, {numbers[5], numbers[6], numbers[7], numbers[8], numbers[9]}},
+             {"the position past the bound", "Bounded", 5, {7, numbers[7]}, {numbers[8], numbers[9]}},
+             {"the position on the bound", "Bounded", 5, {5, numbers[5]}, {numbers[6], numbers[7], numbers[8], numbers[9]}},
+             {"dates past the position, but no numbers", "Bounded", 3, {3, numbers[3]},
+                 {numbers[4], numbers[5], numbers[6], numbers[7], numbers[8], numbers[9]}},
+             {"a field of dates alone, the position past", "BoundedDates", at(2), {at(5), datesOnly[3]}, {datesOnly[4], datesOnly[5]}},
+             {"a field of dates alone, the position before", "BoundedDates", at(5), {at(2), datesOnly[1]},
+                 {datesOnly[3], datesOnly[4], datesOnly[5]}},
+         }) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(after(entry.className, entry.bound, entry.position), entry.expected);
+    }
+}
+
 ZELVIO_ON_EVERY_ENGINE(QueryOrderTest);
