@@ -9,7 +9,9 @@
 // Engines and levels take turns, round after round, so that a change of the shared
 // machine's load falls on all of them; each figure is the median of its rounds.
 //
-//   search_bench [events] [seconds a run] [rounds]   (default 100000, 3, 3)
+//   search_bench [events] [seconds a run] [rounds] [folder]   (default 100000, 3, 3, a temporary one)
+//   A folder given keeps the SQLite store (store.sqlite) for another run, which then takes
+//   it as it is.
 
 #include "store/EventData.h"
 #include "store/LoadRunner.h"
@@ -200,24 +202,30 @@ void compareEngines(Engine& postgres, Engine& sqlite, const std::vector<Level>& 
     }
 }
 
-std::vector<Level> loadStore(const std::filesystem::path& folder, int events)
+// The three levels of matches, each a town of its own.
+std::vector<Level> matchingLevels()
+{
+    auto towns = distinctTowns(std::size(matchLevels));
+    std::vector<Level> levels;
+    for (std::size_t i = 0; i < std::size(matchLevels); ++i)
+        levels.push_back({matchLevels[i], towns[i], "", ""});
+    return levels;
+}
+
+void loadStore(const std::filesystem::path& folder, int events, const std::vector<Level>& levels)
 {
     std::printf("Loading %d events of the usual mix through the service's write path into SQLite...\n", events);
     auto ids = storebench::loadEvents(folder / "store.sqlite", folder / "plain.sqlite", events);
     if (!ids)
         throw std::runtime_error("cannot load: " + ids.error().message);
     std::filesystem::remove(folder / "plain.sqlite");
-    auto towns = distinctTowns(std::size(matchLevels));
-    std::vector<Level> levels;
-    for (std::size_t i = 0; i < std::size(matchLevels); ++i) {
-        auto found = storebench::addMatchingEvents(folder / "store.sqlite", searchedCategory, towns[i], matchLevels[i],
+    for (const auto& level : levels) {
+        auto found = storebench::addMatchingEvents(folder / "store.sqlite", searchedCategory, level.town, level.matches,
             storebench::searchFromDate);
         if (!found)
             throw std::runtime_error("cannot add events: " + found.error().message);
-        std::printf("  %s in %s from today: %lld public events\n", searchedCategory.c_str(), towns[i].c_str(), *found);
-        levels.push_back({matchLevels[i], towns[i], "", ""});
+        std::printf("  %s in %s from today: %lld public events\n", searchedCategory.c_str(), level.town.c_str(), *found);
     }
-    return levels;
 }
 
 std::string signUp(const testsupport::StoreServer& server)
@@ -226,7 +234,9 @@ std::string signUp(const testsupport::StoreServer& server)
     server.authorize(client);
     auto answer = client.post("/users",
         nlohmann::json{{"username", "bench"}, {"password", "a bench password"}, {"email", "bench@example.org"}}.dump());
-    if (answer.status != 201)
+    if (answer.status == 409) // a kept store
+        answer = client.post("/login", nlohmann::json{{"username", "bench"}, {"password", "a bench password"}}.dump());
+    if (answer.status != 200 && answer.status != 201)
         throw std::runtime_error("cannot sign up: " + answer.body);
     return answer.json()["sessionToken"];
 }
@@ -259,9 +269,12 @@ int main(int argc, char** argv)
     int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
-        testsupport::TemporaryFolder folder;
-        auto levels = loadStore(folder.path(), events);
-        auto storeFile = folder.path() / "store.sqlite";
+        testsupport::TemporaryFolder temporary;
+        std::filesystem::path folder = argc > 4 ? std::filesystem::path(argv[4]) : temporary.path();
+        auto storeFile = folder / "store.sqlite";
+        auto levels = matchingLevels();
+        if (!std::filesystem::exists(storeFile))
+            loadStore(folder, events, levels);
         testsupport::StoreServer onSqlite(serviceOn("sqlite:" + storeFile.string()));
         auto token = signUp(onSqlite);
         writePages(onSqlite, token, levels);

@@ -1,5 +1,7 @@
 #include "store/server/records/ClassLayout.h"
 
+#include <algorithm>
+
 namespace store::server {
 
 ValueKind kindOf(const FieldValue& value)
@@ -97,6 +99,12 @@ const std::map<std::string, ClassShape>& declaredShapes()
         return made;
     }();
     return shapes;
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
+        [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
 bool holdsNul(const FieldValue& value)

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Result.h"
@@ -56,6 +57,9 @@ const std::vector<DeclaredClass>& declaredLayout();
 // The shapes the declared classes have in every database (their tables are created by the
 // schema step), for code that compiles queries without a database at hand.
 const std::map<std::string, ClassShape>& declaredShapes();
+
+// The characters of a UTF-8 text, as the engines' substr() and length() count them.
+std::size_t characterCount(std::string_view text);
 
 // Whether `value` is a text (or file id) that holds a NUL character: PostgreSQL's text
 // cannot hold one, so no engine stores one, and a query for one matches nothing.

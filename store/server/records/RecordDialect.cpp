@@ -41,7 +41,16 @@ void RecordDialect::appendTextEquals(SqlText& sql, const std::string& column, co
         sql.append(column + " = ?", {text});
         return;
     }
-    // Texts with the same start share index entries: the whole text decides.
+    // A text shorter than the start an index keeps is equal to a column whose start equals
+    // it (that start is the whole column then): one condition, which the planner counts
+    // once. Two conditions on one text would be taken for independent ones, and every such
+    // equality for far rarer than it is (on the search form's query, its category 19 times
+    // rarer, which made PostgreSQL read and sort all of a common town's events).
+    if (characterCount(text) < m_words.indexedTextCharacters) {
+        sql.append(indexedText(column) + " = " + indexedText("?"), {text});
+        return;
+    }
+    // Longer texts with the same start share index entries: the whole text decides.
     sql.append(indexedText(column) + " = " + indexedText("?") + " AND " + column + " = ?", {text, text});
 }
 

@@ -373,11 +373,7 @@ RecordQuerySql RecordQuerySql::compile(const QueryDescription& query, const Acce
 
 bool longEnoughForTrigrams(const std::string& text)
 {
-    std::size_t characters = 0;
-    for (unsigned char byte : text)
-        if ((byte & 0xC0) != 0x80)
-            ++characters;
-    return characters >= 3;
+    return characterCount(text) >= 3;
 }
 
 std::string likeEscaped(std::string_view text)

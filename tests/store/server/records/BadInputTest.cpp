@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using testsupport::HttpClient;
 using testsupport::StoreCaller;
@@ -282,6 +283,29 @@ TEST_P(BadInputTest, ALongTextInAnIndexedFieldIsStoredAndFoundByEqualityAndByIts
     auto listed = person.http().post("/users/query",
         nlohmann::json{{"where", {testsupport::equals("name", name)}}, {"order", {"name"}}}.dump());
     EXPECT_EQ(testsupport::objectIds(listed), std::vector<std::string>{person.userId()}) << listed.body.substr(0, 300);
+}
+
+TEST_P(BadInputTest, AnEqualityFindsTheWholeTextOnlyAroundTheStartAnIndexKeeps)
+{
+    // Texts of 255 to 300 characters with one start, of two bytes each: an index may keep
+    // only the first 256 characters of each, so the shorter texts must not find the longer.
+    std::map<std::size_t, std::string> ids;
+    auto text = [](std::size_t characters) {
+        std::string made;
+        for (std::size_t i = 0; i < characters; ++i)
+            made += "\xc3\xa9";
+        return made;
+    };
+    for (std::size_t characters : {255u, 256u, 257u, 300u}) {
+        auto created = caller.create("Event", {{"title", "t"}, {"category", text(characters)}, {"location", "Vic"}});
+        ASSERT_EQ(created.status, 201) << created.body.substr(0, 300);
+        ids[characters] = created.json()["objectId"];
+    }
+    for (const auto& [characters, id] : ids) {
+        SCOPED_TRACE(characters);
+        auto equal = caller.query("Event", {testsupport::equals("category", text(characters))});
+        EXPECT_EQ(testsupport::objectIds(equal), std::vector<std::string>{id}) << equal.body.substr(0, 300);
+    }
 }
 
 TEST_P(BadInputTest, AnUpdateToALongTextInAnIndexedFieldIsStoredAndFound)
