@@ -89,7 +89,8 @@ public:
     std::string indexKey(const std::string& column, ValueKind kind) const;
     // The part of a text `column` (or "?") that an index keeps.
     std::string indexedText(const std::string& column) const;
-    // A text column equal to a bound text, as the column's indexes can find it.
+    // A text column equal to a bound text, as the column's indexes can find it: by the start
+    // an index keeps, and the whole text too when the bound one is as long as that start.
     void appendTextEquals(SqlText& sql, const std::string& column, const std::string& text) const;
     // An ORDER BY key of `column` (of `kind`, or numeric kinds coalesced), followed by ", ";
     // a text by the part its index keeps first, so that the index yields that order.
