@@ -27,7 +27,7 @@ JoinStatus statusOf(const SqlRow& row, int column)
 SqlText AttendanceLedger::ofEvent(const std::string& select, const std::string& eventId, WithRecord withRecord) const
 {
     SqlText sql;
-    std::string from = sqlName(classTableName(joinClass)) + " c";
+    std::string from = sqlName(m_dialect.naming().table(joinClass)) + " c";
     if (withRecord == WithRecord::yes)
         from += " JOIN record r ON r.id = c.id";
     sql.append("SELECT " + select + " FROM " + from + " WHERE ");

@@ -12,7 +12,7 @@ namespace {
 
 std::string searchIndexName(const std::string& className, const std::string& key)
 {
-    return sqlName(classTableName(className) + "_search_" + columnName(key, ValueKind::text));
+    return sqlName(postgresRecordDialect.naming().index(className, "search_" + columnName(key, ValueKind::text)));
 }
 
 // The text columns that lead a declared index into the searched `key` (the search form's
@@ -25,7 +25,7 @@ std::vector<std::string> equalitiesBefore(const DeclaredClass& declared, const s
             continue;
         for (std::size_t i = 0; i + 1 < index.columns.size(); ++i) {
             const auto& [field, kind] = index.columns[i];
-            auto column = postgresRecordDialect.indexedText(sqlName(columnName(field, kind)));
+            auto column = postgresRecordDialect.indexedText(sqlName(postgresRecordDialect.naming().column(field, kind)));
             if (kind == ValueKind::text && std::find(columns.begin(), columns.end(), column) == columns.end())
                 columns.push_back(column);
         }
@@ -43,9 +43,8 @@ std::string PostgresRecordDialect::parameters(std::string sql) const
 base::Result<void> PostgresRecordDialect::createSearch(SqlSession& sql, const std::string& className,
     const std::string& key) const
 {
-    auto column = columnName(key, ValueKind::text);
-    return sql.execute("CREATE INDEX " + sqlName(classTableName(className) + "_search_" + column) + " ON "
-        + sqlName(classTableName(className)) + " USING gin (" + sqlName(column) + " gin_trgm_ops)");
+    return sql.execute("CREATE INDEX " + searchIndexName(className, key) + " ON " + sqlName(naming().table(className))
+        + " USING gin (" + sqlName(naming().column(key, ValueKind::text)) + " gin_trgm_ops)");
 }
 
 void PostgresRecordDialect::appendContains(SqlText& sql, const ContainsTest& test) const
@@ -71,8 +70,9 @@ std::vector<std::string> PostgresRecordDialect::searchIndexes()
 
 base::Result<void> PostgresRecordDialect::narrowSearchIndexes(SqlSession& sql)
 {
+    auto naming = postgresRecordDialect.naming();
     for (const auto& declared : declaredLayout()) {
-        auto table = classTableName(declared.className);
+        auto table = naming.table(declared.className);
         for (const auto& key : declared.searchKeys) {
             auto name = searchIndexName(declared.className, key);
             std::string columns;
@@ -81,7 +81,7 @@ base::Result<void> PostgresRecordDialect::narrowSearchIndexes(SqlSession& sql)
             // fastupdate off: a pending list of new entries would be read whole by every search
             // until a vacuum merged it, which costs each search more than the insert saves.
             if (auto done = sql.execute("DROP INDEX IF EXISTS " + name + "; CREATE INDEX " + name + " ON "
-                    + sqlName(table) + " USING gin (" + columns + sqlName(columnName(key, ValueKind::text))
+                    + sqlName(table) + " USING gin (" + columns + sqlName(naming.column(key, ValueKind::text))
                     + " gin_trgm_ops) WITH (fastupdate = off)");
                 !done)
                 return done;
@@ -93,9 +93,8 @@ base::Result<void> PostgresRecordDialect::narrowSearchIndexes(SqlSession& sql)
 base::Result<void> PostgresRecordDialect::indexLongTexts(SqlSession& sql)
 {
     std::vector<std::string> classes;
-    auto listed = sql.run("SELECT substr(tablename, 7) FROM pg_tables WHERE schemaname = current_schema()"
-                          " AND tablename LIKE 'class\\_%' AND tablename <> 'class_search'",
-        {}, [&](const SqlRow& row) { classes.push_back(row.text(0)); });
+    auto listed = sql.run(postgresRecordDialect.words().classTables, {},
+        [&](const SqlRow& row) { classes.push_back(row.text(0).substr(6)); });
     if (!listed)
         return listed.error();
     for (const auto& className : classes)

@@ -6,7 +6,8 @@
 // records without the field first; the catalogue read from pg_attribute; a
 // transaction-scoped advisory lock per class table while its columns change, since
 // several instances share the database; rows locked FOR UPDATE while a write changes
-// them; and parameters numbered $1, $2 ....
+// them; parameters numbered $1, $2 ...; and identifiers of at most 63 bytes, as
+// PostgreSQL holds them (a longer name would be cut: TableNaming shortens it).
 //
 // The substring search is a pg_trgm GIN index on each searched text column; a test is a
 // LIKE with `%`, `_` and `\` escaped (literal, letter case significant), or for a text of
@@ -39,6 +40,9 @@ public:
               .tableColumns = "SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid"
                               " WHERE t.relname = ? AND t.relnamespace = (SELECT oid FROM pg_namespace"
                               " WHERE nspname = current_schema()) AND a.attnum > 0 AND NOT a.attisdropped",
+              .tableIndexes = "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ?",
+              .classTables = "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
+                             " AND tablename LIKE 'class\\_%' AND tablename <> 'class_search'",
               .indexExists = "SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i' AND relnamespace ="
                              " (SELECT oid FROM pg_namespace WHERE nspname = current_schema())",
               .textsOfJsonArray = "SELECT json_array_elements_text(?::json)",
@@ -47,7 +51,8 @@ public:
               .lockRow = " FOR UPDATE",
               .nullsFirst = " NULLS FIRST",
               .asDouble = "::double precision",
-              .indexedTextCharacters = indexedTextCharacters})
+              .indexedTextCharacters = indexedTextCharacters,
+              .identifierBytes = 63})
     {
     }
 

@@ -44,16 +44,17 @@ base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const st
 {
     std::vector<PgValue> values = {record.objectId, className, record.createdAt, record.updatedAt,
         flag(rights.publicRead), flag(rights.publicWrite), record.aclJson, record.fieldsJson, grantsJson(rights)};
+    auto naming = postgresRecordDialect.naming();
     std::string columns = "id, created_at";
     std::string selected = "id, $3";
     for (const auto& [key, value] : fields) {
-        columns += ", " + sqlName(columnName(key, kindOf(value)));
+        columns += ", " + sqlName(naming.column(key, kindOf(value)));
         values.push_back(pgValue(columnValue(value)));
         selected += ", $" + std::to_string(values.size()) + "::" + postgresRecordDialect.columnType(kindOf(value));
     }
     auto inserted = pg.query("WITH r AS (INSERT INTO record(object_id, class, created_at, updated_at, public_read,"
                              " public_write, acl, fields) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id),"
-                             " class_row AS (INSERT INTO " + sqlName(classTableName(className)) + " (" + columns
+                             " class_row AS (INSERT INTO " + sqlName(naming.table(className)) + " (" + columns
             + ") SELECT " + selected + " FROM r),"
               " grants AS (INSERT INTO record_grant(record_id, user_id, can_read, can_write)"
               " SELECT r.id, granted.user_id, granted.can_read, granted.can_write FROM r,"
@@ -95,14 +96,12 @@ base::Result<void> PostgresRecordTable::refreshStatistics()
 {
     // The record tables only: a plain ANALYZE would sample the system catalogues too.
     return m_pool.use([](PostgresConnection& pg) -> base::Result<void> {
-        auto tables = pg.query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
-                               " AND (tablename LIKE 'class\\_%' OR tablename IN ('record', 'record_grant'))");
-        if (!tables)
-            return tables.error();
-        std::string names;
-        for (int row = 0; row < tables->count(); ++row)
-            names += (row ? ", " : "") + sqlName(tables->text(row, 0));
-        return names.empty() ? base::Result<void>{} : pg.execute("ANALYZE " + names);
+        std::string names = "record, record_grant";
+        auto listed = pg.run(postgresRecordDialect.words().classTables, {},
+            [&](const SqlRow& row) { names += ", " + sqlName(row.text(0)); });
+        if (!listed)
+            return listed.error();
+        return pg.execute("ANALYZE " + names);
     });
 }
 

@@ -39,6 +39,8 @@ MigrationList postgresSchemaSteps()
     steps.add({"long-texts-1", "", PostgresRecordDialect::indexLongTexts});
     steps.add({"attendance-1", domain::AttendanceTally::table(types)});
     steps.add({"calendar-feeds-1", domain::CalendarFeedTokens::table(types) + domain::CancelledEvents::table(types)});
+    steps.add({"long-names-1", "",
+        [](SqlSession& sql) { return RecordTable::remakeCutClassTables(sql, postgresRecordDialect); }});
     return steps;
 }
 

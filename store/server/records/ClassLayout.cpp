@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sodium.h>
+
 namespace store::server {
 
 ValueKind kindOf(const FieldValue& value)
@@ -33,14 +35,16 @@ std::string columnName(const std::string& key, ValueKind kind)
     return std::string(kindName(kind)) + "_" + key;
 }
 
-std::string classTableName(const std::string& className)
+std::string TableNaming::identifier(const std::string& name) const
 {
-    return "class_" + className;
-}
-
-std::string searchTableName(const std::string& className, const std::string& key)
-{
-    return "search_" + className + "_" + key;
+    if (!limit || name.size() <= limit)
+        return name;
+    constexpr std::size_t digestBytes = 16;
+    unsigned char digest[digestBytes];
+    crypto_generichash(digest, digestBytes, reinterpret_cast<const unsigned char*>(name.data()), name.size(), nullptr, 0);
+    char hex[2 * digestBytes + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, digestBytes);
+    return name.substr(0, limit - 2 * digestBytes - 1) + "~" + hex;
 }
 
 std::string sqlName(const std::string& name)

@@ -24,26 +24,27 @@ std::optional<ValueKind> kindOfColumn(std::string_view column)
 base::Result<void> createTable(SqlSession& sql, const RecordDialect& dialect, const std::string& className)
 {
     std::string integer = dialect.words().types.integer;
-    return sql.execute("CREATE TABLE IF NOT EXISTS " + sqlName(classTableName(className)) + " (id " + integer
+    return sql.execute("CREATE TABLE IF NOT EXISTS " + sqlName(dialect.naming().table(className)) + " (id " + integer
         + " PRIMARY KEY REFERENCES record(id) ON DELETE CASCADE, created_at " + integer + " NOT NULL)");
+}
+
+// A column's own index, (column, created_at), for a class the app does not declare;
+// `column` as the engine names it.
+base::Result<void> createColumnIndex(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
+    const std::string& column, ValueKind kind)
+{
+    auto naming = dialect.naming();
+    return sql.execute("CREATE INDEX " + sqlName(naming.index(className, column)) + " ON "
+        + sqlName(naming.table(className)) + " (" + dialect.indexKey(sqlName(column), kind) + ", created_at)");
 }
 
 // A column with, for a class the app does not declare, an index of its own: a declared
 // class has the indexes its queries need and no others, since every index is written on
 // every create, and the app never filters on its other fields.
-// A column's own index, (column, created_at), for a class the app does not declare.
-base::Result<void> createColumnIndex(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
-    const std::string& column, ValueKind kind)
-{
-    auto table = classTableName(className);
-    return sql.execute("CREATE INDEX " + sqlName(table + "_" + column) + " ON " + sqlName(table) + " ("
-        + dialect.indexKey(sqlName(column), kind) + ", created_at)");
-}
-
 base::Result<void> addColumn(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
     const std::string& column, ValueKind kind)
 {
-    auto table = classTableName(className);
+    auto table = dialect.naming().table(className);
     if (auto done = sql.execute("ALTER TABLE " + sqlName(table) + " ADD COLUMN " + sqlName(column) + " "
             + dialect.columnType(kind));
         !done)
@@ -53,22 +54,23 @@ base::Result<void> addColumn(SqlSession& sql, const RecordDialect& dialect, cons
     return createColumnIndex(sql, dialect, className, column, kind);
 }
 
-std::string declaredIndexName(const std::string& className, const DeclaredIndex& index)
+std::string declaredIndexName(const TableNaming& naming, const std::string& className, const DeclaredIndex& index)
 {
-    std::string name = classTableName(className) + "_by";
+    std::string name = "by";
     for (const auto& [key, kind] : index.columns)
         name += "_" + columnName(key, kind);
-    return name;
+    return naming.index(className, name);
 }
 
 base::Result<void> createIndex(SqlSession& sql, const RecordDialect& dialect, const std::string& className,
     const DeclaredIndex& index)
 {
+    auto naming = dialect.naming();
     std::string keys;
     for (const auto& [key, kind] : index.columns)
-        keys += dialect.indexKey(sqlName(columnName(key, kind)), kind) + ", ";
-    return sql.execute("CREATE INDEX " + sqlName(declaredIndexName(className, index)) + " ON "
-        + sqlName(classTableName(className)) + " (" + keys + "created_at)");
+        keys += dialect.indexKey(sqlName(naming.column(key, kind)), kind) + ", ";
+    return sql.execute("CREATE INDEX " + sqlName(declaredIndexName(naming, className, index)) + " ON "
+        + sqlName(naming.table(className)) + " (" + keys + "created_at)");
 }
 
 // Whether any key the query filters or orders by has no column the shape knows.
@@ -101,13 +103,14 @@ base::Result<void> ClassTables::createDeclared(SqlSession& sql, const RecordDial
         if (!shape)
             return shape.error();
         for (const auto& column : declaredShapes().at(className).columns)
-            if (!(*shape)->columns.count(column))
-                if (auto done = addColumn(sql, dialect, className, column, *kindOfColumn(column)); !done)
+            if (!(*shape)->columns.count(dialect.naming().identifier(column)))
+                if (auto done = addColumn(sql, dialect, className, dialect.naming().identifier(column), *kindOfColumn(column));
+                    !done)
                     return done;
         // Only what is missing: making an index that exists would still wait for the
         // writes of the table on some engines.
         for (const auto& index : declared.indexes) {
-            auto exists = hasRow(sql, dialect.words().indexExists, {declaredIndexName(className, index)});
+            auto exists = hasRow(sql, dialect.words().indexExists, {declaredIndexName(dialect.naming(), className, index)});
             if (!exists)
                 return exists.error();
             if (!*exists)
@@ -133,7 +136,7 @@ base::Result<void> ClassTables::remakeIndexes(SqlSession& sql, const RecordDiale
         if (declared.className != className)
             continue;
         for (const auto& index : declared.indexes) {
-            if (auto done = drop(declaredIndexName(className, index)); !done)
+            if (auto done = drop(declaredIndexName(dialect.naming(), className, index)); !done)
                 return done;
             if (auto done = createIndex(sql, dialect, className, index); !done)
                 return done;
@@ -145,7 +148,7 @@ base::Result<void> ClassTables::remakeIndexes(SqlSession& sql, const RecordDiale
         return shape ? base::Result<void>{} : shape.error();
     for (const auto& column : (*shape)->columns) {
         auto kind = *kindOfColumn(column);
-        if (auto done = drop(classTableName(className) + "_" + column); !done)
+        if (auto done = drop(dialect.naming().index(className, column)); !done)
             return done;
         if (auto done = createColumnIndex(sql, dialect, className, column, kind); !done)
             return done;
@@ -157,8 +160,9 @@ base::Result<std::optional<ClassShape>> ClassTables::readShape(SqlSession& sql, 
     const std::string& className)
 {
     ClassShape shape;
+    shape.naming = dialect.naming();
     bool exists = false;
-    auto columns = sql.run(dialect.words().tableColumns, {classTableName(className)}, [&](const SqlRow& row) {
+    auto columns = sql.run(dialect.words().tableColumns, {shape.naming.table(className)}, [&](const SqlRow& row) {
         exists = true;
         auto column = row.text(0);
         if (column != "id" && column != "created_at")
@@ -238,7 +242,7 @@ base::Result<void> ClassTables::ensure(SqlSession& sql, const std::string& class
     // One writer at a time changes a class's table, in whichever instance it runs; what it
     // finds there includes what this transaction (or its commit group) already added.
     if (const char* lock = m_dialect.words().schemaLock)
-        if (auto locked = sql.run(lock, {classTableName(className)}); !locked)
+        if (auto locked = sql.run(lock, {m_dialect.naming().table(className)}); !locked)
             return locked.error();
     auto committed = readShape(sql, m_dialect, className);
     if (!committed)
@@ -248,12 +252,14 @@ base::Result<void> ClassTables::ensure(SqlSession& sql, const std::string& class
         shape = **committed;
     else if (auto done = createTable(sql, m_dialect, className); !done)
         return done;
+    shape.naming = m_dialect.naming();
     for (const auto& [key, kind] : missing) {
-        if (shape.hasColumn(key, kind))
+        auto column = shape.naming.column(key, kind);
+        if (shape.columns.count(column))
             continue;
-        if (auto done = addColumn(sql, m_dialect, className, columnName(key, kind), kind); !done)
+        if (auto done = addColumn(sql, m_dialect, className, column, kind); !done)
             return done;
-        shape.columns.insert(columnName(key, kind));
+        shape.columns.insert(column);
     }
     return {};
 }

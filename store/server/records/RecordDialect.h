@@ -53,6 +53,11 @@ public:
         // The statement whose rows are the column names of the table whose name is bound
         // to its one parameter (no rows: no such table).
         const char* tableColumns;
+        // The statement whose rows are the names of the indexes of the table whose name is
+        // bound to its one parameter.
+        const char* tableIndexes;
+        // The statement whose rows are the names of the class tables ("class_Event", ...).
+        const char* classTables;
         // The statement that yields a row when an index of the name bound to its one
         // parameter exists.
         const char* indexExists;
@@ -75,6 +80,9 @@ public:
         // How many characters of a text an index keeps, where an index entry has a bounded
         // size (0: all of it). A query then finds a text by that part and checks the whole.
         std::size_t indexedTextCharacters = 0;
+        // How many bytes an identifier holds (0: any number); longer names are shortened
+        // (TableNaming).
+        std::size_t identifierBytes = 0;
     };
 
     explicit RecordDialect(Words words) : m_words(words) {}
@@ -83,6 +91,8 @@ public:
     RecordDialect& operator=(const RecordDialect&) = delete;
 
     const Words& words() const { return m_words; }
+    // The names of the class tables, their columns and indexes.
+    TableNaming naming() const { return {m_words.identifierBytes}; }
     // The type of a class table's column for values of `kind`.
     const char* columnType(ValueKind kind) const;
     // `column` (quoted) as a key of an index, in index order.

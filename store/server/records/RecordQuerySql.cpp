@@ -19,7 +19,8 @@ public:
         , m_dialect(dialect)
         , m_caller(caller)
         , m_shape(shape)
-        , m_table(sqlName(classTableName(query.className)))
+        , m_naming(dialect.naming())
+        , m_table(sqlName(m_naming.table(query.className)))
         , m_hasEquality(std::any_of(query.constraints.begin(), query.constraints.end(),
               [](const Constraint& c) { return c.op == ConstraintOp::equals; }))
     {
@@ -107,7 +108,7 @@ private:
         auto kind = kindOf(constraint.value);
         if (!m_shape.hasColumn(constraint.key, kind) || holdsNul(constraint.value))
             return false;
-        auto column = "c." + sqlName(columnName(constraint.key, kind));
+        auto column = "c." + sqlName(m_naming.column(constraint.key, kind));
         auto value = columnValue(constraint.value);
         switch (constraint.op) {
         case ConstraintOp::equals:
@@ -145,7 +146,7 @@ private:
         m_sql.text += "(";
         bool first = true;
         for (const auto& [kind, list] : lists) {
-            auto column = isId ? std::string("r.object_id") : "c." + sqlName(columnName(constraint.key, kind));
+            auto column = isId ? std::string("r.object_id") : "c." + sqlName(m_naming.column(constraint.key, kind));
             append((first ? "" : " OR ") + column + " IN " + m_dialect.valuesOfJsonArray(kind),
                 {list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
             first = false;
@@ -282,7 +283,7 @@ private:
     {
         std::pair<std::vector<std::string>, std::vector<std::string>> groups;
         for (auto kind : m_shape.kindsOf(key))
-            (isTextual(kind) ? groups.second : groups.first).push_back("c." + sqlName(columnName(key, kind)));
+            (isTextual(kind) ? groups.second : groups.first).push_back("c." + sqlName(m_naming.column(key, kind)));
         return groups;
     }
 
@@ -331,6 +332,7 @@ private:
     const RecordDialect& m_dialect;
     const AccessRules::Caller& m_caller;
     const ClassShape& m_shape;
+    TableNaming m_naming;
     std::string m_table;
     // An equality leads an index, which narrows the rows more cheaply than a trigram
     // lookup of a common word: the substring is then tested on those rows only.

@@ -33,6 +33,16 @@ struct FieldsOfRecord {
     std::string fieldsJson;
 };
 
+// The text in the first column of each row of `select`.
+base::Result<std::vector<std::string>> namesOf(SqlSession& sql, const char* select, const SqlValues& values)
+{
+    std::vector<std::string> names;
+    auto ran = sql.run(select, values, [&](const SqlRow& row) { names.push_back(row.text(0)); });
+    if (!ran)
+        return ran.error();
+    return names;
+}
+
 }
 
 RecordTable::RecordTable(Database& database, const RecordDialect& dialect)
@@ -47,15 +57,16 @@ base::Result<void> RecordTable::insertClassRow(SqlSession& sql, ClassTables& tab
 {
     if (auto done = tables.ensure(sql, className, fields, added); !done)
         return done;
+    auto naming = tables.dialect().naming();
     std::string columns = "id, created_at";
     std::string marks = "?, ?";
     SqlValues values{recordId, createdAt};
     for (const auto& [key, value] : fields) {
-        columns += ", " + sqlName(columnName(key, kindOf(value)));
+        columns += ", " + sqlName(naming.column(key, kindOf(value)));
         marks += ", ?";
         values.push_back(columnValue(value));
     }
-    if (auto done = sql.run("INSERT INTO " + sqlName(classTableName(className)) + " (" + columns + ") VALUES (" + marks + ")",
+    if (auto done = sql.run("INSERT INTO " + sqlName(naming.table(className)) + " (" + columns + ") VALUES (" + marks + ")",
             values);
         !done)
         return done.error();
@@ -77,10 +88,21 @@ base::Result<void> RecordTable::fillClassTables(SqlSession& session, const Recor
         return done;
     ClassTables tables(dialect);
     ClassAdditions added;
+    return fillClassRows(sql, tables, added, std::nullopt);
+}
+
+base::Result<void> RecordTable::fillClassRows(SqlSession& sql, ClassTables& tables, ClassAdditions& added,
+    const std::optional<std::string>& className)
+{
+    std::string select = std::string("SELECT id, class, created_at, fields FROM record WHERE id > ?")
+        + (className ? " AND class = ?" : "") + " ORDER BY id LIMIT 1000";
     // A page of records at a time, each read before its class rows are written.
     for (std::int64_t after = 0;;) {
         std::vector<FieldsOfRecord> page;
-        auto read = sql.run("SELECT id, class, created_at, fields FROM record WHERE id > ? ORDER BY id LIMIT 1000", {after},
+        SqlValues values{after};
+        if (className)
+            values.push_back(*className);
+        auto read = sql.run(select, values,
             [&](const SqlRow& row) { page.push_back({row.integer(0), row.text(1), row.integer(2), row.text(3)}); });
         if (!read)
             return read.error();
@@ -96,6 +118,65 @@ base::Result<void> RecordTable::fillClassTables(SqlSession& session, const Recor
         }
         after = page.back().id;
     }
+}
+
+base::Result<void> RecordTable::remakeCutClassTables(SqlSession& session, const RecordDialect& dialect)
+{
+    auto limit = dialect.naming().limit;
+    const auto& words = dialect.words();
+    StepSession sql(session);
+    auto tableNames = namesOf(sql, words.classTables, {});
+    if (!limit || !tableNames)
+        return tableNames ? base::Result<void>{} : tableNames.error();
+    // A name TableNaming shortened has that many bytes too, but holds its "~".
+    auto isCut = [limit](const std::string& name) { return name.size() == limit && name.find('~') == std::string::npos; };
+    std::optional<std::vector<std::string>> classes; // of every record, read once a table is cut
+    ClassTables tables(dialect);
+    ClassAdditions added;
+    for (const auto& table : *tableNames) {
+        auto columns = namesOf(sql, words.tableColumns, {table});
+        auto indexes = columns ? namesOf(sql, words.tableIndexes, {table}) : columns;
+        if (!indexes)
+            return indexes.error();
+        if (!isCut(table) && std::none_of(columns->begin(), columns->end(), isCut)
+            && std::none_of(indexes->begin(), indexes->end(), isCut))
+            continue;
+        // A declared class's table keeps its declared columns and indexes (none cut), and
+        // its rows are written again; any other table is made again whole.
+        const auto& declared = declaredShapes();
+        auto owner = std::find_if(declared.begin(), declared.end(),
+            [&](const auto& shape) { return TableNaming{}.table(shape.first) == table; });
+        std::vector<std::string> owners;
+        if (owner != declared.end()) {
+            for (const auto& column : *columns)
+                if (isCut(column))
+                    if (auto done = sql.execute("ALTER TABLE " + sqlName(table) + " DROP COLUMN " + sqlName(column)); !done)
+                        return done;
+            for (const auto& index : *indexes)
+                if (isCut(index))
+                    if (auto done = sql.execute("DROP INDEX IF EXISTS " + sqlName(index)); !done)
+                        return done;
+            if (auto done = sql.execute("DELETE FROM " + sqlName(table)); !done)
+                return done;
+            owners.push_back(owner->first);
+        } else {
+            if (auto done = sql.execute("DROP TABLE " + sqlName(table)); !done)
+                return done;
+            if (!classes) {
+                auto read = namesOf(sql, "SELECT DISTINCT class FROM record", {});
+                if (!read)
+                    return read.error();
+                classes = std::move(*read);
+            }
+            for (const auto& className : *classes)
+                if (TableNaming{}.table(className).substr(0, limit) == table)
+                    owners.push_back(className);
+        }
+        for (const auto& className : owners)
+            if (auto done = fillClassRows(sql, tables, added, className); !done)
+                return done;
+    }
+    return {};
 }
 
 std::string RecordTable::recordTables(const SqlTypes& types)

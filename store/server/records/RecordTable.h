@@ -108,6 +108,9 @@ public:
         return m_database.read([&](SqlSession& sql) { return work(sql, m_dialect); });
     }
 
+    // How the engine says what records need.
+    const RecordDialect& dialect() const { return m_dialect; }
+
     // Brings the query planner's statistics up to date (bounded work); the service calls
     // it at start.
     virtual base::Result<void> refreshStatistics() = 0;
@@ -121,6 +124,12 @@ public:
     // schema step that moved a store of the version that kept one row per field); the
     // declared classes' tables are made first.
     static base::Result<void> fillClassTables(SqlSession& sql, const RecordDialect& dialect);
+    // The class tables made by a version that let the engine cut names at its identifier
+    // limit (an identifier of exactly that many bytes: a table, column or index), made
+    // again under the names TableNaming gives them, from their records' fields (a schema
+    // step). A cut table may hold the rows of several classes whose names begin alike; a
+    // cut column, the values of several keys.
+    static base::Result<void> remakeCutClassTables(SqlSession& sql, const RecordDialect& dialect);
 
     // The record rows and their grants (`record`, `record_grant`), and the table of the
     // searched keys (`class_search`), in an engine's types: for its schema steps.
@@ -139,6 +148,9 @@ protected:
 private:
     friend class RecordWrites;
 
+    // The class rows of the records (of `className` only, when given), from their fields.
+    static base::Result<void> fillClassRows(SqlSession& sql, ClassTables& tables, ClassAdditions& added,
+        const std::optional<std::string>& className);
     base::Result<std::optional<StoredRecord>> writableRecord(SqlSession& sql, const std::string& className,
         const std::string& objectId, const AccessRules::Caller& caller);
     base::Result<void> rulesLoading(RecordWrites& writes, const std::string& className, const std::string& objectId,

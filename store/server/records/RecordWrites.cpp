@@ -18,7 +18,8 @@ std::int64_t flag(bool value)
 base::Result<void> deleteClassRow(SqlSession& sql, ClassTables& tables, const ClassAdditions& added,
     std::int64_t recordId, const std::string& className)
 {
-    if (auto done = sql.run("DELETE FROM " + sqlName(classTableName(className)) + " WHERE id = ?", {recordId}); !done)
+    if (auto done = sql.run("DELETE FROM " + sqlName(tables.dialect().naming().table(className)) + " WHERE id = ?", {recordId});
+        !done)
         return done.error();
     for (const auto& key : tables.searchKeys(className, added))
         if (auto done = tables.dialect().searchTextRemoved(sql, className, key, recordId); !done)

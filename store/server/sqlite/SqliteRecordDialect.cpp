@@ -4,6 +4,15 @@
 
 namespace store::server {
 
+namespace {
+
+std::string searchTableName(const std::string& className, const std::string& key)
+{
+    return "search_" + className + "_" + key;
+}
+
+}
+
 base::Result<void> SqliteRecordDialect::createSearch(SqlSession& sql, const std::string& className,
     const std::string& key) const
 {

@@ -20,6 +20,9 @@ public:
     SqliteRecordDialect()
         : RecordDialect({.types = sqliteTypes,
               .tableColumns = "SELECT name FROM pragma_table_info(?)",
+              .tableIndexes = "SELECT name FROM pragma_index_list(?)",
+              .classTables = "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'class\\_%' ESCAPE '\\'"
+                             " AND name <> 'class_search'",
               .indexExists = "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?",
               .textsOfJsonArray = "SELECT value FROM json_each(?)",
               .classThenRecord = " CROSS JOIN"})

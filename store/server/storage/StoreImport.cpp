@@ -50,7 +50,7 @@ base::Result<void> StoreImport::setRecordTimes(const std::vector<RecordTimes>& r
             return base::Error{base::ErrorCode::internal, "database_error", "some moved records were not stored"};
         // The class tables order by the same time.
         for (const auto& [className, rows] : byClass) {
-            auto table = sqlName(classTableName(className));
+            auto table = sqlName(m_storage.records().dialect().naming().table(className));
             if (auto done = sql.run("UPDATE " + table + " SET created_at = moved.created_at FROM (" + rows.first
                         + ") AS moved WHERE " + table + ".id = moved.id",
                     rows.second);

@@ -1,6 +1,7 @@
 // The PostgreSQL engine's own parts, used as the service uses them: two PostgresStorage
 // objects on one database stand for two instances.
 
+#include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/postgresql/PostgresStorage.h"
 
 #include "support/PostgresServer.h"
@@ -176,4 +177,54 @@ TEST_F(PostgresStorageTest, AStoreWhoseIndexesHeldWholeTextsKeepsLongOnesAfterIt
         ASSERT_TRUE(found) << found.error().message;
         EXPECT_EQ(nlohmann::json::parse(*found)["results"].size(), 1u);
     }
+}
+
+// A store made before long names were shortened let PostgreSQL cut them to 63 bytes: a
+// column of a long key and its index, in a class of its own and in a declared one, and the
+// table of two classes whose names begin alike, cut to one name that holds both classes'
+// rows. Its schema step makes those tables again under whole names, from the records.
+TEST_F(PostgresStorageTest, AStoreWhoseLongNamesWereCutFindsEveryRecordAfterItsSchemaStep)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    const std::string longKey = "body" + std::string(60, 'k');
+    const std::string alike[] = {"Journal" + std::string(56, 'j') + "A", "Journal" + std::string(56, 'j') + "B"};
+    ASSERT_TRUE(first->records().create("Note", {{longKey, std::string("kept")}}, rights));
+    ASSERT_TRUE(first->records().create("Event", {{"title", std::string("t")}, {longKey, std::string("kept too")}}, rights));
+    for (const auto& className : alike)
+        ASSERT_TRUE(first->records().create(className, {}, rights));
+    // The names as that version left them.
+    auto shortened = postgresRecordDialect.naming();
+    TableNaming whole;
+    auto cut = [](const std::string& name) { return sqlName(name.substr(0, 63)); };
+    auto renameColumn = [&](const std::string& className) {
+        return "ALTER TABLE " + sqlName(shortened.table(className)) + " RENAME COLUMN "
+            + sqlName(shortened.column(longKey, ValueKind::text)) + " TO " + cut(whole.column(longKey, ValueKind::text)) + ";";
+    };
+    auto asBefore = first->pool().use([&](PostgresConnection& pg) {
+        return pg.execute(renameColumn("Note") + renameColumn("Event") + "ALTER INDEX "
+            + sqlName(shortened.index("Note", shortened.column(longKey, ValueKind::text))) + " RENAME TO "
+            + cut(whole.index("Note", whole.column(longKey, ValueKind::text))) + "; ALTER TABLE "
+            + sqlName(shortened.table(alike[0])) + " RENAME TO " + cut(whole.table(alike[0])) + "; INSERT INTO "
+            + cut(whole.table(alike[0])) + " SELECT * FROM " + sqlName(shortened.table(alike[1])) + "; DROP TABLE "
+            + sqlName(shortened.table(alike[1])) + "; DELETE FROM schema_migration WHERE id = 'long-names-1'");
+    });
+    ASSERT_TRUE(asBefore) << asBefore.error().message;
+    auto found = [](PostgresStorage& storage, const std::string& className, std::vector<Constraint> where) {
+        auto answer = storage.records().query({className, std::move(where), {}, std::nullopt, 0}, std::nullopt);
+        EXPECT_TRUE(answer) << answer.error().message;
+        return answer ? nlohmann::json::parse(*answer)["results"].size() : 0u;
+    };
+    auto before = PostgresStorage::open(url);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(found(**before, "Note", {{longKey, ConstraintOp::equals, std::string("kept")}}), 0u)
+        << "the cut column is not the key's";
+
+    auto upgraded = openStorage(url);
+    EXPECT_EQ(found(*upgraded, "Note", {{longKey, ConstraintOp::equals, std::string("kept")}}), 1u);
+    EXPECT_EQ(found(*upgraded, "Event", {{longKey, ConstraintOp::equals, std::string("kept too")}}), 1u);
+    for (const auto& className : alike)
+        EXPECT_EQ(found(*upgraded, className, {}), 1u) << className;
+    ASSERT_TRUE(upgraded->records().create("Note", {{longKey, std::string("new")}}, rights));
+    EXPECT_EQ(found(*upgraded, "Note", {{longKey, ConstraintOp::atLeast, std::string("")}}), 2u);
 }

@@ -70,6 +70,10 @@ std::vector<BadRequest> badRequests()
             "invalid_key"},
         {"a field named like the record's id", "POST", "/classes/Event", R"({"fields": {"objectId": "x"}})", json, 400,
             "invalid_key"},
+        {"a class name one character past the longest", "POST", "/classes/C" + std::string(64, 'n'), R"({"fields": {}})",
+            json, 400, "invalid_class_name"},
+        {"a field key one character past the longest", "POST", "/classes/Event",
+            R"({"fields": {"k)" + std::string(64, 'k') + R"(": "x"}})", json, 400, "invalid_key"},
         {"a class name with a quote", "POST", "/classes/Ev%27ent", R"({"fields": {}})", json, 400, "invalid_class_name"},
         {"a class name with a semicolon and SQL", "POST", "/classes/Event%3BDROP%20TABLE%20record", R"({"fields": {}})",
             json, 400, "invalid_class_name"},
@@ -210,8 +214,18 @@ struct LongValue {
     nlohmann::json otherFields = nlohmann::json::object();
 };
 
+// A name of the most characters a class name or a key may have (64), which differs from
+// another of `last` only in its last character.
+std::string longestName(char last)
+{
+    return "Long" + std::string(59, 'n') + last;
+}
+
 std::vector<LongValue> longValues()
 {
+    // The same value in both classes alike in their first 63 bytes: were they one table,
+    // an equality in one would find the other's record too.
+    auto value = variedText(300, letters(), "long names");
     return {
         {"a place just past what an index row holds", "Event", "location", variedText(3000, letters(), "place")},
         {"a category just past what an index row holds", "Event", "category", variedText(3000, letters(), "category"),
@@ -222,6 +236,10 @@ std::vector<LongValue> longValues()
         {"a field of a class the app does not declare", "Note", "body", variedText(20000, letters(), "body")},
         // Near the request limit (1 MiB of JSON).
         {"a place of a thousand kilobytes", "Event", "location", variedText(1000000, letters(), "far")},
+        {"the longest class name and key, beside a key alike in its first 63 bytes", longestName('A'),
+            longestName('a'), value, {{longestName('b'), "beside"}}},
+        {"a class name alike another's in its first 63 bytes", longestName('B'), longestName('a'), value},
+        {"the longest key in a class the app declares", "Event", longestName('a'), value, {{longestName('b'), 2}}},
     };
 }
 
@@ -254,6 +272,7 @@ TEST_P(BadInputTest, EveryBadRequestIsAnsweredWithAClearErrorAndChangesNothing)
 
 TEST_P(BadInputTest, ALongTextInAnIndexedFieldIsStoredAndFoundByEqualityAndByItsEnd)
 {
+    std::vector<std::pair<LongValue, std::string>> stored;
     for (const auto& entry : longValues()) {
         SCOPED_TRACE(entry.name);
         auto fields = entry.otherFields;
@@ -261,6 +280,7 @@ TEST_P(BadInputTest, ALongTextInAnIndexedFieldIsStoredAndFoundByEqualityAndByIts
         auto created = caller.create(entry.className, fields);
         ASSERT_EQ(created.status, 201) << created.body.substr(0, 300);
         std::string id = created.json()["objectId"];
+        stored.emplace_back(entry, id);
         EXPECT_EQ(caller.read(entry.className, id).json()["fields"][entry.key], entry.value);
         // Another value with the same start is not an equal one.
         auto alike = entry.otherFields;
@@ -283,6 +303,22 @@ TEST_P(BadInputTest, ALongTextInAnIndexedFieldIsStoredAndFoundByEqualityAndByIts
     auto listed = person.http().post("/users/query",
         nlohmann::json{{"where", {testsupport::equals("name", name)}}, {"order", {"name"}}}.dump());
     EXPECT_EQ(testsupport::objectIds(listed), std::vector<std::string>{person.userId()}) << listed.body.substr(0, 300);
+
+    // A service started again knows the tables and columns only from the database: it
+    // finds the same records under the same names, and writes more beside them.
+    store.stop();
+    store.start();
+    StoreCaller restarted(store);
+    for (const auto& [entry, id] : stored) {
+        SCOPED_TRACE(entry.name);
+        auto equal = restarted.query(entry.className, {testsupport::equals(entry.key, entry.value)});
+        EXPECT_EQ(testsupport::objectIds(equal), std::vector<std::string>{id}) << equal.body.substr(0, 300);
+        auto more = entry.otherFields;
+        auto later = std::string("after the restart: ") + entry.name;
+        more[entry.key] = later;
+        EXPECT_EQ(restarted.create(entry.className, more).status, 201);
+        EXPECT_EQ(testsupport::objectIds(restarted.query(entry.className, {testsupport::equals(entry.key, later)})).size(), 1u);
+    }
 }
 
 TEST_P(BadInputTest, AnEqualityFindsTheWholeTextOnlyAroundTheStartAnIndexKeeps)
