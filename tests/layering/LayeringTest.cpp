@@ -103,14 +103,22 @@ TEST(LayeringTest, NoFloorOfTheAppMayIncludeAHigherOneNorTheServiceAnyOfOurPiece
             EXPECT_FALSE(pieceNamed(floors[lower]).allows(pieceNamed(floors[higher])))
                 << floors[lower] << " may include " << floors[higher];
     }
+    // The service's rooms are pieces of their own; none of them may include a piece of ours
+    // outside the service but these.
     const layering::Piece& service = pieceNamed("store/server");
-    EXPECT_FALSE(service.mayIncludeAnything);
-    for (const auto& name : service.mayInclude)
-        EXPECT_THAT(name, ::testing::AnyOf("base", "store/common", "store/calendar", "net"))
-            << "the store service may include " << name;
+    for (const auto& piece : rules->pieces()) {
+        if (!piece.name.starts_with("store/server"))
+            continue;
+        EXPECT_FALSE(piece.mayIncludeAnything) << piece.name;
+        for (const auto& name : piece.mayInclude)
+            EXPECT_TRUE(name == "base" || name == "store/common" || name == "store/calendar" || name == "net"
+                || name.starts_with("store/server/"))
+                << piece.name << " may include " << name;
+    }
     // The calendar files the app and the service both write stand on base alone.
     EXPECT_EQ(pieceNamed("store/calendar").mayInclude, std::set<std::string>{"base"});
     EXPECT_EQ(rules->pieceOf("store/server/main.cpp"), &service);
+    EXPECT_EQ(rules->pieceOf("store/server/records/RecordTable.h"), &pieceNamed("store/server/records"));
     EXPECT_EQ(rules->pieceOf("events/mine/UsersViewController.h"), &pieceNamed("screens"));
     EXPECT_EQ(rules->pieceOf("app/menu/MenuTableViewController.h"), &pieceNamed("screens"));
 }
@@ -189,6 +197,84 @@ TEST(LayeringTest, RowsForTheServicesSubfoldersMakePiecesOfThem)
                             "store/server/records/Table.h:2: includes store/server/http/Request.h, but "
                             "store/server/records may not include store/server/http"));
 }
+
+// An include between two rooms of the service, held against the README's own table: the
+// order the rooms' CMake targets keep is the table's too, so a wrong include is named
+// even where the compiler would find the header by another way.
+struct RoomCase {
+    const char* name;
+    const char* file;
+    const char* include;   // "store/server/.../X.h" or "<library.h>"
+    std::vector<std::string> expected;
+};
+
+class ServiceRoomTest : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(ServiceRoomTest, TheReadmesTableKeepsTheServicesRoomsInTheirOrder)
+{
+    auto rules = layering::IncludeRules::fromReadme(testsupport::sourceDir());
+    ASSERT_TRUE(rules.ok()) << rules.error().message;
+    FixtureTree tree;
+    std::string include = GetParam().include;
+    if (include.front() == '<')
+        tree.write(GetParam().file, "#include " + include + "\n");
+    else {
+        tree.write(include, "#pragma once\n");
+        tree.write(GetParam().file, "#include \"" + include + "\"\n");
+    }
+    EXPECT_EQ(textsOf(layering::checkIncludes(tree.root(), *rules)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, ServiceRoomTest,
+    ::testing::Values(
+        RoomCase{"OneEngineIncludingTheOther", "store/server/sqlite/SqliteStorage.cpp",
+                 "store/server/postgresql/PostgresPool.h",
+                 {"store/server/sqlite/SqliteStorage.cpp:1: includes store/server/postgresql/PostgresPool.h, but "
+                  "store/server/sqlite may not include store/server/postgresql"}},
+        RoomCase{"TheOtherEngineIncludingTheFirst", "store/server/postgresql/PostgresStorage.cpp",
+                 "store/server/sqlite/SqliteDatabase.h",
+                 {"store/server/postgresql/PostgresStorage.cpp:1: includes store/server/sqlite/SqliteDatabase.h, but "
+                  "store/server/postgresql may not include store/server/sqlite"}},
+        RoomCase{"TheRecordRulesIncludingAnEngine", "store/server/records/RecordTable.cpp",
+                 "store/server/sqlite/SqliteRecordDialect.h",
+                 {"store/server/records/RecordTable.cpp:1: includes store/server/sqlite/SqliteRecordDialect.h, but "
+                  "store/server/records may not include store/server/sqlite"}},
+        RoomCase{"TheEngineSeamIncludingTheRecords", "store/server/database/Migration.cpp",
+                 "store/server/records/RecordTable.h",
+                 {"store/server/database/Migration.cpp:1: includes store/server/records/RecordTable.h, but "
+                  "store/server/database may not include store/server/records"}},
+        RoomCase{"TheHttpLayerIncludingTheEngineSeam", "store/server/http/RequestPipeline.cpp",
+                 "store/server/database/Database.h",
+                 {"store/server/http/RequestPipeline.cpp:1: includes store/server/database/Database.h, but "
+                  "store/server/http may not include store/server/database"}},
+        RoomCase{"TheRecordsIncludingTheAccounts", "store/server/records/AccessRules.cpp",
+                 "store/server/accounts/Sessions.h",
+                 {"store/server/records/AccessRules.cpp:1: includes store/server/accounts/Sessions.h, but "
+                  "store/server/records may not include store/server/accounts"}},
+        RoomCase{"TheFilesIncludingTheRecords", "store/server/files/FileRoutes.cpp", "store/server/records/StoredRecord.h",
+                 {"store/server/files/FileRoutes.cpp:1: includes store/server/records/StoredRecord.h, but "
+                  "store/server/files may not include store/server/records"}},
+        RoomCase{"TheDomainIncludingTheStorage", "store/server/domain/EventRules.cpp", "store/server/storage/Storage.h",
+                 {"store/server/domain/EventRules.cpp:1: includes store/server/storage/Storage.h, but "
+                  "store/server/domain may not include store/server/storage"}},
+        RoomCase{"TheStorageIncludingTheServiceAssembled", "store/server/storage/StoreImport.cpp",
+                 "store/server/StoreService.h",
+                 {"store/server/storage/StoreImport.cpp:1: includes store/server/StoreService.h, but "
+                  "store/server/storage may not include store/server"}},
+        RoomCase{"TheRecordsIncludingSqlite", "store/server/records/ClassTables.cpp", "<sqlite3.h>",
+                 {"store/server/records/ClassTables.cpp:1: includes <sqlite3.h>, but only store/server/sqlite may "
+                  "include SQLite"}},
+        RoomCase{"TheSqliteEngineIncludingLibpq", "store/server/sqlite/SqliteStorage.cpp", "<libpq-fe.h>",
+                 {"store/server/sqlite/SqliteStorage.cpp:1: includes <libpq-fe.h>, but only store/server/postgresql "
+                  "may include PostgreSQL"}},
+        RoomCase{"AnEngineIncludingTheRoomsBelowIt", "store/server/postgresql/PostgresStorage.cpp",
+                 "store/server/storage/Storage.h", {}},
+        RoomCase{"TheAccountsIncludingTheRecords", "store/server/accounts/AccountStore.cpp",
+                 "store/server/records/RecordTable.h", {}},
+        RoomCase{"TheServiceAssembledIncludingAnEngine", "store/server/StorageEngines.cpp",
+                 "store/server/sqlite/SqliteStorage.h", {}}),
+    [](const ::testing::TestParamInfo<RoomCase>& row) { return std::string(row.param.name); });
 
 struct TableCase {
     const char* name;
