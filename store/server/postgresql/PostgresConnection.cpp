@@ -1,8 +1,7 @@
 #include "store/server/postgresql/PostgresConnection.h"
 
+#include "store/server/database/DatabaseErrors.h"
 #include "store/server/postgresql/PostgresTimeLimits.h"
-
-#include "base/Log.h"
 
 #include <cerrno>
 #include <charconv>
@@ -22,36 +21,7 @@ constexpr const char* lockNotAvailable = "55P03";
 // The server shuts down, or is not ready for connections yet (class 57P: operator intervention).
 constexpr std::string_view serverGoingAway = "57P";
 
-std::string trimmed(std::string message)
-{
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
-
-base::Error databaseError(std::string message)
-{
-    return {base::ErrorCode::internal, "database_error", trimmed(std::move(message))};
-}
-
-base::Error timedOutError()
-{
-    return {base::ErrorCode::unavailable, "database_timeout", "The database did not answer in time; please try again in a moment."};
-}
-
-// The caller reads a sentence; the server's words go to the log.
-base::Error databaseTimeout(const std::string& cause)
-{
-    base::log("zelvio-store: PostgreSQL did not answer in time: " + trimmed(cause));
-    return timedOutError();
-}
-
-base::Error databaseUnavailable(const std::string& cause)
-{
-    base::log("zelvio-store: PostgreSQL cannot be reached: " + trimmed(cause));
-    return {base::ErrorCode::unavailable, "database_unavailable",
-        "The database cannot be reached just now; please try again in a moment."};
-}
+constexpr std::string_view engine = "PostgreSQL";
 
 std::string numberText(double number)
 {
@@ -197,7 +167,7 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const
         return databaseError("cannot connect to PostgreSQL: out of memory");
     if (PQstatus(handle.get()) != CONNECTION_OK)
         return base::Error{base::ErrorCode::unavailable, "database_unavailable",
-            "cannot connect: " + trimmed(PQerrorMessage(handle.get()))};
+            "cannot connect: " + databaseError(PQerrorMessage(handle.get())).message};
     std::unique_ptr<PostgresConnection> connection(new PostgresConnection(std::move(handle), limits));
     if (auto configured = connection->configure(); !configured)
         return configured.error();
@@ -261,7 +231,7 @@ base::Result<PgRows> PostgresConnection::awaitAnswer(int sent)
     pg_conn* connection = m_handle.get();
     auto abandon = [&](const char* doing) {
         m_abandoned = true;
-        return databaseTimeout(std::string("no word from the server for ")
+        return databaseTimeout(engine, std::string("no word from the server for ")
             + std::to_string(m_answerLimit ? m_answerLimit->count() : 0) + " ms while " + doing);
     };
     if (!sent)
@@ -296,7 +266,7 @@ base::Result<PgRows> PostgresConnection::answer(pg_result* raw)
 {
     PgResultHandle result(raw);
     if (PQstatus(m_handle.get()) != CONNECTION_OK)
-        return databaseUnavailable(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(m_handle.get()));
+        return databaseUnavailable(engine, result ? PQresultErrorMessage(result.get()) : PQerrorMessage(m_handle.get()));
     if (!result)
         return databaseError(PQerrorMessage(m_handle.get()));
     auto status = PQresultStatus(result.get());
@@ -305,13 +275,10 @@ base::Result<PgRows> PostgresConnection::answer(pg_result* raw)
     const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
     std::string_view code = state ? state : "";
     if (code == queryCanceled || code == lockNotAvailable)
-        return databaseTimeout(PQresultErrorMessage(result.get()));
+        return databaseTimeout(engine, PQresultErrorMessage(result.get()));
     if (code.starts_with(serverGoingAway))
-        return databaseUnavailable(PQresultErrorMessage(result.get()));
-    auto error = databaseError(PQresultErrorMessage(result.get()));
-    if (code == uniqueViolation)
-        error.code = base::ErrorCode::conflict;
-    return error;
+        return databaseUnavailable(engine, PQresultErrorMessage(result.get()));
+    return databaseError(PQresultErrorMessage(result.get()), code == uniqueViolation ? KeyTaken::yes : KeyTaken::no);
 }
 
 base::Result<std::optional<std::string>> PostgresConnection::prepared(const std::string& sql)
@@ -337,7 +304,7 @@ base::Result<PgRows> PostgresConnection::query(const std::string& sql, const std
         if (const auto* text = std::get_if<std::string>(&value); text && text->find('\0') != std::string::npos)
             return base::Error{base::ErrorCode::invalidArgument, "invalid_value", "A text holds a NUL character."};
     if (m_abandoned)
-        return timedOutError();
+        return databaseTimeout();
     auto name = plan == Plan::kept ? prepared(sql) : base::Result<std::optional<std::string>>(std::nullopt);
     if (!name)
         return name.error();
@@ -383,7 +350,7 @@ base::Result<void> PostgresConnection::execute(const std::string& sql)
 {
     m_lastCommand.clear();
     if (m_abandoned)
-        return timedOutError();
+        return databaseTimeout();
     auto done = awaitAnswer(PQsendQuery(m_handle.get(), sql.c_str()));
     if (!done)
         return done.error();

@@ -1,6 +1,6 @@
 #include "store/server/postgresql/PostgresPool.h"
 
-#include "base/Log.h"
+#include "store/server/database/DatabaseErrors.h"
 
 namespace store::server {
 
@@ -33,7 +33,7 @@ public:
             return committed;
         // A transaction with a failed statement ends in a rollback, whatever COMMIT says.
         if (m_connection.lastCommand() != "COMMIT")
-            return base::Error{base::ErrorCode::internal, "database_error", "the transaction was rolled back"};
+            return databaseError("the transaction was rolled back");
         return {};
     }
 
@@ -42,13 +42,6 @@ private:
     base::Result<void> m_begun;
     bool m_finished = false;
 };
-
-base::Error unavailable(const std::string& cause)
-{
-    base::log("zelvio-store: PostgreSQL cannot be reached: " + cause);
-    return {base::ErrorCode::unavailable, "database_unavailable",
-        "The database cannot be reached just now; please try again in a moment."};
-}
 
 }
 
@@ -78,7 +71,7 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
                 m_released.notify_one();
             }
             if (opened.error().code == base::ErrorCode::unavailable)
-                return unavailable(opened.error().message);
+                return databaseUnavailable("PostgreSQL", opened.error().message);
         }
         return opened;
     }
@@ -87,7 +80,7 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
     lock.unlock();
     if (!connection->makeReady()) {
         release(std::move(connection));
-        return unavailable("the connection is lost and cannot be made again");
+        return databaseUnavailable("PostgreSQL", "the connection is lost and cannot be made again");
     }
     return connection;
 }

@@ -1,7 +1,6 @@
 #include "store/server/postgresql/PostgresStorage.h"
 
 #include "store/server/accounts/DatabaseAttemptCounter.h"
-#include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/postgresql/PostgresSchema.h"
 
 #include "base/Log.h"
@@ -49,17 +48,12 @@ base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::
     return std::unique_ptr<PostgresStorage>(new PostgresStorage(url, std::move(*pool), describe(url)));
 }
 
-PostgresStorage::PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description)
-    : m_url(std::move(url))
-    , m_pool(std::move(pool))
-    , m_description(std::move(description))
-    , m_records(*m_pool)
-    , m_files(*m_pool)
-    , m_accounts(*m_pool)
+MigrationList PostgresStorage::schemaSteps() const
 {
+    return postgresSchemaSteps();
 }
 
-base::Result<void> PostgresStorage::migrate()
+base::Result<void> PostgresStorage::whileSteppingSchema(const std::function<base::Result<void>(Database&)>& apply)
 {
     // One connection of its own, without the service's time limits: the same one for every
     // step, as it holds the lock across their transactions.
@@ -73,30 +67,22 @@ base::Result<void> PostgresStorage::migrate()
     // A session lock, released at the end (or with the connection).
     if (auto locked = lock("SELECT pg_advisory_lock($1)"); !locked)
         return locked.error();
-    auto done = applySchemaSteps(steps, postgresSchemaSteps());
-    // The declared classes as declaredLayout() has them now.
-    if (done)
-        done = steps.write([](SqlSession& sql) { return ClassTables::createDeclared(sql, postgresRecordDialect); });
+    auto done = apply(steps);
     (void)lock("SELECT pg_advisory_unlock($1)");
     return done;
 }
 
 base::Result<void> PostgresStorage::prepareToServe()
 {
-    auto syncing = m_pool->use([](PostgresConnection& pg) { return pg.query("SELECT current_setting('fsync')"); });
+    auto syncing = pool().use([](PostgresConnection& pg) { return pg.query("SELECT current_setting('fsync')"); });
     if (syncing && syncing->text(0, 0) != "on")
         base::log("zelvio-store: the PostgreSQL server runs with fsync off: acknowledged writes may not survive a crash");
-    return m_records.refreshStatistics();
+    return engineRecords().refreshStatistics();
 }
 
 std::unique_ptr<AttemptCounter> PostgresStorage::attemptCounter(const std::string& name, const AttemptLimit& limit)
 {
-    return std::make_unique<DatabaseAttemptCounter>(*m_pool, name, limit);
-}
-
-std::string PostgresStorage::description() const
-{
-    return m_description;
+    return std::make_unique<DatabaseAttemptCounter>(pool(), name, limit);
 }
 
 }

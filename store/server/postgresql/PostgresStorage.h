@@ -13,40 +13,36 @@
 //
 // Its schema steps are PostgresSchema.h's.
 
-#include "store/server/accounts/AccountStore.h"
 #include "store/server/postgresql/PostgresFiles.h"
 #include "store/server/postgresql/PostgresPool.h"
 #include "store/server/postgresql/PostgresRecordTable.h"
-#include "store/server/storage/Storage.h"
+#include "store/server/storage/EngineStorage.h"
 
 namespace store::server {
 
-class PostgresStorage : public Storage {
+class PostgresStorage : public EngineStorage<PostgresPool, PostgresRecordTable, PostgresFiles> {
 public:
     static base::Result<std::unique_ptr<PostgresStorage>> open(const std::string& url,
         StatementLimits limits = StatementLimits::service);
 
-    base::Result<void> migrate() override;
     base::Result<void> prepareToServe() override;
-    RecordTable& records() override { return m_records; }
-    AccountStore& accounts() override { return m_accounts; }
-    FileStorage& files() override { return m_files; }
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
-    std::string description() const override;
 
-    Database& database() override { return *m_pool; }
+    PostgresPool& pool() { return engineDatabase(); }
 
-    PostgresPool& pool() { return *m_pool; }
+protected:
+    MigrationList schemaSteps() const override;
+    // On a connection of its own, under an advisory lock, so that instances starting
+    // together apply each step once.
+    base::Result<void> whileSteppingSchema(const std::function<base::Result<void>(Database&)>& apply) override;
 
 private:
-    PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description);
+    PostgresStorage(std::string url, std::unique_ptr<PostgresPool> pool, std::string description)
+        : EngineStorage(std::move(pool), std::move(description)), m_url(std::move(url))
+    {
+    }
 
     std::string m_url;
-    std::unique_ptr<PostgresPool> m_pool;
-    std::string m_description;
-    PostgresRecordTable m_records;
-    PostgresFiles m_files;
-    AccountStore m_accounts;
 };
 
 }

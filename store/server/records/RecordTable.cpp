@@ -1,5 +1,6 @@
 #include "store/server/records/RecordTable.h"
 
+#include "store/server/database/DatabaseErrors.h"
 #include "store/server/records/RecordQuerySql.h"
 #include "store/server/records/RecordRules.h"
 
@@ -111,8 +112,7 @@ base::Result<void> RecordTable::fillClassRows(SqlSession& sql, ClassTables& tabl
         for (const auto& record : page) {
             auto fields = fieldsFromJson(nlohmann::json::parse(record.fieldsJson, nullptr, false));
             if (!fields)
-                return base::Error{base::ErrorCode::internal, "database_error",
-                    "record " + std::to_string(record.id) + " has unreadable fields"};
+                return databaseError("record " + std::to_string(record.id) + " has unreadable fields");
             if (auto done = insertClassRow(sql, tables, added, record.id, record.className, record.createdAt, *fields); !done)
                 return done;
         }

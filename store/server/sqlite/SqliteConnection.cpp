@@ -1,5 +1,6 @@
 #include "store/server/sqlite/SqliteConnection.h"
 
+#include "store/server/database/DatabaseErrors.h"
 #include "store/server/sqlite/SqliteHandles.h"
 #include "store/server/sqlite/SqliteStatementCache.h"
 
@@ -75,8 +76,7 @@ base::Result<void> SqliteConnection::execute(const char* sql)
     SqliteText message(written);
     if (code == SQLITE_OK)
         return {};
-    return base::Error{base::ErrorCode::internal, "database_error",
-        std::string(sqlite3_errstr(code)) + ": " + (message ? message.get() : "")};
+    return databaseError(std::string(sqlite3_errstr(code)) + ": " + (message ? message.get() : ""));
 }
 
 }

@@ -1,5 +1,6 @@
 #include "store/server/sqlite/SqliteDatabase.h"
 
+#include "store/server/database/DatabaseErrors.h"
 #include "store/server/sqlite/SqliteTransaction.h"
 
 #include <functional>
@@ -129,7 +130,7 @@ void SqliteDatabase::runGroup(const std::vector<Write*>& group)
         uncommitted.push_back(write);
         // SQLite itself rolls back on some failures (a full disk): what ran so far is gone.
         if (sqlite3_get_autocommit(writer.handle.get())) {
-            undo(uncommitted, {base::ErrorCode::internal, "database_error", "the write's transaction was rolled back"});
+            undo(uncommitted, databaseError("the write's transaction was rolled back"));
             uncommitted.clear();
             grouped = false;
         }

@@ -1,5 +1,7 @@
 #include "store/server/sqlite/SqliteStatement.h"
 
+#include "store/server/database/DatabaseErrors.h"
+
 #include <sqlite3.h>
 
 namespace store::server {
@@ -9,12 +11,9 @@ base::Error sqlError(sqlite3* connection, int code)
     std::string message = sqlite3_errstr(code);
     if (connection)
         message += std::string(": ") + sqlite3_errmsg(connection);
-    base::Error error{base::ErrorCode::internal, "database_error", message};
-    // A taken unique key is the caller's conflict, as on every engine (SqlSession.h).
     int extended = connection ? sqlite3_extended_errcode(connection) : code;
-    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
-        error.code = base::ErrorCode::conflict;
-    return error;
+    bool taken = extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY;
+    return databaseError(std::move(message), taken ? KeyTaken::yes : KeyTaken::no);
 }
 
 SqliteStatement::SqliteStatement(sqlite3* connection, std::string_view sql)

@@ -6,36 +6,31 @@
 //
 //   auto storage = SqliteStorage::open(dataFolder / "store.sqlite", dataFolder / "files");
 
-#include "store/server/accounts/AccountStore.h"
 #include "store/server/files/FolderFiles.h"
 #include "store/server/sqlite/SqliteDatabase.h"
 #include "store/server/sqlite/SqliteRecordTable.h"
-#include "store/server/storage/Storage.h"
+#include "store/server/storage/EngineStorage.h"
 
 namespace store::server {
 
-class SqliteStorage : public Storage {
+class SqliteStorage : public EngineStorage<SqliteDatabase, SqliteRecordTable, FolderFiles> {
 public:
     static base::Result<std::unique_ptr<SqliteStorage>> open(const std::filesystem::path& file,
         const std::filesystem::path& filesFolder);
 
-    base::Result<void> migrate() override;
     base::Result<void> prepareToServe() override;
-    RecordTable& records() override { return m_records; }
-    AccountStore& accounts() override { return m_accounts; }
-    FileStorage& files() override { return m_files; }
-    Database& database() override { return *m_database; }
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
-    std::string description() const override;
+
+protected:
+    MigrationList schemaSteps() const override;
+    // The one writer applies them.
+    base::Result<void> whileSteppingSchema(const std::function<base::Result<void>(Database&)>& apply) override
+    {
+        return apply(engineDatabase());
+    }
 
 private:
-    SqliteStorage(std::unique_ptr<SqliteDatabase> database, std::filesystem::path file, std::filesystem::path filesFolder);
-
-    std::unique_ptr<SqliteDatabase> m_database;
-    std::filesystem::path m_file;
-    SqliteRecordTable m_records;
-    FolderFiles m_files;
-    AccountStore m_accounts;
+    using EngineStorage::EngineStorage;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "store/server/storage/StoreImport.h"
 
+#include "store/server/database/DatabaseErrors.h"
 #include "store/server/records/ClassLayout.h"
 
 #include <map>
@@ -47,7 +48,7 @@ base::Result<void> StoreImport::setRecordTimes(const std::vector<RecordTimes>& r
         if (!set)
             return set.error();
         if (*set != static_cast<std::int64_t>(records.size()))
-            return base::Error{base::ErrorCode::internal, "database_error", "some moved records were not stored"};
+            return databaseError("some moved records were not stored");
         // The class tables order by the same time.
         for (const auto& [className, rows] : byClass) {
             auto table = sqlName(m_storage.records().dialect().naming().table(className));
