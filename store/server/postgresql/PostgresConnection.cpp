@@ -283,16 +283,15 @@ base::Result<PgRows> PostgresConnection::answer(pg_result* raw)
 
 base::Result<std::optional<std::string>> PostgresConnection::prepared(const std::string& sql)
 {
-    auto found = m_prepared.find(sql);
-    if (found != m_prepared.end())
-        return std::optional<std::string>(found->second);
-    if (m_prepared.size() >= preparedCapacity)
+    if (const auto* kept = m_prepared.find(sql))
+        return std::optional<std::string>(*kept);
+    if (!m_prepared.hasRoom())
         return std::optional<std::string>();
     std::string name = "z" + std::to_string(m_prepared.size() + 1);
     auto done = awaitAnswer(PQsendPrepare(m_handle.get(), name.c_str(), numberedParameters(sql).c_str(), 0, nullptr));
     if (!done)
         return done.error();
-    m_prepared.emplace(sql, name);
+    m_prepared.keep(sql, name);
     return std::optional<std::string>(name);
 }
 

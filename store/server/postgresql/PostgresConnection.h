@@ -18,6 +18,7 @@
 // taken name. The server's own words for an unavailable database go to the log.
 
 #include "store/server/database/SqlSession.h"
+#include "store/server/database/StatementCache.h"
 #include "store/server/database/StatementLimits.h"
 #include "store/server/postgresql/PostgresHandles.h"
 
@@ -27,7 +28,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -127,7 +127,7 @@ private:
     std::optional<std::chrono::milliseconds> m_answerLimit;
     // The server stopped answering: nothing more is sent until makeReady() reconnects.
     bool m_abandoned = false;
-    std::unordered_map<std::string, std::string> m_prepared;
+    StatementCache<std::string> m_prepared{preparedCapacity}; // the names of the prepared statements
     std::string m_lastCommand;
 };
 

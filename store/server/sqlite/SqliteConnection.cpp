@@ -2,7 +2,6 @@
 
 #include "store/server/database/DatabaseErrors.h"
 #include "store/server/sqlite/SqliteHandles.h"
-#include "store/server/sqlite/SqliteStatementCache.h"
 
 #include <sqlite3.h>
 
@@ -10,7 +9,12 @@ namespace store::server {
 
 base::Result<std::int64_t> SqliteConnection::run(std::string_view sql, const SqlValues& values, const RowReader& reader)
 {
-    SqliteStatement& statement = m_cache ? m_cache->statement(sql) : m_uncached.emplace_back(m_handle, sql);
+    SqliteStatement* kept = m_cache ? m_cache->find(sql) : nullptr;
+    if (kept)
+        kept->reset();
+    else if (m_cache && m_cache->hasRoom())
+        kept = &m_cache->keep(sql, SqliteStatement(m_handle, sql));
+    SqliteStatement& statement = kept ? *kept : m_uncached.emplace_back(m_handle, sql);
     statement.bindAll(values);
     base::Result<std::int64_t> outcome = std::int64_t{0};
     while (true) {

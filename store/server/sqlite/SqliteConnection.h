@@ -12,8 +12,9 @@
 //       return transaction.commit();
 //   });
 //
-// run() (the seam, SqlSession.h) keeps each statement prepared between calls (see
-// SqliteStatementCache) and resets it once it has run, so none keeps a read snapshot open.
+// run() (the seam, SqlSession.h) keeps each statement prepared between calls (in the
+// connection's StatementCache) and resets it once it has run, so none keeps a read
+// snapshot open.
 //
 // beforeCommit(work) runs `work` inside the transaction, but only once every savepoint in
 // it has ended, just before it commits: for writes to full-text (FTS5) tables, which write
@@ -22,6 +23,7 @@
 // index segment per write; deferred, the group's entries go out as one.
 
 #include "store/server/database/SqlSession.h"
+#include "store/server/database/StatementCache.h"
 #include "store/server/sqlite/SqliteStatement.h"
 
 #include <deque>
@@ -35,7 +37,7 @@ struct sqlite3;
 
 namespace store::server {
 
-class SqliteStatementCache;
+using SqliteStatementCache = StatementCache<SqliteStatement>;
 
 class SqliteConnection : public SqlSession {
 public:

@@ -27,7 +27,6 @@
 #include "store/server/database/Migration.h"
 #include "store/server/sqlite/SqliteConnection.h"
 #include "store/server/sqlite/SqliteHandles.h"
-#include "store/server/sqlite/SqliteStatementCache.h"
 #include "store/server/sqlite/WalCheckpointer.h"
 
 #include <condition_variable>
@@ -96,7 +95,8 @@ private:
     // The cache is declared after the handle, so its statements are finalized before the
     // connection closes.
     struct Connection {
-        explicit Connection(SqliteConnectionHandle opened) : handle(std::move(opened)), cache(handle.get()) {}
+        explicit Connection(SqliteConnectionHandle opened) : handle(std::move(opened)), cache(statementsKept) {}
+        static constexpr std::size_t statementsKept = 256;
         SqliteConnectionHandle handle;
         SqliteStatementCache cache;
         std::mutex mutex;
