@@ -1,11 +1,13 @@
 #include "store/server/MigrateCommand.h"
 
+#include "store/server/DataFolderLock.h"
 #include "store/server/StorageEngines.h"
 #include "store/server/domain/CalendarFeedMove.h"
 #include "store/server/sqlite/SqliteStorage.h"
 #include "store/server/storage/StoreCopy.h"
 
 #include <chrono>
+#include <vector>
 
 namespace store::server {
 
@@ -29,12 +31,40 @@ base::Result<std::filesystem::path> sourceFile(const std::string& from)
     return file;
 }
 
+std::filesystem::path sourceData(const MigrateOptions& options, const std::filesystem::path& file)
+{
+    return options.fromData.empty() ? file.parent_path() : options.fromData;
+}
+
+// The data folders of the source and of an SQLite target, each locked as a service locks
+// its own: a store still serving (or a second migrate) is refused before anything is read.
+base::Result<std::vector<DataFolderLock>> lockDataFolders(const MigrateOptions& options, const std::filesystem::path& file)
+{
+    std::vector<DataFolderLock> locks;
+    auto source = DataFolderLock::take(sourceData(options, file));
+    if (!source)
+        return source.error();
+    locks.push_back(std::move(*source));
+    if (options.to.starts_with(sqlitePrefix)) {
+        std::filesystem::path target = options.to.substr(sqlitePrefix.size());
+        auto data = options.toData.empty() ? target.parent_path() : options.toData;
+        std::error_code error;
+        if (std::filesystem::is_directory(data, error) && !std::filesystem::equivalent(data, sourceData(options, file), error)) {
+            auto locked = DataFolderLock::take(data);
+            if (!locked)
+                return locked.error();
+            locks.push_back(std::move(*locked));
+        }
+    }
+    return locks;
+}
+
 base::Result<std::unique_ptr<SqliteStorage>> openSource(const MigrateOptions& options)
 {
     auto file = sourceFile(options.from);
     if (!file)
         return file.error();
-    auto data = options.fromData.empty() ? file->parent_path() : options.fromData;
+    auto data = sourceData(options, *file);
     auto storage = SqliteStorage::open(*file, data / "files");
     if (!storage)
         return storage.error();
@@ -71,8 +101,12 @@ base::Result<ExportedCounts> migrateStore(const MigrateOptions& options, std::os
     // Both locations are checked before either database is opened.
     if (auto checked = checkStorageLocation(options.to); !checked)
         return checked.error();
-    if (auto file = sourceFile(options.from); !file)
+    auto file = sourceFile(options.from);
+    if (!file)
         return file.error();
+    auto locks = lockDataFolders(options, *file);
+    if (!locks)
+        return locks.error();
     auto source = openSource(options);
     if (!source)
         return source.error();

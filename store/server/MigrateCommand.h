@@ -8,9 +8,13 @@
 //
 //   zelvio-store migrate --from sqlite:/var/lib/zelvio-store/store.sqlite --to postgresql://zelvio@db/zelvio
 //
+// The source's data folder, and an SQLite target's, are locked first (DataFolderLock.h):
+// a store that a service still serves is refused, and nothing is copied then.
+//
 // Errors, each with a sentence for the person running it: "invalid_storage" (a location
 // of no engine, a source that is not SQLite, the same database twice), "not_found" (no
-// store at the source path), "target_not_empty", and the storages' own.
+// store at the source path), "store_in_use" (a service or another command holds a data
+// folder), "target_not_empty", and the storages' own.
 
 #include "store/server/storage/StoreContents.h"
 

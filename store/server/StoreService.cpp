@@ -61,6 +61,9 @@ base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings 
     if (error)
         return base::Error{base::ErrorCode::internal, "data_folder",
             "cannot create " + settings.dataFolder.string() + ": " + error.message()};
+    auto dataLock = DataFolderLock::take(settings.dataFolder);
+    if (!dataLock)
+        return dataLock.error();
     auto accountSettings = accountSettingsOf(settings);
     if (!accountSettings)
         return accountSettings.error();
@@ -71,7 +74,7 @@ base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings 
     if (!storage)
         return storage.error();
 
-    std::unique_ptr<StoreService> service(new StoreService(std::move(settings), std::move(*storage),
+    std::unique_ptr<StoreService> service(new StoreService(std::move(*dataLock), std::move(settings), std::move(*storage),
         std::move(*accountSettings), std::move(*mailer)));
     if (auto listening = service->migrateAndListen(); !listening)
         return listening.error();
@@ -80,9 +83,10 @@ base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings 
     return service;
 }
 
-StoreService::StoreService(ServiceSettings settings, std::unique_ptr<Storage> storage,
+StoreService::StoreService(DataFolderLock dataLock, ServiceSettings settings, std::unique_ptr<Storage> storage,
     AccountSettings accountSettings, std::unique_ptr<Mailer> mailer)
-    : m_settings(std::move(settings))
+    : m_dataLock(std::move(dataLock))
+    , m_settings(std::move(settings))
     , m_storage(std::move(storage))
     , m_domainRules(domain::DomainClock{m_settings.clockShift})
     , m_accountSettings(std::move(accountSettings))

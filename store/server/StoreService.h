@@ -15,8 +15,10 @@
 // The parts are members in the order they depend on each other, so they are destroyed in
 // reverse: the HTTP server stops before anything a request uses goes, and the account
 // service (whose shutdown still sends the queued reset mails) before its settings and
-// the storage.
+// the storage. The data folder's lock (DataFolderLock.h) is taken first and let go last:
+// a second service on the same folder is refused before it opens anything.
 
+#include "store/server/DataFolderLock.h"
 #include "store/server/ServiceSettings.h"
 #include "store/server/accounts/AccountService.h"
 #include "store/server/accounts/AccountSettings.h"
@@ -47,10 +49,11 @@ public:
     void stop();
 
 private:
-    StoreService(ServiceSettings settings, std::unique_ptr<Storage> storage, AccountSettings accountSettings,
-        std::unique_ptr<Mailer> mailer);
+    StoreService(DataFolderLock dataLock, ServiceSettings settings, std::unique_ptr<Storage> storage,
+        AccountSettings accountSettings, std::unique_ptr<Mailer> mailer);
     base::Result<void> migrateAndListen();
 
+    DataFolderLock m_dataLock;
     ServiceSettings m_settings;
     std::unique_ptr<Storage> m_storage;
     // Given to the storage's records as soon as it is here; gone only after the server.

@@ -25,7 +25,9 @@ namespace {
 // part of a second: log-ins and sign-ups sent together find it busy.
 testsupport::StoreServer::Options oneHashAtATime()
 {
-    return {{"--hash-workers", "1", "--hash-queue", "0", "--password-strength", "moderate"}, {}, {}, {}, "127.0.0.1:0"};
+    testsupport::StoreServer::Options options;
+    options.arguments = {"--hash-workers", "1", "--hash-queue", "0", "--password-strength", "moderate"};
+    return options;
 }
 
 struct Device {

@@ -24,6 +24,7 @@
 #include <map>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace std::chrono_literals;
 
 namespace {
@@ -294,6 +295,32 @@ TEST_P(MigrateTest, ATargetThatHoldsAnythingIsRefusedAndLeftAsItWas)
     auto refused = await<base::Result<store::UserAccountPtr>>(
         [&](auto done) { ana->logIn("ana", "correct horse ana", done); });
     EXPECT_FALSE(refused) << "ana's account was copied into a store that was not empty";
+}
+
+// The fault this guards against: a store moved while it still served lost what it
+// acknowledged meanwhile, and the command said it had succeeded.
+TEST_P(MigrateTest, ASourceStillServingIsRefusedAndNothingIsCopiedUntilItStops)
+{
+    testsupport::StoreServer source(quickHashing());
+    signUp(*clientOf(source, m_anaPhone.path()), "ana", {1});
+    auto [target, location] = emptyTarget();
+
+    auto refused = runMigrate({"--from", sourceOf(source), "--to", location});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_THAT(refused.output, HasSubstr("is in use by a running zelvio-store (process " + std::to_string(source.pid())));
+    EXPECT_THAT(refused.output, Not(HasSubstr("Moving")));
+    target->start();
+    testsupport::TemporaryFolder data;
+    auto ana = clientOf(*target, data.path());
+    auto notThere = await<base::Result<store::UserAccountPtr>>(
+        [&](auto done) { ana->logIn("ana", "correct horse ana", done); });
+    EXPECT_FALSE(notThere) << "ana's account was copied while her store still served";
+    target->stop();
+
+    source.stop();
+    auto moved = runMigrate({"--from", sourceOf(source), "--to", location});
+    EXPECT_EQ(moved.status, 0) << moved.output;
+    EXPECT_THAT(moved.output, HasSubstr("Moved 1 accounts"));
 }
 
 TEST(MigrateCommandTest, WrongLocationsAreRefusedWithASentence)

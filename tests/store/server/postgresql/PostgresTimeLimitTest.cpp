@@ -7,6 +7,7 @@
 #include "store/server/postgresql/PostgresConnection.h"
 
 #include "support/PostgresServer.h"
+#include "support/ProgramRun.h"
 #include "support/SilentListener.h"
 #include "support/StoreCaller.h"
 #include "support/StoreServer.h"
@@ -16,12 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testsupport::PostgresServer;
@@ -52,53 +47,6 @@ void expectRetryableRefusal(const testsupport::HttpResponse& answer, const std::
 std::string withParameter(const std::string& url, const std::string& parameter)
 {
     return url + (url.find('?') == std::string::npos ? "?" : "&") + parameter;
-}
-
-struct Exit {
-    int status = -1;     // the exit status; -1 when it did not end by itself
-    std::string output;
-};
-
-// Runs `arguments` to its end and returns its status and output; a process still running
-// after `limit` (a hang, the fault these tests look for) is killed.
-Exit runToExit(std::vector<std::string> arguments, std::chrono::seconds limit)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(ends[1], STDOUT_FILENO);
-        ::dup2(ends[1], STDERR_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(ends[1]);
-    Exit result;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        pollfd readable{ends[0], POLLIN, 0};
-        if (::poll(&readable, 1, 100) <= 0)
-            continue;
-        char buffer[4096];
-        auto count = ::read(ends[0], buffer, sizeof buffer);
-        if (count > 0)
-            result.output.append(buffer, static_cast<std::size_t>(count));
-        ended = count == 0;
-    }
-    ::close(ends[0]);
-    if (!ended)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (ended && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    return result;
 }
 
 }
@@ -209,7 +157,7 @@ TEST(PostgresTimeLimitTest, AnUnreachableDatabaseAtStartEndsTheServiceWithTheRea
     };
     for (const auto& scenario : cases) {
         testsupport::TemporaryFolder data;
-        auto ended = runToExit({(testsupport::binaryDir() / "store" / "server" / "zelvio-store").string(), "serve",
+        auto ended = testsupport::runToExit({testsupport::storeBinary().string(), "serve",
                                    "--listen", "127.0.0.1:0", "--data", data.path().string(), "--storage", scenario.url,
                                    "--application-id", StoreServer::applicationId, "--client-key", StoreServer::clientKey},
             60s);
