@@ -2,6 +2,7 @@
 // Once it listens it prints one line "zelvio-store listening on ADDRESS:PORT" to standard
 // output (with the real port when --listen asks for port 0).
 
+#include "store/server/BackupCommand.h"
 #include "store/server/MigrateCommand.h"
 #include "store/server/StoreService.h"
 #include "store/server/http/ClientAddress.h"
@@ -112,12 +113,24 @@ void addMigrateFlags(CLI::App& command, store::server::MigrateOptions& options)
         ->capture_default_str();
 }
 
-int runMigrate(const store::server::MigrateOptions& options)
+void addBackupFlags(CLI::App& command, store::server::BackupOptions& options, const char* folder)
 {
-    auto moved = store::server::migrateStore(options, std::cout);
-    if (!moved) {
-        std::cerr << "zelvio-store migrate: " << moved.error().message << std::endl;
-        return moved.error().code == base::ErrorCode::internal ? 1 : 2;
+    command.add_option("folder", options.folder, folder)->required();
+    command.add_option("--data", options.data, "the store's data folder, as serve's")->envname("ZELVIO_STORE_DATA")
+        ->required();
+    command.add_option("--storage", options.storage, "sqlite:PATH when the database is not DATA/store.sqlite, as serve's")
+        ->envname("ZELVIO_STORE_STORAGE");
+}
+
+// Runs one of the commands that move a store; its refusal or failure as a sentence on
+// standard error, and exit status 2 for what the person can mend, 1 for a failure.
+template<typename Command>
+int runCommand(const char* name, Command command)
+{
+    auto done = command(std::cout);
+    if (!done) {
+        std::cerr << "zelvio-store " << name << ": " << done.error().message << std::endl;
+        return done.error().code == base::ErrorCode::internal ? 1 : 2;
     }
     return 0;
 }
@@ -152,8 +165,18 @@ int main(int argc, char** argv)
     store::server::MigrateOptions migrate;
     auto* migrateCommand = app.add_subcommand("migrate", "move an SQLite store into an empty storage");
     addMigrateFlags(*migrateCommand, migrate);
+    store::server::BackupOptions backup;
+    auto* backupCommand = app.add_subcommand("backup", "copy an SQLite store, served or not, into a new folder");
+    addBackupFlags(*backupCommand, backup, "the new (or empty) folder the copy goes into");
+    store::server::BackupOptions restore;
+    auto* restoreCommand = app.add_subcommand("restore", "put a backup back into an empty data folder");
+    addBackupFlags(*restoreCommand, restore, "the folder `zelvio-store backup` made");
     CLI11_PARSE(app, argc, argv);
     if (migrateCommand->parsed())
-        return runMigrate(migrate);
+        return runCommand("migrate", [&](std::ostream& log) { return store::server::migrateStore(migrate, log); });
+    if (backupCommand->parsed())
+        return runCommand("backup", [&](std::ostream& log) { return store::server::backUpStore(backup, log); });
+    if (restoreCommand->parsed())
+        return runCommand("restore", [&](std::ostream& log) { return store::server::restoreStore(restore, log); });
     return serve(flags);
 }

@@ -202,6 +202,11 @@ PostgresServer& PostgresServer::shared()
     return server;
 }
 
+std::filesystem::path PostgresServer::program(const std::string& name)
+{
+    return binaries() / name;
+}
+
 std::string PostgresServer::url(const std::string& name) const
 {
     return "postgresql:///" + name + "?host=" + m_folder.string() + "&user=postgres";

@@ -58,6 +58,8 @@ public:
 
     // The cluster of this test process, started on first use.
     static PostgresServer& shared();
+    // A program of the server's version, "pg_dump" or "pg_restore".
+    static std::filesystem::path program(const std::string& name);
 
     enum class Contents {
         empty,

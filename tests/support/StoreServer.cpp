@@ -78,8 +78,9 @@ void StoreServer::start()
 {
     if (m_pid > 0)
         return;
-    std::vector<std::string> arguments = {binary().string(), "serve", "--listen", m_options.listen, "--data",
-        (dataFolder() / "data").string(), "--application-id", applicationId, "--client-key", clientKey, "--threads", "4"};
+    auto data = m_options.data.empty() ? dataFolder() / "data" : m_options.data;
+    std::vector<std::string> arguments = {binary().string(), "serve", "--listen", m_options.listen, "--data", data.string(),
+        "--application-id", applicationId, "--client-key", clientKey, "--threads", "4"};
     if (!m_options.tlsCertificate.empty()) {
         arguments.insert(arguments.end(), {"--tls-cert", m_options.tlsCertificate.string(), "--tls-key",
                                               m_options.tlsKey.string()});

@@ -56,6 +56,7 @@ public:
         std::filesystem::path caFile;          // trusted by authorize(); default: the certificate
         std::string listen = "127.0.0.1:0";    // a fixed port keeps it across restarts
         std::optional<StoreEngine> engine = {}; // absent: ZELVIO_TEST_STORAGE decides
+        std::filesystem::path data;            // the --data served; empty: dataFolder() / "data"
     };
 
     StoreServer();

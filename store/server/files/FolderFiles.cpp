@@ -1,45 +1,13 @@
 #include "store/server/files/FolderFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "store/server/files/FileBytes.h"
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
-#include "base/FileDescriptor.h"
 #include "base/Log.h"
 #include "store/common/AtomicFile.h"
 
 namespace store::server {
-
-namespace {
-
-base::Error fileError(const std::string& what)
-{
-    return {base::ErrorCode::internal, "file_error", what + ": " + std::strerror(errno)};
-}
-
-base::Result<std::string> readAll(const std::filesystem::path& path)
-{
-    base::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen())
-        return fileError("open " + path.string());
-    std::string bytes;
-    char buffer[64 * 1024];
-    while (true) {
-        auto count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return fileError("read");
-        if (count == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-}
 
 FolderFiles::FolderFiles(Database& database, std::filesystem::path folder)
     : m_database(database)
@@ -105,7 +73,7 @@ base::Result<std::optional<StoredBytes>> FolderFiles::fetch(const std::string& i
     });
     if (!metadata || !*metadata)
         return metadata;
-    auto bytes = readAll(m_folder / id);
+    auto bytes = readFileBytes(m_folder / id);
     if (!bytes)
         return bytes.error();
     (*metadata)->bytes = std::move(*bytes);
