@@ -187,6 +187,13 @@ void logRepeated(std::string_view kind, std::string_view detail)
     writer.writeAll(writer.repeated.note(kind, oneLine(detail), now));
 }
 
+void logDueRepeated()
+{
+    auto& writer = LogWriter::instance();
+    std::lock_guard lock(writer.mutex);
+    writer.writeAll(writer.repeated.due(RepeatedLines::Clock::now()));
+}
+
 void flushRepeated()
 {
     auto& writer = LogWriter::instance();

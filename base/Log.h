@@ -20,8 +20,10 @@
 //   // zelvio-store: PostgreSQL cannot be reached: Connection refused (2714 times in the last 5 s)
 //   // {"time":"...","message":"zelvio-store: PostgreSQL cannot be reached: ...","repeated":2714,"seconds":5}
 //
-// A count whose time has come is also written before the next line of any kind, and
-// flushRepeated() writes every count at once (call it when what repeated is over).
+// A count whose time has come is also written before the next line of any kind; a program
+// that may fall silent calls logDueRepeated() now and then (every second) so that the
+// count of an outage that just ended is not held back; flushRepeated() writes every count
+// at once (call it when what repeated is over, as at the end).
 //
 // Tests read what was logged with a LogCapture, which also keeps the lines off stdout:
 //
@@ -49,6 +51,7 @@ void logError(std::string_view line);
 // One more line of `kind` (the fixed part, "zelvio-store: PostgreSQL cannot be reached")
 // with its `detail` (the cause), summarised as above.
 void logRepeated(std::string_view kind, std::string_view detail);
+void logDueRepeated();
 void flushRepeated();
 
 // `line` as one line: line breaks and the blanks around them made one space, trailing

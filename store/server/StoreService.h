@@ -19,6 +19,7 @@
 // a second service on the same folder is refused before it opens anything.
 
 #include "store/server/DataFolderLock.h"
+#include "store/server/RepeatedLinesTicker.h"
 #include "store/server/ServiceSettings.h"
 #include "store/server/accounts/AccountService.h"
 #include "store/server/accounts/AccountSettings.h"
@@ -54,6 +55,8 @@ private:
     base::Result<void> migrateAndListen();
 
     DataFolderLock m_dataLock;
+    // Writes the counts of repeated log lines while the service lives, the last at its end.
+    RepeatedLinesTicker m_repeatedLines;
     ServiceSettings m_settings;
     std::unique_ptr<Storage> m_storage;
     // Given to the storage's records as soon as it is here; gone only after the server.

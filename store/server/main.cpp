@@ -8,6 +8,8 @@
 #include "store/server/http/ClientAddress.h"
 #include "store/server/postgresql/PostgresTimeLimits.h"
 
+#include "base/Log.h"
+
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -27,6 +29,7 @@ struct Flags {
     std::string outbox;
     int threads = 4;
     std::vector<std::string> trustedProxies;
+    std::string logFormat = "text";
     store::server::AccountOptions accounts;
     long long clockShift = 0;
 };
@@ -66,6 +69,9 @@ void addServeFlags(CLI::App& serve, Flags& flags)
     serve.add_option("--trusted-proxy", flags.trustedProxies,
            "IP address of a load balancer whose X-Real-IP header names the client (repeatable)")
         ->envname("ZELVIO_STORE_TRUSTED_PROXY")->delimiter(',');
+    serve.add_option("--log-format", flags.logFormat,
+           "text (a line a record) or json (a JSON object a line, with its time, for a log collector)")
+        ->envname("ZELVIO_STORE_LOG_FORMAT")->check(CLI::IsMember({"text", "json"}))->capture_default_str();
     store::server::addAccountOptions(serve, flags.accounts);
     serve.add_option("--clock-shift", flags.clockShift,
            "SECONDS added to the clock that keeps cancelled events in calendar feeds for 30 days (for trials)")
@@ -137,18 +143,19 @@ int runCommand(const char* name, Command command)
 
 int serve(const Flags& flags)
 {
+    base::setLogFormat(flags.logFormat == "json" ? base::LogFormat::jsonLines : base::LogFormat::text);
     auto settings = settingsFrom(flags);
     if (!settings) {
-        std::cerr << "zelvio-store: " << settings.error().message << std::endl;
+        base::logError("zelvio-store: " + settings.error().message);
         return 2;
     }
     auto address = settings->listenAddress;
     auto service = store::server::StoreService::start(std::move(*settings));
     if (!service) {
-        std::cerr << "zelvio-store: " << service.error().message << std::endl;
+        base::logError("zelvio-store: " + service.error().message);
         return 1;
     }
-    std::cout << "zelvio-store listening on " << address << ":" << (*service)->port() << std::endl;
+    base::log("zelvio-store listening on " + address + ":" + std::to_string((*service)->port()));
     (*service)->wait();
     return 0;
 }

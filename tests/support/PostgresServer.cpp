@@ -186,6 +186,20 @@ void PostgresServer::restart()
     startServer();
 }
 
+void PostgresServer::stop()
+{
+    std::lock_guard lock(m_mutex);
+    ::kill(m_server, SIGINT);
+    ::waitpid(m_server, nullptr, 0);
+    m_server = -1;
+}
+
+void PostgresServer::start()
+{
+    std::lock_guard lock(m_mutex);
+    startServer();
+}
+
 PostgresServer::~PostgresServer()
 {
     if (m_server > 0) {

@@ -45,6 +45,10 @@ public:
     // Stops the server (a fast shutdown: connections are closed) and starts it again on the
     // same data, as a restart or a failover does.
     void restart();
+    // The two halves of restart(), for an outage that lasts: stop() (a fast shutdown), then
+    // start() on the same data.
+    void stop();
+    void start();
 
     // kill -9 of the server and all its processes, as a power cut or an out-of-memory kill
     // would end them, then a start on the same data (which recovers from the WAL).

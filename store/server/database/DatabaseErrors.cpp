@@ -13,9 +13,10 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// Once for each request while the database is away: counted, not written each time.
 void logCause(std::string_view engine, const char* what, std::string_view cause)
 {
-    base::log("zelvio-store: " + std::string(engine) + " " + what + ": " + std::string(trimmed(cause)));
+    base::logRepeated("zelvio-store: " + std::string(engine) + " " + what, trimmed(cause));
 }
 
 }

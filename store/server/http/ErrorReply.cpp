@@ -24,7 +24,8 @@ Response errorReply(ErrorCode code, std::string_view reason, std::string_view me
 
 Response internalErrorReply(std::string_view context, std::string_view cause)
 {
-    base::log("zelvio-store: internal error in " + std::string(context) + ": " + std::string(cause));
+    // An outage fails every request alike: one line, then a count every few seconds.
+    base::logRepeated("zelvio-store: internal error in " + std::string(context), cause);
     return Response::json(httpStatus(ErrorCode::internal), {{"code", "internal_error"},
         {"message", "The store could not complete the request. Please try again later."}});
 }

@@ -1,5 +1,6 @@
 #include "store/server/postgresql/PostgresConnection.h"
 
+#include "base/Log.h"
 #include "store/server/database/DatabaseErrors.h"
 #include "store/server/postgresql/PostgresTimeLimits.h"
 
@@ -165,6 +166,15 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const
     PgConnectionHandle handle(PQconnectdbParams(keywords, values, 1));
     if (!handle)
         return databaseError("cannot connect to PostgreSQL: out of memory");
+    // What the server says unasked ("terminating connection due to administrator command",
+    // once for each connection of the pool as it shuts down, even one that has only just
+    // connected) goes to the log, not to standard error as libpq would write it.
+    PQsetNoticeProcessor(handle.get(), [](void*, const char* message) {
+        std::string_view said = message;
+        while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
+            said.remove_suffix(1);
+        base::logRepeated("zelvio-store: PostgreSQL says", said);
+    }, nullptr);
     if (PQstatus(handle.get()) != CONNECTION_OK)
         return base::Error{base::ErrorCode::unavailable, "database_unavailable",
             "cannot connect: " + databaseError(PQerrorMessage(handle.get())).message};
