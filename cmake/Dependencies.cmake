@@ -11,6 +11,8 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(PostgreSQL REQUIRED)
+# The store's metrics (store/server/metrics/): its core only; the service serves them itself.
+find_package(prometheus-cpp CONFIG REQUIRED COMPONENTS core)
 find_package(Boost 1.74 REQUIRED COMPONENTS locale)
 # gettext's msgfmt compiles the store service's catalogues (translations/*.po).
 find_program(MSGFMT msgfmt REQUIRED)

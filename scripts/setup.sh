@@ -24,6 +24,7 @@ packages=(
   procps psmisc
   lintian debootstrap systemd
   libical-dev tzdata python3-icalendar xdg-utils file
+  prometheus-cpp-dev prometheus
 )
 
 missing=()

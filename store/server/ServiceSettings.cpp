@@ -15,10 +15,14 @@ bool isLoopbackAddress(std::string_view address)
     return !error && parsed.is_loopback();
 }
 
-base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
+namespace {
+
+// "127.0.0.1:8631" or "[::1]:8631", given to `flag`.
+base::Result<ListenAddress> parseAddressAndPort(std::string_view text, std::string_view flag, std::string_view example)
 {
     auto colon = text.rfind(':');
-    base::Error invalid{base::ErrorCode::invalidArgument, "invalid_listen", "--listen takes ADDRESS:PORT, such as 127.0.0.1:8631"};
+    base::Error invalid{base::ErrorCode::invalidArgument, "invalid_listen",
+        std::string(flag) + " takes ADDRESS:PORT, such as " + std::string(example)};
     if (colon == std::string_view::npos)
         return invalid;
     auto address = text.substr(0, colon);
@@ -29,8 +33,27 @@ base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
     auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
     if (error != std::errc() || end != portText.data() + portText.size() || port > 65535 || address.empty())
         return invalid;
-    settings.listenAddress = std::string(address);
-    settings.port = static_cast<unsigned short>(port);
+    return ListenAddress{std::string(address), static_cast<unsigned short>(port)};
+}
+
+}
+
+base::Result<void> parseListen(std::string_view text, ServiceSettings& settings)
+{
+    auto parsed = parseAddressAndPort(text, "--listen", "127.0.0.1:8631");
+    if (!parsed)
+        return parsed.error();
+    settings.listenAddress = parsed->address;
+    settings.port = parsed->port;
+    return {};
+}
+
+base::Result<void> parseMetricsListen(std::string_view text, ServiceSettings& settings)
+{
+    auto parsed = parseAddressAndPort(text, "--metrics-listen", "127.0.0.1:9631");
+    if (!parsed)
+        return parsed.error();
+    settings.metrics = *parsed;
     return {};
 }
 

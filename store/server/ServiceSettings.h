@@ -17,6 +17,11 @@
 
 namespace store::server {
 
+struct ListenAddress {
+    std::string address;
+    unsigned short port = 0;
+};
+
 struct ServiceSettings {
     std::string listenAddress = "127.0.0.1";
     unsigned short port = 8631;
@@ -32,6 +37,9 @@ struct ServiceSettings {
     std::vector<std::string> trustedProxies;  // balancers whose X-Real-IP names the client
     AccountOptions accountOptions;            // the account side's own (AccountOptions.h)
     std::chrono::seconds clockShift{0};       // added to the domain rules' clock (domain/DomainClock.h)
+    // Where GET /metrics (Prometheus's text format) is served, plain HTTP on a listener
+    // of its own, never the public one; absent: nowhere.
+    std::optional<ListenAddress> metrics;
 
     // Fills the defaults that depend on other settings and refuses what cannot work:
     // no data folder, missing keys, plain HTTP on an address other than loopback.
@@ -42,6 +50,8 @@ struct ServiceSettings {
 // ("sqlite:PATH", "postgresql://...") checked and kept.
 base::Result<void> parseListen(std::string_view text, ServiceSettings& settings);
 base::Result<void> parseStorage(std::string_view text, ServiceSettings& settings);
+// "127.0.0.1:9631" into settings.metrics.
+base::Result<void> parseMetricsListen(std::string_view text, ServiceSettings& settings);
 
 bool isLoopbackAddress(std::string_view address);
 

@@ -115,7 +115,27 @@ base::Result<void> StoreService::migrateAndListen()
     if (!bound)
         return bound.error();
     m_settings.port = *bound;
+    return serveMetrics();
+}
+
+base::Result<void> StoreService::serveMetrics()
+{
+    if (!m_settings.metrics)
+        return {};
+    m_metrics = std::make_unique<MetricsEndpoint>(
+        *m_settings.metrics, [this](MetricFamilies& families) { collectMetrics(families); }, m_accounts.sessions());
+    auto bound = m_metrics->start();
+    if (!bound)
+        return bound.error();
+    base::log("zelvio-store metrics on " + m_settings.metrics->address + ":" + std::to_string(*bound) + "/metrics");
     return {};
+}
+
+void StoreService::collectMetrics(MetricFamilies& families)
+{
+    m_server.collectMetrics(families);
+    m_storage->database().collectMetrics(families);
+    m_accounts.mail().collectMetrics(families);
 }
 
 void StoreService::wait()

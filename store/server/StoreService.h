@@ -19,6 +19,7 @@
 // a second service on the same folder is refused before it opens anything.
 
 #include "store/server/DataFolderLock.h"
+#include "store/server/MetricsEndpoint.h"
 #include "store/server/RepeatedLinesTicker.h"
 #include "store/server/ServiceSettings.h"
 #include "store/server/accounts/AccountService.h"
@@ -53,6 +54,8 @@ private:
     StoreService(DataFolderLock dataLock, ServiceSettings settings, std::unique_ptr<Storage> storage,
         AccountSettings accountSettings, std::unique_ptr<Mailer> mailer);
     base::Result<void> migrateAndListen();
+    base::Result<void> serveMetrics();
+    void collectMetrics(MetricFamilies& families);
 
     DataFolderLock m_dataLock;
     // Writes the counts of repeated log lines while the service lives, the last at its end.
@@ -70,6 +73,8 @@ private:
     RouteTable m_routes;
     RequestPipeline m_pipeline;
     HttpServer m_server;
+    // Made when the settings name a metrics listener; goes first, as it reads the server.
+    std::unique_ptr<MetricsEndpoint> m_metrics;
 };
 
 }

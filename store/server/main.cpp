@@ -30,6 +30,7 @@ struct Flags {
     int threads = 4;
     std::vector<std::string> trustedProxies;
     std::string logFormat = "text";
+    std::string metricsListen;
     store::server::AccountOptions accounts;
     long long clockShift = 0;
 };
@@ -72,6 +73,10 @@ void addServeFlags(CLI::App& serve, Flags& flags)
     serve.add_option("--log-format", flags.logFormat,
            "text (a line a record) or json (a JSON object a line, with its time, for a log collector)")
         ->envname("ZELVIO_STORE_LOG_FORMAT")->check(CLI::IsMember({"text", "json"}))->capture_default_str();
+    serve.add_option("--metrics-listen", flags.metricsListen,
+           "ADDRESS:PORT to serve GET /metrics on, in Prometheus's text format, plain HTTP on a listener of its "
+           "own (default: no metrics; never on the public port)")
+        ->envname("ZELVIO_STORE_METRICS_LISTEN");
     store::server::addAccountOptions(serve, flags.accounts);
     serve.add_option("--clock-shift", flags.clockShift,
            "SECONDS added to the clock that keeps cancelled events in calendar feeds for 30 days (for trials)")
@@ -105,6 +110,10 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
     settings.trustedProxies = flags.trustedProxies;
     settings.accountOptions = flags.accounts;
     settings.clockShift = std::chrono::seconds(flags.clockShift);
+    if (!flags.metricsListen.empty()) {
+        if (auto parsed = store::server::parseMetricsListen(flags.metricsListen, settings); !parsed)
+            return parsed.error();
+    }
     return settings;
 }
 

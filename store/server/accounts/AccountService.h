@@ -31,6 +31,7 @@ public:
     AccountRoutes& accountRoutes() { return m_accounts; }
     PasswordReset& passwordReset() { return m_reset; }
     const Mailer& mailer() const { return m_mail.mailer(); }
+    const MailQueue& mail() const { return m_mail; }
 
     AccountService(AccountStorage& storage, const AccountSettings& settings, std::unique_ptr<Mailer> mailer);
     ~AccountService();

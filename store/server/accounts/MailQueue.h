@@ -19,7 +19,10 @@
 
 #include "store/server/accounts/Mailer.h"
 #include "store/server/http/WorkPool.h"
+#include "store/server/metrics/Metrics.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,10 +49,16 @@ public:
 
     const Mailer& mailer() const { return *m_mailer; }
 
+    // zelvio_mails_total: the mails sent, failed and dropped so far.
+    void collectMetrics(MetricFamilies& families) const;
+
 private:
     void send(const MailMaker& maker) const;
 
     std::unique_ptr<Mailer> m_mailer;
+    mutable std::atomic<std::uint64_t> m_sent{0};
+    mutable std::atomic<std::uint64_t> m_failed{0};
+    std::atomic<std::uint64_t> m_dropped{0};
     WorkPool m_sender;
 };
 

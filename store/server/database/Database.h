@@ -21,6 +21,9 @@
 // both. A unit must not start another.
 
 #include "store/server/database/SqlSession.h"
+#include "store/server/metrics/Metrics.h"
+
+#include <prometheus/counter.h>
 
 #include <functional>
 #include <optional>
@@ -65,8 +68,10 @@ public:
                 return answer->error();
             return {};
         });
-        if (!unit)
+        if (!unit) {
+            countFailure(unit.error());
             return unit.error();
+        }
         return std::move(*answer);
     }
 
@@ -78,10 +83,20 @@ public:
         using Answer = std::invoke_result_t<Work, SqlSession&>;
         std::optional<Answer> answer;
         auto unit = readUnit([&](SqlSession& session) { answer.emplace(work(session)); });
-        if (!unit)
+        if (!unit) {
+            countFailure(unit.error());
             return unit.error();
+        }
+        if constexpr (isResult<Answer>) {
+            if (!*answer)
+                countFailure(answer->error());
+        }
         return std::move(*answer);
     }
+
+    // The engine's numbers for a scrape (its waits, its groups or connections) and the
+    // units that failed (zelvio_database_errors_total).
+    virtual void collectMetrics(MetricFamilies& families) const = 0;
 
 protected:
     // `work` in one transaction, committed when it succeeds; its error or the commit's
@@ -90,6 +105,18 @@ protected:
     // `work` on a reading connection; an error when none could be had (then `work` did
     // not run).
     virtual base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) = 0;
+
+    // zelvio_database_errors_total: the units that ended in the database's failure (an
+    // internal or unavailable error, not a refusal of the work's own), by reason.
+    void collectFailures(MetricFamilies& families) const;
+    // zelvio_database_wait_seconds, for the engine to observe its waits in.
+    static prometheus::Family<prometheus::Histogram> waitFamily();
+
+private:
+    void countFailure(const base::Error& error);
+
+    prometheus::Family<prometheus::Counter> m_failures{"zelvio_database_errors_total",
+        "Units of work the database failed (unreachable, timed out, an error of its own), by reason.", {}};
 };
 
 }

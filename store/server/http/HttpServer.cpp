@@ -3,6 +3,7 @@
 #include "store/server/http/ClientAddress.h"
 #include "store/server/http/ErrorReply.h"
 #include "store/server/http/WorkPool.h"
+#include "store/server/metrics/RequestMetrics.h"
 
 #include <array>
 #include <chrono>
@@ -83,7 +84,7 @@ Response busyReply()
     return errorReply(ErrorCode::unavailable, "busy", "The service is busy; please try again in a moment.");
 }
 
-// The worker pools of the lanes.
+// The worker pools of the lanes, and what they answered.
 struct WorkPools {
     explicit WorkPools(const HttpServerSettings& settings)
         : requests(settings.requestWorkers, settings.requestQueue)
@@ -101,6 +102,9 @@ struct WorkPools {
         return requests;
     }
 
+    // Declared first, so it goes after the pools, whose jobs still left at the end record
+    // their answers in it.
+    RequestMetrics answered;
     WorkPool requests;
     WorkPool writes;
     WorkPool passwordHashing;
@@ -198,11 +202,21 @@ private:
         auto match = std::make_shared<RouteTable::Match>(std::move(m_match));
         auto lane = RequestPipeline::laneOf(*match);
         auto connection = self().shared_from_this();
-        bool queued = m_pools.of(lane).trySubmit([connection, request, match, version, keepAlive] {
-            connection->answer(connection->m_pipeline.handle(std::move(*request), std::move(*match)), version, keepAlive);
+        auto arrived = std::chrono::steady_clock::now();
+        bool queued = m_pools.of(lane).trySubmit([connection, request, match, version, keepAlive, arrived] {
+            const Route* route = match->route;
+            auto method = request->method;
+            auto response = connection->m_pipeline.handle(std::move(*request), std::move(*match));
+            connection->m_pools.answered.record(route ? route->pattern : "", methodName(method), response.status,
+                std::chrono::steady_clock::now() - arrived);
+            connection->answer(std::move(response), version, keepAlive);
         });
-        if (!queued)
-            send(busyReply(), version, keepAlive);
+        if (!queued) {
+            auto busy = busyReply();
+            m_pools.answered.record(match->route ? match->route->pattern : "", methodName(request->method), busy.status,
+                std::chrono::steady_clock::now() - arrived);
+            send(std::move(busy), version, keepAlive);
+        }
     }
 
     // On a worker. While a request is handled the connection's own thread does nothing
@@ -546,6 +560,27 @@ void HttpServer::wait()
 void HttpServer::stop()
 {
     m_impl->stop();
+}
+
+void HttpServer::collectMetrics(MetricFamilies& families) const
+{
+    m_impl->pools->answered.collect(families);
+    const std::pair<const char*, const WorkPool*> pools[] = {{"requests", &m_impl->pools->requests},
+        {"writes", &m_impl->pools->writes}, {"password_hashing", &m_impl->pools->passwordHashing}};
+    std::vector<std::pair<prometheus::Labels, double>> queued, busy, refused;
+    for (const auto& [name, pool] : pools) {
+        auto load = pool->load();
+        queued.push_back({{{"pool", name}}, static_cast<double>(load.queued)});
+        busy.push_back({{{"pool", name}}, static_cast<double>(load.busy)});
+        refused.push_back({{{"pool", name}}, static_cast<double>(load.refused)});
+    }
+    using prometheus::MetricType;
+    families.push_back(pulledFamily("zelvio_work_pool_queued", "Requests waiting for a worker of the pool.",
+        MetricType::Gauge, queued));
+    families.push_back(pulledFamily("zelvio_work_pool_busy", "Workers of the pool at work.", MetricType::Gauge, busy));
+    families.push_back(pulledFamily("zelvio_work_pool_refused_total",
+        "Requests the pool refused, every worker busy and its queue full (answered 503 busy).", MetricType::Counter,
+        refused));
 }
 
 }

@@ -21,6 +21,7 @@
 // 503 "busy" (Retry-After: 1) at once.
 
 #include "store/server/http/RequestPipeline.h"
+#include "store/server/metrics/Metrics.h"
 
 #include <filesystem>
 #include <memory>
@@ -72,6 +73,10 @@ public:
     // Blocks the calling thread until stop() is called from another thread or a signal.
     void wait();
     void stop();
+
+    // The requests answered by route and status, their times, and the pools' queues and
+    // refusals (RequestMetrics.h), as a scrape reads them.
+    void collectMetrics(MetricFamilies& families) const;
 
 private:
     class Impl;

@@ -35,13 +35,21 @@ bool WorkPool::trySubmit(std::function<void()> job)
     });
 }
 
+WorkPool::Load WorkPool::load() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_jobs.size(), m_running, m_refused};
+}
+
 bool WorkPool::trySubmitHandingOver(Job job)
 {
     Sleeper* woken = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping || m_jobs.size() + m_running >= m_capacity)
+        if (m_stopping || m_jobs.size() + m_running >= m_capacity) {
+            ++m_refused;
             return false;
+        }
         m_jobs.push_back(std::move(job));
         if (!m_idle.empty()) {
             woken = m_idle.back();

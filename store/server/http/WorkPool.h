@@ -25,6 +25,7 @@
 //   contend on.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -54,6 +55,14 @@ public:
 
     void stop();
 
+    // For the service's metrics: jobs waiting, threads at work, and jobs refused so far.
+    struct Load {
+        std::size_t queued = 0;
+        std::size_t busy = 0;
+        std::uint64_t refused = 0;
+    };
+    Load load() const;
+
 private:
     struct Sleeper {
         std::binary_semaphore wake{0};
@@ -62,10 +71,11 @@ private:
     void work(Sleeper& self, ThreadPriority priority);
 
     std::size_t m_capacity;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::deque<Job> m_jobs;
     std::vector<Sleeper*> m_idle; // waiting on their semaphores, the latest last
     std::size_t m_running = 0;
+    std::uint64_t m_refused = 0;
     bool m_stopping = false;
     std::vector<std::unique_ptr<Sleeper>> m_sleepers;
     std::vector<std::thread> m_threads;

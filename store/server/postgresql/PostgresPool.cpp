@@ -2,6 +2,8 @@
 
 #include "store/server/database/DatabaseErrors.h"
 
+#include <chrono>
+
 namespace store::server {
 
 namespace {
@@ -58,8 +60,10 @@ base::Result<std::unique_ptr<PostgresPool>> PostgresPool::open(std::string url, 
 
 base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
 {
+    auto asked = std::chrono::steady_clock::now();
     std::unique_lock lock(m_mutex);
     m_released.wait(lock, [&] { return !m_idle.empty() || m_open < m_size; });
+    m_waits.Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
     if (m_idle.empty()) {
         ++m_open;
         lock.unlock();
@@ -83,6 +87,16 @@ base::Result<std::unique_ptr<PostgresConnection>> PostgresPool::acquire()
         return databaseUnavailable("PostgreSQL", "the connection is lost and cannot be made again");
     }
     return connection;
+}
+
+void PostgresPool::collectMetrics(MetricFamilies& families) const
+{
+    collectFailures(families);
+    appendFamilies(families, m_waitFamily.Collect());
+    std::lock_guard lock(m_mutex);
+    families.push_back(pulledFamily("zelvio_postgresql_connections", "The pool's connections, by state.",
+        prometheus::MetricType::Gauge,
+        {{{{"state", "open"}}, static_cast<double>(m_open)}, {{{"state", "idle"}}, static_cast<double>(m_idle.size())}}));
 }
 
 void PostgresPool::release(std::unique_ptr<PostgresConnection> connection)

@@ -45,6 +45,9 @@ public:
         return work(*held.connection);
     }
 
+    // Each unit's wait for a connection, the connections open and idle, and the failed units.
+    void collectMetrics(MetricFamilies& families) const override;
+
 protected:
     // The seam (Database.h): a write is a transaction on a pooled connection, a read
     // a statement or more on one.
@@ -70,10 +73,12 @@ private:
     std::string m_url;
     std::size_t m_size;
     StatementLimits m_limits;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_released;
     std::vector<std::unique_ptr<PostgresConnection>> m_idle;
     std::size_t m_open = 0;
+    prometheus::Family<prometheus::Histogram> m_waitFamily = waitFamily();
+    prometheus::Histogram& m_waits = m_waitFamily.Add({{"engine", "postgresql"}}, secondsBuckets());
 };
 
 }

@@ -3,6 +3,7 @@
 #include "store/server/database/DatabaseErrors.h"
 #include "store/server/sqlite/SqliteTransaction.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,14 @@ namespace store::server {
 namespace {
 
 constexpr int readerCount = 8;
+
+// Observes, when it goes, how long since `since`: a write's wait for its group's commit,
+// however the wait ends.
+struct WaitTimer {
+    prometheus::Histogram& waits;
+    std::chrono::steady_clock::time_point since;
+    ~WaitTimer() { waits.Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count()); }
+};
 
 }
 
@@ -43,6 +52,7 @@ base::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::fi
     static std::once_flag configured;
     std::call_once(configured, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::unique_ptr<SqliteDatabase> database(new SqliteDatabase());
+    database->m_file = file;
     auto writer = openConnection(file);
     if (!writer)
         return writer.error();
@@ -83,6 +93,7 @@ std::pair<SqliteDatabase::Connection*, std::unique_lock<std::mutex>> SqliteDatab
 
 void SqliteDatabase::runWrite(Write& write)
 {
+    WaitTimer timer{m_writeWaits, std::chrono::steady_clock::now()};
     std::unique_lock lock(m_writesMutex);
     m_waitingWrites.push_back(&write);
     while (!write.done) {
@@ -105,6 +116,7 @@ void SqliteDatabase::runWrite(Write& write)
 
 void SqliteDatabase::runGroup(const std::vector<Write*>& group)
 {
+    m_groupSizes.Observe(static_cast<double>(group.size()));
     auto& writer = *m_writer;
     std::lock_guard connectionLock(writer.mutex);
     SqliteConnection sql(writer.handle.get(), &writer.cache, &writer.afterCommit, &writer.beforeCommit);
@@ -160,6 +172,19 @@ base::Result<void> SqliteDatabase::readUnit(const std::function<void(SqlSession&
 {
     read([&](SqliteConnection& sql) { work(sql); });
     return {};
+}
+
+void SqliteDatabase::collectMetrics(MetricFamilies& families) const
+{
+    collectFailures(families);
+    appendFamilies(families, m_groupSizeFamily.Collect());
+    appendFamilies(families, m_waitFamily.Collect());
+    std::error_code error;
+    auto walBytes = std::filesystem::file_size(m_file.string() + "-wal", error);
+    families.push_back(pulledFamily("zelvio_sqlite_wal_bytes", "Size of the write-ahead log file.",
+        prometheus::MetricType::Gauge, {{{}, error ? 0.0 : static_cast<double>(walBytes)}}));
+    // The checkpointer's own numbers (checkpoints run, frames copied back, the log's
+    // limit) belong here beside the log's size, collected from WalCheckpointer.
 }
 
 base::Result<void> SqliteDatabase::migrate(const MigrationList& migrations)

@@ -55,6 +55,10 @@ public:
     // Applies the steps not applied yet, in order.
     base::Result<void> migrate(const MigrationList& migrations);
 
+    // The commit groups' sizes, each write's wait for its group's commit, the write-ahead
+    // log's size on disk, and the failed units.
+    void collectMetrics(MetricFamilies& families) const override;
+
     // Calls work(SqliteConnection&) on the writing connection and returns what it returns,
     // once it is committed (see above).
     template<typename Work>
@@ -121,6 +125,12 @@ private:
     // A reader connection, already locked for the caller.
     std::pair<Connection*, std::unique_lock<std::mutex>> lockedReader();
 
+    std::filesystem::path m_file;
+    prometheus::Family<prometheus::Histogram> m_groupSizeFamily{"zelvio_sqlite_commit_group_size",
+        "Writes committed together in one group, one sync.", {}};
+    prometheus::Histogram& m_groupSizes = m_groupSizeFamily.Add({}, sizeBuckets());
+    prometheus::Family<prometheus::Histogram> m_waitFamily = waitFamily();
+    prometheus::Histogram& m_writeWaits = m_waitFamily.Add({{"engine", "sqlite"}}, secondsBuckets());
     // Declared first, so it goes after the writer whose commits wake it.
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     std::unique_ptr<Connection> m_writer;

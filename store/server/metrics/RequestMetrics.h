@@ -1,0 +1,34 @@
+#pragma once
+
+// RequestMetrics: the requests a server answered, counted by route (its pattern, so that
+// an id in the path makes no series of its own), method and status, and how long each
+// took from its whole arrival to its answer (the wait for a worker included), by route
+// and method. Safe from any thread.
+//
+//   metrics.record("/classes/{className}", "POST", 201, elapsed);
+//   metrics.collect(families);   // zelvio_http_requests_total, zelvio_http_request_duration_seconds
+//
+// A request no route matched is counted under the route "(none)".
+
+#include "store/server/metrics/Metrics.h"
+
+#include <prometheus/counter.h>
+
+#include <chrono>
+#include <string_view>
+
+namespace store::server {
+
+class RequestMetrics {
+public:
+    RequestMetrics();
+
+    void record(std::string_view route, std::string_view method, int status, std::chrono::steady_clock::duration took);
+    void collect(MetricFamilies& families) const;
+
+private:
+    prometheus::Family<prometheus::Counter> m_answered;
+    prometheus::Family<prometheus::Histogram> m_durations;
+};
+
+}
