@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <thread>
 #include <stdexcept>
 
@@ -64,6 +65,15 @@ std::string StoreServer::output() const
 {
     std::lock_guard lock(m_mutex);
     return m_output;
+}
+
+std::string StoreServer::metricsTarget() const
+{
+    std::smatch match;
+    auto logged = output();
+    if (!std::regex_search(logged, match, std::regex(R"(metrics on (127\.0\.0\.1:\d+)/metrics)")))
+        throw std::runtime_error("no metrics listener in: " + logged);
+    return match[1];
 }
 
 void StoreServer::authorize(HttpClient& client) const

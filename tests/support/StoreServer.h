@@ -90,6 +90,9 @@ public:
     const std::filesystem::path& dataFolder() const { return m_folder.path(); }
     // Everything the service wrote to stdout and stderr so far.
     std::string output() const;
+    // "127.0.0.1:PORT", where a service started with --metrics-listen 127.0.0.1:0 serves
+    // GET /metrics (from the line it logs); throws when it serves none.
+    std::string metricsTarget() const;
 
     // Sets the application id and client key headers on `client`, and for TLS the CA file.
     void authorize(HttpClient& client) const;

@@ -7,12 +7,11 @@
 #include "support/PrometheusServer.h"
 #include "support/SmtpServer.h"
 #include "support/StoreCaller.h"
+#include "support/StoreEngine.h"
 #include "support/StoreServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 using namespace std::chrono_literals;
 using testsupport::PrometheusServer;
@@ -23,22 +22,11 @@ using ::testing::Not;
 
 namespace {
 
-StoreServer::Options withMetrics(std::vector<std::string> more = {})
+StoreServer::Options withMetrics(std::vector<std::string> more = {}, StoreServer::Options options = {})
 {
-    StoreServer::Options options;
     options.arguments = {"--metrics-listen", "127.0.0.1:0", "--password-strength", "minimum"};
     options.arguments.insert(options.arguments.end(), more.begin(), more.end());
     return options;
-}
-
-// "127.0.0.1:PORT", from the line the service logs when its metrics listener is bound.
-std::string metricsTarget(const StoreServer& store)
-{
-    std::smatch match;
-    auto output = store.output();
-    if (!std::regex_search(output, match, std::regex(R"(metrics on (127\.0\.0\.1:\d+)/metrics)")))
-        throw std::runtime_error("no metrics listener in: " + output);
-    return match[1];
 }
 
 // What Prometheus holds for `query` on the service at `target` becomes `expected`.
@@ -52,12 +40,14 @@ std::string onInstance(const std::string& metric, const std::string& labels, con
     return "sum(" + metric + "{" + labels + (labels.empty() ? "" : ",") + "instance=\"" + target + "\"})";
 }
 
+class DatabaseMetricsTest : public testsupport::OnEveryEngine {};
+
 }
 
-TEST(MetricsTest, PrometheusScrapesTheServiceAndSeesTheRequestsAndTheWritesMove)
+TEST_P(DatabaseMetricsTest, PrometheusScrapesTheServiceAndSeesTheRequestsAndTheWritesMove)
 {
-    StoreServer store(withMetrics());
-    auto target = metricsTarget(store);
+    StoreServer store(withMetrics({}, onThisEngine()));
+    auto target = store.metricsTarget();
     PrometheusServer prometheus({target});
     auto created = onInstance("zelvio_http_requests_total", R"(route="/classes/{className}",method="POST",status="201")", target);
     auto timed = onInstance("zelvio_http_request_duration_seconds_count", R"(route="/classes/{className}",method="POST")", target);
@@ -76,11 +66,21 @@ TEST(MetricsTest, PrometheusScrapesTheServiceAndSeesTheRequestsAndTheWritesMove)
     EXPECT_TRUE(reaches(prometheus, created, 12)) << prometheus.value(created).value_or(-1);
     EXPECT_TRUE(reaches(prometheus, refused, 1)) << prometheus.value(refused).value_or(-1);
     // Every write waited for the database, and its unit failed none.
+    auto atLeast = [&](const std::string& query, double least) {
+        return testsupport::pollUntil([&] { return prometheus.value(query).value_or(0) >= least; }, 60s, 200ms);
+    };
     auto waited = onInstance("zelvio_database_wait_seconds_count", "", target);
-    EXPECT_TRUE(testsupport::pollUntil([&] { return prometheus.value(waited).value_or(0) >= 12; }, 60s, 200ms))
-        << prometheus.value(waited).value_or(-1);
+    EXPECT_TRUE(atLeast(waited, 12)) << prometheus.value(waited).value_or(-1);
     EXPECT_EQ(prometheus.value(onInstance("zelvio_database_errors_total", "", target)), std::nullopt);
+    // What only one engine has: SQLite's commit groups, PostgreSQL's pool.
+    auto engineOwn = GetParam() == testsupport::StoreEngine::sqlite
+        ? onInstance("zelvio_sqlite_commit_group_size_count", "", target)
+        : onInstance("zelvio_postgresql_connections", R"(state="open")", target);
+    EXPECT_TRUE(atLeast(engineOwn, GetParam() == testsupport::StoreEngine::sqlite ? 12 : 1))
+        << prometheus.value(engineOwn).value_or(-1);
 }
+
+ZELVIO_ON_EVERY_ENGINE(DatabaseMetricsTest);
 
 TEST(MetricsTest, MailsSentAndFailedAreCountedForPrometheus)
 {
@@ -88,7 +88,7 @@ TEST(MetricsTest, MailsSentAndFailedAreCountedForPrometheus)
     StoreServer delivering(withMetrics({"--smtp-url", smtp.url()}));
     // Nothing listens there: every delivery fails.
     StoreServer failing(withMetrics({"--smtp-url", "smtp://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort())}));
-    PrometheusServer prometheus({metricsTarget(delivering), metricsTarget(failing)});
+    PrometheusServer prometheus({delivering.metricsTarget(), failing.metricsTarget()});
     struct Case {
         const StoreServer& store;
         const char* outcome;
@@ -97,12 +97,12 @@ TEST(MetricsTest, MailsSentAndFailedAreCountedForPrometheus)
         SCOPED_TRACE(scenario.outcome);
         auto ana = StoreCaller::signUp(scenario.store, "ana");
         ASSERT_EQ(ana.http().post("/requestPasswordReset", R"({"email": "ana@example.org"})").status, 200);
-        auto target = metricsTarget(scenario.store);
+        auto target = scenario.store.metricsTarget();
         auto counted = onInstance("zelvio_mails_total", std::string("outcome=\"") + scenario.outcome + "\"", target);
         EXPECT_TRUE(reaches(prometheus, counted, 1)) << prometheus.value(counted).value_or(-1) << scenario.store.output();
     }
     EXPECT_EQ(smtp.messages().size(), 1u);
-    EXPECT_EQ(prometheus.value(onInstance("zelvio_mails_total", R"(outcome="failed")", metricsTarget(delivering))), 0);
+    EXPECT_EQ(prometheus.value(onInstance("zelvio_mails_total", R"(outcome="failed")", delivering.metricsTarget())), 0);
 }
 
 TEST(MetricsTest, TheMetricsAreOnNoPortUnlessASettingNamesOneAndNeverOnThePublicPort)
@@ -123,7 +123,7 @@ TEST(MetricsTest, TheMetricsAreOnNoPortUnlessASettingNamesOneAndNeverOnThePublic
             EXPECT_THAT(store.output(), Not(HasSubstr("metrics on")));
             continue;
         }
-        testsupport::HttpClient scraper("http://" + metricsTarget(store));
+        testsupport::HttpClient scraper("http://" + store.metricsTarget());
         auto scraped = scraper.get("/metrics");
         EXPECT_EQ(scraped.status, 200);
         EXPECT_THAT(scraped.body, HasSubstr("# TYPE zelvio_http_requests_total counter"));

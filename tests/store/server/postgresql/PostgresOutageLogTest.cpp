@@ -1,8 +1,10 @@
 // While its PostgreSQL server is stopped under load, the service's log stays readable: a
 // line when the outage begins, then a count of what followed every few seconds, not a line
 // for each refused request; every record one line (the server's messages of several lines
-// too), and in the JSON lines format every line an object that parses.
+// too), and in the JSON lines format every line an object that parses. The metrics count
+// the failed units meanwhile.
 
+#include "support/HttpClient.h"
 #include "support/Polling.h"
 #include "support/PostgresServer.h"
 #include "support/StoreServer.h"
@@ -53,7 +55,7 @@ TEST(PostgresOutageLogTest, AnOutageUnderLoadIsALineAndItsCountsNotALineARequest
         SCOPED_TRACE(scenario.format);
         StoreServer::Options options;
         options.arguments = {"--storage", postgres.createDatabase(PostgresServer::Contents::migrated),
-            "--password-strength", "minimum", "--log-format", scenario.format};
+            "--password-strength", "minimum", "--log-format", scenario.format, "--metrics-listen", "127.0.0.1:0"};
         StoreServer store(options);
         testsupport::StoreWriters writers(store, 16);
         ASSERT_TRUE(writers.waitForAcknowledged(50, 60s));
@@ -85,5 +87,10 @@ TEST(PostgresOutageLogTest, AnOutageUnderLoadIsALineAndItsCountsNotALineARequest
         // Dozens of lines at most for hundreds of refusals, and the counts account for them.
         EXPECT_LT(lines.size(), 40u) << store.output().substr(before);
         EXPECT_GT(countedRequests, 100u) << store.output().substr(before);
+        auto scraped = testsupport::HttpClient("http://" + store.metricsTarget()).get("/metrics").body;
+        std::smatch unavailable;
+        ASSERT_TRUE(std::regex_search(scraped, unavailable,
+            std::regex(R"(zelvio_database_errors_total\{reason="database_unavailable"\} (\d+))"))) << scraped;
+        EXPECT_GT(std::stoul(unavailable[1]), 100u) << scraped;
     }
 }
