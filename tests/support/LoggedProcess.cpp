@@ -1,5 +1,10 @@
 #include "support/LoggedProcess.h"
 
+#include "support/Polling.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -30,6 +35,15 @@ pid_t startLoggedProcess(std::vector<std::string> command, const std::filesystem
         _exit(127);
     }
     return pid;
+}
+
+void stopLoggedProcess(pid_t pid, std::chrono::seconds grace)
+{
+    ::kill(pid, SIGTERM);
+    if (pollUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, grace))
+        return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 }

@@ -9,6 +9,7 @@
 // Throws std::runtime_error when the process cannot be made; a command that cannot be run
 // ends the child with status 127.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,5 +19,8 @@
 namespace testsupport {
 
 pid_t startLoggedProcess(std::vector<std::string> command, const std::filesystem::path& log);
+
+// SIGTERM to `pid`, and SIGKILL when it has not ended within `grace`; reaped either way.
+void stopLoggedProcess(pid_t pid, std::chrono::seconds grace);
 
 }

@@ -77,14 +77,8 @@ bool PrometheusServer::launchOnPort()
 
 PrometheusServer::~PrometheusServer()
 {
-    if (m_pid <= 0)
-        return;
-    ::kill(m_pid, SIGTERM);
-    bool ended = pollUntil([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::seconds(10));
-    if (!ended) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    if (m_pid > 0)
+        stopLoggedProcess(m_pid, std::chrono::seconds(10));
 }
 
 std::optional<double> PrometheusServer::value(const std::string& query) const

@@ -115,14 +115,8 @@ bool SmtpServer::launchOnPort(const std::vector<std::string>& arguments)
 
 SmtpServer::~SmtpServer()
 {
-    if (m_pid <= 0)
-        return;
-    ::kill(m_pid, SIGTERM);
-    bool ended = pollUntil([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::seconds(5));
-    if (!ended) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    if (m_pid > 0)
+        stopLoggedProcess(m_pid, std::chrono::seconds(5));
 }
 
 std::string SmtpServer::url() const
