@@ -11,14 +11,28 @@ RequestMetrics::RequestMetrics()
 {
 }
 
+RequestMetrics::Series RequestMetrics::seriesOf(std::string_view route, std::string_view method, int status)
+{
+    if (route.empty())
+        route = "(none)";
+    std::lock_guard lock(m_mutex);
+    auto found = m_series.find(std::tuple(route, method, status));
+    if (found != m_series.end())
+        return found->second;
+    std::string name(route);
+    // Add() gives the series already there for the same labels: one histogram for every status.
+    Series series{&m_answered.Add({{"route", name}, {"method", std::string(method)}, {"status", std::to_string(status)}}),
+        &m_durations.Add({{"route", name}, {"method", std::string(method)}}, secondsBuckets())};
+    m_series.emplace(std::tuple(name, std::string(method), status), series);
+    return series;
+}
+
 void RequestMetrics::record(std::string_view route, std::string_view method, int status,
     std::chrono::steady_clock::duration took)
 {
-    std::string name = route.empty() ? "(none)" : std::string(route);
-    // Add() gives the series already there for the same labels.
-    m_answered.Add({{"route", name}, {"method", std::string(method)}, {"status", std::to_string(status)}}).Increment();
-    m_durations.Add({{"route", name}, {"method", std::string(method)}}, secondsBuckets())
-        .Observe(std::chrono::duration<double>(took).count());
+    auto series = seriesOf(route, method, status);
+    series.answered->Increment();
+    series.duration->Observe(std::chrono::duration<double>(took).count());
 }
 
 void RequestMetrics::collect(MetricFamilies& families) const

@@ -15,7 +15,11 @@
 #include <prometheus/counter.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <tuple>
 
 namespace store::server {
 
@@ -27,8 +31,18 @@ public:
     void collect(MetricFamilies& families) const;
 
 private:
+    // A request's two series, found again by its route, method and status without making
+    // their labels anew (the families make them once, when the series first appears).
+    struct Series {
+        prometheus::Counter* answered;
+        prometheus::Histogram* duration;
+    };
+    Series seriesOf(std::string_view route, std::string_view method, int status);
+
     prometheus::Family<prometheus::Counter> m_answered;
     prometheus::Family<prometheus::Histogram> m_durations;
+    std::mutex m_mutex;
+    std::map<std::tuple<std::string, std::string, int>, Series, std::less<>> m_series;
 };
 
 }
