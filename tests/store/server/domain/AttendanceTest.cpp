@@ -143,9 +143,10 @@ protected:
         EXPECT_EQ(whole["capacity"], 10);
         EXPECT_EQ(whole["going"], 10);
         EXPECT_EQ(whole["waiting"], 90);
-        for (int arrival : {11, 12, 50, 100}) {
+        // Every one of the ninety waits where the store's answer put them.
+        for (int arrival = 11; arrival <= 100; ++arrival) {
             auto mine = attendance(racers[racerAt(joins, arrival)], eventId);
-            EXPECT_EQ(mine["joined"]["status"], "waiting");
+            EXPECT_EQ(mine["joined"]["status"], "waiting") << "arrival " << arrival;
             EXPECT_EQ(mine["joined"]["position"], arrival - 10) << "waitlisted in the order they were taken";
         }
 
