@@ -19,6 +19,13 @@
 // each a savepoint of its own, and reads on connections of their own; PostgresPool runs
 // each unit on a pooled connection. Keep slow work (password hashing, file I/O) outside
 // both. A unit must not start another.
+//
+// A write that takes a lock many writes wait for (an event's row, for its joins) names it:
+// the writes naming one lock in this process may then commit together, one after the
+// other in the order they came, each a savepoint of its own, so that they wait for one
+// commit between them rather than for one each while the lock is held.
+//
+//   auto joined = database.write(SharedLock{"Event:" + eventId}, [&](SqlSession& sql) { ... });
 
 #include "store/server/database/SqlSession.h"
 #include "store/server/metrics/Metrics.h"
@@ -27,6 +34,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -51,6 +59,11 @@ base::Result<void> inTransaction(Connection& connection, const std::function<bas
     return transaction.commit();
 }
 
+// The lock a write takes first and that other writes wait for, by a name of the caller's.
+struct SharedLock {
+    std::string name;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -60,19 +73,15 @@ public:
     template<typename Work>
     auto write(Work&& work) -> std::invoke_result_t<Work, SqlSession&>
     {
-        using Answer = std::invoke_result_t<Work, SqlSession&>;
-        std::optional<Answer> answer;
-        auto unit = writeUnit([&](SqlSession& session) -> base::Result<void> {
-            answer.emplace(work(session));
-            if (!*answer)
-                return answer->error();
-            return {};
-        });
-        if (!unit) {
-            countFailure(unit.error());
-            return unit.error();
-        }
-        return std::move(*answer);
+        return writeAnswer(nullptr, work);
+    }
+
+    // As write(), for a write whose first step takes `lock`: it may commit together with
+    // the other writes of `lock` waiting beside it (above).
+    template<typename Work>
+    auto write(const SharedLock& lock, Work&& work) -> std::invoke_result_t<Work, SqlSession&>
+    {
+        return writeAnswer(&lock, work);
     }
 
     // Calls work(SqlSession&) -> base::Result<T> on a connection that reads, and returns
@@ -102,6 +111,14 @@ protected:
     // `work` in one transaction, committed when it succeeds; its error or the commit's
     // is the answer.
     virtual base::Result<void> writeUnit(const std::function<base::Result<void>(SqlSession&)>& work) = 0;
+    // The same for a write that takes `lock` first; an engine whose writes commit in groups
+    // anyway runs it as any other.
+    virtual base::Result<void> writeUnitUnder(const SharedLock& lock,
+        const std::function<base::Result<void>(SqlSession&)>& work)
+    {
+        (void)lock;
+        return writeUnit(work);
+    }
     // `work` on a reading connection; an error when none could be had (then `work` did
     // not run).
     virtual base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) = 0;
@@ -117,6 +134,25 @@ private:
 
     prometheus::Family<prometheus::Counter> m_failures{"zelvio_database_errors_total",
         "Units of work the database failed (unreachable, timed out, an error of its own), by reason.", {}};
+
+    template<typename Work>
+    auto writeAnswer(const SharedLock* lock, Work& work) -> std::invoke_result_t<Work, SqlSession&>
+    {
+        using Answer = std::invoke_result_t<Work, SqlSession&>;
+        std::optional<Answer> answer;
+        auto unit = [&](SqlSession& session) -> base::Result<void> {
+            answer.emplace(work(session));
+            if (!*answer)
+                return answer->error();
+            return {};
+        };
+        auto done = lock ? writeUnitUnder(*lock, unit) : writeUnit(unit);
+        if (!done) {
+            countFailure(done.error());
+            return done.error();
+        }
+        return std::move(*answer);
+    }
 };
 
 }

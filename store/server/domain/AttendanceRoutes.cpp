@@ -54,7 +54,8 @@ Response AttendanceRoutes::join(const Request& request)
     // The join is the write, under the event's lock. A place taken in an event with a
     // capacity is answered from its tally there and then; any other answer is read after
     // the write, beside other writes.
-    auto joined = m_records.write([&](RecordWrites& writes) -> base::Result<Answered> {
+    auto lock = AttendanceRules::eventLock(eventId);
+    auto joined = m_records.write(lock, [&](RecordWrites& writes) -> base::Result<Answered> {
         auto event = AttendanceRules::joinableEvent(writes, eventId, request.userId);
         if (!event)
             return event.error();
@@ -91,7 +92,7 @@ Response AttendanceRoutes::leave(const Request& request)
 {
     const std::string& eventId = request.parameter("eventId");
     const std::string& me = *request.userId;
-    auto left = m_records.write([&](RecordWrites& writes) -> base::Result<bool> {
+    auto left = m_records.write(AttendanceRules::eventLock(eventId), [&](RecordWrites& writes) -> base::Result<bool> {
         // The event first, as every write of its joins takes it.
         auto event = writes.load(eventClass, eventId, RowLock::untilCommit);
         if (!event)

@@ -53,6 +53,11 @@ base::Error AttendanceRules::eventNotFound()
     return {base::ErrorCode::notFound, "event_not_found", "This event no longer exists."};
 }
 
+SharedLock AttendanceRules::eventLock(const std::string& eventId)
+{
+    return {std::string(eventClass) + ":" + eventId};
+}
+
 std::optional<std::string> AttendanceRules::eventOfJoin(const FieldMap& fields)
 {
     return textOf(fields, key::eventId);

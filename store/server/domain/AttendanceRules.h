@@ -34,6 +34,7 @@
 // exists.": one the caller may not read), 401 session_required, 403 not_own_join, 409
 // already_joined; and 400 join_kept_by_store.
 
+#include "store/server/database/Database.h"
 #include "store/server/domain/AttendanceLedger.h"
 #include "store/server/domain/Answered.h"
 #include "store/server/records/RecordRules.h"
@@ -61,6 +62,9 @@ public:
     static base::Result<void> joinRemoved(RecordWrites& writes, const StoredRecord& join);
     static base::Result<void> fillPlaces(RecordWrites& writes, const std::string& eventId);
 
+    // What the writes of an event's joins lock first, named for the database, so that the
+    // joins of a crowd commit together (Database.h).
+    static SharedLock eventLock(const std::string& eventId);
     // The event's row, locked for its joins; none when it does not exist or `caller` may
     // not read it.
     static base::Result<std::optional<StoredRecord>> joinableEvent(RecordWrites& writes, const std::string& eventId,

@@ -111,6 +111,82 @@ base::Result<void> PostgresPool::writeUnit(const std::function<base::Result<void
     return use([&](PostgresConnection& pg) { return inTransaction<Transaction>(pg, work); });
 }
 
+base::Result<void> PostgresPool::writeUnitUnder(const SharedLock& lock,
+    const std::function<base::Result<void>(SqlSession&)>& work)
+{
+    QueuedWrite write;
+    write.work = &work;
+    std::unique_lock guard(m_queuesMutex);
+    auto& queue = m_queues[lock.name];
+    queue.waiting.push_back(&write);
+    while (!write.done) {
+        if (queue.leading) {
+            m_queuedDone.wait(guard);
+            continue;
+        }
+        queue.leading = true;
+        std::vector<QueuedWrite*> group;
+        group.swap(queue.waiting);
+        guard.unlock();
+        runTogether(group);
+        guard.lock();
+        for (auto* member : group)
+            member->done = true;
+        queue.leading = false;
+        // Every write that queued is done once none waits: the queue goes with the last.
+        if (queue.waiting.empty())
+            m_queues.erase(lock.name);
+        m_queuedDone.notify_all();
+    }
+    guard.unlock();
+    if (write.exception)
+        std::rethrow_exception(write.exception);
+    return write.answer;
+}
+
+std::size_t PostgresPool::writesWaitingFor(const SharedLock& lock)
+{
+    std::lock_guard guard(m_queuesMutex);
+    auto queue = m_queues.find(lock.name);
+    return queue == m_queues.end() ? 0 : queue->second.waiting.size();
+}
+
+void PostgresPool::runTogether(const std::vector<QueuedWrite*>& group)
+{
+    auto run = [](QueuedWrite& write, auto&& unit) {
+        write.ran = true;
+        try {
+            write.answer = unit();
+        } catch (...) {
+            write.exception = std::current_exception();
+            write.answer = base::Error{base::ErrorCode::internal, "database_error", "the write failed"};
+        }
+    };
+    if (group.size() == 1) {
+        run(*group.front(), [&] { return writeUnit(*group.front()->work); });
+        return;
+    }
+    auto together = use([&](PostgresConnection& pg) -> base::Result<void> {
+        Transaction transaction(pg);
+        for (auto* write : group) {
+            if (auto begun = pg.execute("SAVEPOINT queued_write"); !begun)
+                return begun;
+            run(*write, [&] { return (*write->work)(pg); });
+            if (!write->answer)
+                if (auto undone = pg.execute("ROLLBACK TO SAVEPOINT queued_write"); !undone)
+                    return undone;
+            if (auto released = pg.execute("RELEASE SAVEPOINT queued_write"); !released)
+                return released;
+        }
+        return transaction.commit();
+    });
+    // A failed transaction undid every member: each that had not failed by itself fails with it.
+    if (!together)
+        for (auto* write : group)
+            if (!write->ran || write->answer)
+                write->answer = together.error();
+}
+
 base::Result<void> PostgresPool::readUnit(const std::function<void(SqlSession&)>& work)
 {
     return use([&](PostgresConnection& pg) -> base::Result<void> {

@@ -10,11 +10,19 @@
 // pool outside any transaction; one that was lost is reconnected when next handed out.
 // A connection that cannot be made then is an unavailable error ("database_unavailable",
 // its cause in the log); the first one, made by open(), says why.
+//
+// The writes of one SharedLock queue: whichever finds none of them running leads, and
+// runs every one waiting in one transaction, in the order they came, each in a savepoint
+// of its own (one that fails is undone alone), and commits them with one COMMIT. Without
+// it, each would hold the lock across its own commit while the others wait: a row that
+// every write of a crowd locks would take them at one commit's time each.
 
 #include "store/server/database/Database.h"
 #include "store/server/postgresql/PostgresConnection.h"
 
 #include <condition_variable>
+#include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,13 +56,34 @@ public:
     // Each unit's wait for a connection, the connections open and idle, and the failed units.
     void collectMetrics(MetricFamilies& families) const override;
 
+    // How many writes of `lock` wait for the one running to end (diagnostics, tests).
+    std::size_t writesWaitingFor(const SharedLock& lock);
+
 protected:
     // The seam (Database.h): a write is a transaction on a pooled connection, a read
     // a statement or more on one.
     base::Result<void> writeUnit(const std::function<base::Result<void>(SqlSession&)>& work) override;
     base::Result<void> readUnit(const std::function<void(SqlSession&)>& work) override;
+    base::Result<void> writeUnitUnder(const SharedLock& lock,
+        const std::function<base::Result<void>(SqlSession&)>& work) override;
 
 private:
+    // One write waiting for its lock's queue, and what became of it.
+    struct QueuedWrite {
+        const std::function<base::Result<void>(SqlSession&)>* work = nullptr;
+        base::Result<void> answer;
+        std::exception_ptr exception;
+        bool ran = false;
+        bool done = false;
+    };
+    struct WriteQueue {
+        std::vector<QueuedWrite*> waiting;
+        bool leading = false;
+    };
+    // Runs `group` in one transaction (above); each member's answer is its own or the
+    // transaction's failure.
+    void runTogether(const std::vector<QueuedWrite*>& group);
+
     // Gives its connection back when it goes.
     struct Lease {
         Lease(PostgresPool& pool, std::unique_ptr<PostgresConnection> held) : pool(pool), connection(std::move(held)) {}
@@ -79,6 +108,10 @@ private:
     std::size_t m_open = 0;
     prometheus::Family<prometheus::Histogram> m_waitFamily = waitFamily();
     prometheus::Histogram& m_waits = m_waitFamily.Add({{"engine", "postgresql"}}, secondsBuckets());
+
+    std::mutex m_queuesMutex;
+    std::condition_variable m_queuedDone;
+    std::map<std::string, WriteQueue> m_queues;
 };
 
 }

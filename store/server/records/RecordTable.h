@@ -88,16 +88,15 @@ public:
     template<typename Work>
     auto write(Work&& work) -> std::invoke_result_t<Work, RecordWrites&>
     {
-        ClassAdditions added;
-        auto answer = m_database.write([&](SqlSession& sql) {
-            RecordWrites writes(*this, sql, added);
-            return work(writes);
-        });
-        if (answer) {
-            m_tables.publish(added);
-            wrote();
-        }
-        return answer;
+        return writeRecords(nullptr, work);
+    }
+
+    // As write(), for a write whose first step locks what `lock` names, so that the
+    // writes waiting for it may commit together (Database.h).
+    template<typename Work>
+    auto write(const SharedLock& lock, Work&& work) -> std::invoke_result_t<Work, RecordWrites&>
+    {
+        return writeRecords(&lock, work);
     }
 
     // Calls work(SqlSession&, const RecordDialect&) -> base::Result<T> on a connection that
@@ -151,6 +150,23 @@ private:
     // The class rows of the records (of `className` only, when given), from their fields.
     static base::Result<void> fillClassRows(SqlSession& sql, ClassTables& tables, ClassAdditions& added,
         const std::optional<std::string>& className);
+
+    template<typename Work>
+    auto writeRecords(const SharedLock* lock, Work& work) -> std::invoke_result_t<Work, RecordWrites&>
+    {
+        ClassAdditions added;
+        auto unit = [&](SqlSession& sql) {
+            RecordWrites writes(*this, sql, added);
+            return work(writes);
+        };
+        auto answer = lock ? m_database.write(*lock, unit) : m_database.write(unit);
+        if (answer) {
+            m_tables.publish(added);
+            wrote();
+        }
+        return answer;
+    }
+
     base::Result<std::optional<StoredRecord>> writableRecord(SqlSession& sql, const std::string& className,
         const std::string& objectId, const AccessRules::Caller& caller);
     base::Result<void> rulesLoading(RecordWrites& writes, const std::string& className, const std::string& objectId,

@@ -79,7 +79,20 @@ const RecordDialect& RecordWrites::dialect() const
 base::Result<std::optional<StoredRecord>> RecordWrites::load(const std::string& className, const std::string& objectId,
     RowLock lock)
 {
-    return loadStoredRecord(m_sql, className, objectId, lock == RowLock::untilCommit ? dialect().words().lockRow : "");
+    if (lock == RowLock::none)
+        return loadStoredRecord(m_sql, className, objectId, "");
+    auto key = std::pair(className, objectId);
+    if (auto held = m_locked.find(key); held != m_locked.end())
+        return held->second;
+    auto loaded = loadStoredRecord(m_sql, className, objectId, dialect().words().lockRow);
+    if (loaded)
+        m_locked.emplace(std::move(key), *loaded);
+    return loaded;
+}
+
+void RecordWrites::forgetLocked(const std::string& className, const std::string& objectId)
+{
+    m_locked.erase(std::pair(className, objectId));
 }
 
 base::Result<StoredRecord> RecordWrites::create(const std::string& className, FieldMap fields,
@@ -100,6 +113,7 @@ base::Result<StoredRecord> RecordWrites::create(const std::string& className, Fi
     ClassTables& tables = m_table.m_tables;
     if (auto done = tables.ensure(m_sql, className, fields, m_added); !done)
         return done.error();
+    forgetLocked(className, record.objectId);
     auto id = insertRecordRow(m_sql, className, record, rights);
     if (!id)
         return id.error();
@@ -137,6 +151,7 @@ base::Result<void> RecordWrites::remove(const std::string& className, const Stor
         if (auto done = dialect().searchTextRemoved(m_sql, className, key, record.id); !done)
             return done;
     // The class row and the grants go with the record row (ON DELETE CASCADE).
+    forgetLocked(className, record.objectId);
     if (auto done = m_sql.run("DELETE FROM record WHERE id = ?", {record.id}); !done)
         return done.error();
     RecordRules* rules = m_table.rulesOf(className);
@@ -161,6 +176,7 @@ base::Result<StoredRecord> RecordWrites::store(const std::string& className, Sto
 {
     if (auto storable = refuseNulTexts(fields); !storable)
         return storable.error();
+    forgetLocked(className, record.objectId);
     ClassTables& tables = m_table.m_tables;
     record.updatedAt = std::max(nowMilliseconds(), record.updatedAt);
     record.fieldsJson = fieldsToJson(fields).dump();

@@ -22,6 +22,7 @@
 #include "store/server/records/RecordDialect.h"
 #include "store/server/records/StoredRecord.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -45,7 +46,9 @@ public:
     const RecordDialect& dialect() const;
 
     // The record's row, or none; RowLock::untilCommit keeps other writers from it until this
-    // transaction ends (where the engine has several writers).
+    // transaction ends (where the engine has several writers). A row locked once is read
+    // once: no other write can change it before this one ends, and this one's own changes
+    // go through here.
     base::Result<std::optional<StoredRecord>> load(const std::string& className, const std::string& objectId,
         RowLock lock = RowLock::none);
     // A new record, as a create request makes it; `objectId` for internal classes.
@@ -69,9 +72,14 @@ private:
     base::Result<void> insertRows(const std::string& className, const StoredRecord& record, const FieldMap& fields,
         const AccessRights& rights);
 
+    // What this write changes of a record it holds locked is no longer what it read.
+    void forgetLocked(const std::string& className, const std::string& objectId);
+
     RecordTable& m_table;
     SqlSession& m_sql;
     ClassAdditions& m_added;
+    // The rows this write locked, by class and objectId, as they were read.
+    std::map<std::pair<std::string, std::string>, std::optional<StoredRecord>> m_locked;
 };
 
 }
