@@ -8,7 +8,9 @@
 //
 //   the p99 of a join during races of 100 people for an event of 10 places (everyone
 //   sending at once), against the p50 of a join alone (one at a time, on an event of 10
-//   places too): at most 10x.
+//   places too): at most 10x. Beside it, the same ratio for plain creates (bursts of 100
+//   against one alone): how far a burst of 100 writes stretches a write on this machine
+//   whatever it does.
 //
 //   attendance_bench [engines]     (default "sqlite,postgresql")
 //
@@ -120,6 +122,19 @@ Run races100(const testsupport::StoreServer& store,
     return run;
 }
 
+// The calls of a one-caller run with an index of `parity`'s (0: even, 1: odd), timed as
+// if they had run alone.
+Run everyOther(const Run& run, std::size_t parity, long failed)
+{
+    Run half;
+    for (std::size_t i = parity; i < run.micros.size(); i += 2)
+        half.micros.push_back(run.micros[i]);
+    for (double micros : half.micros)
+        half.seconds += micros / 1e6;
+    half.failed = failed;
+    return half;
+}
+
 std::vector<Person> signUpPeople(const testsupport::StoreServer& store, int count)
 {
     std::vector<Person> people(static_cast<std::size_t>(count));
@@ -211,11 +226,29 @@ void benchEngine(testsupport::StoreEngine engine, const char* engineName)
     double throughput = (double(joins.micros.size()) / joins.seconds) / (double(plain.micros.size()) / plain.seconds);
     storebench::printRatio("joins/s / plain creates/s at 16 clients", throughput, ">= 0.5", throughput >= 0.5);
 
-    // A join alone, one at a time, and joins in races of 100 for 10 places.
+    // A join alone and a plain create alone, one at a time, taking turns on one connection
+    // so that a busy moment of the machine weighs on both alike.
+    auto plainCreate = [&](testsupport::HttpClient& http, const Person& person) {
+        http.setHeader("X-Zelvio-Session", person.token);
+        return http.post("/classes/PlainJoin",
+            nlohmann::json{{"fields", {{"userId", person.userId}, {"eventId", plainEvent}}}}.dump());
+    };
     auto alone = createEvent(store, owner, 10);
     int loners = take(joinsAlone);
-    auto oneAtATime = spread(store, 1, joinsAlone,
-        [&](testsupport::HttpClient& http, int i) { return joinAs(http, people[std::size_t(loners + i)], alone); });
+    long failedJoins = 0;
+    auto turns = spread(store, 1, 2 * joinsAlone, [&](testsupport::HttpClient& http, int i) {
+        const Person& person = people[std::size_t(loners + i / 2)];
+        if (i % 2)
+            return plainCreate(http, person);
+        auto answer = joinAs(http, person, alone);
+        failedJoins += answer.status < 200 || answer.status >= 300;
+        return answer;
+    });
+    auto oneAtATime = everyOther(turns, 0, failedJoins);
+    auto plainAlone = everyOther(turns, 1, turns.failed - failedJoins);
+
+    // Joins in races of 100 for 10 places, and the same bursts of plain creates: what any
+    // write of a burst of 100 waits for on this machine.
     std::vector<std::string> raceEvents;
     for (int race = 0; race < races; ++race)
         raceEvents.push_back(createEvent(store, owner, 10));
@@ -223,21 +256,20 @@ void benchEngine(testsupport::StoreEngine engine, const char* engineName)
     auto raced = races100(store, [&](testsupport::HttpClient& http, int race, int r) {
         return joinAs(http, people[std::size_t(raceFirst + race * racers + r)], raceEvents[std::size_t(race)]);
     });
-    // The same bursts of plain creates: what any write of a race waits for.
     auto racedPlain = races100(store, [&](testsupport::HttpClient& http, int race, int r) {
-        const Person& person = people[std::size_t(raceFirst + race * racers + r)];
-        http.setHeader("X-Zelvio-Session", person.token);
-        return http.post("/classes/PlainJoin",
-            nlohmann::json{{"fields", {{"userId", person.userId}, {"eventId", plainEvent}}}}.dump());
+        return plainCreate(http, people[std::size_t(raceFirst + race * racers + r)]);
     });
     printRun("a join alone, one at a time (baseline)", oneAtATime);
     printRun("a join in races of 100 for 10 places", raced);
+    printRun("a plain create alone, one at a time (reference)", plainAlone);
     printRun("a plain create in the same bursts of 100 (reference)", racedPlain);
     double tail = percentile(raced.micros, 0.99) / percentile(oneAtATime.micros, 0.5);
     storebench::printRatio("race p99 / alone p50", tail, "<= 10", tail <= 10);
     double withinRace = percentile(raced.micros, 0.99) / percentile(raced.micros, 0.5);
     std::printf("  race p99 / race p50: %.2f; a join's race p99 / a plain create's: %.2f\n", withinRace,
         percentile(raced.micros, 0.99) / percentile(racedPlain.micros, 0.99));
+    std::printf("  the same for plain creates, burst p99 / alone p50: %.2f\n",
+        percentile(racedPlain.micros, 0.99) / percentile(plainAlone.micros, 0.5));
 }
 
 }
