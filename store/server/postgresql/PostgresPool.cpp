@@ -166,17 +166,22 @@ void PostgresPool::runTogether(const std::vector<QueuedWrite*>& group)
         run(*group.front(), [&] { return writeUnit(*group.front()->work); });
         return;
     }
+    // One round trip between two writes: the savepoint of the one before released and the
+    // next one's set, or the one before undone to its savepoint, which the next one keeps.
     auto together = use([&](PostgresConnection& pg) -> base::Result<void> {
         Transaction transaction(pg);
-        for (auto* write : group) {
-            if (auto begun = pg.execute("SAVEPOINT queued_write"); !begun)
-                return begun;
-            run(*write, [&] { return (*write->work)(pg); });
-            if (!write->answer)
-                if (auto undone = pg.execute("ROLLBACK TO SAVEPOINT queued_write"); !undone)
-                    return undone;
-            if (auto released = pg.execute("RELEASE SAVEPOINT queued_write"); !released)
-                return released;
+        if (auto begun = pg.execute("SAVEPOINT queued_write"); !begun)
+            return begun;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            auto& write = *group[i];
+            run(write, [&] { return (*write.work)(pg); });
+            bool last = i + 1 == group.size();
+            const char* between = !write.answer ? "ROLLBACK TO SAVEPOINT queued_write"
+                : last                          ? nullptr
+                                                : "RELEASE SAVEPOINT queued_write; SAVEPOINT queued_write";
+            if (between)
+                if (auto ended = pg.execute(between); !ended)
+                    return ended;
         }
         return transaction.commit();
     });

@@ -35,11 +35,11 @@ std::string grantsJson(const AccessRights& rights)
     return grants.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The record row, its class row and its grants in one statement outside any transaction
-// block: the statement is its own transaction, committed (and flushed, as every COMMIT)
-// before its answer comes back, in one round trip rather than five. The class table must
-// already have the columns. Returns the record row's id.
-base::Result<std::int64_t> insertInOneStatement(PostgresConnection& pg, const std::string& className,
+// The record row, its class row and its grants in one statement, in one round trip rather
+// than three (five outside a transaction block, where the statement is its own
+// transaction, committed and flushed, as every COMMIT, before its answer comes back). The
+// class table must already have the columns. Returns the record row's id.
+base::Result<std::int64_t> insertRowsInOneStatement(PostgresConnection& pg, const std::string& className,
     const StoredRecord& record, const AccessRights& rights, const FieldMap& fields)
 {
     std::vector<PgValue> values = {record.objectId, className, record.createdAt, record.updatedAt,
@@ -85,11 +85,23 @@ base::Result<std::string> PostgresRecordTable::create(const std::string& classNa
     if (!made)
         return made.error();
     StoredRecord& record = *made;
-    auto id = m_pool.use([&](PostgresConnection& pg) { return insertInOneStatement(pg, className, record, rights, fields); });
+    auto id = m_pool.use([&](PostgresConnection& pg) { return insertRowsInOneStatement(pg, className, record, rights, fields); });
     if (!id)
         return id.error();
     record.id = *id;
     return recordJson(record);
+}
+
+base::Result<std::optional<std::int64_t>> PostgresRecordTable::insertInOneStatement(SqlSession& sql,
+    const std::string& className, const StoredRecord& record, const FieldMap& fields, const AccessRights& rights)
+{
+    auto* pg = dynamic_cast<PostgresConnection*>(&sql);
+    if (!pg || !tables().covers(className, fields) || !grantsFitOneStatement(rights))
+        return std::optional<std::int64_t>();
+    auto id = insertRowsInOneStatement(*pg, className, record, rights, fields);
+    if (!id)
+        return id.error();
+    return std::optional<std::int64_t>(*id);
 }
 
 base::Result<void> PostgresRecordTable::refreshStatistics()

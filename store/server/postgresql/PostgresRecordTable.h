@@ -24,6 +24,11 @@ public:
         const AccessRules::Caller& caller = std::nullopt) override;
     base::Result<void> refreshStatistics() override;
 
+protected:
+    // The same statement inside a write's transaction (a join of an event, under its rules).
+    base::Result<std::optional<std::int64_t>> insertInOneStatement(SqlSession& sql, const std::string& className,
+        const StoredRecord& record, const FieldMap& fields, const AccessRights& rights) override;
+
 private:
     PostgresPool& m_pool;
 };

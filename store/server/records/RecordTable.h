@@ -138,6 +138,15 @@ public:
 protected:
     // After each write that succeeded.
     virtual void wrote() {}
+    // A new record's rows (its record row, class row, grants and searched texts) in one
+    // statement of the write's transaction, where the engine has a way and the class table
+    // already has the columns: the record row's id. None: the write goes step by step.
+    virtual base::Result<std::optional<std::int64_t>> insertInOneStatement(SqlSession& sql,
+        const std::string& className, const StoredRecord& record, const FieldMap& fields, const AccessRights& rights)
+    {
+        (void)sql, (void)className, (void)record, (void)fields, (void)rights;
+        return std::optional<std::int64_t>();
+    }
 
     Database& database() { return m_database; }
     ClassTables& tables() { return m_tables; }

@@ -114,6 +114,13 @@ base::Result<StoredRecord> RecordWrites::create(const std::string& className, Fi
     if (auto done = tables.ensure(m_sql, className, fields, m_added); !done)
         return done.error();
     forgetLocked(className, record.objectId);
+    auto whole = m_table.insertInOneStatement(m_sql, className, record, fields, rights);
+    if (!whole)
+        return whole.error();
+    if (*whole) {
+        record.id = **whole;
+        return record;
+    }
     auto id = insertRecordRow(m_sql, className, record, rights);
     if (!id)
         return id.error();
