@@ -95,6 +95,27 @@ base::Result<std::vector<LedgerJoin>> AttendanceLedger::joinsOf(const std::strin
     return joins;
 }
 
+base::Result<std::set<std::string>> AttendanceLedger::whoJoined(const std::string& eventId,
+    const std::vector<std::string>& userIds)
+{
+    std::set<std::string> joined;
+    if (userIds.empty())
+        return joined;
+    // A lookup by the (eventId, userId) index for each person: an OR of them would read
+    // every join of the event.
+    SqlText sql;
+    for (std::size_t i = 0; i < userIds.size(); ++i) {
+        auto lookup = ofEvent(userColumn, eventId);
+        lookup.append(" AND ");
+        m_dialect.appendTextEquals(lookup, userColumn, userIds[i]);
+        sql.append((i == 0 ? "" : " UNION ALL ") + lookup.text, std::move(lookup.values));
+    }
+    auto ran = m_sql.run(sql.text, sql.values, [&](const SqlRow& row) { joined.insert(row.text(0)); });
+    if (!ran)
+        return ran.error();
+    return joined;
+}
+
 base::Result<int> AttendanceLedger::waitingBefore(const std::string& eventId, double arrival)
 {
     auto sql = ofEvent("COUNT(DISTINCT " + userColumn + ")", eventId);

@@ -19,6 +19,7 @@
 #include "store/server/records/RecordDialect.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     base::Result<std::optional<std::string>> firstWaiting(const std::string& eventId);
     // `userId`'s joins of the event, first arrived first.
     base::Result<std::vector<LedgerJoin>> joinsOf(const std::string& eventId, const std::string& userId);
+    // Which of `userIds` hold a join of the event already, in one statement.
+    base::Result<std::set<std::string>> whoJoined(const std::string& eventId, const std::vector<std::string>& userIds);
     // How many wait ahead of a join that arrived at `arrival`.
     base::Result<int> waitingBefore(const std::string& eventId, double arrival);
 

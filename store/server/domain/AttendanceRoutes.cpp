@@ -16,14 +16,6 @@ Response reply(const base::Result<Answered>& answered, std::string_view context)
     return Response::json(answered->status, attendanceToJson(answered->attendance));
 }
 
-AccessRights joinRights(const std::string& userId)
-{
-    AccessRights rights;
-    rights.publicRead = true;
-    rights.grant(userId, Access::readWrite);
-    return rights;
-}
-
 }
 
 Response AttendanceRoutes::show(const Request& request)
@@ -50,37 +42,20 @@ base::Result<Answered> AttendanceRoutes::summaryNow(const Request& request, int 
 Response AttendanceRoutes::join(const Request& request)
 {
     const std::string& eventId = request.parameter("eventId");
-    const std::string& me = *request.userId;
-    // The join is the write, under the event's lock. A place taken in an event with a
-    // capacity is answered from its tally there and then; any other answer is read after
-    // the write, beside other writes.
+    // The joins of the event that wait together are one write under the event's lock. A
+    // place taken in an event with a capacity is answered from its tally there and then;
+    // any other answer is read after the write, beside other writes.
     auto lock = AttendanceRules::eventLock(eventId);
-    auto joined = m_records.write(lock, [&](RecordWrites& writes) -> base::Result<Answered> {
-        auto event = AttendanceRules::joinableEvent(writes, eventId, request.userId);
-        if (!event)
-            return event.error();
-        if (!*event)
-            return AttendanceRules::eventNotFound();
-        auto capacity = AttendanceRules::capacityOf(**event);
-        // An event with a capacity refuses a second join itself.
-        if (!capacity) {
-            auto earlier = AttendanceLedger(writes.sql(), writes.dialect()).joinsOf(eventId, me);
-            if (!earlier)
-                return earlier.error();
-            if (!earlier->empty())
-                return Answered{200, {}};
-        }
-        FieldMap fields{{key::userId, me}, {key::eventId, eventId}};
-        auto made = writes.create(joinClass, std::move(fields), joinRights(me), request.userId);
-        if (!made)
-            return made.error();
-        if (!capacity)
-            return Answered{201, {}};
-        return AttendanceRules::afterJoining(writes, *capacity, *made);
+    QueuedJoin mine{request.userId};
+    m_joins.run(lock.name, mine, [&](const std::vector<QueuedJoin*>& group) {
+        auto taken = m_records.write(
+            lock, [&](RecordWrites& writes) { return AttendanceRules::admitTogether(writes, eventId, group); });
+        // Nothing of a write that failed is kept: each of its joins fails with it.
+        if (!taken)
+            for (auto* join : group)
+                join->answer = taken.error();
     });
-    // A second join of an event with a capacity: the place the caller already holds.
-    if (!joined && joined.error().code == base::ErrorCode::conflict)
-        joined = Answered{200, {}};
+    const auto& joined = mine.answer;
     if (!joined)
         return errorReply(joined.error(), "join event");
     if (joined->attendance.joined)

@@ -63,17 +63,6 @@ std::optional<std::string> AttendanceRules::eventOfJoin(const FieldMap& fields)
     return textOf(fields, key::eventId);
 }
 
-base::Result<std::optional<StoredRecord>> AttendanceRules::joinableEvent(RecordWrites& writes,
-    const std::string& eventId, const AccessRules::Caller& caller)
-{
-    auto event = writes.load(eventClass, eventId, RowLock::untilCommit);
-    if (!event)
-        return event.error();
-    if (*event && !AccessRules::mayRead(rightsOf(**event), caller))
-        return std::optional<StoredRecord>();
-    return event;
-}
-
 base::Result<void> AttendanceRules::admit(RecordWrite& write, FieldMap& fields)
 {
     // Whatever the client sent for them, the store decides these.
@@ -108,6 +97,101 @@ base::Result<void> AttendanceRules::admit(RecordWrite& write, FieldMap& fields)
         return saved;
     fields[key::status] = std::string(placeFree ? attendance::status::going : attendance::status::waiting);
     fields[key::arrival] = tally->lastArrival;
+    return {};
+}
+
+AccessRights AttendanceRules::joinRights(const std::string& userId)
+{
+    AccessRights rights;
+    rights.publicRead = true;
+    rights.grant(userId, Access::readWrite);
+    return rights;
+}
+
+namespace {
+
+// A join of an event without a limit: any record of the person's, and a new one only when
+// they hold none.
+base::Result<void> joinWithoutLimit(RecordWrites& writes, const std::string& eventId, QueuedJoin& join)
+{
+    const std::string& me = *join.caller;
+    auto earlier = AttendanceLedger(writes.sql(), writes.dialect()).joinsOf(eventId, me);
+    if (!earlier)
+        return earlier.error();
+    if (!earlier->empty()) {
+        join.answer = Answered{200, {}};
+        return {};
+    }
+    FieldMap fields{{key::userId, me}, {key::eventId, eventId}};
+    auto made = writes.create(joinClass, std::move(fields), AttendanceRules::joinRights(me), join.caller);
+    if (!made)
+        return made.error();
+    join.answer = Answered{201, {}};
+    return {};
+}
+
+}
+
+base::Result<void> AttendanceRules::admitTogether(RecordWrites& writes, const std::string& eventId,
+    const std::vector<QueuedJoin*>& joins)
+{
+    auto event = writes.load(eventClass, eventId, RowLock::untilCommit);
+    if (!event)
+        return event.error();
+    std::vector<QueuedJoin*> readers;
+    for (auto* join : joins) {
+        if (*event && AccessRules::mayRead(rightsOf(**event), join->caller))
+            readers.push_back(join);
+        else
+            join->answer = eventNotFound();
+    }
+    auto capacity = *event ? capacityOfEvent(**event) : std::nullopt;
+    if (!capacity) {
+        for (auto* join : readers)
+            if (auto joined = joinWithoutLimit(writes, eventId, *join); !joined)
+                return joined;
+        return {};
+    }
+    std::vector<std::string> people;
+    for (auto* join : readers)
+        people.push_back(*join->caller);
+    auto held = AttendanceLedger(writes.sql(), writes.dialect()).whoJoined(eventId, people);
+    if (!held)
+        return held.error();
+    auto tally = AttendanceTally::of(writes, eventId);
+    if (!tally)
+        return tally.error();
+    std::vector<QueuedJoin*> taken;
+    for (auto* join : readers) {
+        const std::string& me = *join->caller;
+        // One place a person, also when they sent their join twice.
+        if (!held->insert(me).second) {
+            join->answer = Answered{200, {}};
+            continue;
+        }
+        bool placeFree = tally->going < *capacity;
+        (placeFree ? tally->going : tally->waiting) += 1;
+        tally->lastArrival += 1;
+        auto status = placeFree ? JoinStatus::going : JoinStatus::waiting;
+        FieldMap fields{{key::userId, me}, {key::eventId, eventId},
+            {key::status, std::string(placeFree ? attendance::status::going : attendance::status::waiting)},
+            {key::arrival, tally->lastArrival}};
+        auto made = writes.createKept(joinClass, std::move(fields), joinRights(me));
+        if (!made)
+            return made.error();
+        // A join that waits has just come last in line.
+        JoinStanding standing{made->objectId, status, tally->lastArrival,
+            placeFree ? std::nullopt : std::optional<int>(tally->waiting)};
+        join->answer = Answered{201, Attendance{capacity, 0, 0, std::move(standing)}};
+        taken.push_back(join);
+    }
+    if (auto saved = AttendanceTally::save(writes.sql(), eventId, *tally); !saved)
+        return saved;
+    // The counts are the event's once every join of them is in.
+    for (auto* join : taken) {
+        join->answer->attendance.going = tally->going;
+        join->answer->attendance.waiting = tally->waiting;
+    }
     return {};
 }
 
@@ -270,25 +354,6 @@ base::Result<Attendance> AttendanceRules::summary(SqlSession& sql, const RecordD
         return standing.error();
     attendance.joined = std::move(*standing);
     return attendance;
-}
-
-base::Result<Answered> AttendanceRules::afterJoining(RecordWrites& writes, int capacity, const StoredRecord& join)
-{
-    FieldMap fields = fieldsOf(join);
-    auto eventId = eventOfJoin(fields);
-    auto tally = AttendanceTally::load(writes.sql(), eventId.value_or(""));
-    if (!tally)
-        return tally.error();
-    if (!*tally)
-        return base::Error{base::ErrorCode::internal, "database_error", "a join was admitted without a tally"};
-    bool waiting = textOf(fields, key::status) == attendance::status::waiting;
-    JoinStanding standing{join.objectId, waiting ? JoinStatus::waiting : JoinStatus::going, std::nullopt, std::nullopt};
-    if (auto arrival = fields.find(key::arrival); arrival != fields.end() && std::holds_alternative<double>(arrival->second))
-        standing.arrival = std::get<double>(arrival->second);
-    // A join that waits has just come last in line.
-    if (waiting)
-        standing.position = (*tally)->waiting;
-    return Answered{201, Attendance{capacity, (*tally)->going, (*tally)->waiting, std::move(standing)}};
 }
 
 base::Error AttendanceRules::alreadyJoined()

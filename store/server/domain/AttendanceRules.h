@@ -22,6 +22,7 @@
 // client saves back what it read) but not change them.
 //
 //   AttendanceRules::admit(write, fields);                  // RecordRules::creating
+//   AttendanceRules::admitTogether(writes, eventId, joins); // the attendance route's joins
 //   AttendanceRules::lockEventOfJoin(writes, joinId);       // before a join changes or goes
 //   AttendanceRules::joinRemoved(writes, join);             // RecordRules::removed
 //   AttendanceRules::fillPlaces(writes, eventId);           // places freed
@@ -42,12 +43,21 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/Attendance.h"
 #include "store/common/FieldValue.h"
 
 namespace store::server::domain {
+
+// One person's join of an event, among the joins of it taken together, and its answer:
+// 201 with the attendance (taken), 200 with none (they had joined; the route reads it),
+// or why not.
+struct QueuedJoin {
+    AccessRules::Caller caller;
+    base::Result<Answered> answer = base::Error{base::ErrorCode::internal, "database_error", "the join was not taken"};
+};
 
 class AttendanceRules {
 public:
@@ -57,6 +67,14 @@ public:
     static std::optional<int> capacityOf(const StoredRecord& event);
 
     static base::Result<void> admit(RecordWrite& write, FieldMap& fields);
+    // The joins of one event that came together, taken one after the other in their order
+    // under the event's lock, as admit() takes each: on an event with a capacity with one
+    // count of its tally and one look for the people's earlier joins between them. Each
+    // join's answer is set; an error undoes them all.
+    static base::Result<void> admitTogether(RecordWrites& writes, const std::string& eventId,
+        const std::vector<QueuedJoin*>& joins);
+    // The rights of a person's join: everyone reads it, its person changes it.
+    static AccessRights joinRights(const std::string& userId);
     static base::Result<void> lockEventOfJoin(RecordWrites& writes, const std::string& joinObjectId);
     static base::Result<void> checkJoinChange(RecordWrites& writes, const FieldMap& stored, const FieldMap& fields);
     static base::Result<void> joinRemoved(RecordWrites& writes, const StoredRecord& join);
@@ -65,16 +83,9 @@ public:
     // What the writes of an event's joins lock first, named for the database, so that the
     // joins of a crowd commit together (Database.h).
     static SharedLock eventLock(const std::string& eventId);
-    // The event's row, locked for its joins; none when it does not exist or `caller` may
-    // not read it.
-    static base::Result<std::optional<StoredRecord>> joinableEvent(RecordWrites& writes, const std::string& eventId,
-        const AccessRules::Caller& caller);
     // The event's attendance as `caller` stands, on any session.
     static base::Result<Attendance> summary(SqlSession& sql, const RecordDialect& dialect, const StoredRecord& event,
         const AccessRules::Caller& caller);
-    // The attendance right after `join` was admitted to an event of `capacity` places, in
-    // the same transaction: what its tally and the join itself say.
-    static base::Result<Answered> afterJoining(RecordWrites& writes, int capacity, const StoredRecord& join);
     // How the join stands: its status, arrival, and while waiting its place in line.
     static base::Result<JoinStanding> standingOf(SqlSession& sql, const RecordDialect& dialect,
         const std::string& eventId, const LedgerJoin& join);

@@ -116,29 +116,7 @@ base::Result<void> PostgresPool::writeUnitUnder(const SharedLock& lock,
 {
     QueuedWrite write;
     write.work = &work;
-    std::unique_lock guard(m_queuesMutex);
-    auto& queue = m_queues[lock.name];
-    queue.waiting.push_back(&write);
-    while (!write.done) {
-        if (queue.leading) {
-            m_queuedDone.wait(guard);
-            continue;
-        }
-        queue.leading = true;
-        std::vector<QueuedWrite*> group;
-        group.swap(queue.waiting);
-        guard.unlock();
-        runTogether(group);
-        guard.lock();
-        for (auto* member : group)
-            member->done = true;
-        queue.leading = false;
-        // Every write that queued is done once none waits: the queue goes with the last.
-        if (queue.waiting.empty())
-            m_queues.erase(lock.name);
-        m_queuedDone.notify_all();
-    }
-    guard.unlock();
+    m_queued.run(lock.name, write, [this](const std::vector<QueuedWrite*>& group) { runTogether(group); });
     if (write.exception)
         std::rethrow_exception(write.exception);
     return write.answer;
@@ -146,9 +124,7 @@ base::Result<void> PostgresPool::writeUnitUnder(const SharedLock& lock,
 
 std::size_t PostgresPool::writesWaitingFor(const SharedLock& lock)
 {
-    std::lock_guard guard(m_queuesMutex);
-    auto queue = m_queues.find(lock.name);
-    return queue == m_queues.end() ? 0 : queue->second.waiting.size();
+    return m_queued.waiting(lock.name);
 }
 
 void PostgresPool::runTogether(const std::vector<QueuedWrite*>& group)

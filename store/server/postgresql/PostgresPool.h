@@ -18,11 +18,11 @@
 // every write of a crowd locks would take them at one commit's time each.
 
 #include "store/server/database/Database.h"
+#include "store/server/database/QueuedGroups.h"
 #include "store/server/postgresql/PostgresConnection.h"
 
 #include <condition_variable>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,11 +74,6 @@ private:
         base::Result<void> answer;
         std::exception_ptr exception;
         bool ran = false;
-        bool done = false;
-    };
-    struct WriteQueue {
-        std::vector<QueuedWrite*> waiting;
-        bool leading = false;
     };
     // Runs `group` in one transaction (above); each member's answer is its own or the
     // transaction's failure.
@@ -108,10 +103,7 @@ private:
     std::size_t m_open = 0;
     prometheus::Family<prometheus::Histogram> m_waitFamily = waitFamily();
     prometheus::Histogram& m_waits = m_waitFamily.Add({{"engine", "postgresql"}}, secondsBuckets());
-
-    std::mutex m_queuesMutex;
-    std::condition_variable m_queuedDone;
-    std::map<std::string, WriteQueue> m_queues;
+    QueuedGroups<QueuedWrite> m_queued;
 };
 
 }

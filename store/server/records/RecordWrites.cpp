@@ -103,6 +103,12 @@ base::Result<StoredRecord> RecordWrites::create(const std::string& className, Fi
     if (rules)
         if (auto allowed = rules->creating(write, fields); !allowed)
             return allowed.error();
+    return createKept(className, std::move(fields), rights, objectId);
+}
+
+base::Result<StoredRecord> RecordWrites::createKept(const std::string& className, FieldMap fields,
+    const AccessRights& rights, const std::optional<std::string>& objectId)
+{
     auto made = newStoredRecord(fields, rights, objectId);
     if (!made)
         return made.error();

@@ -11,8 +11,9 @@
 //       return recordJson(*join);
 //   });
 //
-// create() and remove() run the rules of the class as the routes' writes do; setFields()
-// is the store's own change of values it keeps: no rights are checked and no rules run.
+// create() and remove() run the rules of the class as the routes' writes do; createKept()
+// and setFields() are the store's own create and change of values it keeps: no rights are
+// checked and no rules run.
 // remove() checks no rights either: the caller's own route has checked them, or the store
 // removes the record itself.
 
@@ -59,6 +60,9 @@ public:
     base::Result<StoredRecord> update(const std::string& className, StoredRecord record, const FieldChanges& changes,
         const std::optional<AccessRights>& rights, const AccessRules::Caller& caller);
     base::Result<void> remove(const std::string& className, const StoredRecord& record, const AccessRules::Caller& caller);
+    // The store's own create of a record whose kept values it decided itself: no rules run.
+    base::Result<StoredRecord> createKept(const std::string& className, FieldMap fields, const AccessRights& rights,
+        const std::optional<std::string>& objectId = std::nullopt);
     // The store's own change of fields it keeps.
     base::Result<StoredRecord> setFields(const std::string& className, StoredRecord record, const FieldChanges& changes);
 

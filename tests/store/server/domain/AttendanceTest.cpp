@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <latch>
 #include <map>
 #include <numeric>
@@ -98,19 +99,25 @@ protected:
         return answer.json();
     }
 
+    // each(0), each(1), ... each(count - 1), each on a thread of its own, all let go at once.
+    static void allAtOnce(std::size_t count, const std::function<void(std::size_t)>& each)
+    {
+        std::latch start{std::ptrdiff_t(count)};
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < count; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                each(i);
+            });
+        for (auto& thread : threads)
+            thread.join();
+    }
+
     // Everyone joins at once, each on a connection of their own; the joins as answered.
     static std::vector<Join> race(std::vector<StoreCaller>& racers, const std::string& eventId, Route route)
     {
         std::vector<Join> joins(racers.size());
-        std::latch start(std::ptrdiff_t(racers.size()));
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < racers.size(); ++i)
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                joins[i] = join(racers[i], eventId, route);
-            });
-        for (auto& thread : threads)
-            thread.join();
+        allAtOnce(racers.size(), [&](std::size_t i) { joins[i] = join(racers[i], eventId, route); });
         return joins;
     }
 
@@ -275,6 +282,23 @@ TEST_P(AttendanceTest, AJoinSentTwiceToTheAttendanceRouteTakesOnePlace)
     EXPECT_EQ(again.status, 200) << again.body;
     EXPECT_EQ(again.json()["going"], 1);
     EXPECT_EQ(guest.query("JoinEvent", {testsupport::equals("eventId", eventId)}).json()["results"].size(), 1u);
+
+    // Sent five times at once, on five connections, by someone else: still one place.
+    auto other = StoreCaller::signUp(store, "other");
+    std::vector<std::unique_ptr<testsupport::HttpClient>> devices;
+    for (int i = 0; i < 5; ++i) {
+        devices.push_back(std::make_unique<testsupport::HttpClient>(store.baseUrl()));
+        store.authorize(*devices.back());
+        devices.back()->setHeader("X-Zelvio-Session", other.sessionToken());
+    }
+    std::vector<long> statuses(devices.size());
+    allAtOnce(devices.size(), [&](std::size_t i) { statuses[i] = devices[i]->put(attendancePath(eventId), "").status; });
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_THAT(statuses, ElementsAreArray({200, 200, 200, 200, 201}));
+    auto all = attendance(other, eventId);
+    EXPECT_EQ(all["going"], 2);
+    EXPECT_EQ(all["waiting"], 0);
+    EXPECT_EQ(owner.query("JoinEvent", {testsupport::equals("eventId", eventId)}).json()["results"].size(), 2u);
 }
 
 ZELVIO_ON_EVERY_ENGINE(AttendanceTest);
