@@ -23,10 +23,15 @@ std::optional<int> capacityOfEvent(const StoredRecord& event)
     return AttendanceRules::capacityOf(event);
 }
 
+base::Error sessionRequired()
+{
+    return {base::ErrorCode::unauthenticated, "session_required", "Please log in first."};
+}
+
 base::Result<void> checkOwnPlace(const FieldMap& fields, const AccessRules::Caller& caller)
 {
     if (!caller)
-        return base::Error{base::ErrorCode::unauthenticated, "session_required", "Please log in first."};
+        return sessionRequired();
     if (textOf(fields, key::userId) != *caller)
         return base::Error{base::ErrorCode::permissionDenied, "not_own_join",
             "A place is taken by the person who joins: the join's \"userId\" must be your own."};
@@ -140,7 +145,9 @@ base::Result<void> AttendanceRules::admitTogether(RecordWrites& writes, const st
         return event.error();
     std::vector<QueuedJoin*> readers;
     for (auto* join : joins) {
-        if (*event && AccessRules::mayRead(rightsOf(**event), join->caller))
+        if (!join->caller)
+            join->answer = sessionRequired();
+        else if (*event && AccessRules::mayRead(rightsOf(**event), join->caller))
             readers.push_back(join);
         else
             join->answer = eventNotFound();
