@@ -22,3 +22,5 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(EXIF REQUIRED IMPORTED_TARGET libexif)
 pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET libical)
+# A person's own data as one zip (store/server/domain/ZipArchive).
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

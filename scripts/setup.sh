@@ -25,6 +25,7 @@ packages=(
   lintian debootstrap systemd
   libical-dev tzdata python3-icalendar xdg-utils file
   prometheus-cpp-dev prometheus
+  libzip-dev
 )
 
 missing=()

@@ -96,7 +96,10 @@ StoreService::StoreService(DataFolderLock dataLock, ServiceSettings settings, st
     , m_attendanceRoutes(m_storage->records())
     , m_calendarFeedRoutes(m_storage->records(), [this] { return publicUrlOf(m_settings); },
           domain::DomainClock{m_settings.clockShift})
-    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts, m_attendanceRoutes, m_calendarFeedRoutes))
+    , m_personalDataRoutes(m_storage->records(), m_storage->accounts(), m_storage->files(), m_accounts.hasher(),
+          m_storage->attemptCounter("delete-account", {.limit = 10, .window = std::chrono::minutes(15)}))
+    , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts, m_attendanceRoutes, m_calendarFeedRoutes,
+          m_personalDataRoutes))
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
     , m_server(m_pipeline, httpServerSettings(m_settings))
 {

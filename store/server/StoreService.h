@@ -27,6 +27,7 @@
 #include "store/server/domain/AttendanceRoutes.h"
 #include "store/server/domain/CalendarFeedRoutes.h"
 #include "store/server/domain/DomainRules.h"
+#include "store/server/domain/PersonalDataRoutes.h"
 #include "store/server/files/FileRoutes.h"
 #include "store/server/http/HttpServer.h"
 #include "store/server/http/RequestPipeline.h"
@@ -70,6 +71,7 @@ private:
     FileRoutes m_fileRoutes;
     domain::AttendanceRoutes m_attendanceRoutes;
     domain::CalendarFeedRoutes m_calendarFeedRoutes;
+    domain::PersonalDataRoutes m_personalDataRoutes;
     RouteTable m_routes;
     RequestPipeline m_pipeline;
     HttpServer m_server;

@@ -30,6 +30,7 @@ public:
     Sessions& sessions() { return m_sessions; }
     AccountRoutes& accountRoutes() { return m_accounts; }
     PasswordReset& passwordReset() { return m_reset; }
+    PasswordHasher& hasher() { return m_hasher; }
     const Mailer& mailer() const { return m_mail.mailer(); }
     const MailQueue& mail() const { return m_mail; }
 

@@ -232,4 +232,13 @@ base::Result<bool> AccountStore::spendResetLink(const std::string& digest, const
     });
 }
 
+base::Result<void> AccountStore::removeAccountRows(SqlSession& sql, const std::string& objectId)
+{
+    for (const char* statement : {"DELETE FROM account_session WHERE user_id = ?", "DELETE FROM password_reset WHERE user_id = ?",
+             "DELETE FROM account WHERE object_id = ?"})
+        if (auto done = sql.run(statement, {objectId}); !done)
+            return done.error();
+    return {};
+}
+
 }

@@ -94,6 +94,10 @@ public:
     base::Result<bool> spendResetLink(const std::string& digest, const std::string& userId,
         const std::string& passwordHash, std::int64_t now);
 
+    // Removes the account's credentials, sessions and reset links, as one step of the
+    // caller's transaction (the deletion of an account with all its records).
+    static base::Result<void> removeAccountRows(SqlSession& sql, const std::string& objectId);
+
     // The conflicts of a taken user name and a taken address.
     static base::Error usernameTaken();
     static base::Error emailTaken();

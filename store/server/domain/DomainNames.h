@@ -7,6 +7,7 @@ namespace store::server::domain {
 
 inline constexpr const char* eventClass = "Event";
 inline constexpr const char* joinClass = "JoinEvent";
+inline constexpr const char* shareClass = "ShareEvent";
 
 namespace key {
 inline constexpr const char* userId = "userId";
@@ -16,6 +17,8 @@ inline constexpr const char* status = "status";
 inline constexpr const char* arrival = "arrival";
 inline constexpr const char* title = "title";
 inline constexpr const char* description = "description";
+// A share's sharer (its "userId" is the person it was shared with).
+inline constexpr const char* sharerId = "currentUserId";
 inline constexpr const char* location = "location";
 inline constexpr const char* date = "date";
 }

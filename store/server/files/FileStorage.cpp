@@ -46,6 +46,14 @@ base::Result<void> FileStorage::keep(const std::string& id, const StoredBytes& f
     return store(id, file.name, file.contentType, file.bytes, createdAt);
 }
 
+base::Result<void> FileStorage::forget(SqlSession& sql, const std::vector<std::string>& ids)
+{
+    for (const auto& id : ids)
+        if (auto done = sql.run("DELETE FROM stored_file WHERE id = ?", {id}); !done)
+            return done.error();
+    return {};
+}
+
 base::Error FileStorage::invalidFileName()
 {
     return {base::ErrorCode::invalidArgument, "invalid_file_name",

@@ -10,12 +10,14 @@
 // A file's id is 256 random bits (randomId(32)); the name it was uploaded under is a
 // display string only. save() returns once the bytes and their row are committed.
 
+#include "store/server/database/SqlSession.h"
 #include "store/server/database/SqlTypes.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/FieldValue.h"
@@ -39,6 +41,14 @@ public:
     // Keeps a file moved from another store under its id there, with its time
     // (milliseconds since 1970). Errors: "file_error", "database_error".
     base::Result<void> keep(const std::string& id, const StoredBytes& file, std::int64_t createdAt);
+
+    // Forgets the files of `ids`, as one step of the caller's transaction: once it commits,
+    // no one can load them. Their bytes outside the database go with removeForgotten().
+    static base::Result<void> forget(SqlSession& sql, const std::vector<std::string>& ids);
+    // Removes what forget() left of the files outside the database, once its transaction
+    // has committed. Files a crash keeps from going are no one's: the engine removes them
+    // at its next start (FolderFiles::removeLeftovers).
+    virtual void removeForgotten(const std::vector<std::string>& ids) { (void)ids; }
 
     // A display name: 1 to 255 bytes of UTF-8, no control characters, no "/" or "\",
     // not "." or "..".

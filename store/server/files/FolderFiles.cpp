@@ -1,6 +1,7 @@
 #include "store/server/files/FolderFiles.h"
 
 #include "store/server/files/FileBytes.h"
+#include "store/server/database/RandomId.h"
 
 #include <vector>
 
@@ -42,6 +43,18 @@ base::Result<void> FolderFiles::removeLeftovers()
     if (!unnamed.empty())
         base::log("files: removed " + std::to_string(unnamed.size()) + " left over by an interrupted upload");
     return {};
+}
+
+void FolderFiles::removeForgotten(const std::vector<std::string>& ids)
+{
+    for (const auto& id : ids) {
+        // An id from a record is only a name here when it has the shape of one we made.
+        if (!looksLikeRandomId(id, idBytes))
+            continue;
+        std::error_code error;
+        if (!std::filesystem::remove(m_folder / id, error) && error)
+            base::log("files: " + id + " stays until the next start: " + error.message());
+    }
 }
 
 base::Result<bool> FolderFiles::isRecorded(const std::string& id)

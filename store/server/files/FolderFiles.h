@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 #include "store/common/FieldValue.h"
@@ -36,6 +37,7 @@ public:
     // it once the database is migrated and before requests are served (an upload in
     // flight is such a file for a moment). Errors: "file_error", "database_error".
     base::Result<void> removeLeftovers();
+    void removeForgotten(const std::vector<std::string>& ids) override;
 
 protected:
     // The bytes on disk first (synced, renamed into place), then the row that names them.

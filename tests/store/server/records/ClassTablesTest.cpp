@@ -1,11 +1,9 @@
 // The class tables grow with the records written: a new class's table and its columns are
 // made by the first writes that need them, however many come at once.
 
-#include "store/server/postgresql/PostgresStorage.h"
-#include "store/server/sqlite/SqliteHandles.h"
-
 #include "support/StoreCaller.h"
 #include "support/StoreEngine.h"
+#include "support/StoreRows.h"
 #include "support/StoreServer.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +15,6 @@
 namespace {
 
 class ClassTablesTest : public testsupport::OnEveryEngine {
-protected:
-    // Runs `sql` on the stopped store's database and returns how many rows it yielded.
-    static int rowsOf(const testsupport::StoreServer& store, const std::string& sql)
-    {
-        int rows = 0;
-        if (store.storage().empty()) {
-            sqlite3* opened = nullptr;
-            EXPECT_EQ(sqlite3_open((store.dataFolder() / "data" / "store.sqlite").c_str(), &opened), SQLITE_OK);
-            store::server::SqliteConnectionHandle handle(opened);
-            auto count = [](void* counted, int, char**, char**) { return ++*static_cast<int*>(counted), 0; };
-            EXPECT_EQ(sqlite3_exec(handle.get(), sql.c_str(), count, &rows, nullptr), SQLITE_OK) << sql;
-            return rows;
-        }
-        auto storage = store::server::PostgresStorage::open(store.storage());
-        EXPECT_TRUE(storage);
-        auto ran = (*storage)->pool().use([&](store::server::PostgresConnection& pg) { return pg.query(sql); });
-        EXPECT_TRUE(ran) << ran.error().message;
-        return ran ? ran->count() : 0;
-    }
 };
 
 }
@@ -50,12 +29,12 @@ TEST_P(ClassTablesTest, ADeclaredIndexMissingFromAStoreIsMadeAtItsNextStart)
         ? "SELECT name FROM sqlite_master WHERE type = 'index' AND name = '" + index + "'"
         : "SELECT relname FROM pg_class WHERE relkind = 'i' AND relname = '" + index + "'";
     store.stop();
-    ASSERT_EQ(rowsOf(store, lookUp), 1);
-    rowsOf(store, "DROP INDEX \"" + index + "\"");
-    ASSERT_EQ(rowsOf(store, lookUp), 0);
+    ASSERT_EQ(testsupport::rowsOf(store, lookUp), 1);
+    testsupport::rowsOf(store, "DROP INDEX \"" + index + "\"");
+    ASSERT_EQ(testsupport::rowsOf(store, lookUp), 0);
     store.start();
     store.stop();
-    EXPECT_EQ(rowsOf(store, lookUp), 1);
+    EXPECT_EQ(testsupport::rowsOf(store, lookUp), 1);
 }
 
 // The first records of a new class, written at once (on SQLite in shared commit groups; on
