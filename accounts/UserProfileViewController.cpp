@@ -7,6 +7,7 @@
 #include "app/toolkit/PasswordResetDialog.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/AccountOperations.h"
+#include "backend/OwnData.h"
 #include "backend/PhotoUpload.h"
 #include "app/toolkit/StatusPanel.h"
 #include "backend/RecordConversion.h"
@@ -293,3 +294,56 @@ void UserProfileViewController::logOffButton()
     m_recordStore.logOut([](base::Result<void> answer) { base::log(answer ? std::string("LOG_OFF") : answer.error().message); });
     performSegue("fromUserProfileToLogin");
 }
+
+// Own data --------------------------------------------------------------------------------
+
+void UserProfileViewController::downloadDataButton()
+{
+    saveOwnData(m_recordStore, downloadsFolder(),
+        [screen = sharedScreen(*this), ticket = beginWait()](base::Result<std::filesystem::path> saved) {
+            if (!screen->endWait(ticket))
+                return;
+            if (!saved) {
+                screen->createAlert("Your data was not downloaded", messageOr(saved.error(), "Please try again."));
+                return;
+            }
+            screen->createAlert("Your data is saved", "Saved as " + saved->string());
+        });
+}
+
+void UserProfileViewController::deleteAccountButton()
+{
+    auto alert = kit::AlertController::make("Delete my account",
+        "Your account, your events, joins and shares and your photos are deleted for good. Type your password to confirm.",
+        kit::AlertControllerStyle::alert);
+    alert->addTextField([](kit::TextField& field) {
+        field.setPlaceholder("Password");
+        field.setSecureTextEntry(true);
+    });
+    // The alert owns its actions: they hold it, and the screen, weakly.
+    std::weak_ptr<kit::AlertController> weakAlert = alert;
+    std::weak_ptr<kit::ViewController> weakScreen = weak_from_this();
+    alert->addAction(kit::AlertAction::make("Delete", kit::AlertActionStyle::destructive, [weakAlert, weakScreen] {
+        auto shown = weakAlert.lock();
+        auto alive = std::static_pointer_cast<UserProfileViewController>(weakScreen.lock());
+        if (shown && alive)
+            alive->deleteAccount(shown->textFields().front()->text());
+    }));
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
+    present(alert, kit::Animated::yes);
+}
+
+void UserProfileViewController::deleteAccount(std::string password)
+{
+    deleteOwnAccount(m_recordStore, std::move(password), [screen = sharedScreen(*this), ticket = beginWait()](base::Result<void> gone) {
+        if (!screen->endWait(ticket))
+            return;
+        if (!gone) {
+            screen->createAlert("Your account was not deleted", messageOr(gone.error(), "Please try again."));
+            return;
+        }
+        base::log("ACCOUNT_DELETED");
+        screen->performSegue("fromUserProfileToLogin");
+    });
+}
+

@@ -44,6 +44,15 @@
 // ends the old one at once, and shows the alert again with it; "OK" closes it. A failure
 // is told in the same alert's place, with the store's message.
 //
+// Own data: "Download my data" saves the store's zip of the person's account, events,
+// joins, shares and photos in their downloads folder (backend/OwnData), then says where:
+// "Your data is saved" / "Saved as PATH"; a failure "Your data was not downloaded" / the
+// reason. "Delete my account" asks for the password in an alert ("Delete my account",
+// "Delete" or "Cancel"); the store then removes the account with everything of it, and the
+// login screen comes ("fromUserProfileToLogin"). A wrong password, or a store that cannot
+// do it, leaves the person here with "Your account was not deleted" / the reason. Both
+// wait with the busy indicator and its "Cancel".
+//
 // Load and save freeze the application with the busy indicator while they run, with a
 // "Cancel" (and Escape) that ends the wait and drops the answer: a cancelled save leaves
 // the form as it was; a cancelled or failed load shows, in place of the fields, what
@@ -106,6 +115,8 @@ public:
     void logOffButton();
     // "Calendar feed": the feed's address in its alert.
     void calendarFeedTapped();
+    void downloadDataButton();
+    void deleteAccountButton();
 
     // The image picker's report: the uncropped original goes into profileImageView.
     void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::ImagePickerInfo& info) override;
@@ -126,6 +137,7 @@ private:
     // Shows the feed's address once `ask` (find or replace) answers.
     void askCalendarFeed(void (store::RecordStore::*ask)(store::CalendarFeedCompletion));
     void showCalendarFeed(const store::CalendarFeedAddress& address);
+    void deleteAccount(std::string password);
 
     store::RecordStore& m_recordStore;
     // The picker of the latest editing of the birthday field; the field owns it.

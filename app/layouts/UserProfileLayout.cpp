@@ -105,6 +105,17 @@ void addFields(kit::View& root, UserProfileViewController& screen)
                                         screenAction(screen, &UserProfileViewController::passwordTextFieldAction));
 }
 
+// Below the fields, above "Log off": the person's own data, taken home or erased.
+void addOwnDataButtons(kit::View& root, UserProfileViewController& screen)
+{
+    double y = top + photoSize + 54 + double(fieldDescriptions().size()) * (fieldHeight + fieldGap) + 4;
+    double half = (width - 10) / 2;
+    root.addSubview(makeActionButton(kit::Rect(margin, y, half, 36), "Download my data", "downloadDataButton",
+        screenAction(screen, &UserProfileViewController::downloadDataButton)));
+    root.addSubview(makeActionButton(kit::Rect(margin + half + 10, y, half, 36), "Delete my account", "deleteAccountButton",
+        screenAction(screen, &UserProfileViewController::deleteAccountButton)));
+}
+
 void addBar(UserProfileViewController& screen)
 {
     screen.navigationItem().setTitle(kit::localized("UserProfileViewController", "Profile"));
@@ -127,6 +138,7 @@ std::shared_ptr<kit::View> buildUserProfileLayout(UserProfileViewController& scr
     root->addSubview(form);
     addPhoto(*form, screen);
     addFields(*form, screen);
+    addOwnDataButtons(*form, screen);
     root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), kit::localized("UserProfileViewController", "Log off"),
                                       "logOffButton", screenAction(screen, &UserProfileViewController::logOffButton)));
     addBar(screen);

@@ -681,6 +681,33 @@ std::string RecordStore::storeAddress() const
     return m_state->connection ? m_state->connection->configuration().serverUrl : std::string();
 }
 
+void RecordStore::downloadOwnData(FileDataCompletion completion)
+{
+    if (!m_state->connection)
+        return postError(std::move(completion), notConfigured());
+    m_state->connection->downloadBytes("users/me/data", m_state->sessionToken,
+                                       [completion = std::move(completion)](base::Result<std::string> bytes) {
+                                           if (!bytes)
+                                               return completion(bytes.error());
+                                           completion(StoredFile::Bytes(bytes->begin(), bytes->end()));
+                                       },
+                                       detail::Retry::whenBusy);
+}
+
+void RecordStore::deleteAccount(std::string password, DoneCompletion completion)
+{
+    std::weak_ptr<State> weak = m_state;
+    std::string token = m_state->sessionToken;
+    m_state->send("POST", "users/me/delete", json{{"password", std::move(password)}},
+                  [weak, token, completion = std::move(completion)](base::Result<json> answer) {
+                      if (!answer)
+                          return completion(answer.error());
+                      if (auto state = weak.lock(); state && state->sessionToken == token)
+                          state->forgetLogin();
+                      completion(base::Result<void>());
+                  });
+}
+
 void RecordStore::requestPasswordReset(std::string email, DoneCompletion completion)
 {
     m_state->send("POST", "requestPasswordReset", json{{"email", std::move(email)}},

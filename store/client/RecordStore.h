@@ -110,6 +110,14 @@ public:
     UserAccountPtr currentUser() const;
     void requestPasswordReset(std::string email, DoneCompletion completion);
 
+    // The logged-in user's own data as one zip: their account, events, joins and shares
+    // as JSON, and their photos (docs/api.md, "A person's own data").
+    void downloadOwnData(FileDataCompletion completion);
+    // Deletes the logged-in user's account and everything of it once `password` is theirs
+    // (a wrong one: permissionDenied, "That password is not right. ..."); when it is gone
+    // the login is forgotten, as by logOut.
+    void deleteAccount(std::string password, DoneCompletion completion);
+
     class State;
 
 private:

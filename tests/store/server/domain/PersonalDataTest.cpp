@@ -10,8 +10,7 @@
 #include "support/StoreEngine.h"
 #include "support/StoreRows.h"
 #include "support/StoreServer.h"
-
-#include <zip.h>
+#include "support/ZipEntries.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,33 +104,6 @@ std::string shareEvent(Person& sharer, const std::string& eventId, const Person&
     return shared.json().value("objectId", "");
 }
 
-// Every entry of a zip, by name.
-std::map<std::string, std::string> unzip(const std::string& bytes)
-{
-    std::map<std::string, std::string> entries;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(source);
-        ADD_FAILURE() << "not a zip";
-        return entries;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-        std::string content(stat.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        EXPECT_EQ(zip_fread(file, content.data(), stat.size), zip_int64_t(stat.size)) << stat.name;
-        zip_fclose(file);
-        entries[stat.name] = content;
-    }
-    zip_close(archive);
-    return entries;
-}
-
 std::vector<std::string> objectIdsOf(const nlohmann::json& records)
 {
     std::vector<std::string> ids;
@@ -191,7 +163,7 @@ TEST_P(PersonalDataTest, ThePersonsZipHoldsEveryRecordAndPhotoOfTheirsAndNothing
     auto downloaded = ana.caller.http().get("/users/me/data");
     ASSERT_EQ(downloaded.status, 200) << downloaded.body;
     EXPECT_EQ(downloaded.headers["content-type"], "application/zip");
-    auto entries = unzip(downloaded.body);
+    auto entries = testsupport::zipEntries(downloaded.body);
 
     auto account = nlohmann::json::parse(entries["account.json"]);
     EXPECT_EQ(account["objectId"], ana.id());
