@@ -13,8 +13,9 @@ Response health(const Request&)
 
 RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts,
     domain::AttendanceRoutes& attendance, domain::CalendarFeedRoutes& calendars,
-    domain::PersonalDataRoutes& personalData)
+    domain::PersonalDataRoutes& personalData, domain::NoticeRoutes& notices)
 {
+    using domain::NoticeRoutes;
     using domain::AttendanceRoutes;
     using domain::CalendarFeedRoutes;
     using domain::PersonalDataRoutes;
@@ -46,6 +47,8 @@ RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountServic
     routes.add({M::put,    "/users/{objectId}",               L::requests,        B::json,  S::required, K::required, on(account, &AccountRoutes::update)});
     routes.add({M::get,    "/users/me/data",                  L::requests,        B::none,  S::required, K::required, on(personalData, &PersonalDataRoutes::download)});
     routes.add({M::post,   "/users/me/delete",                L::passwordHashing, B::json,  S::required, K::required, on(personalData, &PersonalDataRoutes::deleteAccount)});
+    routes.add({M::get,    "/users/me/notices",               L::requests,        B::none,  S::required, K::required, on(notices, &NoticeRoutes::show)});
+    routes.add({M::put,    "/users/me/notices",               L::writes,          B::json,  S::required, K::required, on(notices, &NoticeRoutes::change)});
     routes.add({M::post,   "/users/query",                    L::requests,        B::json,  S::required, K::required, on(account, &AccountRoutes::query)});
     routes.add({M::post,   "/requestPasswordReset",           L::requests,        B::json,  S::optional, K::required, on(reset, &PasswordReset::requestReset)});
     routes.add({M::get,    "/reset/{token}",                  L::requests,        B::none,  S::optional, K::none,     on(reset, &PasswordReset::showForm)});

@@ -11,6 +11,7 @@
 #include "store/server/accounts/AccountService.h"
 #include "store/server/domain/AttendanceRoutes.h"
 #include "store/server/domain/CalendarFeedRoutes.h"
+#include "store/server/domain/NoticeRoutes.h"
 #include "store/server/domain/PersonalDataRoutes.h"
 #include "store/server/files/FileRoutes.h"
 #include "store/server/http/RouteTable.h"
@@ -21,6 +22,6 @@ namespace store::server {
 // The parts must outlive the table.
 RouteTable serviceRoutes(RecordRoutes& records, FileRoutes& files, AccountService& accounts,
     domain::AttendanceRoutes& attendance, domain::CalendarFeedRoutes& calendars,
-    domain::PersonalDataRoutes& personalData);
+    domain::PersonalDataRoutes& personalData, domain::NoticeRoutes& notices);
 
 }

@@ -40,6 +40,10 @@ struct ServiceSettings {
     // Where GET /metrics (Prometheus's text format) is served, plain HTTP on a listener
     // of its own, never the public one; absent: nowhere.
     std::optional<ListenAddress> metrics;
+    // Notices by mail: how often the service looks for notices and reminders due, and the
+    // file the notices' clock reads (empty: the wall clock; domain/NoticeClock.h).
+    std::chrono::milliseconds noticeTick{std::chrono::seconds(30)};
+    std::filesystem::path noticeClockFile;
 
     // Fills the defaults that depend on other settings and refuses what cannot work:
     // no data folder, missing keys, plain HTTP on an address other than loopback.

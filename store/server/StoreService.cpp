@@ -88,7 +88,8 @@ StoreService::StoreService(DataFolderLock dataLock, ServiceSettings settings, st
     : m_dataLock(std::move(dataLock))
     , m_settings(std::move(settings))
     , m_storage(std::move(storage))
-    , m_domainRules(domain::DomainClock{m_settings.clockShift})
+    , m_noticeClock(m_settings.noticeClockFile)
+    , m_domainRules(domain::DomainClock{m_settings.clockShift}, m_noticeClock)
     , m_accountSettings(std::move(accountSettings))
     , m_accounts(*m_storage, m_accountSettings, std::move(mailer))
     , m_recordRoutes(m_storage->records())
@@ -98,10 +99,13 @@ StoreService::StoreService(DataFolderLock dataLock, ServiceSettings settings, st
           domain::DomainClock{m_settings.clockShift})
     , m_personalDataRoutes(m_storage->records(), m_storage->accounts(), m_storage->files(), m_accounts.hasher(),
           m_storage->attemptCounter("delete-account", {.limit = 10, .window = std::chrono::minutes(15)}))
+    , m_noticeRoutes(m_storage->records())
     , m_routes(serviceRoutes(m_recordRoutes, m_fileRoutes, m_accounts, m_attendanceRoutes, m_calendarFeedRoutes,
-          m_personalDataRoutes))
+          m_personalDataRoutes, m_noticeRoutes))
     , m_pipeline(m_routes, m_settings.keys, m_accounts.sessions())
     , m_server(m_pipeline, httpServerSettings(m_settings))
+    , m_noticeSender(m_storage->records(), m_storage->accounts(), m_accounts.mailQueue(), m_noticeClock,
+          m_settings.noticeTick)
 {
     m_storage->records().setRules(&m_domainRules);
     // Reset links are made after the service listens, when the bound port is known.
@@ -118,6 +122,7 @@ base::Result<void> StoreService::migrateAndListen()
     if (!bound)
         return bound.error();
     m_settings.port = *bound;
+    m_noticeSender.start({.from = m_accountSettings.mailFrom, .storeHost = domain::hostOf(publicUrlOf(m_settings))});
     return serveMetrics();
 }
 

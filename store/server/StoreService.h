@@ -27,6 +27,9 @@
 #include "store/server/domain/AttendanceRoutes.h"
 #include "store/server/domain/CalendarFeedRoutes.h"
 #include "store/server/domain/DomainRules.h"
+#include "store/server/domain/NoticeClock.h"
+#include "store/server/domain/NoticeRoutes.h"
+#include "store/server/domain/NoticeSender.h"
 #include "store/server/domain/PersonalDataRoutes.h"
 #include "store/server/files/FileRoutes.h"
 #include "store/server/http/HttpServer.h"
@@ -64,6 +67,7 @@ private:
     ServiceSettings m_settings;
     std::unique_ptr<Storage> m_storage;
     // Given to the storage's records as soon as it is here; gone only after the server.
+    domain::NoticeClock m_noticeClock;
     domain::DomainRules m_domainRules;
     AccountSettings m_accountSettings;
     AccountService m_accounts;
@@ -72,9 +76,12 @@ private:
     domain::AttendanceRoutes m_attendanceRoutes;
     domain::CalendarFeedRoutes m_calendarFeedRoutes;
     domain::PersonalDataRoutes m_personalDataRoutes;
+    domain::NoticeRoutes m_noticeRoutes;
     RouteTable m_routes;
     RequestPipeline m_pipeline;
     HttpServer m_server;
+    // Mails through the account service's queue; stops first.
+    domain::NoticeSender m_noticeSender;
     // Made when the settings name a metrics listener; goes first, as it reads the server.
     std::unique_ptr<MetricsEndpoint> m_metrics;
 };

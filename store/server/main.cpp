@@ -33,6 +33,8 @@ struct Flags {
     std::string metricsListen;
     store::server::AccountOptions accounts;
     long long clockShift = 0;
+    int noticeTickMilliseconds = 30000;
+    std::string noticeClockFile;
 };
 
 std::string storageHelp()
@@ -81,6 +83,13 @@ void addServeFlags(CLI::App& serve, Flags& flags)
     serve.add_option("--clock-shift", flags.clockShift,
            "SECONDS added to the clock that keeps cancelled events in calendar feeds for 30 days (for trials)")
         ->envname("ZELVIO_STORE_CLOCK_SHIFT")->capture_default_str();
+    serve.add_option("--notice-tick-ms", flags.noticeTickMilliseconds,
+           "how often notices by mail and reminders that are due are looked for, in milliseconds")
+        ->envname("ZELVIO_STORE_NOTICE_TICK_MS")->check(CLI::Range(10, 3600000))->capture_default_str();
+    serve.add_option("--notice-clock-file", flags.noticeClockFile,
+           "a file whose text (milliseconds since 1970) is the time notices go by, for tests and drills"
+           " (default: the wall clock)")
+        ->envname("ZELVIO_STORE_NOTICE_CLOCK_FILE");
 }
 
 base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
@@ -114,6 +123,8 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
         if (auto parsed = store::server::parseMetricsListen(flags.metricsListen, settings); !parsed)
             return parsed.error();
     }
+    settings.noticeTick = std::chrono::milliseconds(flags.noticeTickMilliseconds);
+    settings.noticeClockFile = flags.noticeClockFile;
     return settings;
 }
 

@@ -31,6 +31,8 @@ public:
     AccountRoutes& accountRoutes() { return m_accounts; }
     PasswordReset& passwordReset() { return m_reset; }
     PasswordHasher& hasher() { return m_hasher; }
+    // The queue every mail of the service leaves through (notices too).
+    MailQueue& mailQueue() { return m_mail; }
     const Mailer& mailer() const { return m_mail.mailer(); }
     const MailQueue& mail() const { return m_mail; }
 

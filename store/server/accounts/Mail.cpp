@@ -53,6 +53,25 @@ std::string crlfLines(const std::string& text)
     return out;
 }
 
+std::string base64(std::string_view bytes)
+{
+    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+        sodium_base64_VARIANT_ORIGINAL);
+    text.resize(text.size() - 1); // its NUL
+    return text;
+}
+
+// Base64 in lines of 76 characters, as MIME bodies are.
+std::string base64Lines(std::string_view bytes)
+{
+    std::string text = base64(bytes);
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); at += 76)
+        lines += text.substr(at, 76) + "\r\n";
+    return lines;
+}
+
 std::string rfc5322Now()
 {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -80,11 +99,20 @@ std::string Mail::render() const
     message += "Subject: " + encodedWhereNeeded(headerValue(subject)) + "\r\n";
     message += "Message-ID: <" + SecretToken::generate().text + "@" + headerValue(domainOf(from)) + ">\r\n";
     message += "MIME-Version: 1.0\r\n";
-    message += "Content-Type: text/plain; charset=utf-8\r\n";
-    message += "Content-Transfer-Encoding: 8bit\r\n";
-    message += "\r\n";
-    message += crlfLines(body);
-    return message;
+    std::string text = "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + crlfLines(body);
+    if (attachments.empty())
+        return message + text;
+    std::string boundary = "zelvio-" + SecretToken::generate().text;
+    message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    message += "--" + boundary + "\r\n" + text;
+    for (const auto& attachment : attachments) {
+        message += "--" + boundary + "\r\n";
+        message += "Content-Type: " + headerValue(attachment.contentType) + "\r\n";
+        message += "Content-Disposition: attachment; filename=\"" + headerValue(attachment.name) + "\"\r\n";
+        message += "Content-Transfer-Encoding: base64\r\n\r\n";
+        message += base64Lines(attachment.bytes);
+    }
+    return message + "--" + boundary + "--\r\n";
 }
 
 }

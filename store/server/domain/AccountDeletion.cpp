@@ -2,6 +2,8 @@
 
 #include "store/server/accounts/AccountStore.h"
 #include "store/server/domain/DomainNames.h"
+#include "store/server/domain/NoticePreferences.h"
+#include "store/server/domain/PendingNotices.h"
 #include "store/server/domain/PersonRecords.h"
 #include "store/server/records/ClassLayout.h"
 #include "store/server/records/ClassTables.h"
@@ -130,6 +132,10 @@ base::Result<void> AccountDeletion::remove(const std::string& userId)
         if (auto done = revokeGrants(writes.sql(), userId); !done)
             return done.error();
         if (auto done = AccountStore::removeAccountRows(writes.sql(), userId); !done)
+            return done.error();
+        if (auto done = PendingNotices::removeOfPerson(writes.sql(), userId); !done)
+            return done.error();
+        if (auto done = NoticePreferences::remove(writes.sql(), userId); !done)
             return done.error();
         return forgetPhotos(writes, photoIds(*mine));
     });

@@ -4,8 +4,8 @@
 // transaction of the record table: the events they created (with every join and share
 // that points to them), their own joins and shares (a place they held goes to the first
 // waiting, by the attendance rules), their "_User" record, their read and write grants on
-// other people's records, their account, sessions and reset links, and the rows of the
-// photos their account and events named.
+// other people's records, their account, sessions and reset links, their notices'
+// choices and pending notices, and the rows of the photos their account and events named.
 //
 //   AccountDeletion deletion(records, files);
 //   auto done = deletion.remove(userId);     // committed whole, or nothing changed

@@ -20,6 +20,8 @@ inline constexpr const char* description = "description";
 // A share's sharer (its "userId" is the person it was shared with).
 inline constexpr const char* sharerId = "currentUserId";
 inline constexpr const char* location = "location";
+inline constexpr const char* latitude = "latitude";
+inline constexpr const char* longitude = "longitude";
 inline constexpr const char* date = "date";
 }
 

@@ -5,6 +5,7 @@
 #include "store/server/domain/CancelledEvents.h"
 #include "store/server/domain/DomainNames.h"
 #include "store/server/domain/EventRules.h"
+#include "store/server/domain/PendingNotices.h"
 
 namespace store::server::domain {
 
@@ -42,7 +43,15 @@ base::Result<void> DomainRules::updating(RecordWrite& write, const StoredRecord&
 
 base::Result<void> DomainRules::updated(RecordWrite& write, const StoredRecord& record, const FieldMap& fields)
 {
-    if (!isEvent(write) || !EventRules::changesCapacity(fieldsOf(record), fields))
+    if (!isEvent(write))
+        return {};
+    FieldMap before = fieldsOf(record);
+    auto noticed = PendingNotices::tellsOf(before, fields)
+        ? PendingNotices::eventChanged(write.writes, record, fields, write.caller, m_noticeClock.now())
+        : PendingNotices::eventEdited(write.writes.sql(), record.objectId, fields);
+    if (!noticed)
+        return noticed;
+    if (!EventRules::changesCapacity(before, fields))
         return {};
     return AttendanceRules::fillPlaces(write.writes, record.objectId);
 }
@@ -51,6 +60,8 @@ base::Result<void> DomainRules::removed(RecordWrite& write, const StoredRecord& 
 {
     if (!isEvent(write))
         return AttendanceRules::joinRemoved(write.writes, record);
+    if (auto noticed = PendingNotices::eventCancelled(write.writes, record, write.caller, m_noticeClock.now()); !noticed)
+        return noticed;
     if (auto dropped = AttendanceTally::drop(write.writes.sql(), record.objectId); !dropped)
         return dropped;
     return CancelledEvents::remember(write.writes.sql(), record, m_clock.nowMilliseconds());

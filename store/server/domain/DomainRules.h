@@ -10,18 +10,21 @@
 //   storage.records().setRules(&rules);    // StoreService, before it serves
 //
 // An event deleted is remembered for its people's calendars (CancelledEvents), at the
-// time of the rules' clock.
+// time of the rules' clock. Changes of an event's date, time or place and its deletion
+// leave a pending notice for each person who joined it (PendingNotices), timed by the
+// notices' clock (which a test moves while the service runs).
 //
 // Holds nothing that changes: one instance serves every worker thread.
 
 #include "store/server/domain/DomainClock.h"
+#include "store/server/domain/NoticeClock.h"
 #include "store/server/records/RecordRules.h"
 
 namespace store::server::domain {
 
 class DomainRules : public RecordRules {
 public:
-    explicit DomainRules(DomainClock clock = {}) : m_clock(clock) {}
+    DomainRules(DomainClock clock, const NoticeClock& noticeClock) : m_clock(clock), m_noticeClock(noticeClock) {}
 
     bool governs(const std::string& className) const override;
 
@@ -33,6 +36,7 @@ public:
 
 private:
     DomainClock m_clock;
+    const NoticeClock& m_noticeClock;
 };
 
 }

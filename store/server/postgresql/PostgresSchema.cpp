@@ -5,6 +5,8 @@
 #include "store/server/domain/AttendanceTally.h"
 #include "store/server/domain/CalendarFeedTokens.h"
 #include "store/server/domain/CancelledEvents.h"
+#include "store/server/domain/NoticePreferences.h"
+#include "store/server/domain/PendingNotices.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/records/ClassTables.h"
@@ -41,6 +43,7 @@ MigrationList postgresSchemaSteps()
     steps.add({"calendar-feeds-1", domain::CalendarFeedTokens::table(types) + domain::CancelledEvents::table(types)});
     steps.add({"long-names-1", "",
         [](SqlSession& sql) { return RecordTable::remakeCutClassTables(sql, postgresRecordDialect); }});
+    steps.add({"notices-1", domain::PendingNotices::tables(types) + domain::NoticePreferences::table(types)});
     return steps;
 }
 

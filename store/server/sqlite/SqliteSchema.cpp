@@ -4,6 +4,8 @@
 #include "store/server/domain/AttendanceTally.h"
 #include "store/server/domain/CalendarFeedTokens.h"
 #include "store/server/domain/CancelledEvents.h"
+#include "store/server/domain/NoticePreferences.h"
+#include "store/server/domain/PendingNotices.h"
 #include "store/server/files/FileStorage.h"
 #include "store/server/records/RecordTable.h"
 #include "store/server/sqlite/SqliteRecordDialect.h"
@@ -55,6 +57,7 @@ void addSqliteSchemaSteps(MigrationList& migrations)
     migrations.add({"attendance-1", domain::AttendanceTally::table(types)});
     migrations.add({"calendar-feeds-1",
         domain::CalendarFeedTokens::table(types) + domain::CancelledEvents::table(types)});
+    migrations.add({"notices-1", domain::PendingNotices::tables(types) + domain::NoticePreferences::table(types)});
 }
 
 }

@@ -25,12 +25,13 @@ using testsupport::rowsOf;
 using testsupport::StoreCaller;
 using testsupport::StoreServer;
 using testing::UnorderedElementsAreArray;
+using namespace std::chrono_literals;
 
 namespace {
 
 StoreServer::Options quickAccounts(StoreServer::Options options)
 {
-    options.arguments = {"--password-strength", "minimum", "--signups-per-address", "1000"};
+    options.arguments = {"--password-strength", "minimum", "--signups-per-address", "1000", "--notice-tick-ms", "20"};
     return options;
 }
 
@@ -121,7 +122,9 @@ int rowsNaming(const StoreServer& store, const std::string& id)
         + rowsOf(store, "SELECT 1 FROM record_grant WHERE user_id = '" + id + "'")
         + rowsOf(store, "SELECT 1 FROM account WHERE object_id = '" + id + "'")
         + rowsOf(store, "SELECT 1 FROM account_session WHERE user_id = '" + id + "'")
-        + rowsOf(store, "SELECT 1 FROM password_reset WHERE user_id = '" + id + "'");
+        + rowsOf(store, "SELECT 1 FROM password_reset WHERE user_id = '" + id + "'")
+        + rowsOf(store, "SELECT 1 FROM notice_preference WHERE user_id = '" + id + "'")
+        + rowsOf(store, "SELECT 1 FROM pending_notice WHERE user_id = '" + id + "' OR event_id = '" + id + "'");
 }
 
 int fileRows(const StoreServer& store, const std::vector<std::string>& fileIds)
@@ -213,6 +216,10 @@ TEST_P(PersonalDataTest, AWrongPasswordKeepsTheAccountAndTheRightOneLeavesNoRowO
     joinEvent(bo, ana.eventIds[0]);
     shareEvent(ana, ana.eventIds[1], bo, true);
     shareEvent(bo, bo.eventIds[1], ana, true);
+    // Ana asked for reminders, and has a notice of Bo's moved workshop waiting.
+    EXPECT_EQ(ana.caller.http().put("/users/me/notices", R"({"reminders": true})").status, 200);
+    EXPECT_EQ(bo.caller.update("Event", workshopId, {{"location", "Olot"}}).status, 200);
+    ASSERT_EQ(rowsOf(store, "SELECT 1 FROM pending_notice WHERE user_id = '" + ana.id() + "'"), 1);
     auto anaFromBo = bo.caller.http().get("/classes/Event/" + ana.eventIds[0]);
     ASSERT_EQ(anaFromBo.status, 200);
 
@@ -239,6 +246,9 @@ TEST_P(PersonalDataTest, AWrongPasswordKeepsTheAccountAndTheRightOneLeavesNoRowO
     EXPECT_EQ(standing.json()["going"], 1) << standing.body;
     EXPECT_EQ(standing.json()["waiting"], 0) << standing.body;
 
+    // Bo hears of Ana's event he joined (the outbox's mail), and then nothing of it stays.
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] { return rowsOf(store, "SELECT 1 FROM pending_notice WHERE event_id = '" + ana.eventIds[0] + "'") == 0; }, 20s));
     store.stop();
     EXPECT_EQ(rowsNaming(store, ana.id()), 0);
     for (const auto& eventId : ana.eventIds)
