@@ -7,6 +7,7 @@
 #include "app/toolkit/PasswordResetDialog.h"
 #include "app/toolkit/ScreenAction.h"
 #include "backend/AccountOperations.h"
+#include "backend/NoticeChoices.h"
 #include "backend/OwnData.h"
 #include "backend/PhotoUpload.h"
 #include "app/toolkit/StatusPanel.h"
@@ -19,6 +20,7 @@
 #include "kit/Label.h"
 #include "base/Log.h"
 #include "kit/NavigationController.h"
+#include "kit/Switch.h"
 #include "kit/TextField.h"
 #include "kit/Localization.h"
 
@@ -120,6 +122,7 @@ void UserProfileViewController::showAccount(const store::UserAccount& account)
     emailTextField->setText(account.email());
     if (auto birthday = account.date(schema::key::birthday))
         birthdayTextField->setText(birthdayText(std::chrono::time_point_cast<TimePoint::duration>(*birthday)));
+    loadNoticeChoice();
 }
 
 // Saving ----------------------------------------------------------------------------------
@@ -344,6 +347,53 @@ void UserProfileViewController::deleteAccount(std::string password)
         }
         base::log("ACCOUNT_DELETED");
         screen->performSegue("fromUserProfileToLogin");
+    });
+}
+
+// Mails -----------------------------------------------------------------------------------
+
+void UserProfileViewController::loadNoticeChoice()
+{
+    findNoticeChoice(m_recordStore, [weak = weakScreen(*this)](base::Result<store::NoticeChoice> choice) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (!choice) {
+            base::log(choice.error().message);
+            return;
+        }
+        screen->showNoticeChoice(*choice);
+    });
+}
+
+void UserProfileViewController::showNoticeChoice(const store::NoticeChoice& choice)
+{
+    m_noticeChoice = choice;
+    changeMailsSwitch->setOn(choice.changes);
+    reminderMailsSwitch->setOn(choice.reminders);
+    changeMailsSwitch->setUserInteractionEnabled(true);
+    reminderMailsSwitch->setUserInteractionEnabled(true);
+}
+
+void UserProfileViewController::changeMailsSwitchChanged()
+{
+    saveNoticeChange({.changes = changeMailsSwitch->isOn(), .reminders = std::nullopt});
+}
+
+void UserProfileViewController::reminderMailsSwitchChanged()
+{
+    saveNoticeChange({.changes = std::nullopt, .reminders = reminderMailsSwitch->isOn()});
+}
+
+void UserProfileViewController::saveNoticeChange(store::NoticeChoiceChange change)
+{
+    saveNoticeChoice(m_recordStore, change, [screen = sharedScreen(*this)](base::Result<store::NoticeChoice> saved) {
+        if (!saved) {
+            screen->showNoticeChoice(screen->m_noticeChoice);
+            screen->createAlert("Your choice was not saved", messageOr(saved.error(), "Please try again."));
+            return;
+        }
+        screen->showNoticeChoice(*saved);
     });
 }
 

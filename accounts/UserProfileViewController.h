@@ -53,6 +53,12 @@
 // do it, leaves the person here with "Your account was not deleted" / the reason. Both
 // wait with the busy indicator and its "Cancel".
 //
+// Mails: two switches say what the person hears of the events they joined: "Mail changes"
+// (an event's new date, time or place, or its cancellation; on by default) and "Mail
+// reminders" (the day before; off by default). They show the store's choice once the
+// account has loaded, and take no touches until then; a flip is saved at once, and one the
+// store refuses goes back, with "Your choice was not saved" / the reason.
+//
 // Load and save freeze the application with the busy indicator while they run, with a
 // "Cancel" (and Escape) that ends the wait and drops the answer: a cancelled save leaves
 // the form as it was; a cancelled or failed load shows, in place of the fields, what
@@ -73,6 +79,7 @@ class BarButtonItem;
 class DatePicker;
 class ImageView;
 class Label;
+class Switch;
 class TextField;
 }
 
@@ -97,6 +104,8 @@ public:
     kit::TextField* birthdayTextField = nullptr;
     kit::TextField* passwordTextField = nullptr;
     kit::BarButtonItem* menuButton = nullptr;
+    kit::Switch* changeMailsSwitch = nullptr;
+    kit::Switch* reminderMailsSwitch = nullptr;
 
     // Actions.
     void loadUserProfile();
@@ -117,6 +126,8 @@ public:
     void calendarFeedTapped();
     void downloadDataButton();
     void deleteAccountButton();
+    void changeMailsSwitchChanged();
+    void reminderMailsSwitchChanged();
 
     // The image picker's report: the uncropped original goes into profileImageView.
     void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::ImagePickerInfo& info) override;
@@ -138,9 +149,13 @@ private:
     void askCalendarFeed(void (store::RecordStore::*ask)(store::CalendarFeedCompletion));
     void showCalendarFeed(const store::CalendarFeedAddress& address);
     void deleteAccount(std::string password);
+    void loadNoticeChoice();
+    void showNoticeChoice(const store::NoticeChoice& choice);
+    void saveNoticeChange(store::NoticeChoiceChange change);
 
     store::RecordStore& m_recordStore;
     // The picker of the latest editing of the birthday field; the field owns it.
     std::weak_ptr<kit::DatePicker> m_birthdayPicker;
     std::shared_ptr<kit::View> m_loadStatus;
+    store::NoticeChoice m_noticeChoice;
 };

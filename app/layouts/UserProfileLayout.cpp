@@ -11,6 +11,7 @@
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/NavigationController.h"
+#include "kit/Switch.h"
 #include "kit/TextField.h"
 #include "kit/Localization.h"
 
@@ -105,14 +106,39 @@ void addFields(kit::View& root, UserProfileViewController& screen)
                                         screenAction(screen, &UserProfileViewController::passwordTextFieldAction));
 }
 
-// Below the fields, above "Log off": the person's own data, taken home or erased.
-void addOwnDataButtons(kit::View& root, UserProfileViewController& screen)
+// One switch with its label, in half the width; it takes touches once the choice loaded.
+kit::Switch* addMailSwitch(kit::View& root, double left, double y, const char* title, const char* identifier,
+    std::function<void()> changed)
 {
-    double y = top + photoSize + 54 + double(fieldDescriptions().size()) * (fieldHeight + fieldGap) + 4;
+    auto label = std::make_shared<kit::Label>(kit::Rect(left, y, 105, 31));
+    label->setText(title);
+    label->setFont(kit::Font::systemFont(14));
+    root.addSubview(label);
+    auto toggle = std::make_shared<kit::Switch>(kit::Rect(left + 109, y, 51, 31));
+    toggle->setAccessibilityIdentifier(identifier);
+    toggle->setAccessibilityLabel(title);
+    toggle->setUserInteractionEnabled(false);
+    toggle->addAction(kit::ControlEvent::valueChanged, std::move(changed));
+    auto* added = toggle.get();
+    root.addSubview(toggle);
+    return added;
+}
+
+// Below the fields, above "Log off": the mails the person hears by, and their own data,
+// taken home or erased.
+void addMailsAndOwnData(kit::View& root, UserProfileViewController& screen)
+{
+    double y = top + photoSize + 54 + double(fieldDescriptions().size()) * (fieldHeight + fieldGap);
     double half = (width - 10) / 2;
-    root.addSubview(makeActionButton(kit::Rect(margin, y, half, 36), "Download my data", "downloadDataButton",
+    screen.changeMailsSwitch = addMailSwitch(root, margin, y, "Mail changes", "changeMailsSwitch",
+        screenAction(screen, &UserProfileViewController::changeMailsSwitchChanged));
+    screen.changeMailsSwitch->setOn(true);
+    screen.reminderMailsSwitch = addMailSwitch(root, margin + half + 10, y, "Mail reminders", "reminderMailsSwitch",
+        screenAction(screen, &UserProfileViewController::reminderMailsSwitchChanged));
+    y += 33;
+    root.addSubview(makeActionButton(kit::Rect(margin, y, half, 30), "Download my data", "downloadDataButton",
         screenAction(screen, &UserProfileViewController::downloadDataButton)));
-    root.addSubview(makeActionButton(kit::Rect(margin + half + 10, y, half, 36), "Delete my account", "deleteAccountButton",
+    root.addSubview(makeActionButton(kit::Rect(margin + half + 10, y, half, 30), "Delete my account", "deleteAccountButton",
         screenAction(screen, &UserProfileViewController::deleteAccountButton)));
 }
 
@@ -138,7 +164,7 @@ std::shared_ptr<kit::View> buildUserProfileLayout(UserProfileViewController& scr
     root->addSubview(form);
     addPhoto(*form, screen);
     addFields(*form, screen);
-    addOwnDataButtons(*form, screen);
+    addMailsAndOwnData(*form, screen);
     root->addSubview(makeActionButton(kit::Rect(margin, kit::screenSize.height - 64, width, 44), kit::localized("UserProfileViewController", "Log off"),
                                       "logOffButton", screenAction(screen, &UserProfileViewController::logOffButton)));
     addBar(screen);

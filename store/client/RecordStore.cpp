@@ -708,6 +708,33 @@ void RecordStore::deleteAccount(std::string password, DoneCompletion completion)
                   });
 }
 
+namespace {
+
+detail::JsonCompletion readNoticeChoice(NoticeChoiceCompletion completion)
+{
+    return [completion = std::move(completion)](base::Result<json> answer) {
+        if (!answer)
+            return completion(answer.error());
+        auto choice = noticeChoiceFromJson(*answer);
+        if (!choice)
+            return completion(detail::malformedAnswer());
+        completion(*choice);
+    };
+}
+
+}
+
+void RecordStore::findNoticeChoice(NoticeChoiceCompletion completion)
+{
+    m_state->send("GET", "users/me/notices", json(), readNoticeChoice(std::move(completion)), State::Session::send,
+                  detail::Retry::whenBusy);
+}
+
+void RecordStore::saveNoticeChoice(NoticeChoiceChange change, NoticeChoiceCompletion completion)
+{
+    m_state->send("PUT", "users/me/notices", noticeChoiceChangeToJson(change), readNoticeChoice(std::move(completion)));
+}
+
 void RecordStore::requestPasswordReset(std::string email, DoneCompletion completion)
 {
     m_state->send("POST", "requestPasswordReset", json{{"email", std::move(email)}},

@@ -36,6 +36,7 @@
 #include "store/common/AccessRights.h"
 #include "store/common/Attendance.h"
 #include "store/common/CalendarFeedAddress.h"
+#include "store/common/NoticeChoice.h"
 
 #include <functional>
 #include <memory>
@@ -49,6 +50,7 @@ enum class GrantCurrentUser { no, yes };
 using FindCompletion = std::function<void(base::Result<std::vector<RecordPtr>>)>;
 using DoneCompletion = std::function<void(base::Result<void>)>;
 using FileDataCompletion = std::function<void(base::Result<StoredFile::Bytes>)>;
+using NoticeChoiceCompletion = std::function<void(base::Result<NoticeChoice>)>;
 using LogInCompletion = std::function<void(base::Result<UserAccountPtr>)>;
 using AttendanceCompletion = std::function<void(base::Result<Attendance>)>;
 using CalendarFeedCompletion = std::function<void(base::Result<CalendarFeedAddress>)>;
@@ -117,6 +119,10 @@ public:
     // (a wrong one: permissionDenied, "That password is not right. ..."); when it is gone
     // the login is forgotten, as by logOut.
     void deleteAccount(std::string password, DoneCompletion completion);
+    // What the logged-in user wants to hear by mail (store/common/NoticeChoice.h), and its
+    // change; each answers the choice the store then holds.
+    void findNoticeChoice(NoticeChoiceCompletion completion);
+    void saveNoticeChoice(NoticeChoiceChange change, NoticeChoiceCompletion completion);
 
     class State;
 

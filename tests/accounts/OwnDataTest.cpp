@@ -1,4 +1,6 @@
-// A person's own data from the profile, as a person uses it: "Download my data" saves the
+// A person's own data and mails from the profile, as a person uses it: the mail switches
+// show the store's choice and keep a flip (a store that is gone puts it back and says
+// so); "Download my data" saves the
 // store's zip of their account in the downloads folder and says where (a second one beside
 // it, a store that is gone said so); "Delete my account" refuses a wrong password with a
 // clear message and keeps everything, and with the right one lands on the login screen
@@ -9,6 +11,7 @@
 #include "support/ZipEntries.h"
 
 #include "kit/Button.h"
+#include "kit/Switch.h"
 
 #include <fstream>
 #include <sstream>
@@ -55,6 +58,16 @@ protected:
         EXPECT_TRUE(dialog->textFields()[0]->isSecureTextEntry());
         ASSERT_TRUE(user.typeIntoAlertField(0, password));
         ASSERT_TRUE(user.chooseAlertAction("Delete"));
+    }
+
+    std::optional<store::NoticeChoice> storedChoice()
+    {
+        std::optional<base::Result<store::NoticeChoice>> answer;
+        recordStore->findNoticeChoice([&](base::Result<store::NoticeChoice> found) { answer = std::move(found); });
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer.has_value(); }, 20s));
+        if (!answer || !*answer)
+            return std::nullopt;
+        return **answer;
     }
 
     base::Result<void> logInAgain(const std::string& username, const std::string& password)
@@ -131,3 +144,29 @@ TEST_F(OwnDataTest, AWrongPasswordKeepsTheAccountAndTheRightOneDeletesItAndLands
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().code, base::ErrorCode::unauthenticated);
 }
+
+TEST_F(OwnDataTest, TheMailSwitchesShowTheStoresChoiceKeepAFlipAndPutBackOneTheStoreCannotSave)
+{
+    signUpThroughForm("ana");
+    auto* profile = &openProfile();
+    std::function<bool()> loaded = [&] { return profile->reminderMailsSwitch->isUserInteractionEnabled(); };
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(loaded, 20s));
+    EXPECT_TRUE(profile->changeMailsSwitch->isOn());
+    EXPECT_FALSE(profile->reminderMailsSwitch->isOn());
+
+    ASSERT_TRUE(user.tap(*profile->reminderMailsSwitch));
+    ASSERT_TRUE(user.tap(*profile->changeMailsSwitch));
+    // Both flips saved, each on its own: the next visit shows them.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !profile->changeMailsSwitch->isOn() && storedChoice() == store::NoticeChoice{false, true}; }, 20s));
+    chooseMenuRow("searchRow");
+    profile = &openProfile();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(loaded, 20s));
+    EXPECT_FALSE(profile->changeMailsSwitch->isOn());
+    EXPECT_TRUE(profile->reminderMailsSwitch->isOn());
+
+    server().kill();
+    ASSERT_TRUE(user.tap(*profile->reminderMailsSwitch));
+    ASSERT_NE(waitForAlert("Your choice was not saved"), nullptr);
+    EXPECT_TRUE(profile->reminderMailsSwitch->isOn()) << "put back as the store has it";
+}
+

@@ -10,7 +10,7 @@
 //
 // Addresses and the subject are header values: render() drops any CR or LF in them, so
 // that no caller can add headers of its own. The body is UTF-8 text; its line ends become
-// CRLF. A subject outside ASCII is sent as RFC 2047 encoded words. With attachments the
+// CRLF. A subject outside ASCII is sent as an RFC 2047 encoded word. With attachments the
 // message is multipart/mixed: the text first, then each attachment in base64.
 
 #include <string>

@@ -15,15 +15,9 @@
 #include <string>
 
 #include "base/Result.h"
+#include "store/common/NoticeChoice.h"
 
 namespace store::server::domain {
-
-struct NoticeChoice {
-    bool changes = true;
-    bool reminders = false;
-
-    friend bool operator==(const NoticeChoice&, const NoticeChoice&) = default;
-};
 
 class NoticePreferences {
 public:

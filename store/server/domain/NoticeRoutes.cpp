@@ -12,7 +12,7 @@ namespace {
 
 Response choiceReply(const NoticeChoice& choice)
 {
-    return Response::json(200, {{"changes", choice.changes}, {"reminders", choice.reminders}});
+    return Response::json(200, noticeChoiceToJson(choice));
 }
 
 base::Result<void> takeSwitch(const nlohmann::json& body, const char* name, bool& into)
