@@ -690,8 +690,7 @@ void RecordStore::downloadOwnData(FileDataCompletion completion)
                                            if (!bytes)
                                                return completion(bytes.error());
                                            completion(StoredFile::Bytes(bytes->begin(), bytes->end()));
-                                       },
-                                       detail::Retry::whenBusy);
+                                       });
 }
 
 void RecordStore::deleteAccount(std::string password, DoneCompletion completion)
@@ -726,8 +725,7 @@ detail::JsonCompletion readNoticeChoice(NoticeChoiceCompletion completion)
 
 void RecordStore::findNoticeChoice(NoticeChoiceCompletion completion)
 {
-    m_state->send("GET", "users/me/notices", json(), readNoticeChoice(std::move(completion)), State::Session::send,
-                  detail::Retry::whenBusy);
+    m_state->send("GET", "users/me/notices", json(), readNoticeChoice(std::move(completion)));
 }
 
 void RecordStore::saveNoticeChoice(NoticeChoiceChange change, NoticeChoiceCompletion completion)

@@ -2,25 +2,9 @@
 
 #include "store/server/domain/DomainNames.h"
 #include "store/server/domain/EventCapacity.h"
+#include "store/server/domain/FieldLookup.h"
 
 namespace store::server::domain {
-
-namespace {
-
-const FieldValue* fieldOf(const FieldMap& fields, const char* fieldKey)
-{
-    auto found = fields.find(fieldKey);
-    return found == fields.end() ? nullptr : &found->second;
-}
-
-bool sameField(const FieldMap& one, const FieldMap& other, const char* fieldKey)
-{
-    const FieldValue* first = fieldOf(one, fieldKey);
-    const FieldValue* second = fieldOf(other, fieldKey);
-    return first && second ? *first == *second : first == second;
-}
-
-}
 
 base::Result<void> EventRules::checkNew(const FieldMap& fields)
 {

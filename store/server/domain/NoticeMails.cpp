@@ -1,6 +1,7 @@
 #include "store/server/domain/NoticeMails.h"
 
 #include "store/server/domain/DomainNames.h"
+#include "store/server/domain/FieldLookup.h"
 
 #include "base/Log.h"
 #include "store/calendar/CalendarFile.h"
@@ -14,15 +15,14 @@ using store::calendar::CalendarMethod;
 
 std::string textOr(const FieldMap& fields, const char* key, const std::string& otherwise)
 {
-    auto found = fields.find(key);
-    const auto* text = found == fields.end() ? nullptr : std::get_if<std::string>(&found->second);
+    auto text = textOf(fields, key);
     return text && !text->empty() ? *text : otherwise;
 }
 
 std::optional<std::chrono::sys_seconds> startOf(const FieldMap& fields)
 {
-    auto found = fields.find(key::date);
-    const auto* date = found == fields.end() ? nullptr : std::get_if<Date>(&found->second);
+    const auto* value = fieldOf(fields, key::date);
+    const auto* date = value ? std::get_if<Date>(value) : nullptr;
     if (!date)
         return std::nullopt;
     return std::chrono::floor<std::chrono::seconds>(*date);

@@ -1,6 +1,7 @@
 #include "store/server/domain/PendingNotices.h"
 
 #include "store/server/domain/DomainNames.h"
+#include "store/server/domain/FieldLookup.h"
 #include "store/server/domain/PersonRecords.h"
 #include "store/server/records/RecordWrites.h"
 
@@ -12,19 +13,6 @@
 namespace store::server::domain {
 
 namespace {
-
-const FieldValue* valueOf(const FieldMap& fields, const char* key)
-{
-    auto found = fields.find(key);
-    return found == fields.end() ? nullptr : &found->second;
-}
-
-bool sameValue(const FieldMap& before, const FieldMap& after, const char* key)
-{
-    const FieldValue* was = valueOf(before, key);
-    const FieldValue* is = valueOf(after, key);
-    return (!was && !is) || (was && is && *was == *is);
-}
 
 FieldMap parsedFields(const std::string& json)
 {
@@ -60,13 +48,10 @@ base::Result<std::vector<std::string>> participantsOf(SqlSession& sql, const Rec
     std::vector<std::string> people;
     for (const auto& join : *joins) {
         auto fields = fieldsOf(join);
-        const auto* status = valueOf(fields, key::status);
-        const auto* statusText = status ? std::get_if<std::string>(status) : nullptr;
-        if (standing == Standing::going && statusText && *statusText == attendance::status::waiting)
+        if (standing == Standing::going && textOf(fields, key::status) == attendance::status::waiting)
             continue;
-        const auto* person = valueOf(fields, key::userId);
-        if (const auto* id = person ? std::get_if<std::string>(person) : nullptr; id && seen.insert(*id).second)
-            people.push_back(*id);
+        if (auto person = textOf(fields, key::userId); person && seen.insert(*person).second)
+            people.push_back(*person);
     }
     return people;
 }
@@ -74,7 +59,7 @@ base::Result<std::vector<std::string>> participantsOf(SqlSession& sql, const Rec
 bool PendingNotices::tellsOf(const FieldMap& before, const FieldMap& after)
 {
     for (const char* key : {key::date, key::location, key::latitude, key::longitude})
-        if (!sameValue(before, after, key))
+        if (!sameField(before, after, key))
             return true;
     return false;
 }
