@@ -84,6 +84,8 @@ void UserProfileViewController::loadUserProfile()
         if (*account)
             screen->showAccount(**account);
     });
+    // Beside the account, not after it: a completion never starts another request.
+    loadNoticeChoice();
 }
 
 // In place of the fields: what happened to the load, and "Try again". Log off stays.
@@ -122,7 +124,6 @@ void UserProfileViewController::showAccount(const store::UserAccount& account)
     emailTextField->setText(account.email());
     if (auto birthday = account.date(schema::key::birthday))
         birthdayTextField->setText(birthdayText(std::chrono::time_point_cast<TimePoint::duration>(*birthday)));
-    loadNoticeChoice();
 }
 
 // Saving ----------------------------------------------------------------------------------

@@ -55,8 +55,8 @@
 //
 // Mails: two switches say what the person hears of the events they joined: "Mail changes"
 // (an event's new date, time or place, or its cancellation; on by default) and "Mail
-// reminders" (the day before; off by default). They show the store's choice once the
-// account has loaded, and take no touches until then; a flip is saved at once, and one the
+// reminders" (the day before; off by default). They show the store's choice, asked for
+// with each load of the account, and take no touches until it came; a flip is saved at once, and one the
 // store refuses goes back, with "Your choice was not saved" / the reason.
 //
 // Load and save freeze the application with the busy indicator while they run, with a
