@@ -308,32 +308,32 @@ void UserProfileViewController::downloadDataButton()
             if (!screen->endWait(ticket))
                 return;
             if (!saved) {
-                screen->createAlert("Your data was not downloaded", messageOr(saved.error(), "Please try again."));
+                screen->createAlert(kit::localized("UserProfileViewController", "Your data was not downloaded"), messageOr(saved.error(), kit::localized("UserProfileViewController", "Please try again.")));
                 return;
             }
-            screen->createAlert("Your data is saved", "Saved as " + saved->string());
+            screen->createAlert(kit::localized("UserProfileViewController", "Your data is saved"), kit::filledIn(kit::localized("UserProfileViewController", "Saved as %1"), {saved->string()}));
         });
 }
 
 void UserProfileViewController::deleteAccountButton()
 {
-    auto alert = kit::AlertController::make("Delete my account",
-        "Your account, your events, joins and shares and your photos are deleted for good. Type your password to confirm.",
+    auto alert = kit::AlertController::make(kit::localized("UserProfileViewController", "Delete my account"),
+        kit::localized("UserProfileViewController", "Your account, your events, joins and shares and your photos are deleted for good. Type your password to confirm."),
         kit::AlertControllerStyle::alert);
     alert->addTextField([](kit::TextField& field) {
-        field.setPlaceholder("Password");
+        field.setPlaceholder(kit::localized("UserProfileViewController", "Password"));
         field.setSecureTextEntry(true);
     });
     // The alert owns its actions: they hold it, and the screen, weakly.
     std::weak_ptr<kit::AlertController> weakAlert = alert;
     std::weak_ptr<kit::ViewController> weakScreen = weak_from_this();
-    alert->addAction(kit::AlertAction::make("Delete", kit::AlertActionStyle::destructive, [weakAlert, weakScreen] {
+    alert->addAction(kit::AlertAction::make(kit::localized("UserProfileViewController", "Delete"), kit::AlertActionStyle::destructive, [weakAlert, weakScreen] {
         auto shown = weakAlert.lock();
         auto alive = std::static_pointer_cast<UserProfileViewController>(weakScreen.lock());
         if (shown && alive)
             alive->deleteAccount(shown->textFields().front()->text());
     }));
-    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertActionStyle::cancel));
+    alert->addAction(kit::AlertAction::make(kit::localized("UserProfileViewController", "Cancel"), kit::AlertActionStyle::cancel));
     present(alert, kit::Animated::yes);
 }
 
@@ -343,7 +343,7 @@ void UserProfileViewController::deleteAccount(std::string password)
         if (!screen->endWait(ticket))
             return;
         if (!gone) {
-            screen->createAlert("Your account was not deleted", messageOr(gone.error(), "Please try again."));
+            screen->createAlert(kit::localized("UserProfileViewController", "Your account was not deleted"), messageOr(gone.error(), kit::localized("UserProfileViewController", "Please try again.")));
             return;
         }
         base::log("ACCOUNT_DELETED");
@@ -391,7 +391,7 @@ void UserProfileViewController::saveNoticeChange(store::NoticeChoiceChange chang
     saveNoticeChoice(m_recordStore, change, [screen = sharedScreen(*this)](base::Result<store::NoticeChoice> saved) {
         if (!saved) {
             screen->showNoticeChoice(screen->m_noticeChoice);
-            screen->createAlert("Your choice was not saved", messageOr(saved.error(), "Please try again."));
+            screen->createAlert(kit::localized("UserProfileViewController", "Your choice was not saved"), messageOr(saved.error(), kit::localized("UserProfileViewController", "Please try again.")));
             return;
         }
         screen->showNoticeChoice(*saved);

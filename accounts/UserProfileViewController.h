@@ -54,8 +54,8 @@
 // wait with the busy indicator and its "Cancel".
 //
 // Mails: two switches say what the person hears of the events they joined: "Mail changes"
-// (an event's new date, time or place, or its cancellation; on by default) and "Mail
-// reminders" (the day before; off by default). They show the store's choice, asked for
+// (an event's new date, time or place, or its cancellation; on by default) and "Mail the
+// day before" (a reminder; off by default). They show the store's choice, asked for
 // with each load of the account, and take no touches until it came; a flip is saved at once, and one the
 // store refuses goes back, with "Your choice was not saved" / the reason.
 //

@@ -861,6 +861,62 @@
         <source>OK</source>
         <translation>D&apos;acord</translation>
     </message>
+    <message>
+        <source>Your data was not downloaded</source>
+        <translation>Les teves dades no s&apos;han baixat</translation>
+    </message>
+    <message>
+        <source>Please try again.</source>
+        <translation>Torna-ho a provar.</translation>
+    </message>
+    <message>
+        <source>Your data is saved</source>
+        <translation>Les teves dades estan desades</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Desades com a %1</translation>
+    </message>
+    <message>
+        <source>Delete my account</source>
+        <translation>Esborra el compte</translation>
+    </message>
+    <message>
+        <source>Your account, your events, joins and shares and your photos are deleted for good. Type your password to confirm.</source>
+        <translation>El teu compte, els teus esdeveniments, les teves inscripcions i comparticions i les teves fotos s&apos;esborren per sempre. Escriu la contrasenya per confirmar-ho.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contrasenya</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Esborra</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel·la</translation>
+    </message>
+    <message>
+        <source>Your account was not deleted</source>
+        <translation>El teu compte no s&apos;ha esborrat</translation>
+    </message>
+    <message>
+        <source>Your choice was not saved</source>
+        <translation>La teva tria no s&apos;ha desat</translation>
+    </message>
+    <message>
+        <source>Download my data</source>
+        <translation>Baixa les meves dades</translation>
+    </message>
+    <message>
+        <source>Mail changes</source>
+        <translation>Correu de canvis</translation>
+    </message>
+    <message>
+        <source>Mail the day before</source>
+        <translation>Correu el dia abans</translation>
+    </message>
 </context>
 <context>
     <name>UsersViewController</name>

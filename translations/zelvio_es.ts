@@ -861,6 +861,62 @@
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>Your data was not downloaded</source>
+        <translation>Tus datos no se han descargado</translation>
+    </message>
+    <message>
+        <source>Please try again.</source>
+        <translation>Vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Your data is saved</source>
+        <translation>Tus datos están guardados</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Guardados como %1</translation>
+    </message>
+    <message>
+        <source>Delete my account</source>
+        <translation>Eliminar mi cuenta</translation>
+    </message>
+    <message>
+        <source>Your account, your events, joins and shares and your photos are deleted for good. Type your password to confirm.</source>
+        <translation>Tu cuenta, tus eventos, tus inscripciones y comparticiones y tus fotos se eliminan para siempre. Escribe tu contraseña para confirmarlo.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Your account was not deleted</source>
+        <translation>Tu cuenta no se ha eliminado</translation>
+    </message>
+    <message>
+        <source>Your choice was not saved</source>
+        <translation>Tu elección no se ha guardado</translation>
+    </message>
+    <message>
+        <source>Download my data</source>
+        <translation>Descargar mis datos</translation>
+    </message>
+    <message>
+        <source>Mail changes</source>
+        <translation>Correo de cambios</translation>
+    </message>
+    <message>
+        <source>Mail the day before</source>
+        <translation>Correo el día antes</translation>
+    </message>
 </context>
 <context>
     <name>UsersViewController</name>

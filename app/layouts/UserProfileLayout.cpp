@@ -110,13 +110,14 @@ void addFields(kit::View& root, UserProfileViewController& screen)
 kit::Switch* addMailSwitch(kit::View& root, double left, double y, const char* title, const char* identifier,
     std::function<void()> changed)
 {
-    auto label = std::make_shared<kit::Label>(kit::Rect(left, y, 105, 31));
-    label->setText(title);
-    label->setFont(kit::Font::systemFont(14));
+    auto label = std::make_shared<kit::Label>(kit::Rect(left, y, 107, 31));
+    label->setText(kit::localized("UserProfileViewController", title));
+    label->setFont(kit::Font::systemFont(12));
+    label->setNumberOfLines(0);
     root.addSubview(label);
     auto toggle = std::make_shared<kit::Switch>(kit::Rect(left + 109, y, 51, 31));
     toggle->setAccessibilityIdentifier(identifier);
-    toggle->setAccessibilityLabel(title);
+    toggle->setAccessibilityLabel(kit::localized("UserProfileViewController", title));
     toggle->setUserInteractionEnabled(false);
     toggle->addAction(kit::ControlEvent::valueChanged, std::move(changed));
     auto* added = toggle.get();
@@ -130,15 +131,15 @@ void addMailsAndOwnData(kit::View& root, UserProfileViewController& screen)
 {
     double y = top + photoSize + 54 + double(fieldDescriptions().size()) * (fieldHeight + fieldGap);
     double half = (width - 10) / 2;
-    screen.changeMailsSwitch = addMailSwitch(root, margin, y, "Mail changes", "changeMailsSwitch",
+    screen.changeMailsSwitch = addMailSwitch(root, margin, y, kit::localizable("UserProfileViewController", "Mail changes"), "changeMailsSwitch",
         screenAction(screen, &UserProfileViewController::changeMailsSwitchChanged));
     screen.changeMailsSwitch->setOn(true);
-    screen.reminderMailsSwitch = addMailSwitch(root, margin + half + 10, y, "Mail reminders", "reminderMailsSwitch",
+    screen.reminderMailsSwitch = addMailSwitch(root, margin + half + 10, y, kit::localizable("UserProfileViewController", "Mail the day before"), "reminderMailsSwitch",
         screenAction(screen, &UserProfileViewController::reminderMailsSwitchChanged));
     y += 33;
-    root.addSubview(makeActionButton(kit::Rect(margin, y, half, 30), "Download my data", "downloadDataButton",
+    root.addSubview(makeActionButton(kit::Rect(margin, y, half, 30), kit::localized("UserProfileViewController", "Download my data"), "downloadDataButton",
         screenAction(screen, &UserProfileViewController::downloadDataButton)));
-    root.addSubview(makeActionButton(kit::Rect(margin + half + 10, y, half, 30), "Delete my account", "deleteAccountButton",
+    root.addSubview(makeActionButton(kit::Rect(margin + half + 10, y, half, 30), kit::localized("UserProfileViewController", "Delete my account"), "deleteAccountButton",
         screenAction(screen, &UserProfileViewController::deleteAccountButton)));
 }
 
