@@ -6,6 +6,7 @@
 #include "store/server/accounts/AccountOptions.h"
 #include "store/server/http/HttpServer.h"
 #include "store/server/http/RequestPipeline.h"
+#include "store/server/sqlite/WalSettings.h"
 
 #include <chrono>
 #include <filesystem>
@@ -35,6 +36,7 @@ struct ServiceSettings {
     std::filesystem::path outboxFolder;       // empty: dataFolder / "outbox"
     int threads = 4;
     std::vector<std::string> trustedProxies;  // balancers whose X-Real-IP names the client
+    WalSettings wal;                          // SQLite's write-ahead log's limit
     AccountOptions accountOptions;            // the account side's own (AccountOptions.h)
     std::chrono::seconds clockShift{0};       // added to the domain rules' clock (domain/DomainClock.h)
     // Where GET /metrics (Prometheus's text format) is served, plain HTTP on a listener

@@ -27,7 +27,7 @@ base::Result<void> checkStorageLocation(std::string_view location)
 }
 
 base::Result<std::unique_ptr<Storage>> openStorage(std::string_view location, const std::filesystem::path& dataFolder,
-    StatementLimits limits)
+    StatementLimits limits, const WalSettings& wal)
 {
     if (auto checked = checkStorageLocation(location); !checked)
         return checked.error();
@@ -37,7 +37,7 @@ base::Result<std::unique_ptr<Storage>> openStorage(std::string_view location, co
             return opened.error();
         return std::unique_ptr<Storage>(std::move(*opened));
     }
-    auto opened = SqliteStorage::open(std::string(location.substr(sqlitePrefix.size())), dataFolder / "files");
+    auto opened = SqliteStorage::open(std::string(location.substr(sqlitePrefix.size())), dataFolder / "files", wal);
     if (!opened)
         return opened.error();
     return std::unique_ptr<Storage>(std::move(*opened));

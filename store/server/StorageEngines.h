@@ -13,6 +13,7 @@
 //   auto importer = importerFor(**storage);   // zelvio-store migrate
 
 #include "store/server/database/StatementLimits.h"
+#include "store/server/sqlite/WalSettings.h"
 #include "store/server/storage/Storage.h"
 #include "store/server/storage/StoreImport.h"
 
@@ -32,9 +33,10 @@ base::Result<void> checkStorageLocation(std::string_view location);
 // "files". Errors: "invalid_storage" for a location of no engine, "database_error" when
 // the database cannot be opened, "database_unavailable" when its server cannot be
 // reached. `limits`: how long one statement may take (StatementLimits.h; SQLite has no
-// limits).
+// limits). `wal`: how large SQLite's write-ahead log may grow (WalSettings.h; PostgreSQL
+// keeps its own).
 base::Result<std::unique_ptr<Storage>> openStorage(std::string_view location, const std::filesystem::path& dataFolder,
-    StatementLimits limits = StatementLimits::service);
+    StatementLimits limits = StatementLimits::service, const WalSettings& wal = {});
 
 // The importer of `storage`'s engine.
 std::unique_ptr<StoreImport> importerFor(Storage& storage);

@@ -70,7 +70,7 @@ base::Result<std::unique_ptr<StoreService>> StoreService::start(ServiceSettings 
     auto mailer = Mailer::fromSettings(accountSettings->mail);
     if (!mailer)
         return mailer.error();
-    auto storage = openStorage(settings.storage, settings.dataFolder);
+    auto storage = openStorage(settings.storage, settings.dataFolder, StatementLimits::service, settings.wal);
     if (!storage)
         return storage.error();
 

@@ -28,6 +28,7 @@ struct Flags {
     std::string smtpUrl;
     std::string outbox;
     int threads = 4;
+    std::uint64_t walLimitMebibytes = store::server::WalSettings::defaultLimitBytes >> 20;
     std::vector<std::string> trustedProxies;
     std::string logFormat = "text";
     std::string metricsListen;
@@ -69,6 +70,9 @@ void addServeFlags(CLI::App& serve, Flags& flags)
         ->envname("ZELVIO_STORE_OUTBOX");
     serve.add_option("--threads", flags.threads, "worker threads")->envname("ZELVIO_STORE_THREADS")
         ->check(CLI::Range(1, 64))->capture_default_str();
+    serve.add_option("--wal-limit", flags.walLimitMebibytes,
+           "MiB the SQLite database's write-ahead log may grow to while reads and writes go on")
+        ->envname("ZELVIO_STORE_WAL_LIMIT")->check(CLI::Range(1, 1 << 20))->capture_default_str();
     serve.add_option("--trusted-proxy", flags.trustedProxies,
            "IP address of a load balancer whose X-Real-IP header names the client (repeatable)")
         ->envname("ZELVIO_STORE_TRUSTED_PROXY")->delimiter(',');
@@ -111,6 +115,7 @@ base::Result<store::server::ServiceSettings> settingsFrom(const Flags& flags)
     settings.smtpUrl = flags.smtpUrl;
     settings.outboxFolder = flags.outbox;
     settings.threads = flags.threads;
+    settings.wal.limitBytes = flags.walLimitMebibytes << 20;
     for (const auto& proxy : flags.trustedProxies) {
         if (!store::server::isIpAddress(proxy))
             return base::Error{base::ErrorCode::invalidArgument, "invalid_settings",

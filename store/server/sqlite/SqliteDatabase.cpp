@@ -45,7 +45,7 @@ base::Result<SqliteConnectionHandle> SqliteDatabase::openConnection(const std::f
     return handle;
 }
 
-base::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::filesystem::path& file)
+base::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::filesystem::path& file, const WalSettings& wal)
 {
     // SQLite counts every allocation under one process-wide mutex unless told not to; the
     // readers of many threads would queue on it. Possible only before SQLite first starts.
@@ -58,11 +58,16 @@ base::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::fi
         return writer.error();
     database->m_writer = std::make_unique<Connection>(std::move(*writer));
     SqliteConnection connection(database->m_writer->handle.get());
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+    auto sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(wal.limitBytes);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+             sizeLimit.c_str()}) {
         if (auto done = connection.execute(pragma); !done)
             return done.error();
     }
-    auto checkpointer = WalCheckpointer::start(file);
+    auto* opened = database.get();
+    auto checkpointer = WalCheckpointer::start(file, wal, [opened](const std::function<void()>& work) {
+        opened->betweenGroups(work);
+    });
     if (!checkpointer)
         return checkpointer.error();
     database->m_checkpointer = std::move(*checkpointer);
@@ -97,7 +102,7 @@ void SqliteDatabase::runWrite(Write& write)
     std::unique_lock lock(m_writesMutex);
     m_waitingWrites.push_back(&write);
     while (!write.done) {
-        if (m_leadingGroup) {
+        if (m_leadingGroup || m_pausesWaiting > 0) {
             m_writesDone.wait(lock);
             continue;
         }
@@ -112,6 +117,20 @@ void SqliteDatabase::runWrite(Write& write)
         m_leadingGroup = false;
         m_writesDone.notify_all();
     }
+}
+
+void SqliteDatabase::betweenGroups(const std::function<void()>& work)
+{
+    std::unique_lock lock(m_writesMutex);
+    ++m_pausesWaiting;
+    m_writesDone.wait(lock, [this] { return !m_leadingGroup; });
+    --m_pausesWaiting;
+    m_leadingGroup = true;
+    lock.unlock();
+    work();
+    lock.lock();
+    m_leadingGroup = false;
+    m_writesDone.notify_all();
 }
 
 void SqliteDatabase::runGroup(const std::vector<Write*>& group)

@@ -4,7 +4,9 @@
 // synchronous=FULL so that a write acknowledged to a caller survives a kill -9 or a
 // power cut, foreign keys on and a busy timeout.
 //
-// Checkpoints run on a thread of their own (WalCheckpointer), never inside a commit.
+// Checkpoints run on a thread of their own (WalCheckpointer), never inside a commit; it
+// keeps the write-ahead log below `wal.limitBytes` (journal_size_limit cuts the file back
+// to that once the log started over after a larger transaction).
 //
 // One connection writes, with group commit: run() queues its work; whichever waiting
 // caller finds the writer free runs every queued work in one transaction (each work's
@@ -48,7 +50,7 @@ namespace store::server {
 
 class SqliteDatabase : public Database {
 public:
-    static base::Result<std::unique_ptr<SqliteDatabase>> open(const std::filesystem::path& file);
+    static base::Result<std::unique_ptr<SqliteDatabase>> open(const std::filesystem::path& file, const WalSettings& wal = {});
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
@@ -79,6 +81,9 @@ public:
             std::rethrow_exception(write.exception);
         return std::move(*answer);
     }
+
+    // What the checkpointer did so far, and the log's length.
+    WalCheckpointer::Figures walFigures() const { return m_checkpointer->figures(); }
 
     // As run(), on a connection that refuses writes (PRAGMA query_only).
     template<typename Work>
@@ -119,6 +124,9 @@ private:
     // Queues `write` and returns when it is committed, leading a group when the writer is free.
     void runWrite(Write& write);
     void runGroup(const std::vector<Write*>& group);
+    // Runs `work` with the writer idle: after the group that runs now, before the next one
+    // (which then takes every write that arrived meanwhile).
+    void betweenGroups(const std::function<void()>& work);
 
     SqliteDatabase() = default;
     static base::Result<SqliteConnectionHandle> openConnection(const std::filesystem::path& file);
@@ -131,14 +139,16 @@ private:
     prometheus::Histogram& m_groupSizes = m_groupSizeFamily.Add({}, sizeBuckets());
     prometheus::Family<prometheus::Histogram> m_waitFamily = waitFamily();
     prometheus::Histogram& m_writeWaits = m_waitFamily.Add({{"engine", "sqlite"}}, secondsBuckets());
-    // Declared first, so it goes after the writer whose commits wake it.
-    std::unique_ptr<WalCheckpointer> m_checkpointer;
-    std::unique_ptr<Connection> m_writer;
-    std::vector<std::unique_ptr<Connection>> m_readers;
+    // The writer's turn comes first: the checkpointer's thread takes it until it stops.
     std::mutex m_writesMutex;
     std::condition_variable m_writesDone;
     std::vector<Write*> m_waitingWrites;
-    bool m_leadingGroup = false;
+    bool m_leadingGroup = false;   // a group (or betweenGroups' work) has the writer
+    int m_pausesWaiting = 0;       // betweenGroups calls waiting for it, which go first
+    // Before the writer, so it goes after the writer whose commits wake it.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
+    std::unique_ptr<Connection> m_writer;
+    std::vector<std::unique_ptr<Connection>> m_readers;
 };
 
 }

@@ -6,9 +6,9 @@
 namespace store::server {
 
 base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::filesystem::path& file,
-    const std::filesystem::path& filesFolder)
+    const std::filesystem::path& filesFolder, const WalSettings& wal)
 {
-    auto database = SqliteDatabase::open(file);
+    auto database = SqliteDatabase::open(file, wal);
     if (!database)
         return database.error();
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(*database), "SQLite database " + file.string(), filesFolder));

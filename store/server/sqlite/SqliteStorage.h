@@ -5,6 +5,8 @@
 // attempt counters count in the process (RateLimiter): one machine runs one instance.
 //
 //   auto storage = SqliteStorage::open(dataFolder / "store.sqlite", dataFolder / "files");
+//
+// The write-ahead log stays below the limit `wal` gives (WalSettings.h).
 
 #include "store/server/files/FolderFiles.h"
 #include "store/server/sqlite/SqliteDatabase.h"
@@ -16,7 +18,7 @@ namespace store::server {
 class SqliteStorage : public EngineStorage<SqliteDatabase, SqliteRecordTable, FolderFiles> {
 public:
     static base::Result<std::unique_ptr<SqliteStorage>> open(const std::filesystem::path& file,
-        const std::filesystem::path& filesFolder);
+        const std::filesystem::path& filesFolder, const WalSettings& wal = {});
 
     base::Result<void> prepareToServe() override;
     std::unique_ptr<AttemptCounter> attemptCounter(const std::string& name, const AttemptLimit& limit) override;
