@@ -188,9 +188,10 @@ void WalCheckpointer::restart()
     copy();
     int code = SQLITE_OK;
     Clock::duration held{};
+    auto wait = m_wait;
     m_pause([&] {
         auto begun = Clock::now();
-        m_waitUntil = begun + longestWait;
+        m_waitUntil = begun + wait;
         code = sqlite3_wal_checkpoint_v2(m_connection.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         held = Clock::now() - begun;
     });
@@ -200,6 +201,7 @@ void WalCheckpointer::restart()
     m_longestPauseSinceReport = std::max(m_longestPauseSinceReport, pause);
     if (code == SQLITE_OK) {
         ++m_figures.restarts;
+        m_wait = firstWait;
         return;
     }
     if (code != SQLITE_BUSY) {
@@ -208,6 +210,7 @@ void WalCheckpointer::restart()
         return;
     }
     ++m_figures.restartsGivenUp;
+    m_wait = std::min(longestWait, 2 * m_wait);
     auto bytes = m_logBytes.load(std::memory_order_relaxed);
     m_retryAt = Clock::now() + retryAfter;
     m_retryAtBytes = bytes + m_settings.limitBytes / 8;
@@ -216,8 +219,8 @@ void WalCheckpointer::restart()
         return;
     lock.unlock();
     base::log("database: the write-ahead log is " + mebibytes(bytes) + ", past its limit of "
-        + mebibytes(m_settings.limitBytes) + ": a read has held its snapshot longer than a restart waits ("
-        + milliseconds(longestWait) + "); trying again");
+        + mebibytes(m_settings.limitBytes) + ": a read has held its snapshot longer than the restart waited ("
+        + milliseconds(wait) + "); trying again, waiting up to " + milliseconds(m_wait));
 }
 
 void WalCheckpointer::report()

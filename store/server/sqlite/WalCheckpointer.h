@@ -20,10 +20,13 @@
 //   between two commit groups (`pause`), runs a restart checkpoint: it copies the few
 //   frames committed since, and waits for the reads begun before the copy ended (new
 //   reads then read the database file). Writes that arrive meanwhile wait for the
-//   writer as for any commit group and go together once it is free; none fails. A read
-//   that holds its snapshot past `longestWait` makes the restart give up, the writer
-//   goes on, and the thread tries again `retryAfter` later, or sooner once the log has
-//   grown by an eighth of its limit, so that fast writes do not outrun the retries.
+//   writer as for any commit group and go together once it is free; none fails. If a
+//   read begun before holds its snapshot past `firstWait`, the restart gives up, the
+//   writer goes on, and the thread tries again `retryAfter` later, or sooner once the
+//   log has grown by an eighth of its limit, so that fast writes do not outrun the
+//   retries. Each try given up in a row waits twice as long as the one before, up to
+//   `longestWait`: on a machine so busy that reads take long, the log is still started
+//   over, at the cost of a longer pause of the writes.
 //
 // What it did is kept in figures() (totals since the start, for the metrics) and said in
 // one log line every WalSettings::reportEvery in which it worked.
@@ -56,7 +59,8 @@ namespace store::server {
 class WalCheckpointer {
 public:
     static constexpr int framesBeforeCopy = 1000; // SQLite's own default limit
-    static constexpr std::chrono::milliseconds longestWait{50};
+    static constexpr std::chrono::milliseconds firstWait{50};
+    static constexpr std::chrono::milliseconds longestWait{1000};
     static constexpr std::chrono::milliseconds retryAfter{250};
 
     // Runs its argument while no write runs and none begins (SqliteDatabase::betweenGroups).
@@ -111,6 +115,7 @@ private:
     Due m_due = Due::nothing;
     Clock::time_point m_retryAt{};
     std::uint64_t m_retryAtBytes = 0;
+    std::chrono::milliseconds m_wait = firstWait; // the next restart's (the thread's own)
     bool m_stopping = false;
     Figures m_figures;   // under m_mutex, but for the two atomics above
     Figures m_reported;  // the totals at the last report, to report the difference

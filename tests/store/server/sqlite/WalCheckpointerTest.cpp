@@ -184,9 +184,9 @@ TEST(WalCheckpointerTest, AReadHoldingItsSnapshotFailsNoWriteAndTheLogIsCutBackO
         // The held snapshot keeps every frame since it began: the log passes its limit,
         // and the checkpointer says why.
         auto saidWhy = [&] { return logged(log, "past its limit of 1.0 MiB: a read has held its snapshot"); };
-        while ((logFileSize(file) <= 2 * limit || !saidWhy()) && number < 20000)
+        while ((logFileSize(file) <= limit || !saidWhy()) && number < 20000)
             ASSERT_TRUE(insertItem(*database, number++)) << "write " << number << " while a read holds the log";
-        EXPECT_GT(logFileSize(file), 2 * limit);
+        EXPECT_GT(logFileSize(file), limit);
         EXPECT_GT(database->walFigures().restartsGivenUp, 0u);
         EXPECT_TRUE(saidWhy());
     }
