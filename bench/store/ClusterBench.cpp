@@ -20,6 +20,7 @@
 
 #include "store/EventData.h"
 #include "store/LoadRunner.h"
+#include "store/ProcessCpu.h"
 #include "store/StoreMove.h"
 #include "store/WrkLoad.h"
 
@@ -54,14 +55,6 @@ namespace {
 constexpr int mixClients = 64;
 constexpr int instanceCount = 3;
 constexpr int coresPerInstance = 1;
-
-std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 // One process as /proc/PID/stat tells it.
 struct ProcessStat {
@@ -152,15 +145,6 @@ int keepOffInstanceCores()
     return cores - instanceCount * coresPerInstance;
 }
 
-// Pins every thread of `pid` to cores [first, first + count).
-void pin(pid_t pid, int first, int count)
-{
-    std::string cores = std::to_string(first) + "-" + std::to_string(first + count - 1);
-    std::string command = "taskset -a -cp " + cores + " " + std::to_string(pid) + " > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "cannot pin %d to cores %s\n", pid, cores.c_str());
-}
-
 testsupport::StoreServer::Options instanceOptions(const testsupport::TestCertificates* certificates,
     const std::string& storage)
 {
@@ -233,7 +217,7 @@ storebench::WrkResult runMix(const std::string& name, const std::string& url, co
     std::chrono::seconds duration)
 {
     (void)storebench::runWrk(url, mix, {mixClients, 2s}); // warms connections and caches
-    auto load = loadAverage();
+    auto load = storebench::machineLoad();
     auto before = CpuShares::now();
     auto result = storebench::runWrk(url, mix, {mixClients, duration});
     auto after = CpuShares::now();
@@ -253,10 +237,10 @@ void scalingSection(const std::filesystem::path& sqliteFile, const std::string& 
     std::vector<std::unique_ptr<testsupport::StoreServer>> instances;
     for (int i = 0; i < instanceCount; ++i) {
         instances.push_back(std::make_unique<testsupport::StoreServer>(instanceOptions(&certificates, postgresUrl)));
-        pin(instances.back()->pid(), i * coresPerInstance, coresPerInstance);
+        storebench::pinToCores(instances.back()->pid(), i * coresPerInstance, coresPerInstance);
     }
     testsupport::StoreServer onSqlite(instanceOptions(&certificates, "sqlite:" + sqliteFile.string()));
-    pin(onSqlite.pid(), 0, coresPerInstance);
+    storebench::pinToCores(onSqlite.pid(), 0, coresPerInstance);
 
     auto balancerOf = [&](std::vector<unsigned short> ports) {
         return std::make_unique<testsupport::Balancer>(testsupport::Balancer::Options{
@@ -369,7 +353,7 @@ std::vector<std::string> load(const std::filesystem::path& folder, testsupport::
     auto ids = storebench::loadEvents(folder / "store.sqlite", folder / "plain.sqlite", count);
     if (!ids)
         throw std::runtime_error("cannot load: " + ids.error().message);
-    std::printf("  loaded in %.1f s; machine load %s\n", secondsSince(start), loadAverage().c_str());
+    std::printf("  loaded in %.1f s; machine load %s\n", secondsSince(start), storebench::machineLoad().c_str());
     url = postgres.createDatabase();
     storebench::migrateStore(folder / "store.sqlite", url);
     return *ids;
@@ -386,7 +370,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int otherCores = keepOffInstanceCores();
     std::printf("cluster_bench on %u cores (PostgreSQL, nginx and wrk on %d of them); machine load at start %s\n",
-        std::thread::hardware_concurrency(), otherCores, loadAverage().c_str());
+        std::thread::hardware_concurrency(), otherCores, storebench::machineLoad().c_str());
     try {
         testsupport::PostgresServer postgres;
         if (mixEvents > 0) {

@@ -5,6 +5,12 @@
 #include "store/server/sqlite/SqliteSchema.h"
 #include "support/TestPaths.h"
 
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -207,6 +213,52 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
     }
     plain.finish();
     return ids;
+}
+
+base::Result<void> addOwnedEvents(const std::filesystem::path& serviceFile, const std::vector<OwnedEvents>& events)
+{
+    auto database = SqliteDatabase::open(serviceFile);
+    if (!database)
+        return database.error();
+    if (auto done = (*database)->run([](SqliteConnection& sql) { return sql.execute("PRAGMA synchronous=OFF"); }); !done)
+        return done.error();
+    SqliteRecordTable records(**database);
+    // Each owner's on a thread of its own, as the service writes them: in commit groups,
+    // the owners' events interleaved.
+    std::vector<std::thread> threads;
+    std::mutex failureMutex;
+    std::optional<base::Error> failure;
+    for (const auto& owned : events)
+        threads.emplace_back([&] {
+            AccessRights rights;
+            rights.publicRead = true;
+            rights.grant(owned.owner, Access::readWrite);
+            for (long i = 0; i < owned.count; ++i) {
+                if (auto created = records.create("Event", owned.fields, rights); !created) {
+                    std::lock_guard lock(failureMutex);
+                    failure = created.error();
+                    return;
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    if (failure)
+        return *failure;
+    return {};
+}
+
+void moveIntoPostgres(const std::filesystem::path& sqliteFile, const std::filesystem::path& filesData,
+    const std::string& url)
+{
+    auto start = std::chrono::steady_clock::now();
+    std::string command = (testsupport::binaryDir() / "store" / "server" / "zelvio-store").string()
+        + " migrate --workers 12 --from 'sqlite:" + sqliteFile.string() + "' --from-data '" + filesData.string()
+        + "' --to '" + url + "' > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("zelvio-store migrate failed");
+    std::printf("  moved into PostgreSQL by zelvio-store migrate in %.1f s\n",
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 PlainEventReader::PlainEventReader(const std::filesystem::path& file)

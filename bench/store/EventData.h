@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "store/common/FieldValue.h"
 #include "store/server/sqlite/SqliteHandles.h"
 
 
@@ -44,6 +45,25 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
 // it was.
 base::Result<long long> addMatchingEvents(const std::filesystem::path& serviceFile, const std::string& category,
     const std::string& town, long long matches, long long fromDate);
+
+// Events people of the store made, as the app's new-event form saves them: `count` copies
+// of `fields`, owned by account `owner` (readable by everyone, the owner may write).
+struct OwnedEvents {
+    std::string owner;
+    store::FieldMap fields;
+    long count = 0;
+};
+
+// Adds them to the service database `serviceFile` (no service running on it) through the
+// service's write path, as loadEvents does; each owner's from a thread of its own, so that
+// they go in commit groups, interleaved, as the service writes them.
+base::Result<void> addOwnedEvents(const std::filesystem::path& serviceFile, const std::vector<OwnedEvents>& events);
+
+// Moves the SQLite store `sqliteFile` (its files in `filesData`/files) into the empty
+// PostgreSQL database at `url` with `zelvio-store migrate`, the product's own way there,
+// and says how long it took. Throws std::runtime_error when the command fails.
+void moveIntoPostgres(const std::filesystem::path& sqliteFile, const std::filesystem::path& filesData,
+    const std::string& url);
 
 // PlainEventReader: the same events in a table a person would make for these queries by
 // hand: one column per field, indexes on (category, location) and (category, date,

@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +64,35 @@ pid_t childNamed(const std::string& name)
             return static_cast<pid_t>(std::stol(stat.substr(0, open)));
     }
     return -1;
+}
+
+std::string machineLoad()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+void pinToCores(pid_t pid, int first, int count)
+{
+    std::string cores = std::to_string(first) + "-" + std::to_string(first + count - 1);
+    std::string command = "taskset -a -cp " + cores + " " + std::to_string(pid) + " > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "cannot pin %d to cores %s\n", pid, cores.c_str());
+}
+
+long long residentBytes(pid_t pid)
+{
+    std::ifstream status(std::filesystem::path("/proc") / std::to_string(pid) / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("VmRSS:"))
+            continue;
+        std::istringstream fields(line.substr(6));
+        long long kibibytes = 0;
+        return fields >> kibibytes ? kibibytes * 1024 : 0;
+    }
+    return 0;
 }
 
 int usableCores()

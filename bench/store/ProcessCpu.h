@@ -35,4 +35,15 @@ pid_t childNamed(const std::string& name);
 // CPU cores this process may run on.
 int usableCores();
 
+// The machine's load averages over 1, 5 and 15 minutes (/proc/loadavg): the figures of a
+// loaded machine are read with them.
+std::string machineLoad();
+
+// Pins every thread of `pid` to cores [first, first + count) (taskset); says so on
+// standard error when it cannot.
+void pinToCores(pid_t pid, int first, int count);
+
+// The resident memory of process `pid` (VmRSS), in bytes; 0 when it cannot be read.
+long long residentBytes(pid_t pid);
+
 }

@@ -215,15 +215,6 @@ struct AppRequest {
     bool latencyTarget;      // p50 at most 2x the plain table's plus nginx's
 };
 
-// /proc/loadavg: the figures of a loaded machine are read with it.
-std::string machineLoad()
-{
-    std::ifstream load("/proc/loadavg");
-    std::string line;
-    std::getline(load, line);
-    return line;
-}
-
 // The plain table read by `readers` threads at once, each with its own connection.
 storebench::ConcurrentRun plainTable(const AppRequest& app, const std::filesystem::path& plainFile, int readers)
 {
@@ -249,7 +240,7 @@ void printPlainRow(const std::string& name, int readers, const storebench::Concu
 void compare(const AppRequest& app, const std::string& serviceUrl, const storebench::NginxServer& nginxServer,
     const storebench::NginxServer& nginxOnIoThreads, const std::filesystem::path& plainFile)
 {
-    std::printf("\n%s (machine load %s):\n", app.name, machineLoad().c_str());
+    std::printf("\n%s (machine load %s):\n", app.name, storebench::machineLoad().c_str());
     storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
     storebench::WrkRequest staticFile{"GET", "/" + app.staticFile, {}, "", 1};
     for (int clients : clientCounts) {
@@ -333,7 +324,7 @@ void loginBurst(const std::string& serviceUrl, const storebench::WrkRequest& loo
 {
     std::printf("\nLog-ins from 16 clients (the service's defaults) against the bare Argon2id on %u threads,"
                 " and a lookup by objectId during them (machine load %s):\n",
-        std::max(1u, std::thread::hardware_concurrency() / 2), machineLoad().c_str());
+        std::max(1u, std::thread::hardware_concurrency() / 2), storebench::machineLoad().c_str());
     auto alone = storebench::runWrk(serviceUrl, {lookup}, {1, 3s});
     double bareBefore = bareArgon2idChecks(password, 3s);
     storebench::WrkResult logins;
@@ -362,7 +353,7 @@ void loginBurst(const std::string& serviceUrl, const storebench::WrkRequest& loo
 // together, one sync per group, so 16 writers should not wait 16 syncs each.
 void creates(const std::string& serviceUrl, const storebench::WrkRequest& create)
 {
-    std::printf("\nCreates (POST /classes/Event; machine load %s):\n", machineLoad().c_str());
+    std::printf("\nCreates (POST /classes/Event; machine load %s):\n", storebench::machineLoad().c_str());
     storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
     double before = serviceCpu.microseconds();
     auto one = storebench::runWrk(serviceUrl, {create}, {1, 3s});
@@ -395,7 +386,7 @@ void growthSection()
     };
     std::vector<Size> sizes = {{10000, {}, {}, {}, {}}, {100000, {}, {}, {}, {}}, {1000000, {}, {}, {}, {}}};
     std::printf("\nThe two queries on stores of 10k, 100k and 1M events, one client (machine load %s):\n",
-        machineLoad().c_str());
+        storebench::machineLoad().c_str());
     for (auto& size : sizes) {
         testsupport::TemporaryFolder folder;
         auto serviceFile = folder.path() / "bench.sqlite";
@@ -510,7 +501,7 @@ void appMix(const std::string& serviceUrl, std::vector<storebench::WrkRequest> m
     const storebench::WrkRequest& login, int seconds)
 {
     constexpr int clients = 200;
-    std::printf("\nThe app's mix (80%% queries, 15%% creates, 5%% log-ins; machine load %s):\n", machineLoad().c_str());
+    std::printf("\nThe app's mix (80%% queries, 15%% creates, 5%% log-ins; machine load %s):\n", storebench::machineLoad().c_str());
     storebench::ProcessCpu serviceCpu(storebench::childNamed("zelvio-store"));
     double before = serviceCpu.microseconds();
     auto logins = storebench::runWrk(serviceUrl, {login}, {1, 3s});
@@ -570,7 +561,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("  loaded in %.1f s; machine load %s", std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count(),
-        (machineLoad() + "\n").c_str());
+        (storebench::machineLoad() + "\n").c_str());
 
     testsupport::StoreServer::Options options;
     options.arguments = {"--storage", "sqlite:" + databaseFile.string()};

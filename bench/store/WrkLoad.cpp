@@ -42,20 +42,36 @@ end
 local bucketsPerE = 50
 local bucketsPerKind = 10000
 recorded = {}
+acknowledged = {}
+keepsObjectId = {}
 local pendingKind = nil
 local pendingStart = 0
 local function add(key, amount) recorded[key] = (recorded[key] or 0) + amount end
+local function acknowledge(kind, body)
+  local key = "count." .. kind
+  acknowledged[key] = (acknowledged[key] or 0) + 1
+  if keepsObjectId[kind] and body then
+    local id = body:match('"objectId"%s*:%s*"([^"]+)"')
+    if id then acknowledged["last." .. kind] = id end
+  end
+end
 response = function(status, headers, body)
   if pendingKind == nil then return end
   local us = math.max(now() - pendingStart, 1)
   add(pendingKind * bucketsPerKind + math.floor(math.log(us) * bucketsPerE), 1)
   add("sum." .. pendingKind, us)
   if status == 503 then add("unavailable." .. pendingKind, 1)
-  elseif status > 399 then add("failed." .. pendingKind, 1) end
+  elseif status > 399 then add("failed." .. pendingKind, 1)
+  elseif status < 300 then acknowledge(pendingKind, body) end
   pendingKind = nil
 end
 local threads = {}
-setup = function(thread) table.insert(threads, thread) end
+local clientCount = 0
+setup = function(thread)
+  clientCount = clientCount + 1
+  thread:set("client", clientCount)
+  table.insert(threads, thread)
+end
 local function percentile(buckets, count, share)
   table.sort(buckets, function(a, b) return a[1] < b[1] end)
   local seen = 0
@@ -97,29 +113,60 @@ done = function(summary, latency, requests)
         merged["sum." .. kind] / entry.count, merged["unavailable." .. kind] or 0, merged["failed." .. kind] or 0))
     end
   end
+  -- "client INDEX KIND ACKNOWLEDGED LAST_OBJECT_ID" ("-" when none was kept)
+  for _, thread in ipairs(threads) do
+    local acked = thread:get("acknowledged") or {}
+    for key, count in pairs(acked) do
+      if key:sub(1, 6) == "count." then
+        local kind = key:sub(7)
+        io.write(string.format("client %d %s %d %s\n", thread:get("client"), kind, count, acked["last." .. kind] or "-"))
+      end
+    end
+  end
 end
 )lua";
 
-void writeScript(const std::filesystem::path& file, const std::vector<WrkRequest>& requests, Latencies latencies)
+// The clients' values, and fill(), which puts client `client`'s (set by setup()) in for
+// each "{{name}}" of a text.
+void writeClientValues(std::ofstream& script, const std::vector<std::map<std::string, std::string>>& clients)
+{
+    script << "local clientValues = {\n";
+    for (const auto& values : clients) {
+        script << "  {";
+        for (const auto& [name, value] : values)
+            script << " [ " << luaString(name) << " ] = " << luaString(value) << ",";
+        script << " },\n";
+    }
+    script << "}\nlocal function fill(text)\n  local values = client and clientValues[client]\n"
+              "  if values == nil then return text end\n  return (text:gsub(\"{{(%w+)}}\", values))\nend\n";
+}
+
+void writeScript(const std::filesystem::path& file, const std::vector<WrkRequest>& requests, const WrkOptions& options)
 {
     std::ofstream script(file);
-    if (latencies == Latencies::perKind)
+    if (options.latencies == Latencies::perKind)
         script << perKindScript;
+    writeClientValues(script, options.clientValues);
     script << "local requests = {}\nlocal weights = {}\nlocal total = 0\ninit = function(args)\n";
+    int kind = 0;
     for (const auto& request : requests) {
+        ++kind;
         script << "  local headers = {}\n";
         for (const auto& [name, value] : request.headers)
-            script << "  headers[ " << luaString(name) << " ] = " << luaString(value) << "\n";
-        script << "  table.insert(requests, wrk.format(" << luaString(request.method) << ", " << luaString(request.path)
-               << ", headers, " << (request.body.empty() ? std::string("nil") : luaString(request.body)) << "))\n"
+            script << "  headers[ " << luaString(name) << " ] = fill(" << luaString(value) << ")\n";
+        script << "  table.insert(requests, wrk.format(" << luaString(request.method) << ", fill(" << luaString(request.path)
+               << "), headers, " << (request.body.empty() ? std::string("nil") : "fill(" + luaString(request.body) + ")")
+               << "))\n"
                << "  total = total + " << request.weight << "\n  table.insert(weights, total)\n";
+        if (request.keepsLastObjectId && options.latencies == Latencies::perKind)
+            script << "  keepsObjectId[" << kind << "] = true\n";
     }
     script << "  math.randomseed(os.time() + math.floor(os.clock() * 1000000))\nend\n"
               "local function pick()\n  if #requests == 1 then return 1 end\n"
               "  local pick = math.random() * total\n"
               "  for i, limit in ipairs(weights) do if pick < limit then return i end end\n"
               "  return #requests\nend\n";
-    if (latencies == Latencies::perKind)
+    if (options.latencies == Latencies::perKind)
         script << "request = function()\n  local i = pick()\n  pendingKind = i\n  pendingStart = now()\n"
                   "  return requests[i]\nend\n";
     else
@@ -182,7 +229,25 @@ void parseKinds(const std::string& report, const std::vector<WrkRequest>& reques
     result.kinds.assign(kinds.begin() + 1, kinds.end());
 }
 
-WrkResult parse(const std::string& report, const std::vector<WrkRequest>& requests)
+// The per-client lines, into result.clients (client and kind indexes count from 1).
+void parseClients(const std::string& report, std::size_t clients, std::size_t kinds, WrkResult& result)
+{
+    if (clients == 0)
+        return;
+    result.clients.assign(clients, WrkClientResult{std::vector<long>(kinds, 0), std::vector<std::string>(kinds)});
+    static const std::regex line(R"(client (\d+) (\d+) (\d+) (\S+))");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), line); it != std::sregex_iterator(); ++it) {
+        auto client = std::stoul((*it)[1]);
+        auto kind = std::stoul((*it)[2]);
+        if (client < 1 || client > clients || kind < 1 || kind > kinds)
+            continue;
+        result.clients[client - 1].acknowledged[kind - 1] = std::stol((*it)[3]);
+        if ((*it)[4] != "-")
+            result.clients[client - 1].lastObjectId[kind - 1] = (*it)[4];
+    }
+}
+
+WrkResult parse(const std::string& report, const std::vector<WrkRequest>& requests, std::size_t clients)
 {
     WrkResult result;
     std::smatch match;
@@ -205,6 +270,7 @@ WrkResult parse(const std::string& report, const std::vector<WrkRequest>& reques
         result.timeouts = std::stol(match[4]);
     }
     parseKinds(report, requests, result);
+    parseClients(report, clients, requests.size(), result);
     return result;
 }
 
@@ -214,13 +280,23 @@ WrkResult runWrk(const std::string& baseUrl, const std::vector<WrkRequest>& requ
 {
     testsupport::TemporaryFolder folder;
     auto script = folder.path() / "requests.lua";
-    writeScript(script, requests, options.latencies);
+    if (!options.clientValues.empty()
+        && (options.latencies != Latencies::perKind || options.clientValues.size() != std::size_t(options.clients)))
+        throw std::invalid_argument("runWrk: client values need Latencies::perKind and one map per client");
+    writeScript(script, requests, options);
     // Per kind, each connection has a thread of its own (see the script).
     int threads = options.latencies == Latencies::perKind ? options.clients : std::min(options.clients, 8);
-    std::string command = "wrk --latency -t" + std::to_string(threads) + " -c" + std::to_string(options.clients)
+    // exec: wrk is this process's own child, which a caller may stop early (SIGINT: wrk
+    // then reports what it ran).
+    std::string command = "exec wrk --latency -t" + std::to_string(threads) + " -c" + std::to_string(options.clients)
         + " -d" + std::to_string(options.duration.count()) + "s --timeout " + std::to_string(options.timeout.count())
         + "s -s " + script.string() + " " + baseUrl + " 2>&1";
-    return parse(runCommand(command), requests);
+    auto report = runCommand(command);
+    // wrk runs its default request when the script fails: no figure of it would be ours.
+    auto result = parse(report, requests, options.clientValues.size());
+    if (options.latencies == Latencies::perKind && result.answered.requests == 0 && result.requests > 0)
+        throw std::runtime_error("wrk's script timed nothing:\n" + report);
+    return result;
 }
 
 void printWrkRow(const std::string& name, int clients, const WrkResult& result)

@@ -14,6 +14,14 @@
 // mix by its kind (a monotonic clock through LuaJIT's ffi, into histograms of 2% wide
 // buckets); result.kinds then holds each kind's count, p50, p99 and its refusals, in the
 // order of the requests given.
+//
+// Per kind, each connection can also be a client of its own: WrkOptions::clientValues
+// gives each one values (a session, a user id) that replace "{{name}}" in the requests'
+// paths, headers and bodies, and result.clients tells how many answers of each kind each
+// one had acknowledged (2xx), and for requests that keep it, the objectId of its last.
+//
+//   options.clientValues = {{{"session", aliceToken}}, {{"session", bobToken}}};
+//   storebench::WrkRequest mine{"POST", "/classes/Event/query", {{"X-Zelvio-Session", "{{session}}"}}, body};
 
 #include <chrono>
 #include <map>
@@ -29,6 +37,7 @@ struct WrkRequest {
     std::string body;
     int weight = 1; // its share of a mix
     std::string name{}; // in per-kind results
+    bool keepsLastObjectId = false; // in per-client results: the objectId of its last 2xx answer
 };
 
 // One kind of request of a mix, as the script timed it (Latencies::perKind).
@@ -40,6 +49,12 @@ struct WrkKindResult {
     double mean = 0;
     long unavailable = 0;  // answered 503: refused, not served
     long otherFailed = 0;  // other answers than 2xx and 3xx
+};
+
+// What one client (connection) had acknowledged, per kind in the order of the requests.
+struct WrkClientResult {
+    std::vector<long> acknowledged;
+    std::vector<std::string> lastObjectId; // "" when none was kept
 };
 
 struct WrkResult {
@@ -58,6 +73,7 @@ struct WrkResult {
     // fixed rate, so these are the requests' actual latencies.
     WrkKindResult answered;
     std::vector<WrkKindResult> kinds;
+    std::vector<WrkClientResult> clients; // with WrkOptions::clientValues, one per client
 };
 
 enum class Latencies { merged, perKind };
@@ -67,8 +83,12 @@ struct WrkOptions {
     std::chrono::seconds duration{3};
     std::chrono::seconds timeout{10};
     Latencies latencies = Latencies::merged;
+    // Latencies::perKind only: one map per client, as many as `clients`.
+    std::vector<std::map<std::string, std::string>> clientValues{};
 };
 
+// wrk runs as a child of this process (childNamed("wrk")); SIGINT ends it early, with its
+// report of what it ran.
 WrkResult runWrk(const std::string& baseUrl, const std::vector<WrkRequest>& requests, const WrkOptions& options);
 
 // One line: "  NAME  c=N  p50 ... p99 ... requests/s" (and failures when there were any).

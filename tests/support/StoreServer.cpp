@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* listeningLine = "zelvio-store listening on 127.0.0.1:";
 
-std::filesystem::path binary()
+std::filesystem::path builtBinary()
 {
     return binaryDir() / "store" / "server" / "zelvio-store";
 }
@@ -89,7 +89,8 @@ void StoreServer::start()
     if (m_pid > 0)
         return;
     auto data = m_options.data.empty() ? dataFolder() / "data" : m_options.data;
-    std::vector<std::string> arguments = {binary().string(), "serve", "--listen", m_options.listen, "--data", data.string(),
+    auto binary = m_options.binary.empty() ? builtBinary() : m_options.binary;
+    std::vector<std::string> arguments = {binary.string(), "serve", "--listen", m_options.listen, "--data", data.string(),
         "--application-id", applicationId, "--client-key", clientKey, "--threads", "4"};
     if (!m_options.tlsCertificate.empty()) {
         arguments.insert(arguments.end(), {"--tls-cert", m_options.tlsCertificate.string(), "--tls-key",
@@ -157,7 +158,7 @@ void StoreServer::waitForPort()
 {
     std::unique_lock lock(m_mutex);
     std::size_t found = std::string::npos;
-    bool arrived = m_changed.wait_for(lock, 20s, [&] {
+    bool arrived = m_changed.wait_for(lock, m_options.startLimit, [&] {
         found = m_output.find(listeningLine, m_outputStart);
         return (found != std::string::npos && m_output.find('\n', found) != std::string::npos) || m_outputClosed;
     });

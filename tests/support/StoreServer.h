@@ -13,7 +13,7 @@
 //   store.start();                                     // again, on the same data folder
 //
 // Construction throws std::runtime_error when the service does not come up within 20 s
-// (with the service's output in the message). The process is stopped (SIGTERM, then
+// (Options::startLimit; with the service's output in the message). The process is stopped (SIGTERM, then
 // SIGKILL) and the data folder removed when the object dies.
 //
 // On StoreEngine::postgresql the service keeps its data in a fresh database of the test
@@ -30,6 +30,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -57,6 +58,8 @@ public:
         std::string listen = "127.0.0.1:0";    // a fixed port keeps it across restarts
         std::optional<StoreEngine> engine = {}; // absent: ZELVIO_TEST_STORAGE decides
         std::filesystem::path data;            // the --data served; empty: dataFolder() / "data"
+        std::filesystem::path binary{};        // another zelvio-store (a benchmark's baseline)
+        std::chrono::seconds startLimit{20};   // how long start() waits for it to listen
     };
 
     StoreServer();

@@ -1,0 +1,639 @@
+// soak_bench: the store under the app's mix for an hour, on SQLite and on PostgreSQL.
+//
+// 100 clients (wrk, one connection each; each client a person of the store with a session
+// of their own) send the app's mix: 80% its Event queries (the search form's query 40%,
+// the created list 20%, an event by objectId as the joined list asks for it 20%), 15% new
+// events, 5% log-ins. The store is filled first as the product fills it: events through
+// the service's write path (EventData.h), the people by sign-up, moved into PostgreSQL by
+// `zelvio-store migrate`. After a first minute of load and a kill -9, the run goes in
+// windows (5 minutes); per window it prints requests/s, p50 and p99 per kind, the
+// service's RSS, the write-ahead log's size (SQLite) or each table's and its indexes'
+// sizes with their dead rows and the connections idle inside a transaction (PostgreSQL),
+// and the database's size. At the end, another kill -9, and the same mix for a window on
+// a store loaded to the final size (the same people with as many events each), which
+// shows what the data's own growth explains. Then the targets, as ratios within the run:
+//   - the log never above its limit for more than a second (sampled every second);
+//   - the last window's throughput and p99 within 1.2x of the first's, and of the
+//     final-size store's;
+//   - the last window's RSS within 1.1x of the first's;
+//   - the restart after the run ready in at most 2x the time of the one after a minute,
+//     and no acknowledged event lost by either kill;
+//   - the database within 1.1x of the final-size store's (grown by the records alone).
+//
+//   soak_bench [--minutes 60] [--window 5] [--engines sqlite,postgresql] [--events 100000]
+//              [--clients 100] [--service PATH] [--wal-limit MIB] [--cores N]
+//
+// --service soaks another zelvio-store (an older build, for the figures before a change);
+// --wal-limit is passed to the service only when given (64 MiB is its default); --cores
+// pins the service to the first N cores (PostgreSQL and wrk run anywhere). The load stops
+// early when the disk has less than 20 GiB left (a log that grows without bound).
+
+#include "store/EventData.h"
+#include "store/LoadRunner.h"
+#include "store/PostgresFigures.h"
+#include "store/ProcessCpu.h"
+#include "store/WrkLoad.h"
+
+#include "store/common/AccessRights.h"
+#include "store/common/QueryDescription.h"
+#include "store/common/ValueCodec.h"
+#include "store/server/sqlite/WalSettings.h"
+#include "support/HttpClient.h"
+#include "support/PostgresServer.h"
+#include "support/StoreServer.h"
+#include "support/TestPaths.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <optional>
+#include <thread>
+
+#include <csignal>
+
+using namespace store;
+using namespace std::chrono_literals;
+using storebench::WrkRequest;
+using storebench::WrkResult;
+
+namespace {
+
+const char* categories[] = {"Arts", "Music", "Sports", "Food", "Healty", "Science", "Technology", "Business",
+    "Education", "Family", "Film", "Fashion", "Games", "Literature", "Nature", "Party", "Politics", "Religion",
+    "Travel"};
+constexpr const char* password = "a soak password";
+constexpr std::size_t createKind = 3; // in appMix()'s order
+constexpr long long diskReserve = 20LL << 30;
+
+struct Settings {
+    int minutes = 60;
+    int windowMinutes = 5;
+    std::vector<std::string> engines{"sqlite", "postgresql"};
+    int events = 100000;
+    int clients = 100;
+    std::string service;
+    std::optional<int> walLimitMebibytes;
+    int cores = 0; // 0: the service runs on every core
+};
+
+double mebibytes(long long bytes)
+{
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One person of the store, as one wrk connection plays them.
+struct Client {
+    std::string username;
+    std::string userId;
+    std::string session;
+    std::string category;
+    std::string town;
+    std::string eventId;
+
+    std::map<std::string, std::string> values() const
+    {
+        return {{"username", username}, {"userId", userId}, {"session", session}, {"category", category},
+            {"town", town}, {"eventId", eventId}};
+    }
+};
+
+// The new-event form's fields, as the app saves them.
+FieldMap newEventFields(const std::string& userId, const FileReference& photo)
+{
+    return {{"userId", userId}, {"title", std::string("Soak night")},
+        {"description", std::string("Music and talk until late, bring a friend")}, {"category", std::string("Family")},
+        {"location", std::string("Casal, Tremp")}, {"latitude", 42.167}, {"longitude", 0.895},
+        {"isPrivate", false}, {"date", Date(std::chrono::milliseconds(storebench::searchFromDate))}, {"image", photo}};
+}
+
+// The mix, with each client's values in "{{...}}". New events go to a category and town
+// that the searches do not ask for, so that the search answers stay the same while the
+// store grows (the created lists do grow, as each person's own list does).
+std::vector<WrkRequest> appMix(const FileReference& photo)
+{
+    std::map<std::string, std::string> keys = {{"X-Zelvio-Application-Id", testsupport::StoreServer::applicationId},
+        {"X-Zelvio-Client-Key", testsupport::StoreServer::clientKey}, {"Content-Type", "application/json"}};
+    auto session = keys;
+    session["X-Zelvio-Session"] = "{{session}}";
+    auto query = [](std::vector<Constraint> where, std::vector<std::string> order) {
+        return queryToJson({"Event", std::move(where), std::move(order), std::nullopt, 0}).dump();
+    };
+    Date from(std::chrono::milliseconds(storebench::searchFromDate));
+    WrkRequest search{"POST", "/classes/Event/query", session,
+        query({{"category", ConstraintOp::equals, std::string("{{category}}")},
+                  {"location", ConstraintOp::containsText, std::string("{{town}}")},
+                  {"date", ConstraintOp::atLeast, from}},
+            {"date"}),
+        40, "search form's query"};
+    WrkRequest created{"POST", "/classes/Event/query", session,
+        query({{"userId", ConstraintOp::equals, std::string("{{userId}}")}}, {"date"}), 20, "created list"};
+    WrkRequest joined{"POST", "/classes/Event/query", session,
+        query({{"objectId", ConstraintOp::equals, std::string("{{eventId}}")}}, {}), 20, "an event by objectId"};
+    AccessRights rights;
+    rights.publicRead = true;
+    rights.grant("{{userId}}", Access::readWrite);
+    WrkRequest create{"POST", "/classes/Event", session,
+        nlohmann::json{{"fields", fieldsToJson(newEventFields("{{userId}}", photo))},
+            {"ACL", accessRightsToJson(rights)}}.dump(),
+        15, "new event"};
+    create.keepsLastObjectId = true;
+    WrkRequest login{"POST", "/login", keys,
+        nlohmann::json{{"username", "{{username}}"}, {"password", password}}.dump(), 5, "log-in"};
+    return {search, created, joined, create, login};
+}
+
+// What is sampled every second while load runs.
+struct Samples {
+    long long logMaxBytes = 0;
+    int secondsAboveLimit = 0;
+    int longestAboveLimit = 0;
+    double residentSum = 0;
+    long long residentMax = 0;
+    int residentCount = 0;
+    int idleInTransactionMax = 0;
+    double idleInTransactionLongest = 0;
+    bool diskNearlyFull = false; // the load was stopped
+
+    double residentMean() const { return residentCount ? residentSum / residentCount : 0; }
+};
+
+// A store filled as the product fills it, served by `settings.service` (or the built one)
+// on one engine, with its people signed up.
+class SoakStore {
+public:
+    SoakStore(const Settings& settings, const std::string& engine, const std::vector<long>& eventsPerClient = {});
+
+    testsupport::StoreServer& service() { return *m_service; }
+    // After a kill: the service started again (and pinned), how long until it answered.
+    double restart();
+    // The checkpointer's lines the service logged since the last call.
+    std::vector<std::string> newCheckpointLines();
+    long long diskAvailable() const { return static_cast<long long>(std::filesystem::space(m_folder.path()).available); }
+    const std::vector<Client>& clients() const { return m_clients; }
+    const FileReference& photo() const { return m_photo; }
+    bool isPostgres() const { return !m_postgresUrl.empty(); }
+    const std::string& postgresUrl() const { return m_postgresUrl; }
+    std::filesystem::path databaseFile() const { return m_folder.path() / "store.sqlite"; }
+    std::filesystem::path logFile() const { return m_folder.path() / "store.sqlite-wal"; }
+    long long databaseBytes();
+
+private:
+    testsupport::StoreServer::Options serviceOptions(const std::string& storage) const;
+    void signUp(int count, const std::vector<std::string>& eventIds);
+    void pin();
+
+    const Settings& m_settings;
+    testsupport::TemporaryFolder m_folder;
+    std::string m_postgresUrl;
+    std::unique_ptr<testsupport::StoreServer> m_service;
+    std::vector<Client> m_clients;
+    FileReference m_photo;
+    std::size_t m_outputRead = 0;
+};
+
+testsupport::PostgresServer& postgres()
+{
+    static testsupport::PostgresServer server;
+    return server;
+}
+
+SoakStore::SoakStore(const Settings& settings, const std::string& engine, const std::vector<long>& eventsPerClient)
+    : m_settings(settings)
+{
+    auto start = std::chrono::steady_clock::now();
+    auto ids = storebench::loadEvents(databaseFile(), m_folder.path() / "plain.sqlite", settings.events);
+    if (!ids)
+        throw std::runtime_error("cannot load: " + ids.error().message);
+    std::printf("  %d events loaded through the service's write path in %.1f s\n", settings.events, secondsSince(start));
+    m_service = std::make_unique<testsupport::StoreServer>(serviceOptions("sqlite:" + databaseFile().string()));
+    signUp(settings.clients, *ids);
+    bool postgresql = engine == "postgresql";
+    if (eventsPerClient.empty() && !postgresql)
+        return;
+    m_service->stop();
+    if (!eventsPerClient.empty()) {
+        std::vector<storebench::OwnedEvents> owned;
+        for (std::size_t i = 0; i < m_clients.size(); ++i)
+            owned.push_back({m_clients[i].userId, newEventFields(m_clients[i].userId, m_photo), eventsPerClient[i]});
+        start = std::chrono::steady_clock::now();
+        if (auto added = storebench::addOwnedEvents(databaseFile(), owned); !added)
+            throw std::runtime_error("cannot add the people's events: " + added.error().message);
+        auto count = std::accumulate(eventsPerClient.begin(), eventsPerClient.end(), 0L);
+        std::printf("  %ld events of its people added in %.1f s\n", count, secondsSince(start));
+    }
+    if (!postgresql) {
+        m_service->start();
+        pin();
+        return;
+    }
+    m_postgresUrl = postgres().createDatabase();
+    // The photo is in the SQLite service's data folder.
+    storebench::moveIntoPostgres(databaseFile(), m_service->dataFolder() / "data", m_postgresUrl);
+    m_service = std::make_unique<testsupport::StoreServer>(serviceOptions(m_postgresUrl));
+    pin();
+}
+
+void SoakStore::pin()
+{
+    if (m_settings.cores > 0)
+        storebench::pinToCores(m_service->pid(), 0, m_settings.cores);
+}
+
+double SoakStore::restart()
+{
+    auto start = std::chrono::steady_clock::now();
+    m_service->start();
+    auto ready = secondsSince(start);
+    pin();
+    return ready;
+}
+
+std::vector<std::string> SoakStore::newCheckpointLines()
+{
+    auto output = m_service->output();
+    std::vector<std::string> lines;
+    for (auto at = output.find("database: ", m_outputRead); at != std::string::npos; at = output.find("database: ", at + 1))
+        lines.push_back(output.substr(at, output.find('\n', at) - at));
+    m_outputRead = output.size();
+    return lines;
+}
+
+testsupport::StoreServer::Options SoakStore::serviceOptions(const std::string& storage) const
+{
+    testsupport::StoreServer::Options options;
+    options.arguments = {"--storage", storage, "--signups-per-address", "1000"};
+    if (m_settings.walLimitMebibytes)
+        options.arguments.insert(options.arguments.end(), {"--wal-limit", std::to_string(*m_settings.walLimitMebibytes)});
+    options.binary = m_settings.service;
+    // A log grown to gigabytes is read whole before the service listens.
+    options.startLimit = std::chrono::seconds(1800);
+    return options;
+}
+
+void SoakStore::signUp(int count, const std::vector<std::string>& eventIds)
+{
+    testsupport::HttpClient http(m_service->baseUrl());
+    m_service->authorize(http);
+    const auto& towns = storebench::townNames();
+    for (int i = 0; i < count; ++i) {
+        Client client{"soak" + std::to_string(i), "", "", categories[i % std::size(categories)],
+            towns[(7 * static_cast<std::size_t>(i)) % towns.size()], eventIds[static_cast<std::size_t>(i) % eventIds.size()]};
+        auto answer = http.post("/users", nlohmann::json{{"username", client.username}, {"password", password},
+                                              {"email", client.username + "@example.org"}}.dump());
+        if (answer.status != 201)
+            throw std::runtime_error("cannot sign up: " + answer.body);
+        client.userId = answer.json()["user"]["objectId"];
+        client.session = answer.json()["sessionToken"];
+        m_clients.push_back(std::move(client));
+    }
+    http.setHeader("X-Zelvio-Session", m_clients.front().session);
+    auto uploaded = http.post("/files/image.jpg", std::string(6000, 'j'), "image/jpeg");
+    if (uploaded.status != 201)
+        throw std::runtime_error("cannot upload the photo: " + uploaded.body);
+    m_photo = {"image.jpg", uploaded.json()["id"]};
+}
+
+long long SoakStore::databaseBytes()
+{
+    if (isPostgres())
+        return storebench::PostgresFigures(m_postgresUrl).databaseBytes();
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(databaseFile(), error);
+    return error ? 0 : static_cast<long long>(bytes);
+}
+
+long long fileBytes(const std::filesystem::path& file)
+{
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(file, error);
+    return error ? 0 : static_cast<long long>(bytes);
+}
+
+// Samples the service `pid` and its store every second until `running` turns false.
+void sampleEverySecond(const std::atomic<bool>& running, SoakStore& store, pid_t pid, long long logLimit,
+    Samples& samples)
+{
+    std::optional<storebench::PostgresFigures> figures;
+    if (store.isPostgres())
+        figures.emplace(store.postgresUrl());
+    int aboveLimit = 0;
+    for (auto next = std::chrono::steady_clock::now(); running; std::this_thread::sleep_until(next)) {
+        next += 1s;
+        if (!samples.diskNearlyFull && store.diskAvailable() < diskReserve) {
+            samples.diskNearlyFull = true;
+            if (auto wrk = storebench::childNamed("wrk"); wrk > 0)
+                ::kill(wrk, SIGINT);
+        }
+        if (auto resident = storebench::residentBytes(pid); resident > 0) {
+            samples.residentSum += static_cast<double>(resident);
+            samples.residentMax = std::max(samples.residentMax, resident);
+            ++samples.residentCount;
+        }
+        if (figures) {
+            auto idle = figures->idleInTransaction();
+            samples.idleInTransactionMax = std::max(samples.idleInTransactionMax, idle.connections);
+            samples.idleInTransactionLongest = std::max(samples.idleInTransactionLongest, idle.longestSeconds);
+            continue;
+        }
+        auto log = fileBytes(store.logFile());
+        samples.logMaxBytes = std::max(samples.logMaxBytes, log);
+        aboveLimit = log > logLimit ? aboveLimit + 1 : 0;
+        samples.secondsAboveLimit += log > logLimit ? 1 : 0;
+        samples.longestAboveLimit = std::max(samples.longestAboveLimit, aboveLimit);
+    }
+}
+
+struct Phase {
+    WrkResult load;
+    Samples samples;
+    double seconds = 0;
+    double readySeconds = 0; // with a kill: how long the restart took to answer
+};
+
+// The soak of one engine: phases of load, each sampled, and what every client had
+// acknowledged so far.
+class Soak {
+public:
+    Soak(const Settings& settings, SoakStore& store)
+        : m_settings(settings)
+        , m_store(store)
+        , m_mix(appMix(store.photo()))
+        , m_acknowledged(store.clients().size(), 0)
+        , m_lastCreated(store.clients().size())
+    {
+    }
+
+    // `length` of load; with `killAt`, a kill -9 of the service then, and a restart.
+    Phase run(std::chrono::seconds length, std::optional<std::chrono::seconds> killAt = std::nullopt);
+    // The acknowledged new events missing from the store, and the clients whose last one is.
+    std::pair<long, int> lost();
+    const std::vector<long>& acknowledged() const { return m_acknowledged; }
+    long long logLimit() const
+    {
+        return m_settings.walLimitMebibytes ? static_cast<long long>(*m_settings.walLimitMebibytes) << 20
+                                            : static_cast<long long>(server::WalSettings::defaultLimitBytes);
+    }
+
+private:
+    long countCreated(testsupport::HttpClient& http, const std::string& userId);
+
+    const Settings& m_settings;
+    SoakStore& m_store;
+    std::vector<WrkRequest> m_mix;
+    std::vector<long> m_acknowledged;
+    std::vector<std::string> m_lastCreated;
+};
+
+Phase Soak::run(std::chrono::seconds length, std::optional<std::chrono::seconds> killAt)
+{
+    Phase phase;
+    std::atomic<bool> running{true};
+    std::thread sampler([&, pid = m_store.service().pid()] {
+        sampleEverySecond(running, m_store, pid, logLimit(), phase.samples);
+    });
+    std::vector<std::map<std::string, std::string>> values;
+    for (const auto& client : m_store.clients())
+        values.push_back(client.values());
+    storebench::WrkOptions options{static_cast<int>(values.size()), length, 10s, storebench::Latencies::perKind, values};
+    auto start = std::chrono::steady_clock::now();
+    std::thread load([&] { phase.load = storebench::runWrk(m_store.service().baseUrl(), m_mix, options); });
+    if (killAt) {
+        std::this_thread::sleep_for(*killAt);
+        m_store.service().kill();
+    }
+    load.join();
+    phase.seconds = secondsSince(start);
+    running = false;
+    sampler.join();
+    for (std::size_t i = 0; i < phase.load.clients.size(); ++i) {
+        m_acknowledged[i] += phase.load.clients[i].acknowledged[createKind];
+        if (!phase.load.clients[i].lastObjectId[createKind].empty())
+            m_lastCreated[i] = phase.load.clients[i].lastObjectId[createKind];
+    }
+    if (killAt)
+        phase.readySeconds = m_store.restart();
+    return phase;
+}
+
+long Soak::countCreated(testsupport::HttpClient& http, const std::string& userId)
+{
+    long count = 0;
+    for (int skip = 0;; skip += 1000) {
+        auto page = http.post("/classes/Event/query",
+            nlohmann::json{{"where", {{{"key", "userId"}, {"op", "equals"}, {"value", userId}}}}, {"limit", 1000},
+                {"skip", skip}}.dump());
+        auto found = static_cast<long>(page.json()["results"].size());
+        count += found;
+        if (found < 1000)
+            return count;
+    }
+}
+
+std::pair<long, int> Soak::lost()
+{
+    testsupport::HttpClient http(m_store.service().baseUrl());
+    m_store.service().authorize(http);
+    http.setHeader("X-Zelvio-Session", m_store.clients().front().session);
+    long missing = 0;
+    int lastMissing = 0;
+    for (std::size_t i = 0; i < m_store.clients().size(); ++i) {
+        missing += std::max(0L, m_acknowledged[i] - countCreated(http, m_store.clients()[i].userId));
+        if (m_lastCreated[i].empty())
+            continue;
+        auto last = http.post("/classes/Event/query",
+            nlohmann::json{{"where", {{{"key", "objectId"}, {"op", "equals"}, {"value", m_lastCreated[i]}}}}}.dump());
+        if (last.json()["results"].empty())
+            ++lastMissing;
+    }
+    return {missing, lastMissing};
+}
+
+void printFailures(const WrkResult& load)
+{
+    std::printf("  %.0f requests/s; %ld answered 503, %ld other failures, %ld timed out, %ld socket errors\n",
+        load.requestsPerSecond, load.answered.unavailable, load.answered.otherFailed, load.timeouts, load.socketErrors);
+}
+
+void printTables(SoakStore& store)
+{
+    auto tables = storebench::PostgresFigures(store.postgresUrl()).tables();
+    for (std::size_t i = 0; i < std::min<std::size_t>(tables.size(), 7); ++i) {
+        const auto& table = tables[i];
+        std::printf("    %-26s table %8.1f MiB  indexes %8.1f MiB  rows %9lld  dead %7lld  autovacuums %lld\n",
+            table.name.c_str(), mebibytes(table.heapBytes), mebibytes(table.indexBytes), table.liveRows, table.deadRows,
+            table.autovacuums);
+    }
+}
+
+struct WindowFigures {
+    Phase phase;
+    long long databaseBytes = 0;
+    long created = 0;
+};
+
+void printWindow(int index, const Settings& settings, const WindowFigures& window, long long previousBytes,
+    SoakStore& store, long long logLimit)
+{
+    const auto& samples = window.phase.samples;
+    std::printf("\n window %d, minutes %d to %d (machine load %s):\n", index, 1 + (index - 1) * settings.windowMinutes,
+        1 + index * settings.windowMinutes, storebench::machineLoad().c_str());
+    printFailures(window.phase.load);
+    storebench::printKindRows(settings.clients, window.phase.load);
+    std::printf("  service RSS: mean %.1f MiB, at most %.1f MiB\n", mebibytes(static_cast<long long>(samples.residentMean())),
+        mebibytes(samples.residentMax));
+    long long growth = window.databaseBytes - previousBytes;
+    std::printf("  database: %.1f MiB, %+.1f MiB for %ld new events (%.0f bytes each)\n", mebibytes(window.databaseBytes),
+        mebibytes(growth), window.created, window.created ? static_cast<double>(growth) / window.created : 0.0);
+    if (store.isPostgres()) {
+        printTables(store);
+        std::printf("  connections of the service idle inside a transaction: at most %d at once, the longest for %.3f s\n",
+            samples.idleInTransactionMax, samples.idleInTransactionLongest);
+        return;
+    }
+    std::printf("  write-ahead log: at most %.1f MiB (limit %.0f MiB), above it for %d s (at most %d s in a row),"
+                " %.1f MiB at the end\n",
+        mebibytes(samples.logMaxBytes), mebibytes(logLimit), samples.secondsAboveLimit, samples.longestAboveLimit,
+        mebibytes(fileBytes(store.logFile())));
+    for (const auto& line : store.newCheckpointLines())
+        std::printf("    service: %s\n", line.c_str());
+}
+
+void printKill(const char* when, const Phase& phase, std::pair<long, int> lost)
+{
+    std::printf("  kill -9 %s: ready again in %.2f s; acknowledged new events missing: %ld (clients whose last one is: %d)\n",
+        when, phase.readySeconds, lost.first, lost.second);
+}
+
+// The ratios of the targets, from the first and last windows and the final-size store.
+void printTargets(const std::vector<WindowFigures>& windows, const Phase& firstKill, const Phase& lastKill,
+    std::pair<long, int> lostFirst, std::pair<long, int> lostLast, const Phase& finalSize, double sizeRatio,
+    bool sqlite, long long logLimit)
+{
+    const auto& first = windows.front().phase;
+    const auto& last = windows.back().phase;
+    std::printf("\n targets:\n");
+    using storebench::printRatio;
+    if (sqlite) {
+        int longest = 0;
+        long long largest = 0;
+        for (const auto& window : windows) {
+            longest = std::max(longest, window.phase.samples.longestAboveLimit);
+            largest = std::max(largest, window.phase.samples.logMaxBytes);
+        }
+        printRatio("write-ahead log at most / its limit", static_cast<double>(largest) / logLimit, "<= 1", largest <= logLimit);
+        printRatio("  longest time above the limit, s (sampled each second)", longest, "<= 1", longest <= 1);
+    }
+    double throughput = last.load.requestsPerSecond / first.load.requestsPerSecond;
+    printRatio("requests/s, last window / first", throughput, ">= 0.83", throughput >= 1 / 1.2);
+    double p99 = last.load.answered.p99 / first.load.answered.p99;
+    printRatio("p99, last window / first", p99, "<= 1.2", p99 <= 1.2);
+    double againstFinal = last.load.requestsPerSecond / finalSize.load.requestsPerSecond;
+    printRatio("requests/s, last window / the final-size store's", againstFinal, ">= 0.83", againstFinal >= 1 / 1.2);
+    double p99Final = last.load.answered.p99 / finalSize.load.answered.p99;
+    printRatio("p99, last window / the final-size store's", p99Final, "<= 1.2", p99Final <= 1.2);
+    for (std::size_t kind = 0; kind < last.load.kinds.size(); ++kind) {
+        const auto& name = last.load.kinds[kind].name;
+        double lastP99 = last.load.kinds[kind].p99;
+        printRatio("  " + name + ": p99 last / first", lastP99 / std::max(1.0, first.load.kinds[kind].p99),
+            "informational", true);
+        printRatio("  " + name + ": p99 last / final-size store's",
+            lastP99 / std::max(1.0, finalSize.load.kinds[kind].p99), "informational", true);
+    }
+    double resident = last.samples.residentMean() / first.samples.residentMean();
+    printRatio("RSS, last window / first (means)", resident, "<= 1.1", resident <= 1.1);
+    double ready = lastKill.readySeconds / firstKill.readySeconds;
+    printRatio("restart ready, after the run / after a minute", ready, "<= 2", ready <= 2);
+    long lost = lostFirst.first + lostLast.first + lostFirst.second + lostLast.second;
+    printRatio("acknowledged new events lost", static_cast<double>(lost), "0", lost == 0);
+    printRatio("database size / the final-size store's", sizeRatio, "<= 1.1", sizeRatio <= 1.1);
+}
+
+void soakEngine(const Settings& settings, const std::string& engine)
+{
+    std::printf("\n== %s: %d clients, %d minutes in windows of %d, %d events first%s ==\n", engine.c_str(),
+        settings.clients, settings.minutes, settings.windowMinutes, settings.events,
+        settings.service.empty() ? "" : (", service " + settings.service).c_str());
+    SoakStore store(settings, engine);
+    Soak soak(settings, store);
+    auto firstKill = soak.run(60s, 57s);
+    auto lostFirst = soak.lost();
+    printKill("after a minute", firstKill, lostFirst);
+    std::vector<WindowFigures> windows;
+    long long previousBytes = store.databaseBytes();
+    long previousCreated = std::accumulate(soak.acknowledged().begin(), soak.acknowledged().end(), 0L);
+    std::chrono::seconds window(60 * settings.windowMinutes);
+    for (int index = 1; index * settings.windowMinutes <= settings.minutes; ++index) {
+        WindowFigures figures{soak.run(window)};
+        figures.databaseBytes = store.databaseBytes();
+        long created = std::accumulate(soak.acknowledged().begin(), soak.acknowledged().end(), 0L);
+        figures.created = created - previousCreated;
+        previousCreated = created;
+        printWindow(index, settings, figures, previousBytes, store, soak.logLimit());
+        previousBytes = figures.databaseBytes;
+        bool stop = figures.phase.samples.diskNearlyFull;
+        windows.push_back(std::move(figures));
+        if (stop) {
+            std::printf("\n the disk has less than 20 GiB left: the load stopped after %.0f s of this window\n",
+                windows.back().phase.seconds);
+            break;
+        }
+    }
+    if (windows.empty())
+        return;
+    auto lastKill = soak.run(10s, 7s);
+    auto lostLast = soak.lost();
+    printKill("at the end", lastKill, lostLast);
+    auto databaseBytes = store.databaseBytes();
+
+    std::printf("\n the same mix for a window on a store loaded to the final size (the same %d events, and as many"
+                " new events per person as the soak acknowledged):\n",
+        settings.events);
+    SoakStore finalStore(settings, engine, soak.acknowledged());
+    Soak finalSoak(settings, finalStore);
+    auto finalSize = finalSoak.run(window);
+    printFailures(finalSize.load);
+    storebench::printKindRows(settings.clients, finalSize.load);
+    auto finalBytes = finalStore.databaseBytes();
+    std::printf("  database: %.1f MiB; the soaked one %.1f MiB\n", mebibytes(finalBytes), mebibytes(databaseBytes));
+    if (finalStore.isPostgres())
+        printTables(finalStore);
+    printTargets(windows, firstKill, lastKill, lostFirst, lostLast, finalSize,
+        static_cast<double>(databaseBytes) / static_cast<double>(finalBytes), !store.isPostgres(), soak.logLimit());
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    CLI::App app{"soak_bench: the store under the app's mix for an hour, on SQLite and on PostgreSQL"};
+    app.add_option("--minutes", settings.minutes, "minutes of load after the first one")->capture_default_str();
+    app.add_option("--window", settings.windowMinutes, "minutes a window lasts")->capture_default_str();
+    app.add_option("--engines", settings.engines, "sqlite, postgresql or both")->delimiter(',');
+    app.add_option("--events", settings.events, "events loaded first")->capture_default_str();
+    app.add_option("--clients", settings.clients, "wrk connections, each a person of the store")->capture_default_str();
+    app.add_option("--service", settings.service, "another zelvio-store binary to soak");
+    app.add_option("--wal-limit", settings.walLimitMebibytes, "passed to the service (MiB)");
+    app.add_option("--cores", settings.cores, "pin the service to the first N cores (0: all)")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("soak_bench on %d cores, machine load %s\n", storebench::usableCores(), storebench::machineLoad().c_str());
+    try {
+        for (const auto& engine : settings.engines)
+            soakEngine(settings, engine);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "soak_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
