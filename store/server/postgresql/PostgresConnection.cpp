@@ -159,10 +159,11 @@ std::string PgRows::command() const
 
 base::Result<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const std::string& url, StatementLimits limits)
 {
-    // The URL comes after our connect_timeout, so that its own wins.
+    // The URL comes after our connect_timeout and name, so that its own win. The name
+    // tells the service's sessions in pg_stat_activity.
     std::string timeout = defaultConnectTimeout();
-    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {timeout.c_str(), url.c_str(), nullptr};
+    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), "zelvio-store", url.c_str(), nullptr};
     PgConnectionHandle handle(PQconnectdbParams(keywords, values, 1));
     if (!handle)
         return databaseError("cannot connect to PostgreSQL: out of memory");
@@ -387,6 +388,17 @@ bool PostgresConnection::makeReady()
     if (PQtransactionStatus(m_handle.get()) != PQTRANS_IDLE)
         (void)execute("ROLLBACK");
     return PQtransactionStatus(m_handle.get()) == PQTRANS_IDLE;
+}
+
+void PostgresConnection::endTransaction()
+{
+    if (m_abandoned || PQstatus(m_handle.get()) != CONNECTION_OK)
+        return;
+    auto status = PQtransactionStatus(m_handle.get());
+    if (status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
+        return;
+    base::log("zelvio-store: a PostgreSQL connection came back inside a transaction; it was rolled back");
+    (void)execute("ROLLBACK");
 }
 
 }

@@ -103,6 +103,10 @@ public:
     // Whether the connection is usable and outside any transaction; repairs what it can
     // (rolls back a transaction left open, reconnects a lost connection).
     bool makeReady();
+    // Rolls back a transaction its user left open (and says so in the log: that is a
+    // fault of the user), so that the connection waits for its next use outside any and
+    // holds back no vacuum. A connection that stopped answering is left to makeReady().
+    void endTransaction();
 
 private:
     base::Result<std::int64_t> runPlanned(std::string_view sql, const SqlValues& values, const RowReader& reader,

@@ -101,6 +101,7 @@ void PostgresPool::collectMetrics(MetricFamilies& families) const
 
 void PostgresPool::release(std::unique_ptr<PostgresConnection> connection)
 {
+    connection->endTransaction();
     std::lock_guard lock(m_mutex);
     m_idle.push_back(std::move(connection));
     m_released.notify_one();

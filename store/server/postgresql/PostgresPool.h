@@ -7,7 +7,9 @@
 //   auto rows = pool->use([&](PostgresConnection& pg) { return pg.query(...); });
 //
 // use() waits for a free connection when all are busy. A connection goes back to the
-// pool outside any transaction; one that was lost is reconnected when next handed out.
+// pool outside any transaction (one its work left open is rolled back as it comes back,
+// so that none waits in a transaction between two requests); one that was lost is
+// reconnected when next handed out.
 // A connection that cannot be made then is an unavailable error ("database_unavailable",
 // its cause in the log); the first one, made by open(), says why.
 //
