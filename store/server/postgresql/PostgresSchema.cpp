@@ -24,6 +24,14 @@ base::Result<void> createRecordTables(SqlSession& sql)
     return ClassTables::createDeclared(sql, postgresRecordDialect);
 }
 
+// record and record_grant hold the rows of every class. By default autovacuum waits for a
+// fifth of a table's rows to be dead, so the JoinEvents and ShareEvents that come and go
+// would wait for a fifth of every event, person and link of the store: here a hundredth
+// (and a thousand rows) is enough.
+constexpr const char* recordTablesUpkeep =
+    "ALTER TABLE record SET (autovacuum_vacuum_scale_factor = 0.01, autovacuum_vacuum_threshold = 1000);"
+    "ALTER TABLE record_grant SET (autovacuum_vacuum_scale_factor = 0.01, autovacuum_vacuum_threshold = 1000);";
+
 }
 
 MigrationList postgresSchemaSteps()
@@ -44,6 +52,7 @@ MigrationList postgresSchemaSteps()
     steps.add({"long-names-1", "",
         [](SqlSession& sql) { return RecordTable::remakeCutClassTables(sql, postgresRecordDialect); }});
     steps.add({"notices-1", domain::PendingNotices::tables(types) + domain::NoticePreferences::table(types)});
+    steps.add({"upkeep-1", recordTablesUpkeep});
     return steps;
 }
 
