@@ -6,12 +6,14 @@
 #                               instances behind nginx on PostgreSQL), shell, events
 #                               (the shell's include the search road: find to list, a list's memory;
 #                               events: my events and the users list)
+#   scripts/bench.sh soak [...] the store under the app's mix for an hour on each engine (not in
+#                               "all"; its options, such as --minutes 15, follow)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench cluster_bench search_bench attendance_bench shell_bench discover_bench map_bench events_bench zelvio-store
+cmake --build build-bench -j "$(nproc)" --target kit_bench store_bench cluster_bench search_bench attendance_bench soak_bench shell_bench discover_bench map_bench events_bench zelvio-store
 
 which=${1:-all}
 if [ "$which" = all ] || [ "$which" = kit ]; then
@@ -30,4 +32,7 @@ if [ "$which" = all ] || [ "$which" = shell ]; then
 fi
 if [ "$which" = all ] || [ "$which" = events ]; then
   build-bench/bench/events/events_bench
+fi
+if [ "$which" = soak ]; then
+  build-bench/bench/store/soak_bench "${@:2}"
 fi
