@@ -162,7 +162,6 @@ struct Samples {
     int residentCount = 0;
     int idleInTransactionMax = 0;
     double idleInTransactionLongest = 0;
-    bool diskNearlyFull = false; // the load was stopped
 
     double residentMean() const { return residentCount ? residentSum / residentCount : 0; }
 };
@@ -319,48 +318,84 @@ long long fileBytes(const std::filesystem::path& file)
     return error ? 0 : static_cast<long long>(bytes);
 }
 
-// Samples the service `pid` and its store every second until `running` turns false.
+// What a window leaves the store with: its database's size and, on PostgreSQL, its tables.
+struct StoreSizes {
+    long long databaseBytes = 0;
+    std::vector<storebench::PostgresFigures::Table> tables;
+};
+
+StoreSizes sizesOf(SoakStore& store)
+{
+    if (!store.isPostgres())
+        return {store.databaseBytes(), {}};
+    storebench::PostgresFigures figures(store.postgresUrl());
+    return {figures.databaseBytes(), figures.tables()};
+}
+
+// What the load did in one window of a run, and what the store was at its end.
+struct Window {
+    storebench::WrkWindow load;
+    Samples samples;
+    StoreSizes sizes;
+    std::vector<std::string> serviceLines; // the checkpointer's, in this window
+};
+
+struct Phase {
+    WrkResult load;
+    Samples samples;
+    std::vector<Window> windows;
+    double loadedSeconds = 0; // until the kill, or the whole run
+    double readySeconds = 0;  // with a kill: how long the restart took to answer
+    bool diskNearlyFull = false; // the load was stopped early for it
+};
+
+// Every second until `running` turns false: the service `pid`'s memory and the store's
+// log or its connections' transactions, into `phase.samples` and the window's; at the end
+// of each `window` (when set), the store's sizes. Stops the load (SIGINT to wrk) when the
+// disk is nearly full.
 void sampleEverySecond(const std::atomic<bool>& running, SoakStore& store, pid_t pid, long long logLimit,
-    Samples& samples)
+    std::chrono::seconds window, Phase& phase)
 {
     std::optional<storebench::PostgresFigures> figures;
     if (store.isPostgres())
         figures.emplace(store.postgresUrl());
     int aboveLimit = 0;
-    for (auto next = std::chrono::steady_clock::now(); running; std::this_thread::sleep_until(next)) {
-        next += 1s;
-        if (!samples.diskNearlyFull && store.diskAvailable() < diskReserve) {
-            samples.diskNearlyFull = true;
-            if (auto wrk = storebench::childNamed("wrk"); wrk > 0)
-                ::kill(wrk, SIGINT);
-        }
-        if (auto resident = storebench::residentBytes(pid); resident > 0) {
+    auto start = std::chrono::steady_clock::now();
+    auto sample = [&](Samples& samples, long long resident, long long log, const storebench::PostgresFigures::IdleInTransaction& idle) {
+        if (resident > 0) {
             samples.residentSum += static_cast<double>(resident);
             samples.residentMax = std::max(samples.residentMax, resident);
             ++samples.residentCount;
         }
-        if (figures) {
-            auto idle = figures->idleInTransaction();
-            samples.idleInTransactionMax = std::max(samples.idleInTransactionMax, idle.connections);
-            samples.idleInTransactionLongest = std::max(samples.idleInTransactionLongest, idle.longestSeconds);
-            continue;
-        }
-        auto log = fileBytes(store.logFile());
+        samples.idleInTransactionMax = std::max(samples.idleInTransactionMax, idle.connections);
+        samples.idleInTransactionLongest = std::max(samples.idleInTransactionLongest, idle.longestSeconds);
         samples.logMaxBytes = std::max(samples.logMaxBytes, log);
-        aboveLimit = log > logLimit ? aboveLimit + 1 : 0;
         samples.secondsAboveLimit += log > logLimit ? 1 : 0;
         samples.longestAboveLimit = std::max(samples.longestAboveLimit, aboveLimit);
+    };
+    for (auto next = start; running; std::this_thread::sleep_until(next)) {
+        next += 1s;
+        auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+        if (window.count() > 0 && elapsed >= window * static_cast<long>(phase.windows.size() + 1)) {
+            phase.windows.emplace_back();
+            phase.windows.back().samples = std::exchange(phase.samples, Samples{});
+            phase.windows.back().sizes = sizesOf(store);
+            phase.windows.back().serviceLines = store.newCheckpointLines();
+            std::printf("  %s: window %zu ended\n", store.isPostgres() ? "postgresql" : "sqlite", phase.windows.size());
+        }
+        if (!phase.diskNearlyFull && store.diskAvailable() < diskReserve) {
+            phase.diskNearlyFull = true;
+            if (auto wrk = storebench::childNamed("wrk"); wrk > 0)
+                ::kill(wrk, SIGINT);
+        }
+        auto log = figures ? 0 : fileBytes(store.logFile());
+        aboveLimit = log > logLimit ? aboveLimit + 1 : 0;
+        sample(phase.samples, storebench::residentBytes(pid), log,
+            figures ? figures->idleInTransaction() : storebench::PostgresFigures::IdleInTransaction{});
     }
 }
 
-struct Phase {
-    WrkResult load;
-    Samples samples;
-    double seconds = 0;
-    double readySeconds = 0; // with a kill: how long the restart took to answer
-};
-
-// The soak of one engine: phases of load, each sampled, and what every client had
+// The soak of one engine: runs of load, each sampled, and what every client had
 // acknowledged so far.
 class Soak {
 public:
@@ -373,8 +408,10 @@ public:
     {
     }
 
-    // `length` of load; with `killAt`, a kill -9 of the service then, and a restart.
-    Phase run(std::chrono::seconds length, std::optional<std::chrono::seconds> killAt = std::nullopt);
+    // `length` of load, timed in windows when `window` is set; with `killAt`, a kill -9 of
+    // the service then (the load goes on against nothing), and a restart.
+    Phase run(std::chrono::seconds length, std::optional<std::chrono::seconds> killAt = std::nullopt,
+        std::chrono::seconds window = {});
     // The acknowledged new events missing from the store, and the clients whose last one is.
     std::pair<long, int> lost();
     const std::vector<long>& acknowledged() const { return m_acknowledged; }
@@ -394,27 +431,31 @@ private:
     std::vector<std::string> m_lastCreated;
 };
 
-Phase Soak::run(std::chrono::seconds length, std::optional<std::chrono::seconds> killAt)
+Phase Soak::run(std::chrono::seconds length, std::optional<std::chrono::seconds> killAt, std::chrono::seconds window)
 {
     Phase phase;
     std::atomic<bool> running{true};
     std::thread sampler([&, pid = m_store.service().pid()] {
-        sampleEverySecond(running, m_store, pid, logLimit(), phase.samples);
+        sampleEverySecond(running, m_store, pid, logLimit(), window, phase);
     });
     std::vector<std::map<std::string, std::string>> values;
     for (const auto& client : m_store.clients())
         values.push_back(client.values());
-    storebench::WrkOptions options{static_cast<int>(values.size()), length, 10s, storebench::Latencies::perKind, values};
+    storebench::WrkOptions options{static_cast<int>(values.size()), length, 10s, storebench::Latencies::perKind, values,
+        window};
     auto start = std::chrono::steady_clock::now();
     std::thread load([&] { phase.load = storebench::runWrk(m_store.service().baseUrl(), m_mix, options); });
     if (killAt) {
         std::this_thread::sleep_for(*killAt);
         m_store.service().kill();
     }
+    phase.loadedSeconds = secondsSince(start);
     load.join();
-    phase.seconds = secondsSince(start);
     running = false;
     sampler.join();
+    phase.windows.resize(std::min(phase.windows.size(), phase.load.windows.size()));
+    for (std::size_t i = 0; i < phase.windows.size(); ++i)
+        phase.windows[i].load = phase.load.windows[i];
     for (std::size_t i = 0; i < phase.load.clients.size(); ++i) {
         m_acknowledged[i] += phase.load.clients[i].acknowledged[createKind];
         if (!phase.load.clients[i].lastObjectId[createKind].empty())
@@ -458,15 +499,24 @@ std::pair<long, int> Soak::lost()
     return {missing, lastMissing};
 }
 
-void printFailures(const WrkResult& load)
+long served(const storebench::WrkKindResult& kind)
 {
-    std::printf("  %.0f requests/s; %ld answered 503, %ld other failures, %ld timed out, %ld socket errors\n",
-        load.requestsPerSecond, load.answered.unavailable, load.answered.otherFailed, load.timeouts, load.socketErrors);
+    return kind.requests - kind.unavailable - kind.otherFailed;
 }
 
-void printTables(SoakStore& store)
+void printAnswers(int clients, double seconds, const storebench::WrkKindResult& answered,
+    const std::vector<storebench::WrkKindResult>& kinds)
 {
-    auto tables = storebench::PostgresFigures(store.postgresUrl()).tables();
+    std::printf("  %.0f answers/s (%.0f served); %ld answered 503, %ld other failures\n", answered.requests / seconds,
+        served(answered) / seconds, answered.unavailable, answered.otherFailed);
+    WrkResult result;
+    result.answered = answered;
+    result.kinds = kinds;
+    storebench::printKindRows(clients, result);
+}
+
+void printTables(const std::vector<storebench::PostgresFigures::Table>& tables)
+{
     for (std::size_t i = 0; i < std::min<std::size_t>(tables.size(), 7); ++i) {
         const auto& table = tables[i];
         std::printf("    %-26s table %8.1f MiB  indexes %8.1f MiB  rows %9lld  dead %7lld  autovacuums %lld\n",
@@ -475,36 +525,29 @@ void printTables(SoakStore& store)
     }
 }
 
-struct WindowFigures {
-    Phase phase;
-    long long databaseBytes = 0;
-    long created = 0;
-};
-
-void printWindow(int index, const Settings& settings, const WindowFigures& window, long long previousBytes,
-    SoakStore& store, long long logLimit)
+void printWindow(std::size_t index, const Settings& settings, const Window& window, long long previousBytes,
+    bool postgresql, long long logLimit)
 {
-    const auto& samples = window.phase.samples;
-    std::printf("\n window %d, minutes %d to %d (machine load %s):\n", index, 1 + (index - 1) * settings.windowMinutes,
-        1 + index * settings.windowMinutes, storebench::machineLoad().c_str());
-    printFailures(window.phase.load);
-    storebench::printKindRows(settings.clients, window.phase.load);
-    std::printf("  service RSS: mean %.1f MiB, at most %.1f MiB\n", mebibytes(static_cast<long long>(samples.residentMean())),
-        mebibytes(samples.residentMax));
-    long long growth = window.databaseBytes - previousBytes;
-    std::printf("  database: %.1f MiB, %+.1f MiB for %ld new events (%.0f bytes each)\n", mebibytes(window.databaseBytes),
-        mebibytes(growth), window.created, window.created ? static_cast<double>(growth) / window.created : 0.0);
-    if (store.isPostgres()) {
-        printTables(store);
+    const auto& samples = window.samples;
+    std::printf("\n window %zu, minutes %d to %d:\n", index + 1, 1 + static_cast<int>(index) * settings.windowMinutes,
+        1 + static_cast<int>(index + 1) * settings.windowMinutes);
+    printAnswers(settings.clients, 60.0 * settings.windowMinutes, window.load.answered, window.load.kinds);
+    std::printf("  service RSS: mean %.1f MiB, at most %.1f MiB\n",
+        mebibytes(static_cast<long long>(samples.residentMean())), mebibytes(samples.residentMax));
+    long created = served(window.load.kinds[createKind]);
+    long long growth = window.sizes.databaseBytes - previousBytes;
+    std::printf("  database: %.1f MiB, %+.1f MiB for %ld new events (%.0f bytes each)\n",
+        mebibytes(window.sizes.databaseBytes), mebibytes(growth), created,
+        created ? static_cast<double>(growth) / created : 0.0);
+    if (postgresql) {
+        printTables(window.sizes.tables);
         std::printf("  connections of the service idle inside a transaction: at most %d at once, the longest for %.3f s\n",
             samples.idleInTransactionMax, samples.idleInTransactionLongest);
         return;
     }
-    std::printf("  write-ahead log: at most %.1f MiB (limit %.0f MiB), above it for %d s (at most %d s in a row),"
-                " %.1f MiB at the end\n",
-        mebibytes(samples.logMaxBytes), mebibytes(logLimit), samples.secondsAboveLimit, samples.longestAboveLimit,
-        mebibytes(fileBytes(store.logFile())));
-    for (const auto& line : store.newCheckpointLines())
+    std::printf("  write-ahead log: at most %.1f MiB (limit %.0f MiB), above it for %d s (at most %d s in a row)\n",
+        mebibytes(samples.logMaxBytes), mebibytes(logLimit), samples.secondsAboveLimit, samples.longestAboveLimit);
+    for (const auto& line : window.serviceLines)
         std::printf("    service: %s\n", line.c_str());
 }
 
@@ -515,31 +558,43 @@ void printKill(const char* when, const Phase& phase, std::pair<long, int> lost)
 }
 
 // The ratios of the targets, from the first and last windows and the final-size store.
-void printTargets(const std::vector<WindowFigures>& windows, const Phase& firstKill, const Phase& lastKill,
-    std::pair<long, int> lostFirst, std::pair<long, int> lostLast, const Phase& finalSize, double sizeRatio,
-    bool sqlite, long long logLimit)
+struct Outcome {
+    std::vector<Window> windows;
+    Phase firstKill;
+    std::pair<long, int> lostFirst;
+    std::pair<long, int> lostLast;
+    double lastReadySeconds = 0;
+    Phase finalSize;
+    double finalSizeSeconds = 0;
+    double sizeRatio = 0;
+};
+
+void printTargets(const Outcome& outcome, const Settings& settings, bool sqlite, long long logLimit)
 {
-    const auto& first = windows.front().phase;
-    const auto& last = windows.back().phase;
+    const auto& first = outcome.windows.front();
+    const auto& last = outcome.windows.back();
+    double windowSeconds = 60.0 * settings.windowMinutes;
     std::printf("\n targets:\n");
     using storebench::printRatio;
     if (sqlite) {
         int longest = 0;
         long long largest = 0;
-        for (const auto& window : windows) {
-            longest = std::max(longest, window.phase.samples.longestAboveLimit);
-            largest = std::max(largest, window.phase.samples.logMaxBytes);
+        for (const auto& window : outcome.windows) {
+            longest = std::max(longest, window.samples.longestAboveLimit);
+            largest = std::max(largest, window.samples.logMaxBytes);
         }
-        printRatio("write-ahead log at most / its limit", static_cast<double>(largest) / logLimit, "<= 1", largest <= logLimit);
+        printRatio("write-ahead log at most / its limit", static_cast<double>(largest) / logLimit, "<= 1",
+            largest <= logLimit);
         printRatio("  longest time above the limit, s (sampled each second)", longest, "<= 1", longest <= 1);
     }
-    double throughput = last.load.requestsPerSecond / first.load.requestsPerSecond;
-    printRatio("requests/s, last window / first", throughput, ">= 0.83", throughput >= 1 / 1.2);
+    double throughput = static_cast<double>(served(last.load.answered)) / served(first.load.answered);
+    printRatio("requests served/s, last window / first", throughput, ">= 0.83", throughput >= 1 / 1.2);
     double p99 = last.load.answered.p99 / first.load.answered.p99;
     printRatio("p99, last window / first", p99, "<= 1.2", p99 <= 1.2);
-    double againstFinal = last.load.requestsPerSecond / finalSize.load.requestsPerSecond;
-    printRatio("requests/s, last window / the final-size store's", againstFinal, ">= 0.83", againstFinal >= 1 / 1.2);
-    double p99Final = last.load.answered.p99 / finalSize.load.answered.p99;
+    double finalRate = served(outcome.finalSize.load.answered) / outcome.finalSizeSeconds;
+    double againstFinal = served(last.load.answered) / windowSeconds / finalRate;
+    printRatio("requests served/s, last window / the final-size store's", againstFinal, ">= 0.83", againstFinal >= 1 / 1.2);
+    double p99Final = last.load.answered.p99 / outcome.finalSize.load.answered.p99;
     printRatio("p99, last window / the final-size store's", p99Final, "<= 1.2", p99Final <= 1.2);
     for (std::size_t kind = 0; kind < last.load.kinds.size(); ++kind) {
         const auto& name = last.load.kinds[kind].name;
@@ -547,15 +602,15 @@ void printTargets(const std::vector<WindowFigures>& windows, const Phase& firstK
         printRatio("  " + name + ": p99 last / first", lastP99 / std::max(1.0, first.load.kinds[kind].p99),
             "informational", true);
         printRatio("  " + name + ": p99 last / final-size store's",
-            lastP99 / std::max(1.0, finalSize.load.kinds[kind].p99), "informational", true);
+            lastP99 / std::max(1.0, outcome.finalSize.load.kinds[kind].p99), "informational", true);
     }
     double resident = last.samples.residentMean() / first.samples.residentMean();
     printRatio("RSS, last window / first (means)", resident, "<= 1.1", resident <= 1.1);
-    double ready = lastKill.readySeconds / firstKill.readySeconds;
+    double ready = outcome.lastReadySeconds / outcome.firstKill.readySeconds;
     printRatio("restart ready, after the run / after a minute", ready, "<= 2", ready <= 2);
-    long lost = lostFirst.first + lostLast.first + lostFirst.second + lostLast.second;
+    long lost = outcome.lostFirst.first + outcome.lostLast.first + outcome.lostFirst.second + outcome.lostLast.second;
     printRatio("acknowledged new events lost", static_cast<double>(lost), "0", lost == 0);
-    printRatio("database size / the final-size store's", sizeRatio, "<= 1.1", sizeRatio <= 1.1);
+    printRatio("database size / the final-size store's", outcome.sizeRatio, "<= 1.1", outcome.sizeRatio <= 1.1);
 }
 
 void soakEngine(const Settings& settings, const std::string& engine)
@@ -565,50 +620,48 @@ void soakEngine(const Settings& settings, const std::string& engine)
         settings.service.empty() ? "" : (", service " + settings.service).c_str());
     SoakStore store(settings, engine);
     Soak soak(settings, store);
-    auto firstKill = soak.run(60s, 57s);
-    auto lostFirst = soak.lost();
-    printKill("after a minute", firstKill, lostFirst);
-    std::vector<WindowFigures> windows;
-    long long previousBytes = store.databaseBytes();
-    long previousCreated = std::accumulate(soak.acknowledged().begin(), soak.acknowledged().end(), 0L);
+    Outcome outcome;
+    outcome.firstKill = soak.run(60s, 57s);
+    outcome.lostFirst = soak.lost();
+    printKill("after a minute", outcome.firstKill, outcome.lostFirst);
+    (void)store.newCheckpointLines();
+    auto beforeBytes = store.databaseBytes();
     std::chrono::seconds window(60 * settings.windowMinutes);
-    for (int index = 1; index * settings.windowMinutes <= settings.minutes; ++index) {
-        WindowFigures figures{soak.run(window)};
-        figures.databaseBytes = store.databaseBytes();
-        long created = std::accumulate(soak.acknowledged().begin(), soak.acknowledged().end(), 0L);
-        figures.created = created - previousCreated;
-        previousCreated = created;
-        printWindow(index, settings, figures, previousBytes, store, soak.logLimit());
-        previousBytes = figures.databaseBytes;
-        bool stop = figures.phase.samples.diskNearlyFull;
-        windows.push_back(std::move(figures));
-        if (stop) {
-            std::printf("\n the disk has less than 20 GiB left: the load stopped after %.0f s of this window\n",
-                windows.back().phase.seconds);
-            break;
-        }
+    std::chrono::seconds length(60 * settings.minutes);
+    // One run of wrk for every window, so that the load never pauses; the kill at its end.
+    auto soaked = soak.run(length + 5s, length, window);
+    outcome.lastReadySeconds = soaked.readySeconds;
+    outcome.windows = std::move(soaked.windows);
+    if (soaked.diskNearlyFull)
+        std::printf("\n the disk had less than 20 GiB left: the load was stopped early, %zu windows in\n",
+            outcome.windows.size());
+    auto previousBytes = beforeBytes;
+    for (std::size_t i = 0; i < outcome.windows.size(); ++i) {
+        printWindow(i, settings, outcome.windows[i], previousBytes, store.isPostgres(), soak.logLimit());
+        previousBytes = outcome.windows[i].sizes.databaseBytes;
     }
-    if (windows.empty())
+    outcome.lostLast = soak.lost();
+    printKill("at the end", soaked, outcome.lostLast);
+    if (outcome.windows.empty())
         return;
-    auto lastKill = soak.run(10s, 7s);
-    auto lostLast = soak.lost();
-    printKill("at the end", lastKill, lostLast);
     auto databaseBytes = store.databaseBytes();
 
     std::printf("\n the same mix for a window on a store loaded to the final size (the same %d events, and as many"
                 " new events per person as the soak acknowledged):\n",
         settings.events);
     SoakStore finalStore(settings, engine, soak.acknowledged());
+    // Its size before the mix adds to it.
+    auto finalSizes = sizesOf(finalStore);
+    std::printf("  database: %.1f MiB; the soaked one %.1f MiB\n", mebibytes(finalSizes.databaseBytes),
+        mebibytes(databaseBytes));
+    printTables(finalSizes.tables);
     Soak finalSoak(settings, finalStore);
-    auto finalSize = finalSoak.run(window);
-    printFailures(finalSize.load);
-    storebench::printKindRows(settings.clients, finalSize.load);
-    auto finalBytes = finalStore.databaseBytes();
-    std::printf("  database: %.1f MiB; the soaked one %.1f MiB\n", mebibytes(finalBytes), mebibytes(databaseBytes));
-    if (finalStore.isPostgres())
-        printTables(finalStore);
-    printTargets(windows, firstKill, lastKill, lostFirst, lostLast, finalSize,
-        static_cast<double>(databaseBytes) / static_cast<double>(finalBytes), !store.isPostgres(), soak.logLimit());
+    outcome.finalSize = finalSoak.run(window);
+    outcome.finalSizeSeconds = static_cast<double>(window.count());
+    printAnswers(settings.clients, outcome.finalSizeSeconds, outcome.finalSize.load.answered,
+        outcome.finalSize.load.kinds);
+    outcome.sizeRatio = static_cast<double>(databaseBytes) / static_cast<double>(finalSizes.databaseBytes);
+    printTargets(outcome, settings, !store.isPostgres(), soak.logLimit());
 }
 
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace storebench {
@@ -22,14 +23,17 @@ std::string luaString(const std::string& text)
     return "[" + level + "[" + text + "]" + level + "]";
 }
 
-// Times each request by its kind. One connection per thread (see runWrk), so request()
-// and response() alternate and the pending request is the one answered. Each thread
-// keeps, per kind, a histogram of 2% wide buckets and its statuses in one flat table
-// (wrk copies only flat tables between its threads): key KIND * 10000 + BUCKET counts
-// answers, "sum.KIND", "unavailable.KIND" and "failed.KIND" the rest. done() (on wrk's
-// main thread) merges the threads' tables and prints one line per kind, and as kind 0 one
-// for every answer of the run:
-// "kind INDEX COUNT P50 P99 MEAN UNAVAILABLE OTHER_FAILED" (microseconds).
+// Times each request by its kind, and by its window when windowMicros > 0 (a window is
+// counted from the thread's first request). One connection per thread (see runWrk), so
+// request() and response() alternate and the pending request is the one answered. Each
+// thread keeps, per window and kind, a histogram of 2% wide buckets and its statuses in
+// one flat table (wrk copies only flat tables between its threads): key
+// (WINDOW * 100 + KIND) * 10000 + BUCKET counts answers, "sum.WINDOW.KIND",
+// "unavailable.WINDOW.KIND" and "failed.WINDOW.KIND" the rest (window 1 without windows).
+// done() (on wrk's main thread) merges the threads' tables and prints one line per kind,
+// and as kind 0 one for every answer of the run:
+// "kind INDEX COUNT P50 P99 MEAN UNAVAILABLE OTHER_FAILED" (microseconds); with windows,
+// the same lines per window, each after "window INDEX ".
 const char* perKindScript = R"lua(
 local ffi = require("ffi")
 ffi.cdef[[ typedef struct { long seconds; long nanoseconds; } zelvio_timespec;
@@ -41,11 +45,13 @@ local function now()
 end
 local bucketsPerE = 50
 local bucketsPerKind = 10000
+windowMicros = 0
 recorded = {}
 acknowledged = {}
 keepsObjectId = {}
 local pendingKind = nil
 local pendingStart = 0
+local startedAt = nil
 local function add(key, amount) recorded[key] = (recorded[key] or 0) + amount end
 local function acknowledge(kind, body)
   local key = "count." .. kind
@@ -58,10 +64,14 @@ end
 response = function(status, headers, body)
   if pendingKind == nil then return end
   local us = math.max(now() - pendingStart, 1)
-  add(pendingKind * bucketsPerKind + math.floor(math.log(us) * bucketsPerE), 1)
-  add("sum." .. pendingKind, us)
-  if status == 503 then add("unavailable." .. pendingKind, 1)
-  elseif status > 399 then add("failed." .. pendingKind, 1)
+  startedAt = startedAt or pendingStart
+  local window = 1
+  if windowMicros > 0 then window = math.floor((pendingStart - startedAt) / windowMicros) + 1 end
+  local which = window .. "." .. pendingKind
+  add((window * 100 + pendingKind) * bucketsPerKind + math.floor(math.log(us) * bucketsPerE), 1)
+  add("sum." .. which, us)
+  if status == 503 then add("unavailable." .. which, 1)
+  elseif status > 399 then add("failed." .. which, 1)
   elseif status < 300 then acknowledge(pendingKind, body) end
   pendingKind = nil
 end
@@ -73,9 +83,11 @@ setup = function(thread)
   table.insert(threads, thread)
 end
 local function percentile(buckets, count, share)
-  table.sort(buckets, function(a, b) return a[1] < b[1] end)
+  local sorted = {}
+  for bucket, n in pairs(buckets) do table.insert(sorted, { bucket, n }) end
+  table.sort(sorted, function(a, b) return a[1] < b[1] end)
   local seen = 0
-  for _, bucket in ipairs(buckets) do
+  for _, bucket in ipairs(sorted) do
     seen = seen + bucket[2]
     if seen >= share * count then return math.exp((bucket[1] + 0.5) / bucketsPerE) end
   end
@@ -86,31 +98,35 @@ done = function(summary, latency, requests)
   for _, thread in ipairs(threads) do
     for key, value in pairs(thread:get("recorded") or {}) do merged[key] = (merged[key] or 0) + value end
   end
-  -- Kind 0: every answer, whatever its kind.
-  local kinds = { [0] = { buckets = {}, count = 0 } }
-  local allBuckets = {}
-  for key, count in pairs(merged) do
+  -- Window 0: the whole run; kind 0: every answer, whatever its kind.
+  local entries = {}
+  local function into(window, kind)
+    local key = window .. "." .. kind
+    entries[key] = entries[key] or { window = window, kind = kind, buckets = {}, count = 0, sum = 0, unavailable = 0, failed = 0 }
+    return entries[key]
+  end
+  local function each(window, kind, change)
+    for _, entry in ipairs({ into(window, kind), into(window, 0), into(0, kind), into(0, 0) }) do change(entry) end
+  end
+  for key, value in pairs(merged) do
     if type(key) == "number" then
-      local kind = math.floor(key / bucketsPerKind)
       local bucket = key % bucketsPerKind
-      kinds[kind] = kinds[kind] or { buckets = {}, count = 0 }
-      table.insert(kinds[kind].buckets, { bucket, count })
-      kinds[kind].count = kinds[kind].count + count
-      allBuckets[bucket] = (allBuckets[bucket] or 0) + count
-      kinds[0].count = kinds[0].count + count
+      local which = math.floor(key / bucketsPerKind)
+      each(math.floor(which / 100), which % 100, function(entry)
+        entry.buckets[bucket] = (entry.buckets[bucket] or 0) + value
+        entry.count = entry.count + value
+      end)
+    else
+      local name, window, kind = key:match("^(%a+)%.(%d+)%.(%d+)$")
+      if name then each(tonumber(window), tonumber(kind), function(entry) entry[name] = entry[name] + value end) end
     end
   end
-  for bucket, count in pairs(allBuckets) do table.insert(kinds[0].buckets, { bucket, count }) end
-  for _, name in ipairs({ "sum.", "unavailable.", "failed." }) do
-    for kind in pairs(kinds) do
-      if kind > 0 then merged[name .. 0] = (merged[name .. 0] or 0) + (merged[name .. kind] or 0) end
-    end
-  end
-  for kind, entry in pairs(kinds) do
-    if entry.count > 0 then
-      io.write(string.format("kind %d %d %.1f %.1f %.1f %d %d\n", kind, entry.count,
+  for _, entry in pairs(entries) do
+    if entry.count > 0 and (entry.window == 0 or windowMicros > 0) then
+      local prefix = entry.window > 0 and ("window " .. entry.window .. " ") or ""
+      io.write(string.format("%skind %d %d %.1f %.1f %.1f %d %d\n", prefix, entry.kind, entry.count,
         percentile(entry.buckets, entry.count, 0.5), percentile(entry.buckets, entry.count, 0.99),
-        merged["sum." .. kind] / entry.count, merged["unavailable." .. kind] or 0, merged["failed." .. kind] or 0))
+        entry.sum / entry.count, entry.unavailable, entry.failed))
     end
   end
   -- "client INDEX KIND ACKNOWLEDGED LAST_OBJECT_ID" ("-" when none was kept)
@@ -145,7 +161,7 @@ void writeScript(const std::filesystem::path& file, const std::vector<WrkRequest
 {
     std::ofstream script(file);
     if (options.latencies == Latencies::perKind)
-        script << perKindScript;
+        script << perKindScript << "windowMicros = " << options.window.count() * 1000000 << "\n";
     writeClientValues(script, options.clientValues);
     script << "local requests = {}\nlocal weights = {}\nlocal total = 0\ninit = function(args)\n";
     int kind = 0;
@@ -202,31 +218,46 @@ std::string runCommand(const std::string& command)
 }
 
 // The per-kind script's lines, into result.kinds in the order of `requests` (a kind
-// never answered stays at zero).
+// never answered stays at zero), and the windows' into result.windows.
 void parseKinds(const std::string& report, const std::vector<WrkRequest>& requests, WrkResult& result)
 {
-    static const std::regex line(R"(kind (\d+) (\d+) ([0-9.]+) ([0-9.]+) ([0-9.]+) (\d+) (\d+))");
-    std::vector<WrkKindResult> kinds{{.name = "all"}};
+    static const std::regex line(R"((?:window (\d+) )?kind (\d+) (\d+) ([0-9.]+) ([0-9.]+) ([0-9.]+) (\d+) (\d+))");
+    std::vector<WrkKindResult> empty{{.name = "all"}};
     for (const auto& request : requests)
-        kinds.push_back({.name = request.name.empty() ? request.method + " " + request.path : request.name});
+        empty.push_back({.name = request.name.empty() ? request.method + " " + request.path : request.name});
+    std::vector<WrkKindResult> whole = empty;
+    std::vector<std::vector<WrkKindResult>> windows;
     bool found = false;
-    for (auto it = std::sregex_iterator(report.begin(), report.end(), line); it != std::sregex_iterator(); ++it) {
-        auto index = std::stoul((*it)[1]);
-        if (index >= kinds.size())
+    std::istringstream lines(report);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch match;
+        if (!std::regex_match(text, match, line))
             continue;
-        auto& kind = kinds[index];
-        kind.requests = std::stol((*it)[2]);
-        kind.p50 = std::stod((*it)[3]);
-        kind.p99 = std::stod((*it)[4]);
-        kind.mean = std::stod((*it)[5]);
-        kind.unavailable = std::stol((*it)[6]);
-        kind.otherFailed = std::stol((*it)[7]);
+        auto index = std::stoul(match[2]);
+        if (index >= empty.size())
+            continue;
+        auto* kinds = &whole;
+        if (match[1].matched) {
+            auto window = std::stoul(match[1]);
+            if (windows.size() < window)
+                windows.resize(window, empty);
+            kinds = &windows[window - 1];
+        }
+        auto& kind = (*kinds)[index];
+        kind.requests = std::stol(match[3]);
+        kind.p50 = std::stod(match[4]);
+        kind.p99 = std::stod(match[5]);
+        kind.mean = std::stod(match[6]);
+        kind.unavailable = std::stol(match[7]);
+        kind.otherFailed = std::stol(match[8]);
         found = true;
     }
     if (!found)
         return;
-    result.answered = kinds.front();
-    result.kinds.assign(kinds.begin() + 1, kinds.end());
+    result.answered = whole.front();
+    result.kinds.assign(whole.begin() + 1, whole.end());
+    for (const auto& window : windows)
+        result.windows.push_back({window.front(), std::vector<WrkKindResult>(window.begin() + 1, window.end())});
 }
 
 // The per-client lines, into result.clients (client and kind indexes count from 1).

@@ -15,6 +15,9 @@
 // buckets); result.kinds then holds each kind's count, p50, p99 and its refusals, in the
 // order of the requests given.
 //
+// Per kind, a long run can also be timed in windows (WrkOptions::window): result.windows
+// then holds each window's answers as result.answered and result.kinds hold the run's.
+//
 // Per kind, each connection can also be a client of its own: WrkOptions::clientValues
 // gives each one values (a session, a user id) that replace "{{name}}" in the requests'
 // paths, headers and bodies, and result.clients tells how many answers of each kind each
@@ -51,6 +54,12 @@ struct WrkKindResult {
     long otherFailed = 0;  // other answers than 2xx and 3xx
 };
 
+// The answers of one window of a run (WrkOptions::window), as WrkResult's.
+struct WrkWindow {
+    WrkKindResult answered;
+    std::vector<WrkKindResult> kinds;
+};
+
 // What one client (connection) had acknowledged, per kind in the order of the requests.
 struct WrkClientResult {
     std::vector<long> acknowledged;
@@ -74,6 +83,7 @@ struct WrkResult {
     WrkKindResult answered;
     std::vector<WrkKindResult> kinds;
     std::vector<WrkClientResult> clients; // with WrkOptions::clientValues, one per client
+    std::vector<WrkWindow> windows;       // with WrkOptions::window, one per window begun
 };
 
 enum class Latencies { merged, perKind };
@@ -85,6 +95,9 @@ struct WrkOptions {
     Latencies latencies = Latencies::merged;
     // Latencies::perKind only: one map per client, as many as `clients`.
     std::vector<std::map<std::string, std::string>> clientValues{};
+    // Latencies::perKind only: also time the answers per window of this length, counted
+    // from each connection's first request (by when each request was sent).
+    std::chrono::seconds window{0};
 };
 
 // wrk runs as a child of this process (childNamed("wrk")); SIGINT ends it early, with its
