@@ -249,10 +249,10 @@ base::Result<void> addOwnedEvents(const std::filesystem::path& serviceFile, cons
 }
 
 void moveIntoPostgres(const std::filesystem::path& sqliteFile, const std::filesystem::path& filesData,
-    const std::string& url)
+    const std::string& url, const std::filesystem::path& binary)
 {
     auto start = std::chrono::steady_clock::now();
-    std::string command = (testsupport::binaryDir() / "store" / "server" / "zelvio-store").string()
+    std::string command = (binary.empty() ? testsupport::binaryDir() / "store" / "server" / "zelvio-store" : binary).string()
         + " migrate --workers 12 --from 'sqlite:" + sqliteFile.string() + "' --from-data '" + filesData.string()
         + "' --to '" + url + "' > /dev/null";
     if (std::system(command.c_str()) != 0)

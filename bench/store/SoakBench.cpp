@@ -237,7 +237,7 @@ SoakStore::SoakStore(const Settings& settings, const std::string& engine, const 
     }
     m_postgresUrl = postgres().createDatabase();
     // The photo is in the SQLite service's data folder.
-    storebench::moveIntoPostgres(databaseFile(), m_service->dataFolder() / "data", m_postgresUrl);
+    storebench::moveIntoPostgres(databaseFile(), m_service->dataFolder() / "data", m_postgresUrl, settings.service);
     m_service = std::make_unique<testsupport::StoreServer>(serviceOptions(m_postgresUrl));
     pin();
 }
