@@ -11,6 +11,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include "base/Log.h"
+
 namespace store::server {
 
 namespace {

@@ -106,14 +106,26 @@ base::Result<std::optional<std::int64_t>> PostgresRecordTable::insertInOneStatem
 
 base::Result<void> PostgresRecordTable::refreshStatistics()
 {
-    // The record tables only: a plain ANALYZE would sample the system catalogues too.
+    // The record tables only (a plain ANALYZE would sample the system catalogues too), and
+    // of those the ones never analyzed (a new or migrated store) or changed by more than a
+    // tenth since (autovacuum's own measure): after a restart the rest are current, and
+    // sampling a big table again would only delay the start.
     return m_pool.use([](PostgresConnection& pg) -> base::Result<void> {
-        std::string names = "record, record_grant";
+        std::vector<std::string> tables = {"record", "record_grant"};
         auto listed = pg.run(postgresRecordDialect.words().classTables, {},
-            [&](const SqlRow& row) { names += ", " + sqlName(row.text(0)); });
+            [&](const SqlRow& row) { tables.push_back(row.text(0)); });
         if (!listed)
             return listed.error();
-        return pg.execute("ANALYZE " + names);
+        std::string names;
+        for (const auto& table : tables) {
+            auto stale = pg.run("SELECT 1 FROM pg_stat_user_tables WHERE schemaname = current_schema() AND relname = $1"
+                                " AND (coalesce(last_analyze, last_autoanalyze) IS NULL"
+                                " OR n_mod_since_analyze > 0.1 * greatest(n_live_tup, 1))",
+                {table}, [&](const SqlRow&) { names += (names.empty() ? "" : ", ") + sqlName(table); });
+            if (!stale)
+                return stale.error();
+        }
+        return names.empty() ? base::Result<void>{} : pg.execute("ANALYZE " + names);
     });
 }
 

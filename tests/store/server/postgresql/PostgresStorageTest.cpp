@@ -4,6 +4,7 @@
 #include "store/server/postgresql/PostgresRecordDialect.h"
 #include "store/server/postgresql/PostgresStorage.h"
 
+#include "support/Polling.h"
 #include "support/PostgresServer.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +228,36 @@ TEST_F(PostgresStorageTest, AStoreWhoseLongNamesWereCutFindsEveryRecordAfterItsS
         EXPECT_EQ(found(*upgraded, className, {}), 1u) << className;
     ASSERT_TRUE(upgraded->records().create("Note", {{longKey, std::string("new")}}, rights));
     EXPECT_EQ(found(*upgraded, "Note", {{longKey, ConstraintOp::atLeast, std::string("")}}), 2u);
+}
+
+// The service analyzes at start the record tables that need it (a store just made or moved
+// in), and a restart with their statistics current samples none of them again: on a big
+// store that would only delay the start.
+TEST(PostgresStatisticsTest, AStartAnalyzesTheRecordTablesNeverAnalyzedAndARestartNoneAgain)
+{
+    auto url = testsupport::PostgresServer::shared().createDatabase();
+    auto analyses = [&](const std::string& table) {
+        auto connection = PostgresConnection::open(url);
+        EXPECT_TRUE(connection);
+        auto rows = (*connection)->query(
+            "SELECT analyze_count, n_live_tup FROM pg_stat_user_tables WHERE relname = $1", {table});
+        EXPECT_TRUE(rows && rows->count() == 1);
+        return std::make_pair(rows->integer(0, 0), rows->integer(0, 1));
+    };
+    {
+        auto writer = openStorage(url);
+        AccessRights rights;
+        rights.publicRead = true;
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(writer->records().create("Event", {{"title", "event " + std::to_string(i)}}, rights));
+    }
+    // The writers' sessions report their rows as they end.
+    ASSERT_TRUE(testsupport::pollUntil([&] { return analyses("class_Event").second == 50; }, 30s));
+    ASSERT_TRUE(openStorage(url)->prepareToServe());
+    auto first = analyses("class_Event").first;
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(analyses("record").first, 1);
+    ASSERT_TRUE(openStorage(url)->prepareToServe());
+    EXPECT_EQ(analyses("class_Event").first, first) << "a restart with nothing changed";
+    EXPECT_EQ(analyses("record").first, 1);
 }
