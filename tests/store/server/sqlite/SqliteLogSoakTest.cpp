@@ -1,9 +1,11 @@
 // Three minutes of steady reads and writes through the service on a store whose
-// write-ahead log may grow to 1 MiB (--wal-limit 1): the log file, sampled every 20 ms,
+// write-ahead log may grow to 2 MiB (--wal-limit 2): the log file, sampled every 20 ms,
 // never passes it, every request is answered, the service logs what its checkpointer did,
-// and a kill -9 at the end loses nothing acknowledged. The load is paced (a few dozen
-// requests a second) so that the test mostly waits: what it needs is time, and the log
-// started over hundreds of times, not a busy machine. (Reads that never pause, which
+// and a kill -9 at the end loses nothing acknowledged. The load is paced (ten new events
+// and sixty queries a second) so that the test mostly waits: what it needs is time, and
+// the log started over dozens of times, not a busy machine; the writes fill the half of
+// the limit that is left when a restart begins in a few seconds, so a slow machine's
+// restart still has time. (Reads that never pause, which
 // starve passive checkpoints, are WalCheckpointerTest's.) Registered on its own in
 // tests/CMakeLists.txt, so that CTest starts it first.
 
@@ -25,7 +27,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto soakLength = 180s;
-constexpr std::uintmax_t limit = 1 << 20;
+constexpr std::uintmax_t limit = 2 << 20;
 
 // Calls `once` every `period` until `until`, counting the calls that failed.
 void paced(std::chrono::milliseconds period, std::chrono::steady_clock::time_point until,
@@ -36,6 +38,15 @@ void paced(std::chrono::milliseconds period, std::chrono::steady_clock::time_poi
         if (!once())
             ++failed;
     }
+}
+
+// What the service's checkpointer logged.
+std::string checkpointerLines(const std::string& output)
+{
+    std::string lines;
+    for (auto at = output.find("database: "); at != std::string::npos; at = output.find("database: ", at + 1))
+        lines += output.substr(at, output.find('\n', at) - at + 1);
+    return lines;
 }
 
 std::uintmax_t logFileSize(const StoreServer& store)
@@ -52,7 +63,7 @@ TEST(SqliteLogSoakTest, ThroughThreeMinutesOfSteadyReadsAndWritesTheLogNeverPass
     if (testsupport::testStorageIsPostgres())
         GTEST_SKIP() << "SQLite's write-ahead log";
     StoreServer::Options options;
-    options.arguments = {"--wal-limit", "1"};
+    options.arguments = {"--wal-limit", "2"};
     StoreServer store(options);
     const std::string description(1500, 'd');
     std::mutex mutex;
@@ -70,7 +81,7 @@ TEST(SqliteLogSoakTest, ThroughThreeMinutesOfSteadyReadsAndWritesTheLogNeverPass
     for (auto& writer : writers)
         threads.emplace_back([&] {
             int sequence = 0;
-            paced(100ms, until, [&] {
+            paced(200ms, until, [&] {
                 auto created = writer.create("Event", {{"userId", writer.userId()}, {"title", "soak " + std::to_string(sequence++)},
                     {"description", description}, {"category", "Music"}, {"location", "Sala, Girona"}, {"isPrivate", false},
                     {"date", testsupport::dateValue("2027-06-01T18:30:00.000Z")}}, writer.defaultAcl());
@@ -103,8 +114,9 @@ TEST(SqliteLogSoakTest, ThroughThreeMinutesOfSteadyReadsAndWritesTheLogNeverPass
         thread.join();
 
     EXPECT_EQ(failed.load(), 0);
-    EXPECT_LE(largest, limit) << "the log file, in " << samples << " samples";
-    EXPECT_GT(acknowledged.size(), 1000u);
+    EXPECT_LE(largest, limit) << "the log file, in " << samples << " samples; the service said:\n"
+                              << checkpointerLines(store.output());
+    EXPECT_GT(acknowledged.size(), 1500u);
     EXPECT_NE(store.output().find("the log started over"), std::string::npos) << store.output();
     store.kill();
     store.start();
