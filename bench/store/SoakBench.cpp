@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -338,6 +339,7 @@ struct Window {
     Samples samples;
     StoreSizes sizes;
     std::vector<std::string> serviceLines; // the checkpointer's, in this window
+    double seconds = 0;                    // of load: less than a window's where it was stopped
 };
 
 struct Phase {
@@ -349,12 +351,19 @@ struct Phase {
     bool diskNearlyFull = false; // the load was stopped early for it
 };
 
+// Said by the sampler when the disk is nearly full, to the thread that would kill the service.
+struct DiskSignal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<bool> nearlyFull{false};
+};
+
 // Every second until `running` turns false: the service `pid`'s memory and the store's
 // log or its connections' transactions, into `phase.samples` and the window's; at the end
-// of each `window` (when set), the store's sizes. Stops the load (SIGINT to wrk) when the
-// disk is nearly full.
+// of each `window` (when set), the store's sizes. When the disk is nearly full: the window
+// ends there, the load stops (SIGINT to wrk), and `disk` says so.
 void sampleEverySecond(const std::atomic<bool>& running, SoakStore& store, pid_t pid, long long logLimit,
-    std::chrono::seconds window, Phase& phase)
+    std::chrono::seconds window, Phase& phase, DiskSignal& disk)
 {
     std::optional<storebench::PostgresFigures> figures;
     if (store.isPostgres())
@@ -373,20 +382,25 @@ void sampleEverySecond(const std::atomic<bool>& running, SoakStore& store, pid_t
         samples.secondsAboveLimit += log > logLimit ? 1 : 0;
         samples.longestAboveLimit = std::max(samples.longestAboveLimit, aboveLimit);
     };
-    for (auto next = start; running; std::this_thread::sleep_until(next)) {
+    auto endWindow = [&](double seconds) {
+        phase.windows.push_back({{}, std::exchange(phase.samples, Samples{}), sizesOf(store), store.newCheckpointLines(),
+            seconds});
+        std::printf("  %s: window %zu ended\n", store.isPostgres() ? "postgresql" : "sqlite", phase.windows.size());
+    };
+    for (auto next = start; running && !disk.nearlyFull; std::this_thread::sleep_until(next)) {
         next += 1s;
-        auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-        if (window.count() > 0 && elapsed >= window * static_cast<long>(phase.windows.size() + 1)) {
-            phase.windows.emplace_back();
-            phase.windows.back().samples = std::exchange(phase.samples, Samples{});
-            phase.windows.back().sizes = sizesOf(store);
-            phase.windows.back().serviceLines = store.newCheckpointLines();
-            std::printf("  %s: window %zu ended\n", store.isPostgres() ? "postgresql" : "sqlite", phase.windows.size());
-        }
-        if (!phase.diskNearlyFull && store.diskAvailable() < diskReserve) {
-            phase.diskNearlyFull = true;
+        auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double windowEnds = static_cast<double>(window.count()) * static_cast<double>(phase.windows.size() + 1);
+        if (window.count() > 0 && elapsed >= windowEnds)
+            endWindow(static_cast<double>(window.count()));
+        if (store.diskAvailable() < diskReserve) {
+            if (window.count() > 0)
+                endWindow(elapsed - windowEnds + static_cast<double>(window.count()));
             if (auto wrk = storebench::childNamed("wrk"); wrk > 0)
                 ::kill(wrk, SIGINT);
+            std::lock_guard lock(disk.mutex);
+            disk.nearlyFull = true;
+            disk.changed.notify_all();
         }
         auto log = figures ? 0 : fileBytes(store.logFile());
         aboveLimit = log > logLimit ? aboveLimit + 1 : 0;
@@ -435,8 +449,9 @@ Phase Soak::run(std::chrono::seconds length, std::optional<std::chrono::seconds>
 {
     Phase phase;
     std::atomic<bool> running{true};
+    DiskSignal disk;
     std::thread sampler([&, pid = m_store.service().pid()] {
-        sampleEverySecond(running, m_store, pid, logLimit(), window, phase);
+        sampleEverySecond(running, m_store, pid, logLimit(), window, phase, disk);
     });
     std::vector<std::map<std::string, std::string>> values;
     for (const auto& client : m_store.clients())
@@ -446,13 +461,16 @@ Phase Soak::run(std::chrono::seconds length, std::optional<std::chrono::seconds>
     auto start = std::chrono::steady_clock::now();
     std::thread load([&] { phase.load = storebench::runWrk(m_store.service().baseUrl(), m_mix, options); });
     if (killAt) {
-        std::this_thread::sleep_for(*killAt);
+        // Early, while the log is as the load left it, if the disk stops the load.
+        std::unique_lock lock(disk.mutex);
+        disk.changed.wait_for(lock, *killAt, [&] { return disk.nearlyFull.load(); });
         m_store.service().kill();
     }
     phase.loadedSeconds = secondsSince(start);
     load.join();
     running = false;
     sampler.join();
+    phase.diskNearlyFull = disk.nearlyFull;
     phase.windows.resize(std::min(phase.windows.size(), phase.load.windows.size()));
     for (std::size_t i = 0; i < phase.windows.size(); ++i)
         phase.windows[i].load = phase.load.windows[i];
@@ -531,7 +549,7 @@ void printWindow(std::size_t index, const Settings& settings, const Window& wind
     const auto& samples = window.samples;
     std::printf("\n window %zu, minutes %d to %d:\n", index + 1, 1 + static_cast<int>(index) * settings.windowMinutes,
         1 + static_cast<int>(index + 1) * settings.windowMinutes);
-    printAnswers(settings.clients, 60.0 * settings.windowMinutes, window.load.answered, window.load.kinds);
+    printAnswers(settings.clients, window.seconds, window.load.answered, window.load.kinds);
     std::printf("  service RSS: mean %.1f MiB, at most %.1f MiB\n",
         mebibytes(static_cast<long long>(samples.residentMean())), mebibytes(samples.residentMax));
     long created = served(window.load.kinds[createKind]);
@@ -569,11 +587,10 @@ struct Outcome {
     double sizeRatio = 0;
 };
 
-void printTargets(const Outcome& outcome, const Settings& settings, bool sqlite, long long logLimit)
+void printTargets(const Outcome& outcome, bool sqlite, long long logLimit)
 {
     const auto& first = outcome.windows.front();
     const auto& last = outcome.windows.back();
-    double windowSeconds = 60.0 * settings.windowMinutes;
     std::printf("\n targets:\n");
     using storebench::printRatio;
     if (sqlite) {
@@ -587,12 +604,13 @@ void printTargets(const Outcome& outcome, const Settings& settings, bool sqlite,
             largest <= logLimit);
         printRatio("  longest time above the limit, s (sampled each second)", longest, "<= 1", longest <= 1);
     }
-    double throughput = static_cast<double>(served(last.load.answered)) / served(first.load.answered);
+    auto rate = [](const Window& window) { return served(window.load.answered) / window.seconds; };
+    double throughput = rate(last) / rate(first);
     printRatio("requests served/s, last window / first", throughput, ">= 0.83", throughput >= 1 / 1.2);
     double p99 = last.load.answered.p99 / first.load.answered.p99;
     printRatio("p99, last window / first", p99, "<= 1.2", p99 <= 1.2);
     double finalRate = served(outcome.finalSize.load.answered) / outcome.finalSizeSeconds;
-    double againstFinal = served(last.load.answered) / windowSeconds / finalRate;
+    double againstFinal = rate(last) / finalRate;
     printRatio("requests served/s, last window / the final-size store's", againstFinal, ">= 0.83", againstFinal >= 1 / 1.2);
     double p99Final = last.load.answered.p99 / outcome.finalSize.load.answered.p99;
     printRatio("p99, last window / the final-size store's", p99Final, "<= 1.2", p99Final <= 1.2);
@@ -661,7 +679,7 @@ void soakEngine(const Settings& settings, const std::string& engine)
     printAnswers(settings.clients, outcome.finalSizeSeconds, outcome.finalSize.load.answered,
         outcome.finalSize.load.kinds);
     outcome.sizeRatio = static_cast<double>(databaseBytes) / static_cast<double>(finalSizes.databaseBytes);
-    printTargets(outcome, settings, !store.isPostgres(), soak.logLimit());
+    printTargets(outcome, !store.isPostgres(), soak.logLimit());
 }
 
 }
