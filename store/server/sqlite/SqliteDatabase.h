@@ -139,7 +139,8 @@ private:
     prometheus::Histogram& m_groupSizes = m_groupSizeFamily.Add({}, sizeBuckets());
     prometheus::Family<prometheus::Histogram> m_waitFamily = waitFamily();
     prometheus::Histogram& m_writeWaits = m_waitFamily.Add({{"engine", "sqlite"}}, secondsBuckets());
-    // The writer's turn comes first: the checkpointer's thread takes it until it stops.
+    // The writer's turn: declared before the checkpointer, whose thread may take the turn
+    // (betweenGroups) until the checkpointer stops.
     std::mutex m_writesMutex;
     std::condition_variable m_writesDone;
     std::vector<Write*> m_waitingWrites;
