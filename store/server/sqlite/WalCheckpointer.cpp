@@ -116,7 +116,7 @@ int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int frames)
     auto bytes = checkpointer.logBytes(frames);
     checkpointer.m_logBytes.store(bytes, std::memory_order_relaxed);
     raiseTo(checkpointer.m_largestSinceReport, bytes);
-    Due due = bytes >= checkpointer.m_settings.limitBytes / 2 ? Due::restart
+    Due due = bytes >= checkpointer.m_settings.limitBytes / 4 ? Due::restart
         : frames >= framesBeforeCopy                          ? Due::copy
                                                               : Due::nothing;
     if (due == Due::nothing)

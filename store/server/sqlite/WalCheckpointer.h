@@ -12,10 +12,12 @@
 // - past `framesBeforeCopy` frames it runs a passive checkpoint, which never blocks the
 //   writer or the readers: it copies what no reader still needs, syncing the log before
 //   and the database file after, as synchronous=FULL asks;
-// - past half the limit it starts the log over. A passive checkpoint alone never gets
-//   there under steady load: the writer may start the log over only when, as it begins
-//   a write, the log is wholly copied and no reader reads from it, and with reads and
-//   writes that never pause some reader always does, however short each one is. So the
+// - past a quarter of the limit it starts the log over (the rest is the margin for a
+//   restart that has to wait: for reads, or for a disk slow to sync). A passive
+//   checkpoint alone never gets there under steady load: the writer may start the log
+//   over only when, as it begins a write, the log is wholly copied and no reader reads
+//   from it, and with reads and writes that never pause some reader always does, however
+//   short each one is. So the
 //   thread first copies what it can without holding anyone, then, with the writer held
 //   between two commit groups (`pause`), runs a restart checkpoint: it copies the few
 //   frames committed since, and waits for the reads begun before the copy ended (new

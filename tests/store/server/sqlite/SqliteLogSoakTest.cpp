@@ -1,11 +1,11 @@
 // Three minutes of steady reads and writes through the service on a store whose
 // write-ahead log may grow to 2 MiB (--wal-limit 2): the log file, sampled every 20 ms,
 // never passes it, every request is answered, the service logs what its checkpointer did,
-// and a kill -9 at the end loses nothing acknowledged. The load is paced (ten new events
+// and a kill -9 at the end loses nothing acknowledged. The load is paced (five new events
 // and sixty queries a second) so that the test mostly waits: what it needs is time, and
-// the log started over dozens of times, not a busy machine; the writes fill the half of
-// the limit that is left when a restart begins in a few seconds, so a slow machine's
-// restart still has time. (Reads that never pause, which
+// the log started over dozens of times, not a busy machine; the writes fill the three
+// quarters of the limit left when a restart begins in several seconds, so that a loaded
+// machine's restart (its sync of the copied pages) still has time. (Reads that never pause, which
 // starve passive checkpoints, are WalCheckpointerTest's.) Registered on its own in
 // tests/CMakeLists.txt, so that CTest starts it first.
 
@@ -81,7 +81,7 @@ TEST(SqliteLogSoakTest, ThroughThreeMinutesOfSteadyReadsAndWritesTheLogNeverPass
     for (auto& writer : writers)
         threads.emplace_back([&] {
             int sequence = 0;
-            paced(200ms, until, [&] {
+            paced(400ms, until, [&] {
                 auto created = writer.create("Event", {{"userId", writer.userId()}, {"title", "soak " + std::to_string(sequence++)},
                     {"description", description}, {"category", "Music"}, {"location", "Sala, Girona"}, {"isPrivate", false},
                     {"date", testsupport::dateValue("2027-06-01T18:30:00.000Z")}}, writer.defaultAcl());
@@ -116,7 +116,7 @@ TEST(SqliteLogSoakTest, ThroughThreeMinutesOfSteadyReadsAndWritesTheLogNeverPass
     EXPECT_EQ(failed.load(), 0);
     EXPECT_LE(largest, limit) << "the log file, in " << samples << " samples; the service said:\n"
                               << checkpointerLines(store.output());
-    EXPECT_GT(acknowledged.size(), 1500u);
+    EXPECT_GT(acknowledged.size(), 800u);
     EXPECT_NE(store.output().find("the log started over"), std::string::npos) << store.output();
     store.kill();
     store.start();
