@@ -26,7 +26,7 @@
 // --service soaks another zelvio-store (an older build, for the figures before a change);
 // --wal-limit is passed to the service only when given (64 MiB is its default); --cores
 // pins the service to the first N cores (PostgreSQL and wrk run anywhere). The load stops
-// early when the disk has less than 20 GiB left (a log that grows without bound).
+// early when the disk has less than 10 GiB left (a log that grows without bound).
 
 #include "store/EventData.h"
 #include "store/LoadRunner.h"
@@ -69,7 +69,7 @@ const char* categories[] = {"Arts", "Music", "Sports", "Food", "Healty", "Scienc
     "Travel"};
 constexpr const char* password = "a soak password";
 constexpr std::size_t createKind = 3; // in appMix()'s order
-constexpr long long diskReserve = 20LL << 30;
+constexpr long long diskReserve = 10LL << 30;
 
 struct Settings {
     int minutes = 60;
@@ -651,7 +651,7 @@ void soakEngine(const Settings& settings, const std::string& engine)
     outcome.lastReadySeconds = soaked.readySeconds;
     outcome.windows = std::move(soaked.windows);
     if (soaked.diskNearlyFull)
-        std::printf("\n the disk had less than 20 GiB left: the load was stopped early, %zu windows in\n",
+        std::printf("\n the disk had less than 10 GiB left: the load was stopped early, %zu windows in\n",
             outcome.windows.size());
     auto previousBytes = beforeBytes;
     for (std::size_t i = 0; i < outcome.windows.size(); ++i) {
