@@ -24,10 +24,6 @@ using namespace store::server;
 
 namespace {
 
-const char* categories[] = {"Arts", "Music", "Sports", "Food", "Healty", "Science", "Technology", "Business",
-    "Education", "Family", "Film", "Fashion", "Games", "Literature", "Nature", "Party", "Politics", "Religion",
-    "Travel"};
-
 const char* plainSchema = R"sql(
 CREATE TABLE event (id INTEGER PRIMARY KEY, object_id TEXT NOT NULL UNIQUE, category TEXT, location TEXT,
     date INTEGER, answer TEXT NOT NULL);
@@ -162,6 +158,14 @@ base::Result<std::string> createEvent(SqliteRecordTable& records, std::mt19937& 
 
 }
 
+const std::vector<std::string>& categoryNames()
+{
+    static const std::vector<std::string> names = {"Arts", "Music", "Sports", "Food", "Healty", "Science", "Technology",
+        "Business", "Education", "Family", "Film", "Fashion", "Games", "Literature", "Nature", "Party", "Politics",
+        "Religion", "Travel"};
+    return names;
+}
+
 const std::vector<std::string>& townNames()
 {
     static const std::vector<std::string> names = [] {
@@ -191,7 +195,7 @@ base::Result<std::vector<std::string>> loadEvents(const std::filesystem::path& s
     for (int i = 0; i < count; ++i) {
         std::string town = towns[random() % towns.size()];
         std::string place = random() % 2 ? town : "Venue " + std::to_string(random() % 500) + ", " + town;
-        std::string category = categories[random() % std::size(categories)];
+        const std::string& category = categoryNames()[random() % categoryNames().size()];
         long long date = firstEventDate + static_cast<long long>(random() % 525600) * 60'000LL;
         std::string owner = "user" + std::to_string(random() % 2000);
         bool isPrivate = random() % 10 == 0;

@@ -31,6 +31,8 @@ constexpr long long firstEventDate = 1'798'761'600'000LL; // 2027-01-01T00:00:00
 constexpr long long searchFromDate = firstEventDate + 182LL * 24 * 3600 * 1000;
 
 const std::vector<std::string>& townNames();
+// The search form's 19 categories.
+const std::vector<std::string>& categoryNames();
 
 // Loads `count` events (and a JoinEvent for every tenth) into the service database, and
 // the same events (with the answer text the service gave for each) into the plain table

@@ -32,6 +32,7 @@
 #include "store/LoadRunner.h"
 #include "store/PostgresFigures.h"
 #include "store/ProcessCpu.h"
+#include "store/SoakStore.h"
 #include "store/WrkLoad.h"
 
 #include "store/common/AccessRights.h"
@@ -59,28 +60,15 @@
 
 using namespace store;
 using namespace std::chrono_literals;
+using storebench::SoakSettings;
+using storebench::SoakStore;
 using storebench::WrkRequest;
 using storebench::WrkResult;
 
 namespace {
 
-const char* categories[] = {"Arts", "Music", "Sports", "Food", "Healty", "Science", "Technology", "Business",
-    "Education", "Family", "Film", "Fashion", "Games", "Literature", "Nature", "Party", "Politics", "Religion",
-    "Travel"};
-constexpr const char* password = "a soak password";
 constexpr std::size_t createKind = 3; // in appMix()'s order
 constexpr long long diskReserve = 10LL << 30;
-
-struct Settings {
-    int minutes = 60;
-    int windowMinutes = 5;
-    std::vector<std::string> engines{"sqlite", "postgresql"};
-    int events = 100000;
-    int clients = 100;
-    std::string service;
-    std::optional<int> walLimitMebibytes;
-    int cores = 0; // 0: the service runs on every core
-};
 
 double mebibytes(long long bytes)
 {
@@ -90,31 +78,6 @@ double mebibytes(long long bytes)
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// One person of the store, as one wrk connection plays them.
-struct Client {
-    std::string username;
-    std::string userId;
-    std::string session;
-    std::string category;
-    std::string town;
-    std::string eventId;
-
-    std::map<std::string, std::string> values() const
-    {
-        return {{"username", username}, {"userId", userId}, {"session", session}, {"category", category},
-            {"town", town}, {"eventId", eventId}};
-    }
-};
-
-// The new-event form's fields, as the app saves them.
-FieldMap newEventFields(const std::string& userId, const FileReference& photo)
-{
-    return {{"userId", userId}, {"title", std::string("Soak night")},
-        {"description", std::string("Music and talk until late, bring a friend")}, {"category", std::string("Family")},
-        {"location", std::string("Casal, Tremp")}, {"latitude", 42.167}, {"longitude", 0.895},
-        {"isPrivate", false}, {"date", Date(std::chrono::milliseconds(storebench::searchFromDate))}, {"image", photo}};
 }
 
 // The mix, with each client's values in "{{...}}". New events go to a category and town
@@ -144,12 +107,12 @@ std::vector<WrkRequest> appMix(const FileReference& photo)
     rights.publicRead = true;
     rights.grant("{{userId}}", Access::readWrite);
     WrkRequest create{"POST", "/classes/Event", session,
-        nlohmann::json{{"fields", fieldsToJson(newEventFields("{{userId}}", photo))},
+        nlohmann::json{{"fields", fieldsToJson(storebench::newEventFields("{{userId}}", photo))},
             {"ACL", accessRightsToJson(rights)}}.dump(),
         15, "new event"};
     create.keepsLastObjectId = true;
     WrkRequest login{"POST", "/login", keys,
-        nlohmann::json{{"username", "{{username}}"}, {"password", password}}.dump(), 5, "log-in"};
+        nlohmann::json{{"username", "{{username}}"}, {"password", storebench::soakPassword}}.dump(), 5, "log-in"};
     return {search, created, joined, create, login};
 }
 
@@ -166,151 +129,6 @@ struct Samples {
 
     double residentMean() const { return residentCount ? residentSum / residentCount : 0; }
 };
-
-// A store filled as the product fills it, served by `settings.service` (or the built one)
-// on one engine, with its people signed up.
-class SoakStore {
-public:
-    SoakStore(const Settings& settings, const std::string& engine, const std::vector<long>& eventsPerClient = {});
-
-    testsupport::StoreServer& service() { return *m_service; }
-    // After a kill: the service started again (and pinned), how long until it answered.
-    double restart();
-    // The checkpointer's lines the service logged since the last call.
-    std::vector<std::string> newCheckpointLines();
-    long long diskAvailable() const { return static_cast<long long>(std::filesystem::space(m_folder.path()).available); }
-    const std::vector<Client>& clients() const { return m_clients; }
-    const FileReference& photo() const { return m_photo; }
-    bool isPostgres() const { return !m_postgresUrl.empty(); }
-    const std::string& postgresUrl() const { return m_postgresUrl; }
-    std::filesystem::path databaseFile() const { return m_folder.path() / "store.sqlite"; }
-    std::filesystem::path logFile() const { return m_folder.path() / "store.sqlite-wal"; }
-    long long databaseBytes();
-
-private:
-    testsupport::StoreServer::Options serviceOptions(const std::string& storage) const;
-    void signUp(int count, const std::vector<std::string>& eventIds);
-    void pin();
-
-    const Settings& m_settings;
-    testsupport::TemporaryFolder m_folder;
-    std::string m_postgresUrl;
-    std::unique_ptr<testsupport::StoreServer> m_service;
-    std::vector<Client> m_clients;
-    FileReference m_photo;
-    std::size_t m_outputRead = 0;
-};
-
-testsupport::PostgresServer& postgres()
-{
-    static testsupport::PostgresServer server;
-    return server;
-}
-
-SoakStore::SoakStore(const Settings& settings, const std::string& engine, const std::vector<long>& eventsPerClient)
-    : m_settings(settings)
-{
-    auto start = std::chrono::steady_clock::now();
-    auto ids = storebench::loadEvents(databaseFile(), m_folder.path() / "plain.sqlite", settings.events);
-    if (!ids)
-        throw std::runtime_error("cannot load: " + ids.error().message);
-    std::printf("  %d events loaded through the service's write path in %.1f s\n", settings.events, secondsSince(start));
-    m_service = std::make_unique<testsupport::StoreServer>(serviceOptions("sqlite:" + databaseFile().string()));
-    signUp(settings.clients, *ids);
-    bool postgresql = engine == "postgresql";
-    if (eventsPerClient.empty() && !postgresql)
-        return;
-    m_service->stop();
-    if (!eventsPerClient.empty()) {
-        std::vector<storebench::OwnedEvents> owned;
-        for (std::size_t i = 0; i < m_clients.size(); ++i)
-            owned.push_back({m_clients[i].userId, newEventFields(m_clients[i].userId, m_photo), eventsPerClient[i]});
-        start = std::chrono::steady_clock::now();
-        if (auto added = storebench::addOwnedEvents(databaseFile(), owned); !added)
-            throw std::runtime_error("cannot add the people's events: " + added.error().message);
-        auto count = std::accumulate(eventsPerClient.begin(), eventsPerClient.end(), 0L);
-        std::printf("  %ld events of its people added in %.1f s\n", count, secondsSince(start));
-    }
-    if (!postgresql) {
-        m_service->start();
-        pin();
-        return;
-    }
-    m_postgresUrl = postgres().createDatabase();
-    // The photo is in the SQLite service's data folder.
-    storebench::moveIntoPostgres(databaseFile(), m_service->dataFolder() / "data", m_postgresUrl, settings.service);
-    m_service = std::make_unique<testsupport::StoreServer>(serviceOptions(m_postgresUrl));
-    pin();
-}
-
-void SoakStore::pin()
-{
-    if (m_settings.cores > 0)
-        storebench::pinToCores(m_service->pid(), 0, m_settings.cores);
-}
-
-double SoakStore::restart()
-{
-    auto start = std::chrono::steady_clock::now();
-    m_service->start();
-    auto ready = secondsSince(start);
-    pin();
-    return ready;
-}
-
-std::vector<std::string> SoakStore::newCheckpointLines()
-{
-    auto output = m_service->output();
-    std::vector<std::string> lines;
-    for (auto at = output.find("database: ", m_outputRead); at != std::string::npos; at = output.find("database: ", at + 1))
-        lines.push_back(output.substr(at, output.find('\n', at) - at));
-    m_outputRead = output.size();
-    return lines;
-}
-
-testsupport::StoreServer::Options SoakStore::serviceOptions(const std::string& storage) const
-{
-    testsupport::StoreServer::Options options;
-    options.arguments = {"--storage", storage, "--signups-per-address", "1000"};
-    if (m_settings.walLimitMebibytes)
-        options.arguments.insert(options.arguments.end(), {"--wal-limit", std::to_string(*m_settings.walLimitMebibytes)});
-    options.binary = m_settings.service;
-    // A log grown to gigabytes is read whole before the service listens.
-    options.startLimit = std::chrono::seconds(1800);
-    return options;
-}
-
-void SoakStore::signUp(int count, const std::vector<std::string>& eventIds)
-{
-    testsupport::HttpClient http(m_service->baseUrl());
-    m_service->authorize(http);
-    const auto& towns = storebench::townNames();
-    for (int i = 0; i < count; ++i) {
-        Client client{"soak" + std::to_string(i), "", "", categories[i % std::size(categories)],
-            towns[(7 * static_cast<std::size_t>(i)) % towns.size()], eventIds[static_cast<std::size_t>(i) % eventIds.size()]};
-        auto answer = http.post("/users", nlohmann::json{{"username", client.username}, {"password", password},
-                                              {"email", client.username + "@example.org"}}.dump());
-        if (answer.status != 201)
-            throw std::runtime_error("cannot sign up: " + answer.body);
-        client.userId = answer.json()["user"]["objectId"];
-        client.session = answer.json()["sessionToken"];
-        m_clients.push_back(std::move(client));
-    }
-    http.setHeader("X-Zelvio-Session", m_clients.front().session);
-    auto uploaded = http.post("/files/image.jpg", std::string(6000, 'j'), "image/jpeg");
-    if (uploaded.status != 201)
-        throw std::runtime_error("cannot upload the photo: " + uploaded.body);
-    m_photo = {"image.jpg", uploaded.json()["id"]};
-}
-
-long long SoakStore::databaseBytes()
-{
-    if (isPostgres())
-        return storebench::PostgresFigures(m_postgresUrl).databaseBytes();
-    std::error_code error;
-    auto bytes = std::filesystem::file_size(databaseFile(), error);
-    return error ? 0 : static_cast<long long>(bytes);
-}
 
 long long fileBytes(const std::filesystem::path& file)
 {
@@ -413,7 +231,7 @@ void sampleEverySecond(const std::atomic<bool>& running, SoakStore& store, pid_t
 // acknowledged so far.
 class Soak {
 public:
-    Soak(const Settings& settings, SoakStore& store)
+    Soak(const SoakSettings& settings, SoakStore& store)
         : m_settings(settings)
         , m_store(store)
         , m_mix(appMix(store.photo()))
@@ -438,7 +256,7 @@ public:
 private:
     long countCreated(testsupport::HttpClient& http, const std::string& userId);
 
-    const Settings& m_settings;
+    const SoakSettings& m_settings;
     SoakStore& m_store;
     std::vector<WrkRequest> m_mix;
     std::vector<long> m_acknowledged;
@@ -543,7 +361,7 @@ void printTables(const std::vector<storebench::PostgresFigures::Table>& tables)
     }
 }
 
-void printWindow(std::size_t index, const Settings& settings, const Window& window, long long previousBytes,
+void printWindow(std::size_t index, const SoakSettings& settings, const Window& window, long long previousBytes,
     bool postgresql, long long logLimit)
 {
     const auto& samples = window.samples;
@@ -631,7 +449,7 @@ void printTargets(const Outcome& outcome, bool sqlite, long long logLimit)
     printRatio("database size / the final-size store's", outcome.sizeRatio, "<= 1.1", outcome.sizeRatio <= 1.1);
 }
 
-void soakEngine(const Settings& settings, const std::string& engine)
+void soakEngine(const SoakSettings& settings, const std::string& engine)
 {
     std::printf("\n== %s: %d clients, %d minutes in windows of %d, %d events first%s ==\n", engine.c_str(),
         settings.clients, settings.minutes, settings.windowMinutes, settings.events,
@@ -686,7 +504,7 @@ void soakEngine(const Settings& settings, const std::string& engine)
 
 int main(int argc, char** argv)
 {
-    Settings settings;
+    SoakSettings settings;
     CLI::App app{"soak_bench: the store under the app's mix for an hour, on SQLite and on PostgreSQL"};
     app.add_option("--minutes", settings.minutes, "minutes of load after the first one")->capture_default_str();
     app.add_option("--window", settings.windowMinutes, "minutes a window lasts")->capture_default_str();
