@@ -205,15 +205,23 @@ void sampleEverySecond(const std::atomic<bool>& running, SoakStore& store, pid_t
             seconds});
         std::printf("  %s: window %zu ended\n", store.isPostgres() ? "postgresql" : "sqlite", phase.windows.size());
     };
-    for (auto next = start; running && !disk.nearlyFull; std::this_thread::sleep_until(next)) {
+    for (auto next = start; running; std::this_thread::sleep_until(next)) {
         next += 1s;
+        if (disk.nearlyFull) {
+            // Again until it ends: a wrk that has only just started ignores the signal.
+            if (auto wrk = storebench::childNamed("wrk"); wrk > 0)
+                ::kill(wrk, SIGINT);
+            continue;
+        }
         auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         double windowEnds = static_cast<double>(window.count()) * static_cast<double>(phase.windows.size() + 1);
         if (window.count() > 0 && elapsed >= windowEnds)
             endWindow(static_cast<double>(window.count()));
         if (store.diskAvailable() < diskReserve) {
-            if (window.count() > 0)
-                endWindow(elapsed - windowEnds + static_cast<double>(window.count()));
+            // What is left of the window, unless it is too short to say anything.
+            double part = elapsed - windowEnds + static_cast<double>(window.count());
+            if (window.count() > 0 && part >= 10)
+                endWindow(part);
             if (auto wrk = storebench::childNamed("wrk"); wrk > 0)
                 ::kill(wrk, SIGINT);
             std::lock_guard lock(disk.mutex);
