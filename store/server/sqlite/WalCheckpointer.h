@@ -17,11 +17,10 @@
 //   checkpoint alone never gets there under steady load: the writer may start the log
 //   over only when, as it begins a write, the log is wholly copied and no reader reads
 //   from it, and with reads and writes that never pause some reader always does, however
-//   short each one is. So the
-//   thread first copies what it can without holding anyone, then, with the writer held
-//   between two commit groups (`pause`), runs a restart checkpoint: it copies the few
-//   frames committed since, and waits for the reads begun before the copy ended (new
-//   reads then read the database file). Writes that arrive meanwhile wait for the
+//   short each one is. So the thread first copies what it can without holding anyone,
+//   then, with the writer held between two commit groups (`pause`), runs a restart
+//   checkpoint: it copies the few frames committed since, and waits for the reads begun
+//   before the copy ended (new reads then read the database file). Writes that arrive meanwhile wait for the
 //   writer as for any commit group and go together once it is free; none fails. If a
 //   read begun before holds its snapshot past `firstWait`, the restart gives up, the
 //   writer goes on, and the thread tries again `retryAfter` later, or sooner once the

@@ -5,9 +5,9 @@
 // and sixty queries a second) so that the test mostly waits: what it needs is time, and
 // the log started over dozens of times, not a busy machine; the writes fill the three
 // quarters of the limit left when a restart begins in several seconds, so that a loaded
-// machine's restart (its sync of the copied pages) still has time. (Reads that never pause, which
-// starve passive checkpoints, are WalCheckpointerTest's.) Registered on its own in
-// tests/CMakeLists.txt, so that CTest starts it first.
+// machine's restart (its sync of the copied pages) still has time. (Reads that never
+// pause, which starve passive checkpoints, are WalCheckpointerTest's.) Registered on its
+// own in tests/CMakeLists.txt, so that CTest starts it first.
 
 #include "support/Polling.h"
 #include "support/PostgresServer.h"
