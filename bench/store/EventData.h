@@ -61,12 +61,6 @@ struct OwnedEvents {
 // they go in commit groups, interleaved, as the service writes them.
 base::Result<void> addOwnedEvents(const std::filesystem::path& serviceFile, const std::vector<OwnedEvents>& events);
 
-// Moves the SQLite store `sqliteFile` (its files in `filesData`/files) into the empty
-// PostgreSQL database at `url` with `zelvio-store migrate` (the built one, or `binary`),
-// the product's own way there, and says how long it took. Throws std::runtime_error when
-// the command fails.
-void moveIntoPostgres(const std::filesystem::path& sqliteFile, const std::filesystem::path& filesData,
-    const std::string& url, const std::filesystem::path& binary = {});
 
 // PlainEventReader: the same events in a table a person would make for these queries by
 // hand: one column per field, indexes on (category, location) and (category, date,

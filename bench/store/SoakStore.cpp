@@ -3,6 +3,7 @@
 #include "store/EventData.h"
 #include "store/PostgresFigures.h"
 #include "store/ProcessCpu.h"
+#include "store/StoreMove.h"
 
 #include "support/HttpClient.h"
 #include "support/PostgresServer.h"
@@ -72,7 +73,7 @@ SoakStore::SoakStore(const SoakSettings& settings, const std::string& engine, co
     }
     m_postgresUrl = postgres().createDatabase();
     // The photo is in the SQLite service's data folder.
-    moveIntoPostgres(databaseFile(), m_service->dataFolder() / "data", m_postgresUrl, settings.service);
+    migrateStore(databaseFile(), m_postgresUrl, m_service->dataFolder() / "data", settings.service);
     m_service = std::make_unique<testsupport::StoreServer>(serviceOptions(m_postgresUrl));
     pin();
 }
