@@ -202,8 +202,17 @@ void SqliteDatabase::collectMetrics(MetricFamilies& families) const
     auto walBytes = std::filesystem::file_size(m_file.string() + "-wal", error);
     families.push_back(pulledFamily("zelvio_sqlite_wal_bytes", "Size of the write-ahead log file.",
         prometheus::MetricType::Gauge, {{{}, error ? 0.0 : static_cast<double>(walBytes)}}));
-    // The checkpointer's own numbers (checkpoints run, frames copied back, the log's
-    // limit) belong here beside the log's size, collected from WalCheckpointer.
+    auto wal = walFigures();
+    families.push_back(pulledFamily("zelvio_sqlite_wal_largest_bytes", "The write-ahead log's greatest length since the start.",
+        prometheus::MetricType::Gauge, {{{}, static_cast<double>(wal.largestLogBytes)}}));
+    families.push_back(pulledFamily("zelvio_sqlite_wal_checkpoints_total",
+        "Checkpoints of the write-ahead log: copied back while writes go on, started over, or a start-over given up "
+        "for a read that held its snapshot.",
+        prometheus::MetricType::Counter,
+        {{{{"kind", "copy"}}, static_cast<double>(wal.copies)}, {{{"kind", "restart"}}, static_cast<double>(wal.restarts)},
+            {{{"kind", "given_up"}}, static_cast<double>(wal.restartsGivenUp)}}));
+    families.push_back(pulledFamily("zelvio_sqlite_wal_longest_pause_seconds", "The longest that writes were held for a start-over.",
+        prometheus::MetricType::Gauge, {{{}, std::chrono::duration<double>(wal.longestPause).count()}}));
 }
 
 base::Result<void> SqliteDatabase::migrate(const MigrationList& migrations)

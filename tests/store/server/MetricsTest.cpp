@@ -78,6 +78,13 @@ TEST_P(DatabaseMetricsTest, PrometheusScrapesTheServiceAndSeesTheRequestsAndTheW
         : onInstance("zelvio_postgresql_connections", R"(state="open")", target);
     EXPECT_TRUE(atLeast(engineOwn, GetParam() == testsupport::StoreEngine::sqlite ? 12 : 1))
         << prometheus.value(engineOwn).value_or(-1);
+    if (GetParam() == testsupport::StoreEngine::sqlite) {
+        // The writes went through the write-ahead log, which the checkpointer watches.
+        auto largest = onInstance("zelvio_sqlite_wal_largest_bytes", "", target);
+        EXPECT_TRUE(atLeast(largest, 1)) << prometheus.value(largest).value_or(-1);
+        auto checkpoints = onInstance("zelvio_sqlite_wal_checkpoints_total", R"(kind="restart")", target);
+        EXPECT_TRUE(prometheus.value(checkpoints).has_value()) << "the checkpoints' counts are scraped";
+    }
 }
 
 ZELVIO_ON_EVERY_ENGINE(DatabaseMetricsTest);
