@@ -183,6 +183,23 @@ protected:
         ASSERT_TRUE(user.tapBarButton(*form.navigationItem().rightBarButtonItem()));
     }
 
+    // After a save the store refused: the alert `title` says why, the indicator has stopped,
+    // input is taken again, and OK leads back to the form with `formTitle` and its place kept.
+    void expectRefusedSaveKeepsTheForm(NewEventViewController& form, const std::string& title, const std::string& formTitle)
+    {
+        auto* alert = waitForAlert(title);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_FALSE(alert->message().value_or("").empty());
+        ASSERT_NE(form.activityIndicator(), nullptr);
+        EXPECT_FALSE(form.activityIndicator()->isAnimating());
+        EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+        ASSERT_TRUE(user.chooseAlertAction("OK"));
+        settle();
+        EXPECT_EQ(user.visibleScreen(), &form);
+        EXPECT_EQ(form.titleTextField->text(), formTitle);
+        EXPECT_EQ(form.locationTextField->text(), "Gràcia, Barcelona");
+    }
+
     // Two days from the test's start, at 37 seconds past a minute: the same moment for the
     // whole test, so that a minute turning between picking it and checking it cannot tell
     // them apart.

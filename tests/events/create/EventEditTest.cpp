@@ -247,17 +247,7 @@ TEST_F(EventEditTest, ASaveTheStoreRefusesSaysWhyAndKeepsTheForm)
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return deleted.has_value(); }, 20s));
     replaceText(*form.titleTextField, "Picnic (moved)");
     tapCreate(form);
-    auto* alert = waitForAlert("Edit event error");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_FALSE(alert->message().value_or("").empty());
-    ASSERT_NE(form.activityIndicator(), nullptr);
-    EXPECT_FALSE(form.activityIndicator()->isAnimating());
-    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
-    ASSERT_TRUE(user.chooseAlertAction("OK"));
-    settle();
-    EXPECT_EQ(user.visibleScreen(), &form);
-    EXPECT_EQ(form.titleTextField->text(), "Picnic (moved)");
-    EXPECT_EQ(form.locationTextField->text(), "Gràcia, Barcelona");
+    expectRefusedSaveKeepsTheForm(form, "Edit event error", "Picnic (moved)");
     EXPECT_THAT(storedEvents(), IsEmpty());
 }
 

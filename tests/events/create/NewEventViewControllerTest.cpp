@@ -150,17 +150,7 @@ TEST_F(NewEventViewControllerTest, AFailedSaveShowsTheErrorStopsTheIndicatorAndK
     auto& form = fillForm("Picnic");
     server().stop();
     tapCreate(form);
-    auto* alert = waitForAlert("Create event error");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_FALSE(alert->message().value_or("").empty());
-    ASSERT_NE(form.activityIndicator(), nullptr);
-    EXPECT_FALSE(form.activityIndicator()->isAnimating());
-    EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
-    ASSERT_TRUE(user.chooseAlertAction("OK"));
-    settle();
-    EXPECT_EQ(user.visibleScreen(), &form);
-    EXPECT_EQ(form.titleTextField->text(), "Picnic");
-    EXPECT_EQ(form.locationTextField->text(), "Gràcia, Barcelona");
+    expectRefusedSaveKeepsTheForm(form, "Create event error", "Picnic");
     ASSERT_TRUE(user.type(*form.titleTextField, " again"));
     EXPECT_EQ(form.titleTextField->text(), "Picnic again");
 }
