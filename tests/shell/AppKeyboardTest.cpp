@@ -98,11 +98,7 @@ protected:
         recordStore->setDefaultAccess(defaults, store::GrantCurrentUser::yes);
     }
 
-    void clickOn(const kit::View& view)
-    {
-        QPointF centre = onScreen(view).center();
-        shelltest::click(canvas, {centre.x(), centre.y()});
-    }
+    void clickOn(const kit::View& view) { shelltest::click(canvas, view); }
 
     NewUserViewController& openSignUp()
     {

@@ -103,11 +103,7 @@ protected:
         canvas.renderImage();
     }
 
-    void click(const kit::View& view)
-    {
-        QPointF centre = onScreen(view).center();
-        shelltest::click(canvas, {centre.x(), centre.y()});
-    }
+    void click(const kit::View& view) { shelltest::click(canvas, view); }
 
     kit::Window& window = kit::Application::shared().window();
     shell::Scene scene{window, &kit::Application::shared().statusBarView()};

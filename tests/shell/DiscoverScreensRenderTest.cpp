@@ -37,11 +37,7 @@ protected:
 
     bool savePng(const QImage& image, const std::string& name) { return shelltest::savePng(image, name, dataFolder.path()); }
 
-    void click(const kit::View& view)
-    {
-        QPointF centre = onScreen(view).center();
-        shelltest::click(canvas, {centre.x(), centre.y()});
-    }
+    void click(const kit::View& view) { shelltest::click(canvas, view); }
 
     kit::Window& window = kit::Application::shared().window();
     shell::Scene scene{window, &kit::Application::shared().statusBarView()};

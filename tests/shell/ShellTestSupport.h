@@ -7,6 +7,7 @@
 #include "shell/AlertPanel.h"
 #include "shell/Canvas.h"
 #include "shell/TablePainter.h"
+#include "shell/support/ScreenPixels.h"
 
 #include "kit/Application.h"
 #include "kit/RunLoop.h"
@@ -47,6 +48,13 @@ inline void click(shell::Canvas& canvas, kit::Point point, Qt::KeyboardModifiers
     QCoreApplication::sendEvent(&canvas, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, modifiers);
     QCoreApplication::sendEvent(&canvas, &release);
+}
+
+// A click at the centre of `view` as the canvas draws it.
+inline void click(shell::Canvas& canvas, const kit::View& view)
+{
+    QPointF centre = onScreen(view).center();
+    click(canvas, kit::Point{centre.x(), centre.y()});
 }
 
 // A left-button press at `from`, `moves` even moves and a release at `to` (screen points).
