@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,25 +147,39 @@ inline std::optional<std::string> readDisplay(int descriptor)
 
 // An X server of the test's own on a free display (Xvfb, `screen` as "800x900x24"), its
 // log in `folder`; ended with the object.
+//
+// The display is a random one of many, not the lowest free one Xvfb would find itself:
+// a server that is ending can still remove the socket of a display it has just given up,
+// so a new server on that same number may listen where no client finds it. A number
+// already taken makes Xvfb exit at once, and the next try takes another.
 class Xvfb {
 public:
     Xvfb(const std::filesystem::path& folder, const std::string& screen)
     {
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return;
-        m_server = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen,
-                                                                    "-nolisten", "tcp"},
-                                           std::map<std::string, std::string>{}, folder / "xvfb.log", pipe[1]);
-        ::close(pipe[1]);
-        m_display = readDisplay(pipe[0]);
-        ::close(pipe[0]);
+        std::random_device seed;
+        std::uniform_int_distribution<int> numbers(1000, 29999);
+        for (int attempt = 0; attempt < 8 && !m_display; ++attempt)
+            start(folder, screen, ":" + std::to_string(numbers(seed)));
     }
 
     // ":N" once it listens; none when it did not start.
     const std::optional<std::string>& display() const { return m_display; }
 
 private:
+    void start(const std::filesystem::path& folder, const std::string& screen, const std::string& display)
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        m_server.reset();
+        m_server = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", display, "-displayfd", "3", "-screen", "0",
+                                                                    screen, "-nolisten", "tcp"},
+                                           std::map<std::string, std::string>{}, folder / "xvfb.log", pipe[1]);
+        ::close(pipe[1]);
+        m_display = readDisplay(pipe[0]);
+        ::close(pipe[0]);
+    }
+
     std::unique_ptr<Child> m_server;
     std::optional<std::string> m_display;
 };

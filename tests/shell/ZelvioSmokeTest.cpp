@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using shelltest::Child;
 using shelltest::contentsOf;
-using shelltest::readDisplay;
+using shelltest::Xvfb;
 
 TEST(ZelvioSmokeTest, TheWindowAppearsAgainstARealStoreAndACloseRequestEndsItCleanly)
 {
@@ -33,14 +33,8 @@ TEST(ZelvioSmokeTest, TheWindowAppearsAgainstARealStoreAndACloseRequestEndsItCle
     testsupport::TemporaryFolder folder;
     testsupport::StoreServer store;
 
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    Child xvfb({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "800x900x24", "-nolisten", "tcp"}, {},
-               folder.path() / "xvfb.log", pipe[1]);
-    ::close(pipe[1]);
-    ASSERT_TRUE(xvfb.started());
-    auto display = readDisplay(pipe[0]);
-    ::close(pipe[0]);
+    Xvfb xvfb(folder.path(), "800x900x24");
+    const auto& display = xvfb.display();
     ASSERT_TRUE(display) << contentsOf(folder.path() / "xvfb.log");
 
     std::filesystem::path shot = folder.path() / "first-frame.png";
