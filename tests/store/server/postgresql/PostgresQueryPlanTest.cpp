@@ -13,6 +13,7 @@
 #include "store/server/postgresql/PostgresStorage.h"
 #include "store/server/records/RecordQuerySql.h"
 
+#include "support/AppQueries.h"
 #include "support/PostgresServer.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ using namespace store::server;
 
 namespace {
 
-struct AppQuery {
-    const char* name;
-    QueryDescription query;
+// An app query, and the trigram index that must serve it when planned with bitmap scans only.
+struct PlannedQuery {
+    testsupport::AppQuery app;
     const char* trigramIndex = nullptr; // planned with bitmap scans only; must use this index
     const char* alsoInTrigramIndex = nullptr; // a column that index's condition narrows too
 };
@@ -41,42 +42,21 @@ FieldMap eventFields(int i)
         {"latitude", 41.38}, {"longitude", 2.17}};
 }
 
-std::vector<AppQuery> appQueries()
+std::vector<PlannedQuery> plannedQueries()
 {
+    using store::ConstraintOp;
     Date from(std::chrono::milliseconds(1'800'000'000'000LL));
-    return {
-        {"search", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
-                                 {"location", ConstraintOp::containsText, std::string("Town42")},
-                                 {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0}},
-        {"search, through the place's index", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
-                                                   {"location", ConstraintOp::containsText, std::string("Town42")},
-                                                   {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0},
-            "class_Event_search_text_location", "text_category"},
-        {"place only", {"Event", {{"location", ConstraintOp::containsText, std::string("Town42")}}, {"date"},
-                           std::nullopt, 0}, "class_Event_search_text_location"},
-        {"created list", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
-        {"event by objectId", {"Event", {{"objectId", ConstraintOp::equals, std::string("abc")}}, {}, std::nullopt, 0}},
-        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"join state", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")},
-                                         {"eventId", ConstraintOp::equals, std::string("abc")}}, {}, std::nullopt, 0}},
-        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::equals, std::string("abc")},
-                                            {"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
-        // The lists' later pages, past the last record shown.
-        {"search page", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
-                                      {"location", ConstraintOp::containsText, std::string("Barcelona")},
-                                      {"date", ConstraintOp::atLeast, from}},
-                            {"date", "objectId"}, 50, 0, {from, std::string("abc")}}},
-        {"created page", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date", "objectId"}, 50, 0,
-                             {from, std::string("abc")}}},
-        {"joined links page", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"objectId"}, 1000,
-                                  0, {std::string("abc")}}},
-        {"joined events page", {"Event", {{"objectId", ConstraintOp::in, {}, {std::string("abc"), std::string("def")}}},
-                                   {"date", "objectId"}, 50, 0, {from, std::string("abc")}}},
-        {"shared links page", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"objectId"},
-                                  1000, 0, {std::string("abc")}}},
-    };
+    std::vector<PlannedQuery> planned;
+    for (auto& appQuery : testsupport::appQueries("Town42"))
+        planned.push_back({std::move(appQuery)});
+    planned.push_back({{"search, through the place's index",
+                          {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
+                                        {"location", ConstraintOp::containsText, std::string("Town42")},
+                                        {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0}},
+        "class_Event_search_text_location", "text_category"});
+    planned.push_back({{"place only", {"Event", {{"location", ConstraintOp::containsText, std::string("Town42")}}, {"date"},
+                                          std::nullopt, 0}}, "class_Event_search_text_location"});
+    return planned;
 }
 
 FieldMap linkFields(int i)
@@ -135,10 +115,11 @@ TEST(PostgresQueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
     }
     ASSERT_TRUE((*storage)->prepareToServe());
 
-    for (const auto& appQuery : appQueries()) {
+    for (const auto& planned : plannedQueries()) {
+        const auto& appQuery = planned.app;
         auto compiled = RecordQuerySql::compile(appQuery.query, std::string("user7"), postgresRecordDialect);
         auto plan = (*storage)->pool().use([&](PostgresConnection& pg) -> base::Result<PgRows> {
-            std::string scans = appQuery.trigramIndex ? "off" : "on";
+            std::string scans = planned.trigramIndex ? "off" : "on";
             if (auto off = pg.execute("SET enable_seqscan = off; SET enable_indexscan = " + scans); !off)
                 return off.error();
             return pg.query("EXPLAIN " + compiled.text, bound(compiled));
@@ -158,11 +139,11 @@ TEST(PostgresQueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
         if (!appQuery.query.constraints.empty()) {
             EXPECT_TRUE(narrowsEveryClassScan(lines)) << appQuery.name << ":\n" << text;
         }
-        if (appQuery.trigramIndex) {
-            EXPECT_NE(text.find(appQuery.trigramIndex), std::string::npos) << "the trigram index:\n" << text;
+        if (planned.trigramIndex) {
+            EXPECT_NE(text.find(planned.trigramIndex), std::string::npos) << "the trigram index:\n" << text;
         }
-        if (appQuery.alsoInTrigramIndex) {
-            EXPECT_NE(conditionOf(lines, appQuery.trigramIndex).find(appQuery.alsoInTrigramIndex), std::string::npos)
+        if (planned.alsoInTrigramIndex) {
+            EXPECT_NE(conditionOf(lines, planned.trigramIndex).find(planned.alsoInTrigramIndex), std::string::npos)
                 << appQuery.name << ":\n" << text;
         }
     }

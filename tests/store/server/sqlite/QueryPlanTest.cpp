@@ -7,6 +7,7 @@
 #include "store/server/sqlite/SqliteRecordTable.h"
 #include "store/server/sqlite/SqliteSchema.h"
 
+#include "support/AppQueries.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -18,49 +19,12 @@ using namespace store::server;
 
 namespace {
 
-struct AppQuery {
-    const char* name;
-    QueryDescription query;
-};
-
 FieldMap eventFields(int i)
 {
     return {{"userId", std::string("user") + std::to_string(i % 50)}, {"title", std::string("Event")},
         {"category", std::string(i % 2 ? "Arts" : "Music")}, {"location", std::string("Plaza, Barcelona")},
         {"isPrivate", false}, {"date", Date(std::chrono::milliseconds(1'800'000'000'000LL + i * 60'000LL))},
         {"latitude", 41.38}, {"longitude", 2.17}};
-}
-
-std::vector<AppQuery> appQueries()
-{
-    Date from(std::chrono::milliseconds(1'800'000'000'000LL));
-    return {
-        {"search", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
-                                 {"location", ConstraintOp::containsText, std::string("Barcelona")},
-                                 {"date", ConstraintOp::atLeast, from}}, {"date"}, std::nullopt, 0}},
-        {"created list", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date"}, std::nullopt, 0}},
-        {"event by objectId", {"Event", {{"objectId", ConstraintOp::equals, std::string("abc")}}, {}, std::nullopt, 0}},
-        {"joined list", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"join state", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")},
-                                         {"eventId", ConstraintOp::equals, std::string("abc")}}, {}, std::nullopt, 0}},
-        {"shared list", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"shared delete", {"ShareEvent", {{"eventId", ConstraintOp::equals, std::string("abc")},
-                                            {"userId", ConstraintOp::equals, std::string("user7")}}, {}, std::nullopt, 0}},
-        {"user list", {"_User", {}, {"name"}, std::nullopt, 0}},
-        // The lists' later pages, past the last record shown.
-        {"search page", {"Event", {{"category", ConstraintOp::equals, std::string("Arts")},
-                                      {"location", ConstraintOp::containsText, std::string("Barcelona")},
-                                      {"date", ConstraintOp::atLeast, from}},
-                            {"date", "objectId"}, 50, 0, {from, std::string("abc")}}},
-        {"created page", {"Event", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"date", "objectId"}, 50, 0,
-                             {from, std::string("abc")}}},
-        {"joined links page", {"JoinEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"objectId"}, 1000,
-                                  0, {std::string("abc")}}},
-        {"joined events page", {"Event", {{"objectId", ConstraintOp::in, {}, {std::string("abc"), std::string("def")}}},
-                                   {"date", "objectId"}, 50, 0, {from, std::string("abc")}}},
-        {"shared links page", {"ShareEvent", {{"userId", ConstraintOp::equals, std::string("user7")}}, {"objectId"},
-                                  1000, 0, {std::string("abc")}}},
-    };
 }
 
 std::vector<std::string> planOf(SqliteDatabase& database, const QueryDescription& query)
@@ -97,7 +61,7 @@ TEST(QueryPlanTest, EveryAppQueryIsAnsweredThroughAnIndex)
         ASSERT_TRUE(records.create("Event", eventFields(i), rights));
     ASSERT_TRUE((*database)->run([](SqliteConnection& sql) { return sql.execute("ANALYZE"); }));
 
-    for (const auto& appQuery : appQueries()) {
+    for (const auto& appQuery : testsupport::appQueries("Barcelona")) {
         auto plan = planOf(**database, appQuery.query);
         ASSERT_FALSE(plan.empty()) << appQuery.name;
         std::cout << appQuery.name << ":\n";
